@@ -1,0 +1,161 @@
+#include "clips/KindDetector.h"
+
+#include "clips/BoundedRegex.h"
+#include "clips/PatternTimeouts.h"
+#include "clips/TextTrim.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <array>
+
+namespace {
+
+using Option = BoundedRegex::Option;
+
+// Patterns that start a line with optional white space match it as [\t\p{Zs}]*, which is
+// \s without the line terminators. They match the same texts: where the white space
+// would cross a line break, the same match starts at the last line start. But a run of
+// blank lines no longer costs a search the square of its length.
+struct KindPatterns
+{
+    BoundedRegex url{QStringLiteral("kind.url"), uR"(^(https?://)[^\s]+$)",
+                     Option::CaseInsensitive};
+    BoundedRegex email{QStringLiteral("kind.email"), uR"(^[^\s@]+@[^\s@]+\.[a-z]{2,}$)",
+                       Option::CaseInsensitive};
+    BoundedRegex color{
+        QStringLiteral("kind.color"),
+        uR"(^(#([0-9a-f]{3}|[0-9a-f]{4}|[0-9a-f]{6}|[0-9a-f]{8})|rgba?\([\d\s.,%]+\)|hsla?\([\d\s.,%deg]+\)|oklch\([\d\s.%/]+\))$)",
+        Option::CaseInsensitive};
+    BoundedRegex number{QStringLiteral("kind.number"), uR"(^[-+]?[\d,]*\.?\d+%?$)"};
+    BoundedRegex phone{QStringLiteral("kind.phone"), uR"(^\+?[\d\s\-().]{7,20}$)"};
+    BoundedRegex command{
+        QStringLiteral("kind.command"),
+        uR"(^(\$\s+)?(sudo\s+)?(npm|npx|pnpm|yarn|bun|bunx|brew|git|curl|wget|docker|kubectl|pip|pip3|python3?|node|cargo|go|make|cd|ls|mkdir|rm|cp|mv|chmod|ssh|scp|wrangler|claude|gh|swift|xcodebuild|xcrun)\s)"};
+    std::array<BoundedRegex, 4> codeHints{{
+        {QStringLiteral("kind.code.lineEnd"), uR"([{};]\s*$)", Option::MultiLine},
+        {QStringLiteral("kind.code.keyword"),
+         uR"(^[\t\p{Zs}]*(import|export|const|let|var|function|class|def|return|if|for|while|struct|enum|func|fn|pub|package|#include|using)\b)",
+         Option::MultiLine},
+        {QStringLiteral("kind.code.operator"), uR"(=>|::|->|!==|===|\+\+|&&|\|\|)"},
+        {QStringLiteral("kind.code.tag"), uR"(^[\t\p{Zs}]*</?[a-z][\w-]*[^>]*>\s*$)",
+         Option::MultiLine, u">"},
+    }};
+    std::array<BoundedRegex, 5> markdownHints{{
+        {QStringLiteral("kind.markdown.heading"), uR"(^#{1,6}\s)", Option::MultiLine},
+        {QStringLiteral("kind.markdown.bullet"), uR"(^[\t\p{Zs}]*[-*]\s+\S)", Option::MultiLine},
+        {QStringLiteral("kind.markdown.link"), uR"(\[[^\]]+\]\([^)]+\))", Option::None, u"]("},
+        {QStringLiteral("kind.markdown.fence"), u"^```", Option::MultiLine},
+        {QStringLiteral("kind.markdown.quote"), uR"(^>\s)", Option::MultiLine},
+    }};
+    BoundedRegex cjk{QStringLiteral("kind.cjk"), uR"([\x{4e00}-\x{9fff}])"};
+    BoundedRegex sentenceEnd{QStringLiteral("kind.sentenceEnd"), uR"([.!?。！？]\s*$)"};
+};
+
+const KindPatterns &patterns()
+{
+    static const KindPatterns shared;
+    return shared;
+}
+
+bool matches(const BoundedRegex &pattern, const QString &subject, PatternTimeouts &timeouts)
+{
+    return pattern.search(subject, timeouts) == BoundedRegex::Outcome::Match;
+}
+
+template<std::size_t N>
+int matchingHints(const std::array<BoundedRegex, N> &hints, const QString &subject,
+                  PatternTimeouts &timeouts)
+{
+    int count = 0;
+    for (const BoundedRegex &hint : hints)
+        count += matches(hint, subject, timeouts) ? 1 : 0;
+    return count;
+}
+
+int countNumberCharacters(const QString &subject)
+{
+    const QList<uint> codePoints = subject.toUcs4();
+    return int(std::count_if(codePoints.begin(), codePoints.end(),
+                             [](uint c) { return QChar::isNumber(c); }));
+}
+
+std::optional<ClipKind> singleLineKind(const QString &subject, PatternTimeouts &timeouts)
+{
+    const KindPatterns &all = patterns();
+    if (matches(all.url, subject, timeouts))
+        return ClipKind::Url;
+    if (matches(all.email, subject, timeouts))
+        return ClipKind::Email;
+    if (matches(all.color, subject, timeouts))
+        return ClipKind::Color;
+    if (matches(all.number, subject, timeouts))
+        return ClipKind::Number;
+    if (matches(all.phone, subject, timeouts) && countNumberCharacters(subject) > 6)
+        return ClipKind::Phone;
+    return std::nullopt;
+}
+
+bool isJson(const QString &subject)
+{
+    const bool bracketed =
+        (subject.startsWith(QLatin1Char('{')) && subject.endsWith(QLatin1Char('}'))) ||
+        (subject.startsWith(QLatin1Char('[')) && subject.endsWith(QLatin1Char(']')));
+    if (!bracketed)
+        return false;
+    QJsonParseError error{};
+    QJsonDocument::fromJson(subject.toUtf8(), &error);
+    return error.error == QJsonParseError::NoError;
+}
+
+bool isCommand(const QString &subject, PatternTimeouts &timeouts)
+{
+    constexpr qsizetype maxLines = 5;
+    if (subject.count(QLatin1Char('\n')) + 1 > maxLines)
+        return false;
+    const QString firstLine = subject.section(QLatin1Char('\n'), 0, 0);
+    return matches(patterns().command, firstLine, timeouts);
+}
+
+} // namespace
+
+namespace KindDetector {
+
+ClipKind detect(const QString &text, PatternTimeouts &timeouts)
+{
+    const QString subject = trimWhitespaceAndNewlines(text);
+    if (subject.isEmpty())
+        return ClipKind::Text;
+
+    if (!subject.contains(QLatin1Char('\n'))) {
+        if (const auto kind = singleLineKind(subject, timeouts))
+            return *kind;
+    }
+    if (isJson(subject))
+        return ClipKind::Json;
+    if (isCommand(subject, timeouts))
+        return ClipKind::Command;
+
+    const KindPatterns &all = patterns();
+    const int codeHints = matchingHints(all.codeHints, subject, timeouts);
+    if (codeHints >= 2)
+        return ClipKind::Code;
+    if (matchingHints(all.markdownHints, subject, timeouts) >= 2)
+        return ClipKind::Markdown;
+    if (codeHints == 1) {
+        const bool prose =
+            matches(all.cjk, subject, timeouts) || matches(all.sentenceEnd, subject, timeouts);
+        return prose ? ClipKind::Text : ClipKind::Code;
+    }
+    return ClipKind::Text;
+}
+
+ClipKind detect(const QString &text)
+{
+    PatternTimeouts timeouts;
+    const ClipKind kind = detect(text, timeouts);
+    timeouts.logOnce();
+    return kind;
+}
+
+} // namespace KindDetector
