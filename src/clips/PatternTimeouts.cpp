@@ -1,6 +1,6 @@
 #include "clips/PatternTimeouts.h"
 
-Q_LOGGING_CATEGORY(lcClassify, "com.marrowfield.clip.classify")
+#include "clips/Log.h"
 
 void PatternTimeouts::record(const QString &rule)
 {
@@ -11,5 +11,5 @@ void PatternTimeouts::record(const QString &rule)
 void PatternTimeouts::logOnce() const
 {
     if (!m_rules.isEmpty())
-        qCWarning(lcClassify, "pattern time-out in %s", qPrintable(m_rules.join(u", ")));
+        qCWarning(Log::classify, "pattern time-out in %s", qPrintable(m_rules.join(u", ")));
 }

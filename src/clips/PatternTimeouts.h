@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QLoggingCategory>
 #include <QStringList>
-
-Q_DECLARE_LOGGING_CATEGORY(lcClassify)
 
 // The rules whose patterns ran out of time while one copy was classified, so that
 // the copy is logged once, naming them all.
