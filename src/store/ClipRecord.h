@@ -1,0 +1,30 @@
+#pragma once
+
+#include "clips/Clip.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+class Row;
+
+// The row form of a clip in table "clip": the clip's fields plus the sync bookkeeping.
+struct ClipRecord
+{
+    Clip clip;
+    bool dirty = true;                 // local changes the server has not acknowledged
+    std::optional<QDateTime> syncedAt; // when the server last acknowledged or supplied it
+
+    // Every column the record reads and writes, in field order.
+    static const QStringList &columns();
+    // The values of columns(), in that order, in their stored forms.
+    QVariantList values() const;
+
+    // Reads a row. Stored values the program does not write fall back instead of failing:
+    // an unknown kind reads as text, an unknown state as pending, an unknown optional
+    // enumeration or undecodable list as absent, undecodable tags as no tags.
+    static ClipRecord fromRow(const Row &row);
+    static Clip clipFromRow(const Row &row);
+
+    // The identifier as stored: upper-case UUID text.
+    static QString idText(const QUuid &id);
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "store/ClipRecord.h"
+#include "store/Database.h"
+
+// The statements on table "clip" that the store's operations share.
+namespace ClipTable {
+
+void insert(Connection &db, const ClipRecord &record);
+// Writes every column of the record back to the row with its identifier.
+void writeBack(Connection &db, const ClipRecord &record);
+std::optional<ClipRecord> find(Connection &db, const QUuid &id);
+QList<Clip> clips(Connection &db, const QString &sql, const QVariantList &arguments = {});
+
+} // namespace ClipTable

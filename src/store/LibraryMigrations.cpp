@@ -1,0 +1,129 @@
+#include "store/LibraryMigrations.h"
+
+namespace {
+
+// The full-text index over clip, with triggers that keep it in step, filled once.
+QString fullTextIndex(const QStringList &columns)
+{
+    const QString names = columns.join(QStringLiteral(", "));
+    const auto prefixed = [&columns](const char *prefix) {
+        QStringList values;
+        for (const QString &column : columns)
+            values.append(QLatin1String(prefix) + column);
+        return values.join(QStringLiteral(", "));
+    };
+    const QString newValues = prefixed("new.");
+    const QString oldValues = prefixed("old.");
+    return QStringLiteral(
+               "CREATE VIRTUAL TABLE clip_fts USING fts5(%1, content='clip', "
+               "content_rowid='rowid', "
+               "tokenize='unicode61');\n"
+               "CREATE TRIGGER __clip_fts_ai AFTER INSERT ON clip BEGIN\n"
+               "  INSERT INTO clip_fts(rowid, %1) VALUES (new.rowid, %2);\n"
+               "END;\n"
+               "CREATE TRIGGER __clip_fts_ad AFTER DELETE ON clip BEGIN\n"
+               "  INSERT INTO clip_fts(clip_fts, rowid, %1) VALUES ('delete', old.rowid, %3);\n"
+               "END;\n"
+               "CREATE TRIGGER __clip_fts_au AFTER UPDATE ON clip BEGIN\n"
+               "  INSERT INTO clip_fts(clip_fts, rowid, %1) VALUES ('delete', old.rowid, %3);\n"
+               "  INSERT INTO clip_fts(rowid, %1) VALUES (new.rowid, %2);\n"
+               "END;\n"
+               "INSERT INTO clip_fts(clip_fts) VALUES ('rebuild');\n")
+        .arg(names, newValues, oldValues);
+}
+
+void addColumns(Connection &db, const QStringList &definitions)
+{
+    for (const QString &definition : definitions)
+        db.executeScript(QStringLiteral("ALTER TABLE clip ADD COLUMN ") + definition);
+}
+
+Database::Migration script(const char *identifier, const QString &sql)
+{
+    return {QLatin1String(identifier), [sql](Connection &db) { db.executeScript(sql); }};
+}
+
+Database::Migration columns(const char *identifier, const QStringList &definitions)
+{
+    return {QLatin1String(identifier),
+            [definitions](Connection &db) { addColumns(db, definitions); }};
+}
+
+} // namespace
+
+QList<Database::Migration> libraryMigrations()
+{
+    const QStringList firstIndexed{QStringLiteral("text"), QStringLiteral("title"),
+                                   QStringLiteral("summary"), QStringLiteral("tags")};
+    return {
+        script("v1", QStringLiteral("CREATE TABLE clip (\n"
+                                    "  id TEXT NOT NULL PRIMARY KEY,\n"
+                                    "  createdAt DATETIME NOT NULL,\n"
+                                    "  updatedAt DATETIME NOT NULL,\n"
+                                    "  deletedAt DATETIME,\n"
+                                    "  kind TEXT NOT NULL,\n"
+                                    "  text TEXT NOT NULL,\n"
+                                    "  contentHash TEXT NOT NULL,\n"
+                                    "  sourceApp TEXT,\n"
+                                    "  sourceURL TEXT,\n"
+                                    "  sensitive TEXT,\n"
+                                    "  aiState TEXT NOT NULL,\n"
+                                    "  tier TEXT,\n"
+                                    "  collection TEXT,\n"
+                                    "  tags TEXT NOT NULL DEFAULT '[]',\n"
+                                    "  title TEXT,\n"
+                                    "  summary TEXT,\n"
+                                    "  imageURL TEXT,\n"
+                                    "  site TEXT,\n"
+                                    "  skillRepo TEXT,\n"
+                                    "  pinned BOOLEAN NOT NULL DEFAULT 0,\n"
+                                    "  copyCount INTEGER NOT NULL DEFAULT 1,\n"
+                                    "  dirty BOOLEAN NOT NULL DEFAULT 1,\n"
+                                    "  syncedAt DATETIME\n"
+                                    ");\n"
+                                    "CREATE INDEX clip_on_updatedAt ON clip(updatedAt);\n"
+                                    "CREATE INDEX clip_on_contentHash ON clip(contentHash);\n"
+                                    "CREATE INDEX clip_on_collection ON clip(collection);\n"
+                                    "CREATE INDEX clip_on_dirty ON clip(dirty);\n"
+                                    "CREATE TABLE meta (key TEXT NOT NULL PRIMARY KEY, "
+                                    "value TEXT NOT NULL);\n") +
+                         fullTextIndex(firstIndexed)),
+        columns("v2-agent-clips",
+                {QStringLiteral("origin TEXT NOT NULL DEFAULT 'user'"),
+                 QStringLiteral("agentClient TEXT"), QStringLiteral("expiresAt DATETIME"),
+                 QStringLiteral("kept BOOLEAN NOT NULL DEFAULT 0")}),
+        {QStringLiteral("v3-person-owned"),
+         [firstIndexed](Connection &db) {
+             addColumns(db, {QStringLiteral("doneAt DATETIME"), QStringLiteral("readAt DATETIME"),
+                             QStringLiteral("note TEXT"), QStringLiteral("userTags TEXT"),
+                             QStringLiteral("userCollection TEXT")});
+             db.executeScript(
+                 QStringLiteral("DROP TRIGGER IF EXISTS __clip_fts_ai;\n"
+                                "DROP TRIGGER IF EXISTS __clip_fts_ad;\n"
+                                "DROP TRIGGER IF EXISTS __clip_fts_au;\n"
+                                "DROP TABLE clip_fts;\n") +
+                 fullTextIndex(firstIndexed +
+                               QStringList{QStringLiteral("note"), QStringLiteral("userTags")}));
+         }},
+        columns("v4-reading", {QStringLiteral("readingMinutes INTEGER")}),
+        columns("v5-digest", {QStringLiteral("keyPoints TEXT")}),
+        columns("v6-reading-value",
+                {QStringLiteral("readingValue INTEGER"), QStringLiteral("readingReason TEXT")}),
+        script("v7-media",
+               QStringLiteral("CREATE TABLE uploaded_media (id TEXT NOT NULL PRIMARY KEY)")),
+        script(
+            "v8-no-todo-shelf",
+            QStringLiteral("UPDATE clip SET collection = NULL WHERE collection = 'todo';\n"
+                           "UPDATE clip SET userCollection = NULL WHERE userCollection = 'todo';")),
+        columns("v9-site-rules", {QStringLiteral("ruleSite TEXT")}),
+        script("v10-created-index",
+               QStringLiteral("CREATE INDEX IF NOT EXISTS clip_createdAt ON clip(createdAt)")),
+        script("v11-rich-text",
+               QStringLiteral(
+                   "CREATE TABLE clipRich (\n"
+                   "  clipId TEXT NOT NULL PRIMARY KEY REFERENCES clip(id) ON DELETE CASCADE,\n"
+                   "  rtf BLOB,\n"
+                   "  html BLOB\n"
+                   ")")),
+    };
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "store/Database.h"
+
+// The library's schema, built by eleven named migrations, each applied once.
+QList<Database::Migration> libraryMigrations();

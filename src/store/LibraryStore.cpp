@@ -1,0 +1,207 @@
+#include "store/LibraryStore.h"
+
+#include "store/ClipTable.h"
+#include "store/LibraryMigrations.h"
+#include "store/StoreDate.h"
+
+namespace {
+
+// One hour, the lifetime of a secret clip.
+constexpr int secretLifetimeSeconds = 3600;
+
+const QString clipTable = QStringLiteral("clip");
+
+} // namespace
+
+LibraryStore::LibraryStore(std::shared_ptr<Database> database, const QString &imagesDirectory)
+    : m_db(std::move(database))
+    , m_imagesDirectory(imagesDirectory)
+    , m_clock([] { return QDateTime::currentDateTimeUtc(); })
+{}
+
+std::unique_ptr<LibraryStore> LibraryStore::openFile(const QString &path,
+                                                     const QString &imagesDirectory)
+{
+    // Deleted content is overwritten in the file, not left in free pages.
+    auto database = Database::openFile(
+        path, [](Connection &db) { db.execute(QStringLiteral("PRAGMA secure_delete = ON")); });
+    return finishOpening(std::move(database), imagesDirectory);
+}
+
+std::unique_ptr<LibraryStore> LibraryStore::openInMemory(const QString &imagesDirectory)
+{
+    return finishOpening(Database::openInMemory(), imagesDirectory);
+}
+
+std::unique_ptr<LibraryStore> LibraryStore::finishOpening(std::shared_ptr<Database> database,
+                                                          const QString &imagesDirectory)
+{
+    database->migrate(libraryMigrations());
+    return std::unique_ptr<LibraryStore>(new LibraryStore(std::move(database), imagesDirectory));
+}
+
+void LibraryStore::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+Clip LibraryStore::ingest(const Clip &clip)
+{
+    return m_db->write([&clip](Connection &db) {
+        const std::optional<ClipRecord> stored = db.firstRow(
+            QStringLiteral("SELECT * FROM clip WHERE contentHash = ? AND deletedAt IS NULL"),
+            {clip.contentHash}, ClipRecord::fromRow);
+        if (!stored) {
+            ClipTable::insert(db, ClipRecord{clip, true, std::nullopt});
+            return clip;
+        }
+        ClipRecord merged = *stored;
+        merged.clip.createdAt = std::max(stored->clip.createdAt, clip.createdAt);
+        merged.clip.updatedAt = clip.createdAt;
+        merged.clip.copyCount += 1;
+        merged.clip.sourceApp = stored->clip.sourceApp ? stored->clip.sourceApp : clip.sourceApp;
+        merged.clip.sourceURL = stored->clip.sourceURL ? stored->clip.sourceURL : clip.sourceURL;
+        merged.dirty = true;
+        ClipTable::writeBack(db, merged);
+        return merged.clip;
+    });
+}
+
+bool LibraryStore::contains(const QString &contentHash)
+{
+    return m_db->read([&contentHash](Connection &db) {
+        return db
+            .firstRow(
+                QStringLiteral("SELECT 1 FROM clip WHERE contentHash = ? AND deletedAt IS NULL"),
+                {contentHash}, [](const Row &) { return true; })
+            .has_value();
+    });
+}
+
+bool LibraryStore::anyClipHasContentHash(const QString &contentHash)
+{
+    return m_db->read([&contentHash](Connection &db) {
+        return db
+            .firstRow(QStringLiteral("SELECT 1 FROM clip WHERE contentHash = ?"), {contentHash},
+                      [](const Row &) { return true; })
+            .has_value();
+    });
+}
+
+std::optional<Clip> LibraryStore::clip(const QUuid &id)
+{
+    return m_db->read([&id](Connection &db) {
+        const std::optional<ClipRecord> record = ClipTable::find(db, id);
+        return record ? std::optional(record->clip) : std::nullopt;
+    });
+}
+
+std::unique_ptr<DatabaseObservation>
+LibraryStore::observe(const QUuid &id, QObject *context,
+                      std::function<void(const std::optional<Clip> &)> onResult,
+                      std::function<void(const DatabaseError &)> onError)
+{
+    std::function<std::optional<Clip>(Connection &)> fetch = [id](Connection &db) {
+        const std::optional<ClipRecord> record = ClipTable::find(db, id);
+        return record ? std::optional(record->clip) : std::nullopt;
+    };
+    return m_db->observe({clipTable}, context, std::move(fetch), std::move(onResult),
+                         std::move(onError));
+}
+
+void LibraryStore::update(const QUuid &id, const std::function<void(Clip &)> &mutation)
+{
+    const QDateTime stamp = now();
+    m_db->write([&](Connection &db) {
+        std::optional<ClipRecord> record = ClipTable::find(db, id);
+        if (!record)
+            return;
+        mutation(record->clip);
+        record->clip.updatedAt = stamp;
+        record->dirty = true;
+        ClipTable::writeBack(db, *record);
+    });
+}
+
+void LibraryStore::deleteClip(const QUuid &id)
+{
+    const QDateTime stamp = now();
+    update(id, [&stamp](Clip &clip) { clip.deletedAt = stamp; });
+}
+
+void LibraryStore::saveRich(const RichText &rich, const QUuid &id)
+{
+    const auto bytes = [](const std::optional<QByteArray> &part) {
+        return part ? QVariant(*part) : QVariant();
+    };
+    m_db->write([&](Connection &db) {
+        db.execute(
+            QStringLiteral("INSERT OR REPLACE INTO clipRich (clipId, rtf, html) VALUES (?, ?, ?)"),
+            {ClipRecord::idText(id), bytes(rich.rtf()), bytes(rich.html())});
+    });
+}
+
+std::optional<RichText> LibraryStore::rich(const QUuid &id)
+{
+    return m_db->read([&id](Connection &db) -> std::optional<RichText> {
+        const auto part = [](const Row &row, const QString &column) {
+            return row.isNull(column) ? std::nullopt : std::optional(row.bytes(column));
+        };
+        const auto stored =
+            db.firstRow(QStringLiteral("SELECT rtf, html FROM clipRich WHERE clipId = ?"),
+                        {ClipRecord::idText(id)}, [&part](const Row &row) {
+                            return RichText::make(part(row, QStringLiteral("rtf")),
+                                                  part(row, QStringLiteral("html")));
+                        });
+        return stored ? *stored : std::nullopt;
+    });
+}
+
+void LibraryStore::eraseHistory()
+{
+    m_db->write([](Connection &db) { db.execute(QStringLiteral("DELETE FROM clip")); });
+}
+
+void LibraryStore::eraseAll()
+{
+    m_db->write([](Connection &db) {
+        db.execute(QStringLiteral("DELETE FROM clip"));
+        db.execute(QStringLiteral("DELETE FROM meta"));
+    });
+}
+
+LibraryStore::PurgeResult LibraryStore::purgeExpiredSensitive(const QDateTime &now)
+{
+    const QString bound = StoreDate::toText(now.addSecs(-secretLifetimeSeconds));
+    return m_db->write([&bound](Connection &db) {
+        const QString expired =
+            QStringLiteral(" FROM clip WHERE sensitive IS NOT NULL AND createdAt < ?");
+        PurgeResult result;
+        result.contentHashes =
+            db.rows(QStringLiteral("SELECT contentHash") + expired, {bound},
+                    [](const Row &row) { return row.text(QStringLiteral("contentHash")); });
+        db.execute(QStringLiteral("DELETE") + expired, {bound});
+        result.removed = db.changes();
+        return result;
+    });
+}
+
+QList<Clip> LibraryStore::imagesAwaitingText(int limit)
+{
+    return m_db->read([limit](Connection &db) {
+        return ClipTable::clips(
+            db,
+            QStringLiteral("SELECT * FROM clip WHERE kind = 'image' AND deletedAt IS NULL "
+                           "AND instr(text, char(10) || char(10)) = 0 "
+                           "ORDER BY createdAt DESC LIMIT ?"),
+            {limit});
+    });
+}
+
+QList<Clip> LibraryStore::exportable()
+{
+    return m_db->read([](Connection &db) {
+        return ClipTable::clips(db, QStringLiteral("SELECT * FROM clip WHERE deletedAt IS NULL AND "
+                                                   "sensitive IS NULL ORDER BY createdAt DESC"));
+    });
+}

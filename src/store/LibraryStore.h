@@ -1,0 +1,99 @@
+#pragma once
+
+#include "clips/Clip.h"
+#include "clips/CopyEvent.h"
+#include "store/Database.h"
+#include "store/TodaySummary.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+struct Calendar;
+struct LibraryFilter;
+
+// The one store of clips, over one serialized connection to the library database.
+// Every operation runs synchronously for its caller and fails with DatabaseError; every
+// write is one transaction. Operations must not be called from inside each other.
+class LibraryStore
+{
+public:
+    using Clock = std::function<QDateTime()>;
+
+    struct PurgeResult
+    {
+        int removed = 0;
+        QStringList contentHashes; // of the removed rows, for their picture files
+    };
+
+    struct SearchFacets
+    {
+        QStringList tags;    // most used first
+        QStringList sources; // most frequent first
+    };
+
+    // imagesDirectory is the library's images folder: only pictures directly inside it are
+    // ever uploaded.
+    static std::unique_ptr<LibraryStore> openFile(const QString &path,
+                                                  const QString &imagesDirectory);
+    static std::unique_ptr<LibraryStore> openInMemory(const QString &imagesDirectory);
+
+    // Where "now" comes from for edit stamps and date periods.
+    void setClock(Clock clock);
+    const QString &imagesDirectory() const { return m_imagesDirectory; }
+
+    // Clip writes and reads.
+    Clip ingest(const Clip &clip);
+    bool contains(const QString &contentHash);
+    std::optional<Clip> clip(const QUuid &id);
+    QList<Clip> fetch(const LibraryFilter &filter);
+    std::unique_ptr<DatabaseObservation>
+    observe(const LibraryFilter &filter, QObject *context,
+            std::function<void(const QList<Clip> &)> onResult,
+            std::function<void(const DatabaseError &)> onError = {});
+    std::unique_ptr<DatabaseObservation>
+    observe(const QUuid &id, QObject *context,
+            std::function<void(const std::optional<Clip> &)> onResult,
+            std::function<void(const DatabaseError &)> onError = {});
+    void update(const QUuid &id, const std::function<void(Clip &)> &mutation);
+    void deleteClip(const QUuid &id);
+    void saveRich(const RichText &rich, const QUuid &id);
+    std::optional<RichText> rich(const QUuid &id);
+    void eraseHistory();
+    void eraseAll();
+    PurgeResult purgeExpiredSensitive(const QDateTime &now);
+    // Whether any row, deleted or not, still has this content hash.
+    bool anyClipHasContentHash(const QString &contentHash);
+    QList<Clip> imagesAwaitingText(int limit);
+
+    // Sync bookkeeping.
+    QList<Clip> outbox(int limit, bool includeImages);
+    void markAllDirty();
+    void markSynced(const QList<Clip> &clips, const QDateTime &at);
+    void applyRemote(const Clip &clip, const QDateTime &serverTime);
+    QList<Clip> imagesToUpload(int limit);
+    void markMediaUploaded(const QUuid &id);
+    QList<Clip> imagesToDownload(int limit);
+    void setLocalImage(const QUuid &id, const QString &url);
+    std::optional<QString> meta(const QString &key);
+    void setMeta(const QString &key, const QString &value);
+
+    // Summaries and export.
+    QHash<QString, int> counts();
+    SearchFacets searchFacets(int limit);
+    TodaySummary today(const QDateTime &now, const Calendar &calendar, int limit);
+    QList<Clip> exportable();
+
+private:
+    LibraryStore(std::shared_ptr<Database> database, const QString &imagesDirectory);
+    static std::unique_ptr<LibraryStore> finishOpening(std::shared_ptr<Database> database,
+                                                       const QString &imagesDirectory);
+
+    QDateTime now() const { return m_clock(); }
+
+    std::shared_ptr<Database> m_db;
+    QString m_imagesDirectory;
+    Clock m_clock;
+};

@@ -1,0 +1,155 @@
+#include "store/ClipTable.h"
+#include "store/LibraryStore.h"
+#include "store/StoreDate.h"
+
+#include <QUrl>
+
+namespace {
+
+bool isLocalFile(const std::optional<QString> &location)
+{
+    return location && location->startsWith(QLatin1String("file:"));
+}
+
+// An image whose picture is here but whose text has not been read yet stays home:
+// the text may still turn out to be a secret.
+const QString pictureAwaitingText = QStringLiteral(
+    "(kind = 'image' AND deletedAt IS NULL AND IFNULL(substr(imageURL, 1, 5), '') = 'file:' "
+    "AND instr(text, char(10) || char(10)) = 0)");
+
+const QString insertUploadedMedia =
+    QStringLiteral("INSERT OR IGNORE INTO uploaded_media (id) VALUES (?)");
+
+// The image location a pulled clip leaves on the row. A location on another machine's
+// disk never replaces ours; a server reference to a picture we hold means it has it.
+std::optional<QString> mergedImageLocation(Connection &db, const ClipRecord &stored,
+                                           const Clip &pulled)
+{
+    if (isLocalFile(pulled.imageURL))
+        return stored.clip.imageURL;
+    if (!isLocalFile(stored.clip.imageURL) ||
+        (pulled.imageURL && !pulled.imageURL->startsWith(QLatin1String("media:"))))
+        return pulled.imageURL;
+    if (pulled.imageURL)
+        db.execute(insertUploadedMedia, {ClipRecord::idText(pulled.id)});
+    return stored.clip.imageURL;
+}
+
+} // namespace
+
+QList<Clip> LibraryStore::outbox(int limit, bool includeImages)
+{
+    return m_db->read([&](Connection &db) {
+        return ClipTable::clips(
+            db,
+            QStringLiteral(
+                "SELECT * FROM clip WHERE sensitive IS NULL AND kind <> 'file' "
+                "AND ((kind <> 'image' OR ?) OR aiState = 'pending' OR syncedAt IS NOT NULL) "
+                "AND dirty = 1 AND NOT ") +
+                pictureAwaitingText + QStringLiteral(" ORDER BY updatedAt ASC LIMIT ?"),
+            {includeImages, limit});
+    });
+}
+
+void LibraryStore::markAllDirty()
+{
+    m_db->write([](Connection &db) {
+        db.execute(QStringLiteral("UPDATE clip SET dirty = 1 WHERE sensitive IS NULL"));
+    });
+}
+
+void LibraryStore::markSynced(const QList<Clip> &clips, const QDateTime &at)
+{
+    const QString syncedAt = StoreDate::toText(at);
+    m_db->write([&](Connection &db) {
+        for (const Clip &clip : clips) {
+            db.execute(
+                QStringLiteral(
+                    "UPDATE clip SET dirty = 0, syncedAt = ? WHERE id = ? AND updatedAt = ?"),
+                {syncedAt, ClipRecord::idText(clip.id), StoreDate::toText(clip.updatedAt)});
+        }
+    });
+}
+
+void LibraryStore::applyRemote(const Clip &clip, const QDateTime &serverTime)
+{
+    m_db->write([&](Connection &db) {
+        const std::optional<ClipRecord> stored = ClipTable::find(db, clip.id);
+        ClipRecord pulled{clip, false, serverTime};
+        if (!stored) {
+            if (isLocalFile(clip.imageURL))
+                pulled.clip.imageURL.reset();
+            ClipTable::insert(db, pulled);
+            return;
+        }
+        if (stored->dirty && stored->clip.updatedAt > clip.updatedAt)
+            return;
+        pulled.clip.imageURL = mergedImageLocation(db, *stored, clip);
+        ClipTable::writeBack(db, pulled);
+    });
+}
+
+QList<Clip> LibraryStore::imagesToUpload(int limit)
+{
+    if (m_imagesDirectory.isEmpty())
+        return {};
+    // Only files directly inside the images folder: the prefix is compared as text, not as a
+    // pattern, and a further "/" is refused.
+    const QString folder =
+        QUrl::fromLocalFile(m_imagesDirectory).toString(QUrl::FullyEncoded) + QLatin1Char('/');
+    return m_db->read([&](Connection &db) {
+        return ClipTable::clips(
+            db,
+            QStringLiteral("SELECT * FROM clip WHERE kind = 'image' AND sensitive IS NULL AND "
+                           "deletedAt IS NULL\n"
+                           "AND substr(imageURL, 1, length(?1)) = ?1 "
+                           "AND instr(substr(imageURL, length(?1) + 1), '/') = 0 "
+                           "AND syncedAt IS NOT NULL\n"
+                           "AND id NOT IN (SELECT id FROM uploaded_media) AND NOT ") +
+                pictureAwaitingText + QStringLiteral("\nORDER BY createdAt DESC LIMIT ?2"),
+            {folder, limit});
+    });
+}
+
+void LibraryStore::markMediaUploaded(const QUuid &id)
+{
+    m_db->write(
+        [&id](Connection &db) { db.execute(insertUploadedMedia, {ClipRecord::idText(id)}); });
+}
+
+QList<Clip> LibraryStore::imagesToDownload(int limit)
+{
+    return m_db->read([limit](Connection &db) {
+        return ClipTable::clips(
+            db,
+            QStringLiteral("SELECT * FROM clip WHERE kind = 'image' AND deletedAt IS NULL "
+                           "AND imageURL LIKE 'media:%'\nORDER BY createdAt DESC LIMIT ?"),
+            {limit});
+    });
+}
+
+void LibraryStore::setLocalImage(const QUuid &id, const QString &url)
+{
+    m_db->write([&](Connection &db) {
+        db.execute(QStringLiteral("UPDATE clip SET imageURL = ? WHERE id = ?"),
+                   {url, ClipRecord::idText(id)});
+        db.execute(insertUploadedMedia, {ClipRecord::idText(id)});
+    });
+}
+
+std::optional<QString> LibraryStore::meta(const QString &key)
+{
+    return m_db->read([&key](Connection &db) {
+        return db.firstRow(QStringLiteral("SELECT value FROM meta WHERE key = ?"), {key},
+                           [](const Row &row) { return row.text(QStringLiteral("value")); });
+    });
+}
+
+void LibraryStore::setMeta(const QString &key, const QString &value)
+{
+    m_db->write([&](Connection &db) {
+        db.execute(QStringLiteral("INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT(key) DO "
+                                  "UPDATE SET value = excluded.value"),
+                   {key, value});
+    });
+}

@@ -1,0 +1,228 @@
+#include "StoreFixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using ClipWrites = StoreTest;
+
+TEST_F(ClipWrites, StoredClipReadsBackEqualAtMillisecondPrecision)
+{
+    Clip clip = textClip(u"hello"_s, now.addMSecs(123));
+    clip.sourceApp = u"org.gnome.TextEditor"_s;
+    clip.tags = {u"a/b"_s, u"x"_s};
+    clip.userTags = QStringList();
+    clip.keyPoints = QStringList{u"one"_s};
+    clip.skillRepo = SkillRepoRef{u"acme"_s, u"skills"_s};
+    clip.sensitive = SensitiveReason::Otp;
+    clip.readingValue = 4;
+    clip.note = u"note"_s;
+    store->ingest(clip);
+    EXPECT_EQ(store->clip(clip.id), clip);
+}
+
+TEST_F(ClipWrites, SameContentMergesIntoTheFirstClip)
+{
+    Clip first = textClip(u"hello"_s, now.addSecs(-60));
+    first.sourceApp.reset();
+    first.title = u"Greeting"_s;
+    store->ingest(first);
+
+    Clip second = textClip(u"  hello\n"_s, now);
+    second.sourceApp = u"org.gnome.Terminal"_s;
+    const Clip merged = store->ingest(second);
+
+    EXPECT_EQ(merged.id, first.id);
+    EXPECT_EQ(merged.copyCount, 2);
+    EXPECT_EQ(merged.createdAt, now);
+    EXPECT_EQ(merged.updatedAt, now);
+    EXPECT_EQ(merged.text, u"hello"_s);
+    EXPECT_EQ(merged.title, u"Greeting"_s);
+    EXPECT_EQ(merged.sourceApp, u"org.gnome.Terminal"_s) << "a missing source is filled";
+    EXPECT_EQ(store->clip(first.id), merged);
+    EXPECT_EQ(store->clip(second.id), std::nullopt);
+
+    Clip third = textClip(u"hello"_s, now.addSecs(5));
+    third.sourceApp = u"org.other"_s;
+    EXPECT_EQ(store->ingest(third).sourceApp, u"org.gnome.Terminal"_s) << "a stored source is kept";
+}
+
+TEST_F(ClipWrites, DeletedClipIsNotMergedInto)
+{
+    const Clip first = store->ingest(textClip(u"hello"_s));
+    store->deleteClip(first.id);
+    EXPECT_FALSE(store->contains(first.contentHash));
+
+    const Clip again = store->ingest(textClip(u"hello"_s));
+    EXPECT_NE(again.id, first.id);
+    EXPECT_EQ(again.copyCount, 1);
+    EXPECT_TRUE(store->contains(first.contentHash));
+    EXPECT_TRUE(store->clip(first.id)->deletedAt.has_value());
+}
+
+TEST_F(ClipWrites, UpdateStampsTheClipAndMarksItDirty)
+{
+    const Clip clip = store->ingest(textClip(u"hello"_s, now.addSecs(-100)));
+    store->markSynced({clip}, now.addSecs(-50));
+    ASSERT_TRUE(store->outbox(10, true).isEmpty());
+
+    now = now.addSecs(30);
+    store->update(clip.id, [](Clip &c) {
+        c.pinned = true;
+        c.updatedAt = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+    });
+    const Clip updated = *store->clip(clip.id);
+    EXPECT_TRUE(updated.pinned);
+    EXPECT_EQ(updated.updatedAt, now) << "the mutation cannot choose the update time";
+    EXPECT_EQ(store->outbox(10, true), QList<Clip>{updated});
+
+    store->update(SecureRandom::uuid(), [](Clip &c) { c.pinned = false; });
+}
+
+TEST_F(ClipWrites, DeleteSetsTheDeletionTimeAndKeepsTheRow)
+{
+    const Clip clip = store->ingest(textClip(u"hello"_s));
+    now = now.addSecs(10);
+    store->deleteClip(clip.id);
+    const std::optional<Clip> deleted = store->clip(clip.id);
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(deleted->deletedAt, now);
+    EXPECT_EQ(deleted->updatedAt, now);
+}
+
+TEST_F(ClipWrites, RichTextFollowsItsClipRow)
+{
+    const Clip clip = store->ingest(textClip(u"hello"_s));
+    const RichText rich = *RichText::make(QByteArray("{\\rtf1 hello}"), QByteArray("<b>hello</b>"));
+    store->saveRich(rich, clip.id);
+    EXPECT_EQ(store->rich(clip.id), rich);
+
+    store->saveRich(*RichText::make(std::nullopt, QByteArray("<i>x</i>")), clip.id);
+    EXPECT_EQ(store->rich(clip.id)->rtf(), std::nullopt) << "an earlier row is replaced";
+
+    store->deleteClip(clip.id);
+    EXPECT_TRUE(store->rich(clip.id)) << "soft deletion keeps rich text";
+    store->eraseHistory();
+    EXPECT_EQ(store->rich(clip.id), std::nullopt);
+
+    EXPECT_THROW(store->saveRich(rich, SecureRandom::uuid()), DatabaseError);
+}
+
+TEST_F(ClipWrites, EraseKeepsOrDropsTheBookkeeping)
+{
+    const Clip first = store->ingest(textClip(u"hello"_s));
+    Clip secret = textClip(u"482913"_s);
+    secret.sensitive = SensitiveReason::Otp;
+    store->ingest(secret);
+    store->deleteClip(first.id);
+    store->setMeta(u"sync.cursor"_s, u"42"_s);
+
+    store->eraseHistory();
+    EXPECT_FALSE(store->clip(first.id));
+    EXPECT_FALSE(store->clip(secret.id));
+    EXPECT_EQ(store->meta(u"sync.cursor"_s), u"42"_s);
+
+    const Clip again = store->ingest(textClip(u"again"_s));
+    store->eraseAll();
+    EXPECT_FALSE(store->clip(again.id));
+    EXPECT_EQ(store->meta(u"sync.cursor"_s), std::nullopt);
+}
+
+TEST_F(ClipWrites, PurgeRemovesSecretsOlderThanAnHour)
+{
+    const auto secret = [this](const QString &text, int minutesAgo) {
+        Clip clip = textClip(text, now.addSecs(-60 * minutesAgo));
+        clip.sensitive = SensitiveReason::Otp;
+        return store->ingest(clip);
+    };
+    const Clip fresh = secret(u"111111"_s, 59);
+    const Clip old = secret(u"222222"_s, 61);
+    const Clip oldDeleted = secret(u"333333"_s, 90);
+    store->deleteClip(oldDeleted.id);
+    store->saveRich(*RichText::make(QByteArray("rtf"), std::nullopt), old.id);
+    const Clip ordinary = store->ingest(textClip(u"ordinary"_s, now.addSecs(-7200)));
+
+    const LibraryStore::PurgeResult result = store->purgeExpiredSensitive(now);
+    EXPECT_EQ(result.removed, 2);
+    QStringList hashes = result.contentHashes;
+    hashes.sort();
+    QStringList expected{old.contentHash, oldDeleted.contentHash};
+    expected.sort();
+    EXPECT_EQ(hashes, expected);
+    EXPECT_TRUE(store->clip(fresh.id));
+    EXPECT_FALSE(store->clip(old.id));
+    EXPECT_FALSE(store->clip(oldDeleted.id));
+    EXPECT_FALSE(store->rich(old.id));
+    EXPECT_TRUE(store->clip(ordinary.id));
+    EXPECT_FALSE(store->anyClipHasContentHash(old.contentHash));
+    EXPECT_TRUE(store->anyClipHasContentHash(fresh.contentHash));
+}
+
+TEST_F(ClipWrites, ImagesAwaitTextUntilItIsAppended)
+{
+    const auto image = [this](const QString &text, int secondsAgo) {
+        Clip clip = textClip(text, now.addSecs(-secondsAgo));
+        clip.kind = ClipKind::Image;
+        clip.contentHash = ContentHash::ofText(text + QString::number(secondsAgo));
+        return store->ingest(clip);
+    };
+    const Clip waiting = image(u"Image · 10×10"_s, 10);
+    const Clip newer = image(u"Image"_s, 5);
+    image(u"Image\n\nrecognised words"_s, 1);
+    const Clip deleted = image(u"Image · 1×1"_s, 2);
+    store->deleteClip(deleted.id);
+
+    const QList<Clip> awaiting = store->imagesAwaitingText(10);
+    ASSERT_EQ(awaiting.size(), 2);
+    EXPECT_EQ(awaiting[0].id, newer.id);
+    EXPECT_EQ(awaiting[1].id, waiting.id);
+    EXPECT_EQ(store->imagesAwaitingText(1).size(), 1);
+}
+
+TEST_F(ClipWrites, ObservationDeliversOncePerTransactionThatChangedClips)
+{
+    QObject context;
+    QList<QList<Clip>> deliveries;
+    const auto observation =
+        store->observe(SecureRandom::uuid(), &context, [&deliveries](const std::optional<Clip> &) {
+            deliveries.append(QList<Clip>());
+        });
+    EXPECT_TRUE(deliveries.isEmpty()) << "never on the caller's own stack";
+    ASSERT_TRUE(processEventsUntil([&] { return deliveries.size() == 1; }));
+
+    const Clip clip = store->ingest(textClip(u"hello"_s));
+    store->update(clip.id, [](Clip &c) { c.pinned = true; });
+    ASSERT_TRUE(processEventsUntil([&] { return deliveries.size() == 3; }))
+        << "changes to clips the observation does not show count too";
+
+    store->update(SecureRandom::uuid(), [](Clip &c) { c.pinned = true; });
+    store->markMediaUploaded(clip.id);
+    store->markMediaUploaded(clip.id);
+    store->setMeta(u"k"_s, u"v"_s);
+    store->saveRich(*RichText::make(QByteArray("x"), std::nullopt), clip.id);
+    store->markSynced({textClip(u"unknown"_s)}, now);
+    processPendingEvents();
+    EXPECT_EQ(deliveries.size(), 3) << "writes that changed no clip row deliver nothing";
+}
+
+TEST_F(ClipWrites, ObservationOfOneClipFollowsIt)
+{
+    const Clip clip = store->ingest(textClip(u"hello"_s));
+    QObject context;
+    QList<std::optional<Clip>> seen;
+    auto observation = store->observe(clip.id, &context,
+                                      [&seen](const std::optional<Clip> &c) { seen.append(c); });
+    ASSERT_TRUE(processEventsUntil([&] { return seen.size() == 1; }));
+    EXPECT_EQ(seen[0], clip);
+
+    store->deleteClip(clip.id);
+    ASSERT_TRUE(processEventsUntil([&] { return seen.size() == 2; }));
+    EXPECT_TRUE(seen[1]->deletedAt.has_value());
+
+    observation.reset();
+    store->update(clip.id, [](Clip &c) { c.pinned = true; });
+    processPendingEvents();
+    EXPECT_EQ(seen.size(), 2) << "a finished observation delivers nothing more";
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "clips/ContentHash.h"
+#include "clips/SecureRandom.h"
+#include "common/QtPrinters.h"
+#include "store/LibraryStore.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+// A library in memory whose clock the test sets.
+class StoreTest : public testing::Test
+{
+public:
+    static Clip textClip(const QString &text, const QDateTime &createdAt)
+    {
+        return Clip{.id = SecureRandom::uuid(),
+                    .createdAt = createdAt,
+                    .kind = ClipKind::Text,
+                    .text = text,
+                    .contentHash = ContentHash::ofText(text)};
+    }
+
+protected:
+    StoreTest()
+    {
+        store->setClock([this] { return now; });
+    }
+
+    Clip textClip(const QString &text) const { return textClip(text, now); }
+
+    // Lets queued deliveries run until the condition holds or a generous time passes.
+    template<typename Condition>
+    static bool processEventsUntil(Condition condition, int timeoutMs = 5000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!condition() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return condition();
+    }
+
+    static void processPendingEvents()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    std::unique_ptr<LibraryStore> store =
+        LibraryStore::openInMemory(QStringLiteral("/home/ann/.local/share/Clip/images"));
+};
