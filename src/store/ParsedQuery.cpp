@@ -1,0 +1,302 @@
+#include "store/ParsedQuery.h"
+
+#include "clips/BoundedRegex.h"
+#include "clips/Log.h"
+#include "clips/PatternTimeouts.h"
+#include "store/CollectionNames.h"
+
+#include <QStringList>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using Period = ParsedQuery::Period;
+
+namespace {
+
+qsizetype graphemeCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+// Every scalar above U+FFFF is stored as surrogates, which lie above U+2FFF too.
+bool isChinesePhrase(const QString &phrase)
+{
+    return std::any_of(phrase.cbegin(), phrase.cend(),
+                       [](QChar unit) { return unit.unicode() > 0x2FFF; });
+}
+
+// A backslash makes any ASCII character other than a letter or digit literal.
+QString escapedPattern(const QString &phrase)
+{
+    QString escaped;
+    for (const QChar unit : phrase) {
+        if (unit.unicode() < 0x80 && !unit.isLetterOrNumber())
+            escaped += u'\\';
+        escaped += unit;
+    }
+    return escaped;
+}
+
+// The pattern captures everything before the phrase, because a match reports its text but
+// not its position: the capture's length is where the phrase starts. The lazy capture
+// makes that the leftmost occurrence.
+QString periodPattern(const QString &phrase)
+{
+    QString core = escapedPattern(phrase);
+    if (!isChinesePhrase(phrase))
+        core = uR"((?<![\p{L}\p{N}]))"_s + core + uR"((?![\p{L}\p{N}]))"_s;
+    return uR"(\A([\s\S]*?))"_s + core;
+}
+
+struct PeriodPattern
+{
+    Period period;
+    std::unique_ptr<BoundedRegex> regex;
+};
+
+const std::vector<PeriodPattern> &periodPatterns()
+{
+    static const std::vector<PeriodPattern> patterns = [] {
+        std::vector<PeriodPattern> built;
+        for (const auto &[phrase, period] : Period::phrases()) {
+            const QString pattern = periodPattern(phrase);
+            built.push_back({period, std::make_unique<BoundedRegex>(
+                                         u"period."_s + phrase, pattern.toStdU16String(),
+                                         BoundedRegex::Option::CaseInsensitive)});
+        }
+        return built;
+    }();
+    return patterns;
+}
+
+QStringList splitAtWhiteSpace(const QString &text)
+{
+    // White space lies in the Basic Multilingual Plane, so no surrogate separates words.
+    QStringList words;
+    qsizetype wordStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !text.at(i).isSpace())
+            continue;
+        if (i > wordStart)
+            words.append(text.mid(wordStart, i - wordStart));
+        wordStart = i + 1;
+    }
+    return words;
+}
+
+enum class QueryKey { Kind, Shelf, From, Tag };
+
+std::optional<QueryKey> queryKeyNamed(const QString &key)
+{
+    static const QHash<QString, QueryKey> keys{
+        {u"type"_s, QueryKey::Kind},   {u"kind"_s, QueryKey::Kind},  {u"类型"_s, QueryKey::Kind},
+        {u"shelf"_s, QueryKey::Shelf}, {u"书架"_s, QueryKey::Shelf}, {u"in"_s, QueryKey::Shelf},
+        {u"from"_s, QueryKey::From},   {u"来自"_s, QueryKey::From},  {u"来源"_s, QueryKey::From},
+        {u"tag"_s, QueryKey::Tag},     {u"标签"_s, QueryKey::Tag},
+    };
+    if (const auto found = keys.constFind(key); found != keys.constEnd())
+        return *found;
+    return std::nullopt;
+}
+
+// Takes a key:value word into the parsed query; false when it is a free word.
+bool takeKeyWord(ParsedQuery &parsed, const QString &word)
+{
+    const auto colon = std::find_if(word.cbegin(), word.cend(),
+                                    [](QChar unit) { return unit == u':' || unit == u'：'; });
+    if (colon == word.cend())
+        return false;
+    const qsizetype colonAt = colon - word.cbegin();
+    const QString value = word.mid(colonAt + 1);
+    const std::optional<QueryKey> key = queryKeyNamed(word.left(colonAt).toLower());
+    if (value.isEmpty() || !key)
+        return false;
+
+    switch (*key) {
+    case QueryKey::Kind:
+        if (const auto group = kindFilterWords().constFind(value.toLower());
+            group != kindFilterWords().constEnd()) {
+            parsed.kind = *group;
+            return true;
+        }
+        return false;
+    case QueryKey::Shelf:
+        if (const std::optional<Collection> shelf = collectionNamed(value)) {
+            parsed.shelf = shelf;
+            return true;
+        }
+        return false;
+    case QueryKey::From:
+        parsed.from = value;
+        return true;
+    case QueryKey::Tag:
+        parsed.tag = QString(value).replace(u'_', u' ');
+        return true;
+    }
+    Q_UNREACHABLE();
+    return false;
+}
+
+} // namespace
+
+Period::Period(Case periodCase, int month)
+    : m_case(periodCase)
+    , m_month(month)
+{}
+
+Period Period::month(int number)
+{
+    Q_ASSERT(number >= 1 && number <= 12);
+    return Period(Case::Month, number);
+}
+
+Period Period::today()
+{
+    return Period(Case::Today);
+}
+
+Period Period::yesterday()
+{
+    return Period(Case::Yesterday);
+}
+
+Period Period::thisWeek()
+{
+    return Period(Case::ThisWeek);
+}
+
+Period Period::lastWeek()
+{
+    return Period(Case::LastWeek);
+}
+
+Period Period::thisMonth()
+{
+    return Period(Case::ThisMonth);
+}
+
+Period Period::lastMonth()
+{
+    return Period(Case::LastMonth);
+}
+
+bool operator==(const Period &left, const Period &right)
+{
+    return left.m_case == right.m_case && left.m_month == right.m_month;
+}
+
+const QList<std::pair<QString, Period>> &Period::phrases()
+{
+    static const QList<std::pair<QString, Period>> sorted = [] {
+        QList<std::pair<QString, Period>> list{
+            {u"last week"_s, lastWeek()},   {u"this week"_s, thisWeek()},
+            {u"last month"_s, lastMonth()}, {u"this month"_s, thisMonth()},
+            {u"yesterday"_s, yesterday()},  {u"today"_s, today()},
+            {u"上个月"_s, lastMonth()},     {u"这个月"_s, thisMonth()},
+            {u"上周"_s, lastWeek()},        {u"本周"_s, thisWeek()},
+            {u"这周"_s, thisWeek()},        {u"本月"_s, thisMonth()},
+            {u"上月"_s, lastMonth()},       {u"今天"_s, today()},
+            {u"昨天"_s, yesterday()},
+        };
+        // May has no name here: "may" is far more often the verb than the month.
+        const std::pair<QString, int> monthNames[] = {
+            {u"january"_s, 1},  {u"february"_s, 2},  {u"march"_s, 3},     {u"april"_s, 4},
+            {u"june"_s, 6},     {u"july"_s, 7},      {u"august"_s, 8},    {u"september"_s, 9},
+            {u"october"_s, 10}, {u"november"_s, 11}, {u"december"_s, 12},
+        };
+        for (const auto &[name, number] : monthNames)
+            list.append({name, month(number)});
+        for (const auto &[name, number] : monthNames)
+            list.append({name.left(3), month(number)});
+        list.append({u"sept"_s, month(9)});
+
+        std::stable_sort(list.begin(), list.end(), [](const auto &left, const auto &right) {
+            return graphemeCount(left.first) > graphemeCount(right.first);
+        });
+        return list;
+    }();
+    return sorted;
+}
+
+std::optional<Period::Extraction> Period::extract(const QString &text)
+{
+    PatternTimeouts timeouts;
+    for (const PeriodPattern &pattern : periodPatterns()) {
+        const BoundedRegex::Found found = pattern.regex->firstMatch(text, timeouts);
+        // A phrase whose search runs out of time counts as absent: its words stay free text.
+        if (found.outcome != BoundedRegex::Outcome::Match)
+            continue;
+        const qsizetype start = found.group1.size();
+        const qsizetype end = found.matched.size();
+        return Extraction{pattern.period, text.mid(start, end - start),
+                          text.left(start) + u' ' + text.mid(end)};
+    }
+    if (!timeouts.rules().isEmpty())
+        qCWarning(Log::store, "period phrase time-out in %s",
+                  qPrintable(timeouts.rules().join(u", ")));
+    return std::nullopt;
+}
+
+DateRange Period::range(const QDateTime &now, const Calendar &calendar) const
+{
+    switch (m_case) {
+    case Case::Today: {
+        const QDateTime dayStart = calendar.startOfDay(now);
+        return {dayStart, dayStart.addDays(1)};
+    }
+    case Case::Yesterday: {
+        const QDateTime dayStart = calendar.startOfDay(now);
+        return {dayStart.addDays(-1), dayStart};
+    }
+    case Case::ThisWeek: {
+        const QDateTime weekStart = calendar.startOfWeek(now);
+        return {weekStart, weekStart.addDays(7)};
+    }
+    case Case::LastWeek: {
+        const QDateTime weekStart = calendar.startOfWeek(now);
+        return {weekStart.addDays(-7), weekStart};
+    }
+    case Case::ThisMonth: {
+        const QDateTime monthStart = calendar.startOfMonth(now);
+        return {monthStart, monthStart.addMonths(1)};
+    }
+    case Case::LastMonth: {
+        const QDateTime monthStart = calendar.startOfMonth(now);
+        return {monthStart.addMonths(-1), monthStart};
+    }
+    case Case::Month: {
+        const QDate today = now.toTimeZone(calendar.timeZone).date();
+        const int year = m_month > today.month() ? today.year() - 1 : today.year();
+        const QDateTime start = QDate(year, m_month, 1).startOfDay(calendar.timeZone);
+        return {start, start.addMonths(1)};
+    }
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+ParsedQuery ParsedQuery::parse(const QString &text)
+{
+    ParsedQuery parsed;
+    QString rest = text;
+    if (std::optional<Period::Extraction> extraction = Period::extract(text)) {
+        parsed.period = extraction->period;
+        parsed.periodWords = extraction->words;
+        rest = extraction->remaining;
+    }
+    QStringList freeWords;
+    for (const QString &word : splitAtWhiteSpace(rest)) {
+        if (!takeKeyWord(parsed, word))
+            freeWords.append(word);
+    }
+    parsed.text = freeWords.join(u' ');
+    return parsed;
+}
