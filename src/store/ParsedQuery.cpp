@@ -229,6 +229,7 @@ const QList<std::pair<QString, Period>> &Period::phrases()
 std::optional<Period::Extraction> Period::extract(const QString &text)
 {
     PatternTimeouts timeouts;
+    std::optional<Extraction> extraction;
     for (const PeriodPattern &pattern : periodPatterns()) {
         const BoundedRegex::Found found = pattern.regex->firstMatch(text, timeouts);
         // A phrase whose search runs out of time counts as absent: its words stay free text.
@@ -236,13 +237,14 @@ std::optional<Period::Extraction> Period::extract(const QString &text)
             continue;
         const qsizetype start = found.group1.size();
         const qsizetype end = found.matched.size();
-        return Extraction{pattern.period, text.mid(start, end - start),
-                          text.left(start) + u' ' + text.mid(end)};
+        extraction = Extraction{pattern.period, text.mid(start, end - start),
+                                text.left(start) + u' ' + text.mid(end)};
+        break;
     }
     if (!timeouts.rules().isEmpty())
         qCWarning(Log::store, "period phrase time-out in %s",
                   qPrintable(timeouts.rules().join(u", ")));
-    return std::nullopt;
+    return extraction;
 }
 
 DateRange Period::range(const QDateTime &now, const Calendar &calendar) const
