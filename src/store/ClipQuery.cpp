@@ -1,0 +1,237 @@
+#include "store/ClipQuery.h"
+
+#include "clips/TextTrim.h"
+#include "store/ParsedQuery.h"
+#include "store/StoreDate.h"
+
+namespace ClipQuery {
+
+namespace {
+
+const QString agentUnkept = QStringLiteral("origin = 'agent' AND kept = 0");
+const QString shelfIs = QStringLiteral("COALESCE(userCollection, collection) = ?");
+const QString noShelf = QStringLiteral("COALESCE(userCollection, collection) IS NULL");
+
+// Conditions joined by AND, each kept whole in its own parentheses.
+class Conditions
+{
+public:
+    void add(const QString &condition, const QVariantList &arguments = {})
+    {
+        m_conditions.append(QLatin1Char('(') + condition + QLatin1Char(')'));
+        m_arguments.append(arguments);
+    }
+
+    QString sql() const { return m_conditions.join(QStringLiteral(" AND ")); }
+    const QVariantList &arguments() const { return m_arguments; }
+
+private:
+    QStringList m_conditions;
+    QVariantList m_arguments;
+};
+
+// Whole tags compared ignoring case; a list that is not a JSON array holds no tag.
+QString hasTag(const QString &column)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM json_each(CASE WHEN json_valid(%1) AND "
+                          "json_type(%1) = 'array' THEN %1 ELSE '[]' END) AS t "
+                          "WHERE t.type = 'text' AND casefold(t.value) = casefold(?))")
+        .arg(column);
+}
+
+void addScope(Conditions &where, const LibraryFilter::Scope &scope)
+{
+    using Case = LibraryFilter::Scope::Case;
+    switch (scope.kind()) {
+    case Case::Collection:
+        where.add(shelfIs, {rawText(scope.shelf())});
+        break;
+    case Case::Tag:
+        where.add(hasTag(QStringLiteral("tags")), {scope.tagName()});
+        break;
+    case Case::Timeline:
+        where.add(QStringLiteral("NOT (") + agentUnkept + QLatin1Char(')'));
+        break;
+    case Case::Recent:
+        break;
+    case Case::Pinned:
+        where.add(QStringLiteral("pinned = 1"));
+        where.add(QStringLiteral("NOT (") + agentUnkept + QLatin1Char(')'));
+        break;
+    case Case::Agents:
+        where.add(agentUnkept);
+        break;
+    case Case::Keepers:
+        where.add(QStringLiteral("tier = 'keeper'"));
+        where.add(QStringLiteral("NOT (") + agentUnkept + QLatin1Char(')'));
+        break;
+    case Case::Unsorted:
+        where.add(noShelf);
+        where.add(QStringLiteral("aiState = 'done' AND kind <> 'image' AND kind <> 'file'"));
+        break;
+    }
+}
+
+QString placeholders(qsizetype count)
+{
+    return QStringList(count, QStringLiteral("?")).join(QStringLiteral(", "));
+}
+
+void addKindGroup(Conditions &where, KindFilter group)
+{
+    QVariantList kindTexts;
+    for (ClipKind kind : kinds(group))
+        kindTexts.append(rawText(kind));
+    where.add(QStringLiteral("kind IN (") + placeholders(kindTexts.size()) + QLatin1Char(')'),
+              kindTexts);
+
+    const QStringList groupExtensions = extensions(group);
+    if (groupExtensions.isEmpty())
+        return;
+    // The text of a file clip is its paths, one per line: the last path, or any path
+    // followed by another line, ends in the extension.
+    QStringList alternatives;
+    QVariantList patterns;
+    for (const QString &extension : groupExtensions) {
+        alternatives.append(QStringLiteral("(text LIKE ? OR text LIKE ?)"));
+        patterns << QStringLiteral("%.") + extension
+                 << QStringLiteral("%.") + extension + QStringLiteral("\n%");
+    }
+    where.add(alternatives.join(QStringLiteral(" OR ")), patterns);
+}
+
+void addPeriod(Conditions &where, const ParsedQuery &parsed, const QDateTime &now,
+               const Calendar &calendar)
+{
+    const DateRange range = parsed.period->range(now, calendar);
+    QString condition = QStringLiteral("createdAt >= ? AND createdAt < ?");
+    QVariantList arguments{StoreDate::toText(range.start), StoreDate::toText(range.end)};
+    // A month name also finds the clips that mention it.
+    if (parsed.period->kind() == ParsedQuery::Period::Case::Month && parsed.periodWords) {
+        condition =
+            QLatin1Char('(') + condition +
+            QStringLiteral(") OR text LIKE ? OR title LIKE ? OR summary LIKE ? OR note LIKE ?");
+        const QString mention = QLatin1Char('%') + *parsed.periodWords + QLatin1Char('%');
+        arguments << mention << mention << mention << mention;
+    }
+    where.add(condition, arguments);
+}
+
+QString sourceNeedle(const QString &word)
+{
+    static const QHash<QString, QString> needles{
+        {QStringLiteral("iphone"), QStringLiteral("ios.")},
+        {QStringLiteral("ios"), QStringLiteral("ios.")},
+        {QStringLiteral("手机"), QStringLiteral("ios.")},
+        {QStringLiteral("note"), QStringLiteral("notes")},
+        {QStringLiteral("笔记"), QStringLiteral("notes")},
+        {QStringLiteral("备忘录"), QStringLiteral("notes")},
+        {QStringLiteral("chrome"), QStringLiteral("chrome")},
+        {QStringLiteral("browser"), QStringLiteral("extension.")},
+    };
+    return needles.value(word.toLower(), QString(word).remove(QLatin1Char('%')));
+}
+
+void addSource(Conditions &where, const QString &from)
+{
+    const QString pattern = QLatin1Char('%') + sourceNeedle(from) + QLatin1Char('%');
+    where.add(
+        QStringLiteral("sourceApp LIKE ? OR agentClient LIKE ? OR sourceURL LIKE ? OR site LIKE ?"),
+        {pattern, pattern, pattern, pattern});
+}
+
+bool hasEastAsianScript(const QString &text)
+{
+    for (const uint c : text.toUcs4()) {
+        if ((c >= 0x3040 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF))
+            return true;
+    }
+    return false;
+}
+
+void addFreeText(Conditions &where, const QString &freeText)
+{
+    const QString text = trimWhitespaceAndNewlines(freeText);
+    if (text.isEmpty())
+        return;
+    const QString contains = QLatin1Char('%') + text + QLatin1Char('%');
+    // Words of these scripts are not separated by spaces, so the index cannot find them.
+    if (hasEastAsianScript(text)) {
+        where.add(QStringLiteral("text LIKE ? OR title LIKE ? OR summary LIKE ? OR tags LIKE ? "
+                                 "OR note LIKE ? OR userTags LIKE ?"),
+                  QVariantList(6, contains));
+        return;
+    }
+    const QString pattern = fullTextPattern(text);
+    if (pattern.isEmpty()) {
+        where.add(QStringLiteral("text LIKE ?"), {contains});
+        return;
+    }
+    where.add(QStringLiteral("clip.rowid IN (SELECT rowid FROM clip_fts WHERE clip_fts MATCH ?)\n"
+                             "OR clip.text LIKE ? OR clip.title LIKE ? OR clip.note LIKE ?"),
+              {pattern, contains, contains, contains});
+}
+
+QString order(LibraryFilter::Sort sort)
+{
+    switch (sort) {
+    case LibraryFilter::Sort::Newest:
+        return QStringLiteral("pinned DESC, createdAt DESC");
+    case LibraryFilter::Sort::Value:
+        return QStringLiteral("readingValue IS NULL, readingValue DESC, createdAt DESC");
+    }
+    return {};
+}
+
+} // namespace
+
+QString fullTextPattern(const QString &text)
+{
+    // Split as FTS5's ascii tokenizer splits a query: runs of ASCII letters and digits and of
+    // any non-ASCII character; ASCII letters folded. Each token is quoted, so no word can
+    // be read as query syntax.
+    QStringList tokens;
+    QString token;
+    for (const QChar c : text) {
+        const bool partOfToken =
+            c.unicode() >= 0x80 || (c.isLetterOrNumber() && c.unicode() < 0x80);
+        if (partOfToken) {
+            token.append(c.unicode() < 0x80 ? c.toLower() : c);
+        } else if (!token.isEmpty()) {
+            tokens.append(std::exchange(token, QString()));
+        }
+    }
+    if (!token.isEmpty())
+        tokens.append(token);
+    for (QString &word : tokens)
+        word = QLatin1Char('"') + word + QStringLiteral("\"*");
+    return tokens.join(QLatin1Char(' '));
+}
+
+SqlQuery build(const LibraryFilter &filter, const QDateTime &now, const Calendar &calendar)
+{
+    Conditions where;
+    where.add(QStringLiteral("deletedAt IS NULL"));
+    addScope(where, filter.scope);
+
+    const ParsedQuery parsed = ParsedQuery::parse(filter.query);
+    if (parsed.shelf)
+        where.add(shelfIs, {rawText(*parsed.shelf)});
+    if (const std::optional<KindFilter> group = parsed.kind ? parsed.kind : filter.kind)
+        addKindGroup(where, *group);
+    if (parsed.period)
+        addPeriod(where, parsed, now, calendar);
+    if (parsed.tag)
+        where.add(hasTag(QStringLiteral("COALESCE(userTags, tags)")), {*parsed.tag});
+    if (parsed.from)
+        addSource(where, *parsed.from);
+    addFreeText(where, parsed.text);
+
+    QVariantList arguments = where.arguments();
+    arguments.append(filter.limit);
+    return {QStringLiteral("SELECT * FROM clip WHERE ") + where.sql() +
+                QStringLiteral(" ORDER BY ") + order(filter.sort) + QStringLiteral(" LIMIT ?"),
+            arguments};
+}
+
+} // namespace ClipQuery

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "store/Calendar.h"
+#include "store/LibraryFilter.h"
+
+#include <QString>
+#include <QVariantList>
+
+// One statement over table "clip" with its bound arguments.
+struct SqlQuery
+{
+    QString sql;
+    QVariantList arguments;
+};
+
+// Turns a filter into the query that lists its clips: the scope, the kind group and the
+// search syntax become conditions, then the order and the limit. Every value, the user's
+// text included, is a bound argument.
+namespace ClipQuery {
+
+// now and calendar matter only when the search text names a date period.
+SqlQuery build(const LibraryFilter &filter, const QDateTime &now, const Calendar &calendar);
+
+// The prefix pattern for full-text search: each word of the text must start some indexed
+// word. Empty when the text has no word.
+QString fullTextPattern(const QString &text);
+
+} // namespace ClipQuery
