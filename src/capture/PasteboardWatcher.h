@@ -1,0 +1,78 @@
+#pragma once
+
+#include "clips/CopyEvent.h"
+#include "platform/Clipboard.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// Turns changes of the clipboard into copy events, and writes clips back to it.
+// Every write carries the application's own marker, and a clipboard that carries it
+// is never read, so what the application puts back never returns as a copy.
+class PasteboardWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString selfMarker = QStringLiteral("app.clip.self");
+    static inline const QString chromiumSourceURL = QStringLiteral("chromium/x-source-url");
+    static constexpr qsizetype maxImageBytes = 12'000'000;
+    static constexpr std::chrono::milliseconds defaultInterval{350};
+
+    // The identifier of the application in front at the moment of a read.
+    using FrontmostApp = std::function<std::optional<QString>()>;
+    // True when the copies of the application in front must be dropped.
+    using ShouldIgnore = std::function<bool(const std::optional<QString> &)>;
+    using Now = std::function<QDateTime()>;
+
+    // Whatever the clipboard holds now is never captured.
+    PasteboardWatcher(Clipboard &clipboard, std::chrono::milliseconds interval,
+                      FrontmostApp frontmostApp, Now now = &QDateTime::currentDateTimeUtc,
+                      QObject *parent = nullptr);
+
+    // Consulted afresh at every read.
+    void setShouldIgnore(ShouldIgnore shouldIgnore);
+
+    // Starts delivering copied(): a poll every interval, and one at once whenever the
+    // clipboard announces a change, so that the content is read while its owner still
+    // offers it and quick successive copies each count.
+    void start();
+    // Stops the polling and delivery and sends finished(). Idempotent.
+    void stop();
+    bool isStarted() const { return m_started; }
+
+    ClipboardAccess accessBehavior() const { return m_clipboard.accessBehavior(); }
+
+    // One polling step: a change is consumed whether or not it yields an event.
+    void poll();
+    // One read, regardless of the change count and the access setting.
+    std::optional<CopyEvent> read() const;
+
+    static void write(Clipboard &clipboard, const QString &text,
+                      const std::optional<RichText> &rich, bool secret = false);
+    // Does nothing at all when the file cannot be read as an image.
+    static void writeImage(Clipboard &clipboard, const QString &path, bool secret = false);
+    static void writeFiles(Clipboard &clipboard, const QStringList &paths, bool secret = false);
+
+signals:
+    void copied(const CopyEvent &event);
+    void finished();
+
+private:
+    CopyEvent eventWith(const QStringList &types, const std::optional<QString> &sourceApp) const;
+    std::optional<QStringList> filePaths() const;
+    std::optional<CopyEvent> imageEvent(CopyEvent event) const;
+
+    Clipboard &m_clipboard;
+    FrontmostApp m_frontmostApp;
+    Now m_now;
+    ShouldIgnore m_shouldIgnore = [](const std::optional<QString> &) { return false; };
+    qint64 m_lastChangeCount;
+    QTimer m_timer;
+    bool m_started = false;
+};

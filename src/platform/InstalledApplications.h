@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/DesktopEntries.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+// An installed application as its desktop file presents it.
+struct InstalledApplication
+{
+    QString name;
+    QString iconName;
+
+    friend bool operator==(const InstalledApplication &, const InstalledApplication &) = default;
+};
+
+// The installed applications by application identifier.
+class InstalledApplications
+{
+public:
+    explicit InstalledApplications(const QList<DesktopEntry> &entries);
+
+    // Exact identifiers, as the resolver makes them.
+    std::optional<InstalledApplication> find(const QString &identifier) const;
+
+private:
+    QHash<QString, InstalledApplication> m_applications;
+};

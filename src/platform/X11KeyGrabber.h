@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/KeyGrabber.h"
+#include "platform/X11Connection.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QList>
+
+#include <optional>
+
+// Grabs key chords on the root window. Each chord is grabbed with every combination
+// of the Lock and NumLock modifiers too, so it works whatever their state.
+class X11KeyGrabber final : public KeyGrabber, private QAbstractNativeEventFilter
+{
+    Q_OBJECT
+
+public:
+    explicit X11KeyGrabber(const X11Connection &connection, QObject *parent = nullptr);
+    ~X11KeyGrabber() override;
+
+    GrabResult grab(const KeyChord &chord) override;
+    void ungrab(const KeyChord &chord) override;
+
+private:
+    struct Grab
+    {
+        KeyChord chord;
+        xcb_keycode_t keycode;
+        quint16 modifiers;
+    };
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+    std::optional<quint16> modifierMask(KeyModifiers modifiers) const;
+    QList<quint16> lockVariants() const;
+    void ungrabKey(xcb_keycode_t keycode, quint16 modifiers);
+
+    X11Connection m_x11;
+    QList<Grab> m_grabs;
+};
