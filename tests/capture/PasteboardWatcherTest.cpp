@@ -1,0 +1,286 @@
+#include "capture/PasteboardWatcher.h"
+
+#include "clips/Intake.h"
+#include "common/CopyEventPrinter.h"
+#include "fakes/FakeClipboard.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QDateTime readTime = QDateTime(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC);
+const QString editor = QStringLiteral("org.gnome.TextEditor");
+const QString sourcePage = QStringLiteral("https://example.org/article");
+
+ClipboardContent contentOf(std::initializer_list<std::pair<QString, QByteArray>> formats)
+{
+    ClipboardContent content;
+    for (const auto &[name, data] : formats)
+        content.add(name, data);
+    return content;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage picture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return image;
+}
+
+class PasteboardWatcherTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<PasteboardWatcher> makeWatcher()
+    {
+        auto watcher = std::make_unique<PasteboardWatcher>(
+            clipboard, PasteboardWatcher::defaultInterval, [this] { return frontApp; },
+            [] { return readTime; });
+        QObject::connect(watcher.get(), &PasteboardWatcher::copied,
+                         [this](const CopyEvent &event) { events.append(event); });
+        return watcher;
+    }
+
+    FakeClipboard clipboard;
+    std::optional<QString> frontApp = editor;
+    QList<CopyEvent> events;
+};
+
+struct ReadCase
+{
+    const char *name;
+    ClipboardContent content;
+    std::optional<CopyEvent> expected;
+};
+
+TEST_F(PasteboardWatcherTest, ReadsFilesElseImageElseTextWithItsRichForms)
+{
+    const QByteArray pngBytes = encoded(picture(4, 3), "PNG");
+    const QByteArray jpeg = encoded(picture(5, 2), "JPEG");
+    const QString hint = ClipboardFormats::passwordManagerHint;
+    const QString concealed = QStringLiteral("org.nspasteboard.ConcealedType");
+    const QString marker = PasteboardWatcher::selfMarker;
+    const QString source = PasteboardWatcher::chromiumSourceURL;
+    using namespace ClipboardFormats;
+
+    const QList<ReadCase> cases{
+        {"text with html and rtf",
+         contentOf({{html, "<b>hi</b>"}, {rtf, "{\\rtf1 hi}"}, {plainText, "hi"}}),
+         CopyEvent{.text = "hi",
+                   .pasteboardTypes = {html, rtf, plainText},
+                   .rich = RichText::make("{\\rtf1 hi}", "<b>hi</b>"),
+                   .sourceApp = editor,
+                   .at = readTime}},
+        {"empty rich parts are left out", contentOf({{html, ""}, {plainText, "hi"}}),
+         CopyEvent{.text = "hi", .pasteboardTypes = {html, plainText}, .sourceApp = editor,
+                   .at = readTime}},
+        {"empty text is passed on", contentOf({{plainText, ""}}),
+         CopyEvent{.pasteboardTypes = {plainText}, .sourceApp = editor, .at = readTime}},
+        {"html without text is no copy", contentOf({{html, "<p>only</p>"}}), std::nullopt},
+        {"text keeps its source page", contentOf({{plainText, "quote"}, {source, sourcePage.toUtf8()}}),
+         CopyEvent{.text = "quote",
+                   .pasteboardTypes = {plainText, source},
+                   .sourceApp = editor,
+                   .sourceURL = sourcePage,
+                   .at = readTime}},
+        {"file urls make a file copy without source page",
+         contentOf({{uriList, "file:///home/ann/a%20b.txt\r\n# comment\r\nfile:///tmp/c.png\r\n"},
+                    {plainText, "a b.txt"},
+                    {source, sourcePage.toUtf8()}}),
+         CopyEvent{.files = QStringList{"/home/ann/a b.txt", "/tmp/c.png"},
+                   .pasteboardTypes = {uriList, plainText, source},
+                   .sourceApp = editor,
+                   .at = readTime}},
+        {"web addresses in a uri list are text",
+         contentOf({{uriList, "https://example.org/\r\n"}, {plainText, "https://example.org/"}}),
+         CopyEvent{.text = "https://example.org/",
+                   .pasteboardTypes = {uriList, plainText},
+                   .sourceApp = editor,
+                   .at = readTime}},
+        {"a png is kept as offered", contentOf({{png, pngBytes}, {source, sourcePage.toUtf8()}}),
+         CopyEvent{.image = pngBytes,
+                   .imageSize = ImageSize{4, 3},
+                   .pasteboardTypes = {png, source},
+                   .sourceApp = editor,
+                   .sourceURL = sourcePage,
+                   .at = readTime}},
+        {"another image format is converted to png", contentOf({{"image/jpeg", jpeg}}),
+         CopyEvent{.image = encoded(QImage::fromData(jpeg), "PNG"),
+                   .imageSize = ImageSize{5, 2},
+                   .pasteboardTypes = {"image/jpeg"},
+                   .sourceApp = editor,
+                   .at = readTime}},
+        {"text wins over an image", contentOf({{png, pngBytes}, {plainText, "caption"}}),
+         CopyEvent{.text = "caption",
+                   .pasteboardTypes = {png, plainText},
+                   .sourceApp = editor,
+                   .at = readTime}},
+        {"an image that does not decode is no copy", contentOf({{png, "not a png"}}),
+         std::nullopt},
+        {"our own marker is never read", contentOf({{plainText, "ours"}, {marker, "1"}}),
+         std::nullopt},
+        {"a secret hint is a pasteboard type", contentOf({{plainText, "pw"}, {hint, "secret"}}),
+         CopyEvent{.text = "pw", .pasteboardTypes = {plainText, hint}, .sourceApp = editor,
+                   .at = readTime}},
+        {"any other hint is left out", contentOf({{plainText, "pw"}, {hint, "public"}}),
+         CopyEvent{.text = "pw", .pasteboardTypes = {plainText}, .sourceApp = editor,
+                   .at = readTime}},
+        {"concealed types are passed on", contentOf({{plainText, "pw"}, {concealed, ""}}),
+         CopyEvent{.text = "pw", .pasteboardTypes = {plainText, concealed}, .sourceApp = editor,
+                   .at = readTime}},
+        {"a clipboard whose owner left is no copy", ClipboardContent(), std::nullopt},
+    };
+
+    const auto watcher = makeWatcher();
+    for (const ReadCase &test : cases) {
+        SCOPED_TRACE(test.name);
+        clipboard.copyQuietly(test.content);
+        EXPECT_EQ(watcher->read(), test.expected);
+    }
+}
+
+TEST_F(PasteboardWatcherTest, SecretMarksReachIntakeAsConcealed)
+{
+    const auto watcher = makeWatcher();
+    for (const QString &type : {ClipboardFormats::passwordManagerHint,
+                                QStringLiteral("org.nspasteboard.ConcealedType")}) {
+        SCOPED_TRACE(type.toStdString());
+        clipboard.copyQuietly(contentOf({{ClipboardFormats::plainText, "ordinary words"},
+                                         {type, ClipboardFormats::passwordManagerSecret}}));
+        const std::optional<CopyEvent> event = watcher->read();
+        ASSERT_TRUE(event);
+        EXPECT_EQ(Intake::clip(*event)->sensitive, SensitiveReason::Concealed);
+    }
+}
+
+TEST_F(PasteboardWatcherTest, ImageOfExactlyTheLimitIsCapturedOneByteMoreIsNot)
+{
+    // A PNG decoder stops at the image end, so trailing bytes pad it to any size.
+    const QByteArray png = encoded(picture(2, 2), "PNG");
+    const QByteArray atLimit = png + QByteArray(PasteboardWatcher::maxImageBytes - png.size(), 0);
+    const auto watcher = makeWatcher();
+
+    clipboard.copyQuietly(contentOf({{ClipboardFormats::png, atLimit}}));
+    const std::optional<CopyEvent> captured = watcher->read();
+    ASSERT_TRUE(captured);
+    EXPECT_EQ(captured->image->size(), PasteboardWatcher::maxImageBytes);
+
+    clipboard.copyQuietly(contentOf({{ClipboardFormats::png, atLimit + '\0'}}));
+    EXPECT_EQ(watcher->read(), std::nullopt);
+}
+
+TEST_F(PasteboardWatcherTest, IgnoredApplicationsCopyIsNotReadAtAll)
+{
+    const auto watcher = makeWatcher();
+    watcher->setShouldIgnore([](const std::optional<QString> &app) { return app == editor; });
+    watcher->start();
+    clipboard.clearReads();
+
+    clipboard.copy(contentOf({{ClipboardFormats::plainText, "hidden"}}));
+    EXPECT_TRUE(clipboard.reads().isEmpty());
+    EXPECT_TRUE(events.isEmpty());
+
+    // The list is asked afresh at every copy, and the ignored change stays consumed.
+    watcher->setShouldIgnore([](const std::optional<QString> &) { return false; });
+    watcher->poll();
+    EXPECT_TRUE(events.isEmpty());
+    clipboard.copy(contentOf({{ClipboardFormats::plainText, "seen"}}));
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.first().text, QStringLiteral("seen"));
+}
+
+TEST_F(PasteboardWatcherTest, ContentPresentAtCreationIsNeverCaptured)
+{
+    clipboard.copyQuietly(contentOf({{ClipboardFormats::plainText, "before"}}));
+    const auto watcher = makeWatcher();
+    watcher->start();
+    watcher->poll();
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(PasteboardWatcherTest, TwoPollsWithoutAChangeYieldOneEvent)
+{
+    const auto watcher = makeWatcher();
+    watcher->start();
+    clipboard.copyQuietly(contentOf({{ClipboardFormats::plainText, "one"}}));
+    watcher->poll();
+    watcher->poll();
+    EXPECT_EQ(events.size(), 1);
+}
+
+TEST_F(PasteboardWatcherTest, ChangeMadeWhileAccessIsDeniedIsSkippedForGood)
+{
+    const auto watcher = makeWatcher();
+    watcher->start();
+    clipboard.setAccessBehavior(ClipboardAccess::AlwaysDeny);
+    clipboard.clearReads();
+    clipboard.copy(contentOf({{ClipboardFormats::plainText, "denied"}}));
+    EXPECT_TRUE(clipboard.reads().isEmpty());
+
+    clipboard.setAccessBehavior(ClipboardAccess::Default);
+    watcher->poll();
+    EXPECT_TRUE(events.isEmpty());
+    clipboard.copy(contentOf({{ClipboardFormats::plainText, "allowed"}}));
+    EXPECT_EQ(events.size(), 1);
+}
+
+TEST_F(PasteboardWatcherTest, AnnouncedChangeIsReadAtOnceSoQuickCopiesEachCount)
+{
+    const auto watcher = makeWatcher();
+    watcher->start();
+    for (const char *text : {"first", "second", "third"})
+        clipboard.copy(contentOf({{ClipboardFormats::plainText, text}}));
+    ASSERT_EQ(events.size(), 3);
+    EXPECT_EQ(events.at(1).text, QStringLiteral("second"));
+}
+
+TEST_F(PasteboardWatcherTest, EventsFlowOnlyWhileStarted)
+{
+    const auto watcher = makeWatcher();
+    int finished = 0;
+    QObject::connect(watcher.get(), &PasteboardWatcher::finished, [&finished] { ++finished; });
+
+    clipboard.copy(contentOf({{ClipboardFormats::plainText, "before start"}}));
+    watcher->poll();
+    watcher->start();
+    watcher->stop();
+    watcher->stop();
+    clipboard.copy(contentOf({{ClipboardFormats::plainText, "after stop"}}));
+    watcher->poll();
+
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(PasteboardWatcherTest, TimerPollsAChangeThatWasNotAnnounced)
+{
+    PasteboardWatcher watcher(clipboard, std::chrono::milliseconds(1), [] { return editor; });
+    QList<CopyEvent> seen;
+    QObject::connect(&watcher, &PasteboardWatcher::copied,
+                     [&seen](const CopyEvent &event) { seen.append(event); });
+    watcher.start();
+    clipboard.copyQuietly(contentOf({{ClipboardFormats::plainText, "polled"}}));
+    EXPECT_TRUE(seen.isEmpty());
+    const QDeadlineTimer deadline(10'000);
+    while (seen.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.first().text, QStringLiteral("polled"));
+}
+
+} // namespace

@@ -1,0 +1,6 @@
+#include "fakes/FakePasteKeyboard.h"
+
+void FakePasteKeyboard::typePaste(PasteChord chord, const AppWindow &target)
+{
+    typed.append({chord, target});
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <sys/types.h>
+
+// An openbox window manager on the test's display.
+class WindowManager
+{
+public:
+    WindowManager() = default;
+    ~WindowManager() { stop(); }
+    WindowManager(const WindowManager &) = delete;
+    WindowManager &operator=(const WindowManager &) = delete;
+
+    // True once it manages the screen.
+    bool start();
+    // Kills it at once; like a crashed one, it leaves its announcement on the root window.
+    void stop();
+
+private:
+    pid_t m_pid = -1;
+};

@@ -1,0 +1,51 @@
+#include "x11/XTestKeyboard.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include <xcb/xtest.h>
+
+XTestKeyboard::XTestKeyboard()
+    : m_x11(xcb_connect(nullptr, nullptr))
+{
+}
+
+XTestKeyboard::~XTestKeyboard()
+{
+    xcb_disconnect(m_x11.raw());
+}
+
+void XTestKeyboard::fake(uint8_t type, quint32 keysym)
+{
+    xcb_test_fake_input(m_x11.raw(), type, m_x11.keycodeOf(keysym), XCB_CURRENT_TIME,
+                        XCB_WINDOW_NONE, 0, 0, 0);
+    // A round trip, so that the server has the key before the test goes on.
+    std::free(xcb_get_input_focus_reply(m_x11.raw(), xcb_get_input_focus(m_x11.raw()), nullptr));
+}
+
+void XTestKeyboard::press(quint32 keysym)
+{
+    fake(XCB_KEY_PRESS, keysym);
+}
+
+void XTestKeyboard::release(quint32 keysym)
+{
+    fake(XCB_KEY_RELEASE, keysym);
+}
+
+void XTestKeyboard::tap(const QList<quint32> &keysyms)
+{
+    for (const quint32 keysym : keysyms)
+        press(keysym);
+    for (qsizetype index = keysyms.size() - 1; index >= 0; --index)
+        release(keysyms.at(index));
+}
+
+quint16 XTestKeyboard::modifierState() const
+{
+    std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
+        xcb_query_pointer_reply(m_x11.raw(), xcb_query_pointer(m_x11.raw(), m_x11.root()),
+                                nullptr),
+        &std::free);
+    return pointer ? pointer->mask & 0xff : 0;
+}

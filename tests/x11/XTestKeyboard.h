@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/X11Connection.h"
+
+#include <QList>
+
+// The user's hands: presses keys through the XTest extension on a connection of its
+// own, so the application sees them as it would see real ones.
+class XTestKeyboard
+{
+public:
+    XTestKeyboard();
+    ~XTestKeyboard();
+    XTestKeyboard(const XTestKeyboard &) = delete;
+    XTestKeyboard &operator=(const XTestKeyboard &) = delete;
+
+    void press(quint32 keysym);
+    void release(quint32 keysym);
+    // Presses the keys in order and releases them in reverse.
+    void tap(const QList<quint32> &keysyms);
+    // The modifier and lock state of the keyboard now.
+    quint16 modifierState() const;
+    const X11Connection &connection() const { return m_x11; }
+
+private:
+    void fake(uint8_t type, quint32 keysym);
+
+    X11Connection m_x11;
+};
