@@ -5,7 +5,8 @@
 //
 // With --exit-when-read it quits as soon as each format has been delivered once. With
 // --copies it makes N plain-text copies MS milliseconds apart. After each copy it prints
-// "copied <number> <CLOCK_MONOTONIC nanoseconds>".
+// "copied <number> <CLOCK_MONOTONIC nanoseconds>", and "delivered <format>" whenever a
+// format's data is handed out.
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -41,6 +42,8 @@ protected:
     QVariant retrieveData(const QString &format, QMetaType type) const override
     {
         m_delivered.insert(format);
+        std::printf("delivered %s\n", qPrintable(format));
+        std::fflush(stdout);
         if (exitWhenRead && m_delivered.size() >= formats().size())
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return QMimeData::retrieveData(format, type);

@@ -20,7 +20,9 @@ HelperProcess::~HelperProcess()
 
 void HelperProcess::readLines()
 {
-    m_pending += m_process.readAllStandardOutput();
+    const QByteArray output = m_process.readAllStandardOutput();
+    m_output += output;
+    m_pending += output;
     qsizetype end = 0;
     while ((end = m_pending.indexOf('\n')) >= 0) {
         m_lines.append(QString::fromUtf8(m_pending.left(end)));
@@ -32,7 +34,7 @@ QString HelperProcess::waitForLine(const QString &prefix, int timeoutMs)
 {
     const QString start = prefix + u' ';
     QString found;
-    QTest::qWaitFor(
+    [[maybe_unused]] const bool seen = QTest::qWaitFor(
         [&] {
             for (const QString &line : std::as_const(m_lines)) {
                 if (line.startsWith(start)) {
@@ -58,6 +60,14 @@ QString HelperProcess::latest(const QString &prefix) const
 
 bool HelperProcess::waitForExit(int timeoutMs)
 {
-    return QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; },
-                           timeoutMs);
+    const bool exited = QTest::qWaitFor(
+        [this] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
+    readLines();
+    return exited;
+}
+
+void HelperProcess::feed(const QByteArray &input)
+{
+    m_process.write(input);
+    m_process.closeWriteChannel();
 }

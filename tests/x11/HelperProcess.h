@@ -19,12 +19,17 @@ public:
     // The rest of the latest such line, without waiting.
     QString latest(const QString &prefix) const;
     bool waitForExit(int timeoutMs = 20'000);
+    // Gives the program its whole standard input.
+    void feed(const QByteArray &input);
+    int exitCode() const { return m_process.exitCode(); }
+    QByteArray output() const { return m_output; }
     qint64 pid() const { return m_process.processId(); }
 
 private:
     void readLines();
 
     QProcess m_process;
+    QByteArray m_output;
     QByteArray m_pending;
     QStringList m_lines;
 };
