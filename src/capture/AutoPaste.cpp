@@ -39,8 +39,7 @@ const QSet<QString> &terminalClasses()
 
 } // namespace
 
-AutoPaste::AutoPaste(Clipboard &clipboard, PasteKeyboard &keyboard, Delay delay,
-                     QObject *parent)
+AutoPaste::AutoPaste(Clipboard &clipboard, PasteKeyboard &keyboard, Delay delay, QObject *parent)
     : QObject(parent)
     , m_clipboard(clipboard)
     , m_keyboard(keyboard)

@@ -4,8 +4,7 @@ FrontApplication::FrontApplication(const FrontWindow &frontWindow,
                                    const ApplicationIdResolver &resolver)
     : m_frontWindow(frontWindow)
     , m_resolver(resolver)
-{
-}
+{}
 
 std::optional<QString> FrontApplication::identifier() const
 {

@@ -11,8 +11,10 @@ namespace {
 const QSet<QString> &notContentFormats()
 {
     static const QSet<QString> formats{
-        QStringLiteral("TARGETS"),          QStringLiteral("MULTIPLE"),
-        QStringLiteral("TIMESTAMP"),        QStringLiteral("SAVE_TARGETS"),
+        QStringLiteral("TARGETS"),
+        QStringLiteral("MULTIPLE"),
+        QStringLiteral("TIMESTAMP"),
+        QStringLiteral("SAVE_TARGETS"),
         QStringLiteral("application/x-qt-image"),
     };
     return formats;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-
 #include <xcb/xcb_keysyms.h>
 
 namespace {
@@ -34,8 +33,7 @@ std::optional<X11Connection> X11Connection::ofApplication()
 X11Connection::X11Connection(xcb_connection_t *connection)
     : m_connection(connection)
     , m_root(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root)
-{
-}
+{}
 
 xcb_atom_t X11Connection::atom(const char *name) const
 {
@@ -52,11 +50,11 @@ xcb_atom_t X11Connection::atom(const char *name) const
 QByteArray X11Connection::property(xcb_window_t window, const char *name) const
 {
     constexpr uint32_t maxLongs = 4096;
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        m_connection,
-        xcb_get_property(m_connection, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0,
-                         maxLongs),
-        nullptr));
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(m_connection,
+                               xcb_get_property(m_connection, 0, window, atom(name),
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, maxLongs),
+                               nullptr));
     if (!reply || reply->type == XCB_ATOM_NONE)
         return {};
     return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),

@@ -5,7 +5,6 @@
 #include <QList>
 
 #include <optional>
-
 #include <xcb/xcb.h>
 
 // The running Qt application's connection to the X server, with the property and

@@ -12,8 +12,7 @@ constexpr xcb_window_t pointerRoot = 1;
 
 X11FrontWindow::X11FrontWindow(const X11Connection &connection)
     : m_x11(connection)
-{
-}
+{}
 
 std::optional<AppWindow> X11FrontWindow::frontWindow() const
 {

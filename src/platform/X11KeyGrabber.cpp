@@ -2,9 +2,8 @@
 
 #include <QCoreApplication>
 
-#include <cstdlib>
-
 #include <X11/keysym.h>
+#include <cstdlib>
 
 namespace {
 
@@ -33,8 +32,8 @@ std::optional<quint16> X11KeyGrabber::modifierMask(KeyModifiers modifiers) const
         mask |= XCB_MOD_MASK_SHIFT;
     if (modifiers & KeyModifier::Control)
         mask |= XCB_MOD_MASK_CONTROL;
-    for (auto [modifier, keysym] : {std::pair{KeyModifier::Alt, XK_Alt_L},
-                                    std::pair{KeyModifier::Super, XK_Super_L}}) {
+    for (auto [modifier, keysym] :
+         {std::pair{KeyModifier::Alt, XK_Alt_L}, std::pair{KeyModifier::Super, XK_Super_L}}) {
         if (!(modifiers & modifier))
             continue;
         const quint16 bit = m_x11.modifierMaskOf(keysym);

@@ -3,10 +3,9 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <X11/keysym.h>
 #include <cstdlib>
 #include <memory>
-
-#include <X11/keysym.h>
 #include <xcb/xtest.h>
 
 namespace {
@@ -20,8 +19,7 @@ template<typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 X11PasteKeyboard::X11PasteKeyboard(const X11Connection &connection)
     : m_x11(connection)
-{
-}
+{}
 
 bool X11PasteKeyboard::isTrusted() const
 {

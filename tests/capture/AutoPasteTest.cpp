@@ -9,8 +9,11 @@
 
 namespace {
 
-const AppWindow editorWindow{.id = 0x600003, .pid = 4242, .instanceName = "gedit",
-                             .className = "Gedit", .title = "notes.txt"};
+const AppWindow editorWindow{.id = 0x600003,
+                             .pid = 4242,
+                             .instanceName = "gedit",
+                             .className = "Gedit",
+                             .title = "notes.txt"};
 
 class AutoPasteTest : public ::testing::Test
 {
@@ -20,8 +23,7 @@ protected:
             waits.append(wait);
             pending.append(std::move(then));
         })
-    {
-    }
+    {}
 
     void passTime()
     {
@@ -38,9 +40,8 @@ protected:
 
 TEST_F(AutoPasteTest, TrustedPasteWritesActivatesThenTypesOnceAfterTheDelay)
 {
-    const auto outcome =
-        autoPaste.paste(QStringLiteral("hello"), RichText::make(std::nullopt, "<b>hello</b>"),
-                        editorWindow);
+    const auto outcome = autoPaste.paste(
+        QStringLiteral("hello"), RichText::make(std::nullopt, "<b>hello</b>"), editorWindow);
     EXPECT_EQ(outcome, AutoPaste::Outcome::pasted);
     EXPECT_EQ(clipboard.content().names(),
               (QStringList{ClipboardFormats::html, ClipboardFormats::plainText,

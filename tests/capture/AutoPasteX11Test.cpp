@@ -1,12 +1,11 @@
 #include "capture/AutoPaste.h"
-
 #include "platform/QtClipboard.h"
 #include "platform/X11FrontWindow.h"
 #include "platform/X11PasteKeyboard.h"
 #include "x11/HelperProcess.h"
 #include "x11/WindowManager.h"
-#include "x11/Xclip.h"
 #include "x11/XTestKeyboard.h"
+#include "x11/Xclip.h"
 
 #include <QtTest/QTest>
 
@@ -92,8 +91,7 @@ TEST_F(AutoPasteX11Test, PastesWhileTheHotKeysModifiersAreStillHeld)
 
 TEST_F(AutoPasteX11Test, WithoutTargetTheClipIsLeftOnTheClipboard)
 {
-    EXPECT_EQ(autoPaste.paste(QStringLiteral("for the user to paste"), std::nullopt,
-                              std::nullopt),
+    EXPECT_EQ(autoPaste.paste(QStringLiteral("for the user to paste"), std::nullopt, std::nullopt),
               AutoPaste::Outcome::copiedOnly);
     EXPECT_EQ(Xclip::read(QStringLiteral("UTF8_STRING")), QByteArray("for the user to paste"));
 }

@@ -1,6 +1,6 @@
 #include "capture/HotKeyCombo.h"
-#include "capture/KeyCodeTable.h"
 
+#include "capture/KeyCodeTable.h"
 #include "common/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -58,8 +58,7 @@ TEST(HotKeyCombo, DisplaysGlyphsInControlOptionShiftCommandOrder)
     EXPECT_EQ(combo.display(), QStringLiteral("⌃⌥⇧⌘K"));
     EXPECT_EQ(combo.keys(), (QStringList{"⌃", "⌥", "⇧", "⌘", "K"}));
     EXPECT_EQ(HotKeyCombo::commandShiftV().display(), QStringLiteral("⇧⌘V"));
-    EXPECT_EQ((HotKeyCombo{49, HotKeyCombo::option, "Space"}).keys(),
-              (QStringList{"⌥", "Space"}));
+    EXPECT_EQ((HotKeyCombo{49, HotKeyCombo::option, "Space"}).keys(), (QStringList{"⌥", "Space"}));
 }
 
 TEST(HotKeyCombo, UsableNeedsCommandOptionOrControlAndAKey)
@@ -73,8 +72,7 @@ TEST(HotKeyCombo, UsableNeedsCommandOptionOrControlAndAKey)
 TEST(KeyCodeTable, TranslatesKeysAndModifiersForX11)
 {
     const QList<std::pair<HotKeyCombo, std::optional<KeyChord>>> cases{
-        {HotKeyCombo::commandShiftV(),
-         KeyChord{XK_v, KeyModifier::Super | KeyModifier::Shift}},
+        {HotKeyCombo::commandShiftV(), KeyChord{XK_v, KeyModifier::Super | KeyModifier::Shift}},
         {HotKeyCombo{0x31, HotKeyCombo::option | HotKeyCombo::control, "Space"},
          KeyChord{XK_space, KeyModifier::Alt | KeyModifier::Control}},
         {HotKeyCombo{0x12, HotKeyCombo::control, "1"}, KeyChord{XK_1, KeyModifier::Control}},

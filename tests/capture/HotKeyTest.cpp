@@ -16,7 +16,8 @@ TEST(HotKey, PressRunsTheActionOnALaterTurnOfTheEventLoop)
 {
     FakeKeyGrabber grabber;
     int presses = 0;
-    HotKey hotKey(HotKey::Combo::commandShiftV(), [&presses] { ++presses; }, grabber);
+    HotKey hotKey(
+        HotKey::Combo::commandShiftV(), [&presses] { ++presses; }, grabber);
     ASSERT_TRUE(hotKey.isRegistered());
     EXPECT_EQ(grabber.grabbed(), QList<KeyChord>{superShiftV});
 
@@ -30,9 +31,12 @@ TEST(HotKey, IdentifiersCountUpWhetherOrNotRegistrationSucceeds)
 {
     FakeKeyGrabber grabber;
     grabber.takeElsewhere(superShiftV);
-    HotKey first(HotKey::Combo::commandShiftV(), [] {}, grabber);
-    HotKey second(HotKey::Combo{0x0A, HotKey::Combo::command, "§"}, [] {}, grabber);
-    HotKey third(HotKey::Combo{40, HotKey::Combo::control, "K"}, [] {}, grabber);
+    HotKey first(
+        HotKey::Combo::commandShiftV(), [] {}, grabber);
+    HotKey second(
+        HotKey::Combo{0x0A, HotKey::Combo::command, "§"}, [] {}, grabber);
+    HotKey third(
+        HotKey::Combo{40, HotKey::Combo::control, "K"}, [] {}, grabber);
     EXPECT_EQ(second.id(), first.id() + 1);
     EXPECT_EQ(third.id(), first.id() + 2);
     EXPECT_FALSE(first.isRegistered());
@@ -46,8 +50,8 @@ TEST(HotKey, AfterUnregisterPressesDoNothingAndTheIdentifierIsNotReused)
 {
     FakeKeyGrabber grabber;
     int presses = 0;
-    auto hotKey = std::make_unique<HotKey>(HotKey::Combo::commandShiftV(),
-                                           [&presses] { ++presses; }, grabber);
+    auto hotKey = std::make_unique<HotKey>(
+        HotKey::Combo::commandShiftV(), [&presses] { ++presses; }, grabber);
     const quint32 id = hotKey->id();
 
     // A press already on its way when the key goes is dropped too.
@@ -59,7 +63,8 @@ TEST(HotKey, AfterUnregisterPressesDoNothingAndTheIdentifierIsNotReused)
     EXPECT_TRUE(grabber.grabbed().isEmpty());
 
     hotKey.reset();
-    HotKey next(HotKey::Combo::commandShiftV(), [&presses] { ++presses; }, grabber);
+    HotKey next(
+        HotKey::Combo::commandShiftV(), [&presses] { ++presses; }, grabber);
     EXPECT_GT(next.id(), id);
 }
 
@@ -67,7 +72,8 @@ TEST(HotKey, DestroyingTheHotKeyGivesTheChordBack)
 {
     FakeKeyGrabber grabber;
     {
-        HotKey hotKey(HotKey::Combo::commandShiftV(), [] {}, grabber);
+        HotKey hotKey(
+            HotKey::Combo::commandShiftV(), [] {}, grabber);
         EXPECT_FALSE(grabber.grabbed().isEmpty());
     }
     EXPECT_TRUE(grabber.grabbed().isEmpty());

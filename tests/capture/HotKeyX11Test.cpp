@@ -1,5 +1,4 @@
 #include "capture/HotKey.h"
-
 #include "platform/X11KeyGrabber.h"
 #include "x11/XTestKeyboard.h"
 
@@ -28,7 +27,8 @@ protected:
 
 TEST_F(HotKeyX11Test, PressOfTheGrabbedCombinationFiresOnlyThatCombination)
 {
-    HotKey hotKey(HotKey::Combo::commandShiftV(), [this] { ++presses; }, grabber);
+    HotKey hotKey(
+        HotKey::Combo::commandShiftV(), [this] { ++presses; }, grabber);
     ASSERT_TRUE(hotKey.isRegistered());
 
     keyboard.tap({XK_Shift_L, XK_v});
@@ -40,7 +40,8 @@ TEST_F(HotKeyX11Test, PressOfTheGrabbedCombinationFiresOnlyThatCombination)
 
 TEST_F(HotKeyX11Test, FiresWithNumLockAndCapsLockOn)
 {
-    HotKey hotKey(HotKey::Combo::commandShiftV(), [this] { ++presses; }, grabber);
+    HotKey hotKey(
+        HotKey::Combo::commandShiftV(), [this] { ++presses; }, grabber);
     const quint16 numLock = keyboard.connection().modifierMaskOf(XK_Num_Lock);
     ASSERT_NE(numLock, 0);
 
@@ -67,13 +68,14 @@ TEST_F(HotKeyX11Test, CombinationGrabbedByAnotherClientIsReportedTaken)
                              other.keycodeOf(XK_v), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     ASSERT_EQ(error, nullptr);
 
-    HotKey hotKey(HotKey::Combo::commandShiftV(), [this] { ++presses; }, grabber);
+    HotKey hotKey(
+        HotKey::Combo::commandShiftV(), [this] { ++presses; }, grabber);
     EXPECT_FALSE(hotKey.isRegistered());
     EXPECT_EQ(hotKey.registration(), GrabResult::Taken);
 
     // Nothing of the refused grab is left behind: another combination still registers.
-    HotKey other2(HotKey::Combo{40, HotKey::Combo::control | HotKey::Combo::option, "K"},
-                  [] {}, grabber);
+    HotKey other2(
+        HotKey::Combo{40, HotKey::Combo::control | HotKey::Combo::option, "K"}, [] {}, grabber);
     EXPECT_TRUE(other2.isRegistered());
 }
 
@@ -81,7 +83,8 @@ TEST_F(HotKeyX11Test, UnreadableStoredTextRegistersTheDefaultCombination)
 {
     const HotKey::Combo combo = HotKey::Combo::storedOrDefault(QStringLiteral("9:512:V"));
     EXPECT_EQ(combo, HotKey::Combo::commandShiftV());
-    HotKey hotKey(combo, [this] { ++presses; }, grabber);
+    HotKey hotKey(
+        combo, [this] { ++presses; }, grabber);
     ASSERT_TRUE(hotKey.isRegistered());
     keyboard.tap(superShiftV);
     ASSERT_TRUE(waitForPresses(1));
@@ -89,8 +92,8 @@ TEST_F(HotKeyX11Test, UnreadableStoredTextRegistersTheDefaultCombination)
 
 TEST_F(HotKeyX11Test, UnregisteredHotKeyLetsTheCombinationGo)
 {
-    auto hotKey = std::make_unique<HotKey>(HotKey::Combo::commandShiftV(),
-                                           [this] { ++presses; }, grabber);
+    auto hotKey = std::make_unique<HotKey>(
+        HotKey::Combo::commandShiftV(), [this] { ++presses; }, grabber);
     hotKey->unregister();
 
     // Another client can now take it.

@@ -1,5 +1,4 @@
 #include "capture/PasteboardWatcher.h"
-
 #include "clips/Intake.h"
 #include "common/CopyEventPrinter.h"
 #include "platform/QtClipboard.h"
@@ -18,14 +17,16 @@ namespace {
 
 const QString writer = QStringLiteral("org.example.Writer");
 
-// Each test copies with a helper program and reads through the real clipboard. A copy
-// that must yield nothing is followed by a sentinel copy: the watcher handles changes
-// in order, so once the sentinel arrives the earlier copy has had its chance.
+// Each test copies with a helper program and reads through the real clipboard. The
+// polling timer is kept out of the way, so every event comes from the clipboard's own
+// change notice. A copy that must yield nothing is followed by a sentinel copy: the
+// watcher handles changes in order, so once the sentinel arrives the earlier copy has
+// had its chance.
 class PasteboardWatcherX11Test : public ::testing::Test
 {
 protected:
     PasteboardWatcherX11Test()
-        : watcher(clipboard, PasteboardWatcher::defaultInterval, [] { return writer; })
+        : watcher(clipboard, std::chrono::hours(1), [] { return writer; })
     {
         QObject::connect(&watcher, &PasteboardWatcher::copied,
                          [this](const CopyEvent &event) { events.append(event); });
@@ -59,9 +60,9 @@ protected:
 
 TEST_F(PasteboardWatcherX11Test, TextWithRichFormsArrivesAsExactlyOneEvent)
 {
-    const auto owner = copyWith({"text/plain=Hello rich world", "text/html=<b>Hello</b> rich",
-                                 "text/rtf={\\rtf1 Hello}",
-                                 "chromium/x-source-url=https://example.org/page"});
+    const auto owner =
+        copyWith({"text/plain=Hello rich world", "text/html=<b>Hello</b> rich",
+                  "text/rtf={\\rtf1 Hello}", "chromium/x-source-url=https://example.org/page"});
     ASSERT_TRUE(waitForEvents(1));
     const CopyEvent event = events.first();
     EXPECT_EQ(event.text, QStringLiteral("Hello rich world"));

@@ -1,5 +1,4 @@
 #include "capture/PasteboardWatcher.h"
-
 #include "common/QtPrinters.h"
 #include "fakes/FakeClipboard.h"
 
@@ -28,7 +27,9 @@ TEST(PasteboardWrite, TextDeclaresRichFormsFirstAndTheMarkerLast)
     const QList<TextWriteCase> cases{
         {"plain", std::nullopt, false, {plainText, marker}},
         {"html only", RichText::make(std::nullopt, "<i>x</i>"), false, {html, plainText, marker}},
-        {"html and rtf", RichText::make("{\\rtf1 x}", "<i>x</i>"), false,
+        {"html and rtf",
+         RichText::make("{\\rtf1 x}", "<i>x</i>"),
+         false,
          {html, rtf, plainText, marker}},
         {"secret", std::nullopt, true, {plainText, marker, passwordManagerHint}},
     };

@@ -1,8 +1,8 @@
 #include "platform/ApplicationIdResolver.h"
-#include "platform/InstalledApplications.h"
 
 #include "clips/SensitiveDetector.h"
 #include "common/QtPrinters.h"
+#include "platform/InstalledApplications.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +30,9 @@ TEST(ApplicationIdResolver, PrefersStartupWMClassThenFileNameThenTheClass)
 {
     const ApplicationIdResolver resolver(installed);
     const QList<ResolveCase> cases{
-        {"startup class matches the instance", "keepassxc", "KeePassXC",
-         "org.keepassxc.KeePassXC"},
-        {"startup class matches the class ignoring case", "gnome-terminal-server",
-         "Gnome-terminal", "org.gnome.Terminal"},
+        {"startup class matches the instance", "keepassxc", "KeePassXC", "org.keepassxc.KeePassXC"},
+        {"startup class matches the class ignoring case", "gnome-terminal-server", "Gnome-terminal",
+         "org.gnome.Terminal"},
         {"file name matches the class", "Navigator", "firefox-esr", "firefox-esr"},
         {"startup class beats file name", "Navigator", "firefox", "org.mozilla.firefox"},
         {"first entry claiming a class wins", "code", "Code", "code"},

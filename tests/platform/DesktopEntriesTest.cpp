@@ -80,8 +80,8 @@ TEST(DesktopEntries, SearchesXdgFoldersThenFlatpakAndSnapExports)
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("HOME"), QStringLiteral("/home/ann"));
     EXPECT_EQ(DesktopEntries::applicationDirs(environment),
-              (QStringList{"/home/ann/.local/share/applications",
-                           "/usr/local/share/applications", "/usr/share/applications",
+              (QStringList{"/home/ann/.local/share/applications", "/usr/local/share/applications",
+                           "/usr/share/applications",
                            "/home/ann/.local/share/flatpak/exports/share/applications",
                            "/var/lib/flatpak/exports/share/applications",
                            "/var/lib/snapd/desktop/applications"}));
@@ -89,11 +89,11 @@ TEST(DesktopEntries, SearchesXdgFoldersThenFlatpakAndSnapExports)
     environment.insert(QStringLiteral("XDG_DATA_HOME"), QStringLiteral("/data/ann"));
     environment.insert(QStringLiteral("XDG_DATA_DIRS"),
                        QStringLiteral("/var/lib/flatpak/exports/share:/usr/share/"));
-    EXPECT_EQ(DesktopEntries::applicationDirs(environment),
-              (QStringList{"/data/ann/applications", "/var/lib/flatpak/exports/share/applications",
-                           "/usr/share/applications",
-                           "/data/ann/flatpak/exports/share/applications",
-                           "/var/lib/snapd/desktop/applications"}));
+    EXPECT_EQ(
+        DesktopEntries::applicationDirs(environment),
+        (QStringList{"/data/ann/applications", "/var/lib/flatpak/exports/share/applications",
+                     "/usr/share/applications", "/data/ann/flatpak/exports/share/applications",
+                     "/var/lib/snapd/desktop/applications"}));
 }
 
 } // namespace

@@ -54,8 +54,8 @@ TEST(QtClipboard, WritesEveryFormatUnderItsOwnNameForOtherClients)
 
     const std::optional<QByteArray> targets = Xclip::read(QStringLiteral("TARGETS"));
     ASSERT_TRUE(targets);
-    for (const char *format : {"text/plain", "UTF8_STRING", "app.clip.self",
-                               "x-kde-passwordManagerHint"}) {
+    for (const char *format :
+         {"text/plain", "UTF8_STRING", "app.clip.self", "x-kde-passwordManagerHint"}) {
         EXPECT_TRUE(targets->split('\n').contains(format)) << format;
     }
     EXPECT_EQ(Xclip::read(QStringLiteral("UTF8_STRING")), QByteArray("back again"));

@@ -69,8 +69,8 @@ TEST_F(X11FrontWindowTest, WithoutWindowManagerTheInputFocusTellsTheFrontWindow)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             std::free(xcb_request_check(
-                x11.raw(), xcb_set_input_focus_checked(x11.raw(), XCB_INPUT_FOCUS_POINTER_ROOT,
-                                                       id, XCB_CURRENT_TIME)));
+                x11.raw(), xcb_set_input_focus_checked(x11.raw(), XCB_INPUT_FOCUS_POINTER_ROOT, id,
+                                                       XCB_CURRENT_TIME)));
             return frontId(front) == id;
         },
         20'000));

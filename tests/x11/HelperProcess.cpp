@@ -5,8 +5,7 @@
 HelperProcess::HelperProcess(const QString &program, const QStringList &arguments)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
-                     [this] { readLines(); });
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
     m_process.start(program, arguments);
 }
 
@@ -60,8 +59,8 @@ QString HelperProcess::latest(const QString &prefix) const
 
 bool HelperProcess::waitForExit(int timeoutMs)
 {
-    const bool exited = QTest::qWaitFor(
-        [this] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
+    const bool exited =
+        QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
     readLines();
     return exited;
 }

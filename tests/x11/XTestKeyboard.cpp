@@ -2,13 +2,11 @@
 
 #include <cstdlib>
 #include <memory>
-
 #include <xcb/xtest.h>
 
 XTestKeyboard::XTestKeyboard()
     : m_x11(xcb_connect(nullptr, nullptr))
-{
-}
+{}
 
 XTestKeyboard::~XTestKeyboard()
 {
@@ -44,8 +42,7 @@ void XTestKeyboard::tap(const QList<quint32> &keysyms)
 quint16 XTestKeyboard::modifierState() const
 {
     std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
-        xcb_query_pointer_reply(m_x11.raw(), xcb_query_pointer(m_x11.raw(), m_x11.root()),
-                                nullptr),
+        xcb_query_pointer_reply(m_x11.raw(), xcb_query_pointer(m_x11.raw(), m_x11.root()), nullptr),
         &std::free);
     return pointer ? pointer->mask & 0xff : 0;
 }
