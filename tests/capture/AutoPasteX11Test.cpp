@@ -12,8 +12,19 @@
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
+#include <cstdlib>
+#include <memory>
 
 namespace {
+
+bool isViewable(const X11Connection &x11, quint32 window)
+{
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(x11.raw(), xcb_get_window_attributes(x11.raw(), window),
+                                        nullptr),
+        &std::free);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
 
 // A paste target with a decoy window opened after it, so the decoy is in front and a
 // paste reaches the target only if the target was activated.
@@ -28,15 +39,27 @@ protected:
         const quint32 decoyId = decoy->waitForLine(QStringLiteral("window")).toUInt();
         if (targetId == 0 || decoyId == 0)
             return std::nullopt;
-        if (!QTest::qWaitFor([&] { return x11.windowExists(decoyId); }, 20'000))
+        // Both windows are on screen, and a window manager has handed the keyboard to
+        // the later one: only then can activation be told from no activation.
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                if (!isViewable(x11, targetId) || !isViewable(x11, decoyId))
+                    return false;
+                const std::optional<AppWindow> front = frontWindow.frontWindow();
+                return !x11.windowManagerRunning() || (front && front->id == decoyId);
+            },
+            20'000);
+        if (!ready)
             return std::nullopt;
         return frontWindow.describe(targetId);
     }
 
     bool waitForTargetText(const QString &text)
     {
-        return QTest::qWaitFor([&] { return target.latest(QStringLiteral("text")) == text; },
-                               20'000);
+        const bool arrived =
+            QTest::qWaitFor([&] { return target.latest(QStringLiteral("text")) == text; }, 20'000);
+        EXPECT_EQ(decoy->latest(QStringLiteral("text")), QString());
+        return arrived;
     }
 
     X11Connection x11 = *X11Connection::ofApplication();

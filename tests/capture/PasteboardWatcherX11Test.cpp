@@ -33,10 +33,13 @@ protected:
         watcher.start();
     }
 
+    // Returns once the helper owns the clipboard, so that later copies come after it.
     std::unique_ptr<HelperProcess> copyWith(const QStringList &arguments)
     {
-        return std::make_unique<HelperProcess>(QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER),
-                                               arguments);
+        auto owner =
+            std::make_unique<HelperProcess>(QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER), arguments);
+        EXPECT_FALSE(owner->waitForLine(QStringLiteral("copied")).isEmpty());
+        return owner;
     }
 
     bool waitForEvents(qsizetype count)
@@ -139,7 +142,6 @@ TEST_F(PasteboardWatcherX11Test, NothingOfAnIgnoredApplicationsCopyIsRead)
 {
     watcher.setShouldIgnore([](const std::optional<QString> &app) { return app == writer; });
     const auto owner = copyWith({"text/plain=from an ignored app", "text/html=<i>x</i>"});
-    ASSERT_FALSE(owner->waitForLine(QStringLiteral("copied")).isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.changeCount() > 0; }, 20'000));
 
     watcher.setShouldIgnore([](const std::optional<QString> &) { return false; });
