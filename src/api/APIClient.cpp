@@ -1,0 +1,101 @@
+#include "api/APIClient.h"
+
+#include "api/NetworkCall.h"
+#include "api/RequestPath.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QPointer>
+#include <QThread>
+
+namespace {
+
+constexpr int requestTimeoutMs = 30'000;
+const QString makerAddress = QStringLiteral("https://quillmoor.app");
+
+// A session neither keeps nor sends cookies.
+class NoCookieJar : public QNetworkCookieJar
+{
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+
+    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+};
+
+} // namespace
+
+APIClient::APIClient(const QUrl &baseURL, const ClientEnvironment &environment)
+    : m_baseURL(baseURL)
+    , m_tokens(baseURL, environment.secrets, environment.dataFolder)
+    , m_deviceID(environment.deviceID)
+{}
+
+APIClient::APIClient(const QUrl &baseURL)
+    : APIClient(baseURL, ClientEnvironment::forThisUser())
+{}
+
+QNetworkAccessManager *APIClient::makeSession()
+{
+    static thread_local QPointer<QNetworkAccessManager> session;
+    if (session)
+        return session;
+    session = new QNetworkAccessManager;
+    session->setCookieJar(new NoCookieJar);
+    session->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    QThread *thread = QThread::currentThread();
+    if (QCoreApplication *application = QCoreApplication::instance();
+        application && application->thread() == thread)
+        session->setParent(application);
+    else
+        QObject::connect(thread, &QThread::finished, session, &QObject::deleteLater);
+    return session;
+}
+
+QString APIClient::userAgentFor(const QString &version)
+{
+    return QStringLiteral("Quillmoor/%1 (Linux; +%2)")
+        .arg(version.isEmpty() ? QStringLiteral("0") : version, makerAddress);
+}
+
+QString APIClient::userAgent()
+{
+    static const QString text = userAgentFor(QCoreApplication::applicationVersion());
+    return text;
+}
+
+OutgoingRequest APIClient::makeRequest(const QString &path, const QByteArray &method,
+                                       const std::optional<QByteArray> &body, bool authorized) const
+{
+    QNetworkRequest request(RequestPath::join(m_baseURL, path));
+    request.setTransferTimeout(requestTimeoutMs);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setRawHeader("User-Agent", userAgent().toUtf8());
+    request.setRawHeader("Origin", m_baseURL.toEncoded());
+    request.setRawHeader("X-Clip-Device", m_deviceID.toUtf8());
+    if (body)
+        request.setRawHeader("Content-Type", "application/json");
+    if (authorized) {
+        const std::optional<QString> token = m_tokens.read();
+        if (!token)
+            throw SyncError::noToken();
+        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+    }
+    return OutgoingRequest{
+        .request = request, .method = method, .body = method == "GET" ? std::nullopt : body};
+}
+
+QFuture<void> APIClient::exchangeSession(const OutgoingRequest &request, qsizetype prefix) const
+{
+    const TokenStore tokens = m_tokens;
+    return NetworkCall::start<void>(request, [tokens, prefix](const NetworkCall::Answer &answer) {
+        const std::optional<QByteArray> token = answer.header("set-auth-token");
+        if (!answer.succeeded() || !token)
+            throw SyncError::http(answer.status, SyncError::bodyPrefix(answer.body, prefix));
+        tokens.write(QString::fromUtf8(*token));
+    });
+}

@@ -1,0 +1,98 @@
+#include "api/APIClient.h"
+#include "api/MediaError.h"
+#include "api/NetworkCall.h"
+
+namespace {
+
+constexpr int mediaTimeoutMs = 60'000;
+
+QString mediaPath(const QUuid &id)
+{
+    return QStringLiteral("api/media/") + id.toString(QUuid::WithoutBraces).toLower();
+}
+
+// A picture call's answer: 404 is MediaError, any other status outside 2xx a SyncError
+// with the first 200 bytes of the body.
+QByteArray mediaBody(const NetworkCall::Answer &answer)
+{
+    if (answer.status == 404)
+        throw MediaError::notFound();
+    if (!answer.succeeded())
+        throw SyncError::http(answer.status,
+                              SyncError::bodyPrefix(answer.body, SyncError::shortPrefix));
+    return answer.body;
+}
+
+} // namespace
+
+QFuture<PushResult> APIClient::push(const QList<WireClip> &clips) const
+{
+    return NetworkCall::guarded([&] {
+        const QByteArray body = NetworkCall::compact(PushBody{clips}.toJson());
+        return NetworkCall::decoded(
+            makeRequest(QStringLiteral("api/sync/push"), "POST", body, true),
+            [](const QJsonValue &value) { return PushResult::fromJson(value); });
+    });
+}
+
+QFuture<PullResult> APIClient::pull(qint64 since) const
+{
+    return NetworkCall::guarded([&] {
+        OutgoingRequest request =
+            makeRequest(QStringLiteral("api/sync/pull"), "GET", std::nullopt, true);
+        QUrl url = request.request.url();
+        url.setQuery(QStringLiteral("since=") + QString::number(since));
+        request.request.setUrl(url);
+        return NetworkCall::decoded(
+            request, [](const QJsonValue &value) { return PullResult::fromJson(value); });
+    });
+}
+
+QFuture<AccountInfo> APIClient::account() const
+{
+    return NetworkCall::guarded([&] {
+        return NetworkCall::decoded(
+            makeRequest(QStringLiteral("api/account"), "GET", std::nullopt, true),
+            [](const QJsonValue &value) { return AccountInfo::fromJson(value); });
+    });
+}
+
+QNetworkRequest APIClient::socketRequest() const
+{
+    QNetworkRequest request = makeRequest(QStringLiteral("ws"), "GET", std::nullopt, true).request;
+    QUrl url = request.url();
+    url.setScheme(url.scheme() == QLatin1String("http") ? QStringLiteral("ws")
+                                                        : QStringLiteral("wss"));
+    request.setUrl(url);
+    return request;
+}
+
+QFuture<void> APIClient::uploadMedia(const QUuid &id, const QByteArray &jpeg) const
+{
+    return NetworkCall::guarded([&] {
+        OutgoingRequest request = makeRequest(mediaPath(id), "PUT", jpeg, true);
+        request.request.setTransferTimeout(mediaTimeoutMs);
+        request.request.setRawHeader("Content-Type", "image/jpeg");
+        return NetworkCall::start<void>(request, mediaBody);
+    });
+}
+
+QFuture<QByteArray> APIClient::downloadMedia(const QUuid &id) const
+{
+    return NetworkCall::guarded([&] {
+        OutgoingRequest request = makeRequest(mediaPath(id), "GET", std::nullopt, true);
+        request.request.setTransferTimeout(mediaTimeoutMs);
+        return NetworkCall::start<QByteArray>(request, mediaBody);
+    });
+}
+
+QFuture<void> APIClient::uploadDiagnostic(const QByteArray &payload) const
+{
+    OutgoingRequest request;
+    try {
+        request = makeRequest(QStringLiteral("api/diagnostics"), "POST", payload, true);
+    } catch (const SyncError &) {
+        return QtFuture::makeReadyFuture(); // no token: the payload is dropped
+    }
+    return NetworkCall::start<void>(request, [](const NetworkCall::Answer &) {}).onFailed([] {});
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "api/JsonFields.h"
+#include "api/OutgoingRequest.h"
+#include "api/SyncError.h"
+
+#include <QFuture>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QPromise>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+// The machinery of the client's calls: sending on the calling thread's session and turning
+// the finished reply into a future. Internal to the client.
+namespace NetworkCall {
+
+// A reply as the calls look at it.
+struct Answer
+{
+    int status = 0; // 0 when the answer was not HTTP
+    QByteArray body;
+    QList<QNetworkReply::RawHeaderPair> headers;
+
+    bool succeeded() const { return status >= 200 && status <= 299; }
+    // Header names compare without regard to letter case.
+    std::optional<QByteArray> header(const QByteArray &name) const;
+};
+
+// Throws TransportError for the network's own failures; an HTTP status outside 2xx is an
+// answer, not a failure.
+Answer read(QNetworkReply &reply);
+
+QNetworkReply *transmit(const OutgoingRequest &request);
+
+QByteArray compact(const QJsonObject &object);
+
+// Sends the request and settles the future with what `interpret` makes of the answer, or
+// with the exception it (or the transport) throws.
+template<typename T, typename Interpret>
+QFuture<T> start(const OutgoingRequest &request, Interpret interpret)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    QFuture<T> future = promise->future();
+    QNetworkReply *reply = transmit(request);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, interpret] {
+        reply->deleteLater();
+        try {
+            if constexpr (std::is_void_v<T>)
+                interpret(read(*reply));
+            else
+                promise->addResult(interpret(read(*reply)));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
+template<typename T> QFuture<T> failed(const std::exception_ptr &error)
+{
+    QPromise<T> promise;
+    promise.start();
+    promise.setException(error);
+    promise.finish();
+    return promise.future();
+}
+
+template<typename Future> struct FutureResult;
+template<typename T> struct FutureResult<QFuture<T>>
+{
+    using Type = T;
+};
+
+// Runs `make`, which builds and sends; what it throws before anything is sent (a missing
+// token, a refused identifier) ends in the future like any later failure.
+template<typename Make> auto guarded(Make make) -> decltype(make())
+{
+    using Future = decltype(make());
+    using T = typename FutureResult<Future>::Type;
+    try {
+        return make();
+    } catch (...) {
+        return failed<T>(std::current_exception());
+    }
+}
+
+// The generic send: a 2xx answer is decoded from JSON; any other status is a SyncError with
+// the first 300 bytes of the body.
+template<typename Decode> auto decoded(const OutgoingRequest &request, Decode decode)
+{
+    using T = std::invoke_result_t<Decode, const QJsonValue &>;
+    return start<T>(request, [decode](const Answer &answer) -> T {
+        if (!answer.succeeded())
+            throw SyncError::http(answer.status,
+                                  SyncError::bodyPrefix(answer.body, SyncError::longPrefix));
+        return decode(JsonFields::parse(answer.body));
+    });
+}
+
+} // namespace NetworkCall

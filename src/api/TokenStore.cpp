@@ -1,0 +1,137 @@
+#include "api/TokenStore.h"
+
+#include "clips/Log.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr mode_t ownerOnlyFile = 0600;
+constexpr mode_t ownerOnlyFolder = 0700;
+
+// Creates the folder and any missing parents for the owner alone, and narrows the folder
+// itself to its owner when it already exists.
+bool makeOwnerOnlyFolder(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
+    const QList<QByteArray> parts = path.split('/');
+    QByteArray partial = path.startsWith('/') ? QByteArray("/") : QByteArray();
+    for (const QByteArray &part : parts) {
+        if (part.isEmpty())
+            continue;
+        if (!partial.isEmpty() && !partial.endsWith('/'))
+            partial += '/';
+        partial += part;
+        if (::mkdir(partial.constData(), ownerOnlyFolder) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat status
+    {};
+    if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    if (status.st_uid == ::geteuid() && (status.st_mode & 077) != 0)
+        ::chmod(path.constData(), ownerOnlyFolder);
+    return true;
+}
+
+bool writeAll(int descriptor, const QByteArray &bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count =
+            ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        written += count;
+    }
+    return true;
+}
+
+QByteArray readFile(const QString &path)
+{
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return QByteArray();
+    QFile file;
+    QByteArray content;
+    if (file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        content = file.readAll();
+    else
+        ::close(descriptor);
+    return content;
+}
+
+} // namespace
+
+TokenStore::TokenStore(const QUrl &baseURL, std::shared_ptr<SecretBackend> secrets,
+                       const QString &dataFolder)
+    : m_service(serviceFor(baseURL))
+    , m_secrets(std::move(secrets))
+    , m_dataFolder(dataFolder)
+{}
+
+QString TokenStore::serviceFor(const QUrl &baseURL)
+{
+    const QString host = baseURL.host(QUrl::FullyEncoded);
+    return QStringLiteral("clip.session.") + (host.isEmpty() ? QStringLiteral("default") : host);
+}
+
+QString TokenStore::fallbackPath() const
+{
+    return m_dataFolder + QStringLiteral("/.") + m_service;
+}
+
+std::optional<QString> TokenStore::read() const
+{
+    const SecretBackend::Lookup lookup = m_secrets->lookup(m_service);
+    if (lookup.status == SecretBackend::Lookup::Status::Found)
+        return QString::fromUtf8(lookup.secret);
+
+    const QByteArray content = readFile(fallbackPath());
+    if (content.isEmpty() || !content.isValidUtf8())
+        return std::nullopt;
+    return QString::fromUtf8(content);
+}
+
+void TokenStore::write(const QString &token) const
+{
+    const QByteArray bytes = token.toUtf8();
+    m_secrets->remove(m_service);
+    const SecretBackend::Written written = m_secrets->store(m_service, bytes);
+    if (written.stored)
+        return;
+    qCCritical(Log::sync, "keychain write failed (%d); using file fallback", written.code);
+    writeFallback(bytes);
+}
+
+void TokenStore::clear() const
+{
+    m_secrets->remove(m_service);
+    QFile::remove(fallbackPath());
+}
+
+void TokenStore::writeFallback(const QByteArray &token) const
+{
+    if (!makeOwnerOnlyFolder(m_dataFolder))
+        return;
+    // Created private from the start and moved into place whole.
+    const QByteArray target = QFile::encodeName(fallbackPath());
+    QByteArray temporary = target + ".XXXXXX";
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    const bool complete = ::fchmod(descriptor, ownerOnlyFile) == 0 && writeAll(descriptor, token) &&
+                          ::fsync(descriptor) == 0;
+    const bool closed = ::close(descriptor) == 0;
+    if (!complete || !closed || ::rename(temporary.constData(), target.constData()) != 0)
+        ::unlink(temporary.constData());
+}
