@@ -35,8 +35,8 @@ class QNetworkAccessManager;
 //   DecodingError   a 2xx answer that is not the expected JSON record;
 //   TransportError  the network's own failure (no connection, time-out, TLS, redirect);
 //   ArticleError    article(): the server has no readable text (404);
-//   MediaError      the picture calls: the server answered 404;
-//   std::system_error  makeVerifier-style failures of the kernel's random source.
+//   MediaError      the picture calls: the server answered 404.
+// A client may be copied to any thread; its calls always use the calling thread's session.
 class APIClient
 {
 public:
