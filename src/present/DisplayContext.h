@@ -1,0 +1,16 @@
+#pragma once
+
+#include "present/DisplayCalendar.h"
+
+#include <QString>
+
+class SourceName;
+
+// What the display strings of a clip depend on besides the clip and the time.
+struct DisplayContext
+{
+    const SourceName &sourceNames;
+    DisplayCalendar calendar;
+    // The user's home folder, written as "~" at the start of a path.
+    QString homeFolder;
+};

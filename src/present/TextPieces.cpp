@@ -1,0 +1,45 @@
+#include "present/TextPieces.h"
+
+#include <QTextBoundaryFinder>
+
+QStringList splitLines(const QString &text, Qt::SplitBehavior behavior)
+{
+    QStringList lines = text.split(u'\n', behavior);
+    for (QString &line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    if (behavior == Qt::SkipEmptyParts)
+        lines.removeAll(QString());
+    return lines;
+}
+
+QString trimSpacesAndTabs(const QString &text)
+{
+    const auto isSpaceOrTab = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isSpaceOrTab(text[start]))
+        ++start;
+    while (end > start && isSpaceOrTab(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
+qsizetype characterCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+QString capitalizedFirst(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype firstEnd = finder.toNextBoundary();
+    if (firstEnd <= 0)
+        return text;
+    return text.left(firstEnd).toUpper() + text.mid(firstEnd);
+}
