@@ -4,10 +4,12 @@
 
 QStringList splitLines(const QString &text, Qt::SplitBehavior behavior)
 {
-    QStringList lines = text.split(u'\n', behavior);
-    for (QString &line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    QStringList lines = text.split(u'\n');
+    // Every piece but the last ended at a line feed: a carriage return before it belongs
+    // to the line break.
+    for (qsizetype line = 0; line + 1 < lines.size(); ++line) {
+        if (lines[line].endsWith(u'\r'))
+            lines[line].chop(1);
     }
     if (behavior == Qt::SkipEmptyParts)
         lines.removeAll(QString());

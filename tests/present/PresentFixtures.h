@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QTimeZone>
 
+#include <atomic>
 #include <ostream>
 
 // Wednesday 12 March 2025, 12:00 UTC: the moment the tests look from.
@@ -38,7 +39,7 @@ class FakeApplicationIndex : public ApplicationIndex
 {
 public:
     QHash<QString, QString> names;
-    mutable int lookups = 0;
+    mutable std::atomic<int> lookups = 0;
 
     std::optional<QString> applicationName(const QString &identifier) const override
     {
