@@ -16,10 +16,7 @@ using Detail = ClipDisplay::Detail;
 class ClipDisplayTest : public testing::Test
 {
 protected:
-    ClipDisplayTest()
-    {
-        applications.names.insert(QStringLiteral("gimp"), QStringLiteral("GIMP"));
-    }
+    ClipDisplayTest() { applications.names.insert(QStringLiteral("gimp"), QStringLiteral("GIMP")); }
 
     ClipDisplay display(const Clip &clip) const { return ClipDisplay(clip, testNow(), context); }
 
@@ -198,16 +195,11 @@ TEST_F(ClipDisplayTest, SecretCountdownAcrossTheHourAndMinuteBounds)
 {
     const SecretCase cases[] = {
         {-300, "Gone in 65 min"}, // a clock set back
-        {0, "Gone in 60 min"},
-        {1, "Gone in 60 min"},
-        {60, "Gone in 59 min"},
-        {10 * 60, "Gone in 50 min"},
-        {58 * 60, "Gone in 2 min"},
-        {58 * 60 + 59, "Gone in 2 min"},
-        {59 * 60, "Gone in a minute"},
-        {59 * 60 + 30, "Gone in a minute"},
-        {3600, "Gone in a minute"},
-        {2 * 3600, "Gone in a minute"},
+        {0, "Gone in 60 min"},         {1, "Gone in 60 min"},
+        {60, "Gone in 59 min"},        {10 * 60, "Gone in 50 min"},
+        {58 * 60, "Gone in 2 min"},    {58 * 60 + 59, "Gone in 2 min"},
+        {59 * 60, "Gone in a minute"}, {59 * 60 + 30, "Gone in a minute"},
+        {3600, "Gone in a minute"},    {2 * 3600, "Gone in a minute"},
     };
     for (const SecretCase &testCase : cases) {
         Clip clip = clipOf(ClipKind::Text, QStringLiteral("hunter2"));
@@ -315,7 +307,8 @@ TEST_F(ClipDisplayTest, MetaJoinsWhatApplies)
     clip.expiresAt = testNow().addSecs(2 * 3600);
     clip.readingMinutes = 4;
     clip.copyCount = 3;
-    EXPECT_EQ(display(clip).meta(), u"Temporary · Claude Code · expires in 2 hours · 4 min read · ×3");
+    EXPECT_EQ(display(clip).meta(),
+              u"Temporary · Claude Code · expires in 2 hours · 4 min read · ×3");
 
     clip.kept = true;
     clip.tier = Tier::Normal;

@@ -105,18 +105,18 @@ TEST(ClipGrouping, DayBucketsAcrossMidnightWeekAndMonth)
         {utc(2025, 3, 11, 0, 0), "yesterday=Yesterday"},
         {utc(2025, 3, 14, 9, 0), "week=Earlier this week"}, // a future day
         {utc(2025, 3, 10, 23, 59), "week=Earlier this week"},
-        {utc(2025, 3, 5, 1, 1), "week=Earlier this week"},                   // 6 days 23 hours
-        {now.addSecs(-604'799), "week=Earlier this week"},                   // one second short
-        {now.addSecs(-604'800), "m-2025-3=March"},                           // seven days
-        {utc(2025, 3, 4, 23, 1), "m-2025-3=March"},                          // 7 days 1 hour
+        {utc(2025, 3, 5, 1, 1), "week=Earlier this week"}, // 6 days 23 hours
+        {now.addSecs(-604'799), "week=Earlier this week"}, // one second short
+        {now.addSecs(-604'800), "m-2025-3=March"},         // seven days
+        {utc(2025, 3, 4, 23, 1), "m-2025-3=March"},        // 7 days 1 hour
         {utc(2025, 2, 28, 23, 59), "m-2025-2=February"},
         {utc(2025, 1, 1, 0, 0), "m-2025-1=January"},
         {utc(2024, 12, 31, 23, 59), "m-2024-12=December 2024"},
         {utc(2024, 3, 12, 0, 1), "m-2024-3=March 2024"},
     };
     for (const BucketCase &testCase : cases) {
-        const auto sections = ClipGrouping::sections({clipAt(1, testCase.createdAt)}, false, false,
-                                                     now, usEnglish());
+        const auto sections =
+            ClipGrouping::sections({clipAt(1, testCase.createdAt)}, false, false, now, usEnglish());
         EXPECT_EQ(headersOf(sections), QStringList({QString::fromUtf8(testCase.header)}))
             << testCase.createdAt.toString(Qt::ISODate).toStdString();
     }
@@ -125,7 +125,7 @@ TEST(ClipGrouping, DayBucketsAcrossMidnightWeekAndMonth)
 TEST(ClipGrouping, DaysAreCountedInTheCalendarsTimeZone)
 {
     const QTimeZone berlin("Europe/Berlin");
-    const QDateTime now = utc(2025, 3, 11, 23, 30);     // 00:30 on the 12th in Berlin
+    const QDateTime now = utc(2025, 3, 11, 23, 30);               // 00:30 on the 12th in Berlin
     const Clip lateEvening = clipAt(1, utc(2025, 3, 11, 22, 45)); // 23:45 in Berlin
     EXPECT_EQ(headersOf(ClipGrouping::sections({lateEvening}, false, false, now, usEnglish())),
               QStringList({"today=Today"}));
@@ -135,17 +135,19 @@ TEST(ClipGrouping, DaysAreCountedInTheCalendarsTimeZone)
 
     // The first of the month in Berlin is still the last of the month before in UTC.
     const Clip monthStart = clipAt(2, utc(2025, 1, 31, 23, 30));
-    EXPECT_EQ(
-        headersOf(ClipGrouping::sections({monthStart}, false, false, now, usEnglish(berlin))),
-        QStringList({"m-2025-2=February"}));
+    EXPECT_EQ(headersOf(ClipGrouping::sections({monthStart}, false, false, now, usEnglish(berlin))),
+              QStringList({"m-2025-2=February"}));
 }
 
 TEST(ClipGrouping, BucketsFollowTheirFirstClipAndKeepListOrder)
 {
     const QDateTime now = testNow();
     const QList<Clip> clips = {
-        clipAt(1, now.addDays(-1)), clipAt(2, now), clipAt(3, now.addDays(-1).addSecs(-60)),
-        clipAt(4, now.addDays(-60)), clipAt(5, now.addSecs(-60)),
+        clipAt(1, now.addDays(-1)),
+        clipAt(2, now),
+        clipAt(3, now.addDays(-1).addSecs(-60)),
+        clipAt(4, now.addDays(-60)),
+        clipAt(5, now.addSecs(-60)),
     };
     const auto sections = ClipGrouping::sections(clips, false, false, now, usEnglish());
     EXPECT_EQ(headersOf(sections),
@@ -157,9 +159,9 @@ TEST(ClipGrouping, BucketsFollowTheirFirstClipAndKeepListOrder)
 TEST(ClipGrouping, MonthTitlesFollowTheLocale)
 {
     const DisplayCalendar french{QLocale(QLocale::French, QLocale::France), QTimeZone::utc()};
-    const auto sections = ClipGrouping::sections(
-        {clipAt(1, utc(2025, 2, 1, 0, 0)), clipAt(2, utc(2024, 2, 1, 0, 0))}, false, false,
-        testNow(), french);
+    const auto sections =
+        ClipGrouping::sections({clipAt(1, utc(2025, 2, 1, 0, 0)), clipAt(2, utc(2024, 2, 1, 0, 0))},
+                               false, false, testNow(), french);
     EXPECT_EQ(headersOf(sections), QStringList({"m-2025-2=février", "m-2024-2=février 2024"}));
 }
 

@@ -1,7 +1,6 @@
-#include "present/ClipDisplay.h"
-
 #include "PresentFixtures.h"
 #include "common/QtPrinters.h"
+#include "present/ClipDisplay.h"
 #include "present/TextPieces.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +72,7 @@ TEST(TextHelpers, PlainTakesOutMarkdown)
         {"# ", "#"}, // trimmed before the prefixes are tried
     };
     for (const auto &[line, expected] : cases)
-        EXPECT_EQ(ClipDisplay::plain(QString::fromUtf8(line)), QString::fromUtf8(expected))
-            << line;
+        EXPECT_EQ(ClipDisplay::plain(QString::fromUtf8(line)), QString::fromUtf8(expected)) << line;
 }
 
 TEST(TextHelpers, FirstMeaningfulLineSkipsCommentsShebangsAndBraces)
@@ -121,20 +119,14 @@ TEST(TextHelpers, ShortTimeAcrossMinuteHourDayWeekAndYear)
         return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc());
     };
     const std::pair<QDateTime, const char *> cases[] = {
-        {now.addSecs(30), "now"},
-        {now.addSecs(-59), "now"},
-        {now.addSecs(-60), "1 min"},
-        {now.addSecs(-3599), "59 min"},
-        {now.addSecs(-3600), "1 h"},
-        {now.addSecs(-90 * 60), "1 h"},
-        {at(3, 12, 0, 1), "11 h"},
-        {at(3, 11, 23, 59), "Yesterday"},
-        {at(3, 11, 0, 0), "Yesterday"},
-        {at(3, 10, 23, 59), "Mon"},
+        {now.addSecs(30), "now"},       {now.addSecs(-59), "now"},
+        {now.addSecs(-60), "1 min"},    {now.addSecs(-3599), "59 min"},
+        {now.addSecs(-3600), "1 h"},    {now.addSecs(-90 * 60), "1 h"},
+        {at(3, 12, 0, 1), "11 h"},      {at(3, 11, 23, 59), "Yesterday"},
+        {at(3, 11, 0, 0), "Yesterday"}, {at(3, 10, 23, 59), "Mon"},
         {at(3, 6, 12, 1), "Thu"},   // 5 days 23:59 ago
         {at(3, 6, 12, 0), "Mar 6"}, // six days ago
-        {at(1, 1, 0, 0), "Jan 1"},
-        {at(12, 31, 23, 59, 2024), "Dec 31, 2024"},
+        {at(1, 1, 0, 0), "Jan 1"},      {at(12, 31, 23, 59, 2024), "Dec 31, 2024"},
     };
     for (const auto &[date, expected] : cases)
         EXPECT_EQ(ClipDisplay::shortTime(date, now, usEnglish()), QString::fromUtf8(expected))
@@ -146,8 +138,7 @@ TEST(TextHelpers, ShortTimeCountsDaysInTheCalendarsTimeZoneAndWritesItsLocale)
     const QDateTime now = testNow(); // 21:00 in Tokyo
     const QDateTime lastNight = QDateTime(QDate(2025, 3, 11), QTime(16, 0), QTimeZone::utc());
     EXPECT_EQ(ClipDisplay::shortTime(lastNight, now, usEnglish()), u"Yesterday");
-    EXPECT_EQ(ClipDisplay::shortTime(lastNight, now, usEnglish(QTimeZone("Asia/Tokyo"))),
-              u"20 h");
+    EXPECT_EQ(ClipDisplay::shortTime(lastNight, now, usEnglish(QTimeZone("Asia/Tokyo"))), u"20 h");
 
     const DisplayCalendar german{QLocale(QLocale::German, QLocale::Germany), QTimeZone::utc()};
     EXPECT_EQ(ClipDisplay::shortTime(now.addDays(-2), now, german), u"Mo");
@@ -180,13 +171,8 @@ TEST(TextHelpers, LinesBreakAtLineFeedsAndCrLfPairs)
 TEST(TextHelpers, CharactersAreGraphemeClusters)
 {
     const std::pair<const char *, qsizetype> cases[] = {
-        {"", 0},
-        {"abc", 3},
-        {"a\r\nb", 3},
-        {"漢字", 2},
-        {"👩‍👩‍👧", 1},
-        {"👍🏽!", 2},
-        {"é", 1}, // e with a combining acute accent
+        {"", 0},          {"abc", 3}, {"a\r\nb", 3}, {"漢字", 2}, {"👩‍👩‍👧", 1},
+        {"👍🏽!", 2}, {"é", 1}, // e with a combining acute accent
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(characterCount(QString::fromUtf8(text)), expected) << text;

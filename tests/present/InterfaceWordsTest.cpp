@@ -1,0 +1,56 @@
+#include "present/InterfaceWords.h"
+
+#include "PresentFixtures.h"
+#include "common/QtPrinters.h"
+#include "present/ClipDisplay.h"
+#include "present/ClipVerb.h"
+#include "present/SourceName.h"
+#include "present/Vocabulary.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class InterfaceWordsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        catalog = installInterfaceWords(*QCoreApplication::instance());
+        ASSERT_TRUE(catalog);
+    }
+
+    void TearDown() override
+    {
+        QCoreApplication::removeTranslator(catalog);
+        delete catalog;
+    }
+
+    QTranslator *catalog = nullptr;
+};
+
+TEST_F(InterfaceWordsTest, ReplacesMacWords)
+{
+    const Clip clip = clipOf(ClipKind::File, QStringLiteral("/tmp/a"));
+    EXPECT_EQ(ClipVerb::label(ClipVerb(ClipVerb::Action::RevealInFinder), clip, true),
+              u"Show in File Manager");
+    EXPECT_EQ(ClipVerb::label(ClipVerb::installSkill({QStringLiteral("o"), QStringLiteral("r")}),
+                              clip, true),
+              u"Install on this computer…");
+}
+
+TEST_F(InterfaceWordsTest, LeavesOtherWordsAndNamesAsTheyAre)
+{
+    const Clip clip = clipOf(ClipKind::Text, QStringLiteral("x"));
+    EXPECT_EQ(ClipVerb::label(ClipVerb(ClipVerb::Action::Delete), clip, true), u"Delete");
+    EXPECT_EQ(shelfName(Collection::Shop), u"Shopping");
+    EXPECT_EQ(ClipDisplay::shortTime(testNow().addDays(-1), testNow(), usEnglish()), u"Yesterday");
+    // Names of the source table are shown as they stand.
+    EXPECT_EQ(SourceName().of(QStringLiteral("com.apple.finder")), u"Finder");
+    EXPECT_EQ(SourceName().of(QStringLiteral("ios.clipboard")), u"Copied on iPhone");
+}
+
+} // namespace
