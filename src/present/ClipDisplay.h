@@ -94,3 +94,10 @@ private:
     void describeFile(const DisplayContext &context);
     void describeText(const std::optional<QString> &usableTitle, const QString &first);
 };
+
+// Two versions of one clip hash alike, so that views keep their place for a clip that
+// changes; they are equal only when every field is.
+inline size_t qHash(const Clip &clip, size_t seed = 0)
+{
+    return qHash(clip.id, seed);
+}

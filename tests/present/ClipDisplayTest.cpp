@@ -5,6 +5,8 @@
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -337,6 +339,16 @@ TEST_F(ClipDisplayTest, ExpiryIsARelativePhraseInTheLargestUnit)
         clip.expiresAt = testNow().addSecs(seconds);
         EXPECT_EQ(display(clip).meta(), QString::fromUtf8(expected)) << seconds;
     }
+}
+
+TEST(ClipHash, VersionsOfOneClipHashAlikeButDiffer)
+{
+    const Clip before = clipOf(ClipKind::Text, QStringLiteral("draft"));
+    Clip after = before;
+    after.text = QStringLiteral("final");
+    EXPECT_EQ(qHash(before), qHash(after));
+    EXPECT_FALSE(before == after);
+    EXPECT_EQ(QSet<Clip>({before, after}).size(), 2);
 }
 
 } // namespace
