@@ -14,3 +14,9 @@ std::optional<InstalledApplication> InstalledApplications::find(const QString &i
         return *found;
     return std::nullopt;
 }
+
+std::optional<QString> InstalledApplications::applicationName(const QString &identifier) const
+{
+    const std::optional<InstalledApplication> application = find(identifier);
+    return application ? std::optional(application->name) : std::nullopt;
+}

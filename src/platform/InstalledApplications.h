@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ApplicationIndex.h"
 #include "platform/DesktopEntries.h"
 
 #include <QHash>
@@ -17,13 +18,14 @@ struct InstalledApplication
 };
 
 // The installed applications by application identifier.
-class InstalledApplications
+class InstalledApplications : public ApplicationIndex
 {
 public:
     explicit InstalledApplications(const QList<DesktopEntry> &entries);
 
     // Exact identifiers, as the resolver makes them.
     std::optional<InstalledApplication> find(const QString &identifier) const;
+    std::optional<QString> applicationName(const QString &identifier) const override;
 
 private:
     QHash<QString, InstalledApplication> m_applications;

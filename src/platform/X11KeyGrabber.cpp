@@ -93,7 +93,9 @@ void X11KeyGrabber::ungrab(const KeyChord &chord)
             m_grabs.removeAt(index);
         }
     }
-    xcb_flush(m_x11.raw());
+    // A round trip: once it returns the server has released the keys, so another client
+    // can take them at once.
+    std::free(xcb_get_input_focus_reply(m_x11.raw(), xcb_get_input_focus(m_x11.raw()), nullptr));
 }
 
 void X11KeyGrabber::ungrabKey(xcb_keycode_t keycode, quint16 modifiers)

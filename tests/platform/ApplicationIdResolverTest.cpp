@@ -61,6 +61,11 @@ TEST(InstalledApplications, FindsNameAndIconByIdentifier)
               (InstalledApplication{"Terminal", "org.gnome.Terminal"}));
     EXPECT_EQ(applications.find(QStringLiteral("XEyes")), std::nullopt);
     EXPECT_EQ(applications.find(QStringLiteral("org.gnome.terminal")), std::nullopt);
+
+    const ApplicationIndex &index = applications;
+    EXPECT_EQ(index.applicationName(QStringLiteral("org.gnome.Terminal")),
+              QStringLiteral("Terminal"));
+    EXPECT_EQ(index.applicationName(QStringLiteral("XEyes")), std::nullopt);
 }
 
 } // namespace
