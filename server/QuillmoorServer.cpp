@@ -1,0 +1,149 @@
+#include "server/QuillmoorServer.h"
+
+#include "server/accounts/OutboxMailer.h"
+#include "server/accounts/TableAppleVerifier.h"
+#include "server/core/HttpReply.h"
+#include "server/core/ServerSchema.h"
+
+#include <QDir>
+#include <QTcpServer>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int listenBacklog = 1024;
+
+std::shared_ptr<Database> openDatabase(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error("cannot create the data folder");
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return ServerSchema::open(QDir(folder).filePath(QStringLiteral("server.sqlite")));
+}
+
+SkillCatalogue loadCatalogue(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    QString error;
+    std::optional<SkillCatalogue> catalogue = SkillCatalogue::load(path, &error);
+    if (!catalogue)
+        throw std::runtime_error(("skill catalogue: " + error).toStdString());
+    return *catalogue;
+}
+
+std::unique_ptr<AppleVerifier> loadAppleVerifier(const QString &path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    std::optional<TableAppleVerifier> verifier = TableAppleVerifier::load(path);
+    if (!verifier)
+        throw std::runtime_error("the Apple token table cannot be read");
+    return std::make_unique<TableAppleVerifier>(std::move(*verifier));
+}
+
+} // namespace
+
+QuillmoorServer::QuillmoorServer(const ServerOptions &options, ServerClock clock)
+    : m_options(options)
+    , m_clock(std::move(clock))
+    , m_database(openDatabase(options.dataFolder))
+    , m_catalogue(loadCatalogue(options.catalogueFile))
+    , m_mailer(options.mailOutbox.isEmpty() ? nullptr
+                                            : std::make_unique<OutboxMailer>(options.mailOutbox))
+    , m_apple(loadAppleVerifier(options.appleTokensFile))
+    , m_accounts(m_database, m_clock)
+    , m_codes(m_database, m_clock, {options.codeSendsPerWindow, 15})
+    , m_handoffs(m_database, m_clock)
+    , m_clips(m_database, m_clock)
+    , m_search(m_database)
+    , m_pictures(m_database)
+    , m_installs(m_database, m_clock)
+    , m_rules(m_database)
+    , m_diagnostics(QDir(options.dataFolder).filePath(QStringLiteral("diagnostics")), m_clock)
+    , m_auth(m_accounts)
+    , m_filing(m_database, m_catalogue, std::chrono::milliseconds(options.filerDelayMs))
+    , m_fetcher(AddressPolicy(options.fetchAllowLoopback), PageFetcher::Limits())
+    , m_articles(m_database, m_clips, m_fetcher)
+    , m_completion(m_accounts, m_hub, m_filing, m_diagnostics)
+{
+    QObject::connect(&m_filing, &FilingService::filed, &m_hub, &ChangeHub::changed,
+                     Qt::QueuedConnection);
+    m_filing.scheduleLeftovers();
+}
+
+QuillmoorServer::~QuillmoorServer() = default;
+
+quint16 QuillmoorServer::listen()
+{
+    auto *tcp = new QTcpServer;
+    tcp->setListenBacklogSize(listenBacklog);
+    if (!tcp->listen(m_options.listenAddress, m_options.port)) {
+        delete tcp;
+        return 0;
+    }
+    m_http.bind(tcp);
+    addRoutes();
+    return tcp->serverPort();
+}
+
+void QuillmoorServer::addRoutes()
+{
+    const quint16 port = m_http.serverPorts().value(0);
+    m_handoffEndpoints = std::make_unique<HandoffEndpoints>(
+        m_auth, m_completion, m_handoffs, publicBase(port), m_options.devProvider);
+    m_signInEndpoints = std::make_unique<SignInEndpoints>(m_auth, m_completion, m_codes,
+                                                          m_mailer.get(), m_apple.get());
+    m_accountEndpoints =
+        std::make_unique<AccountEndpoints>(m_auth, m_accounts, m_hub, m_diagnostics);
+    m_syncEndpoints =
+        std::make_unique<SyncEndpoints>(m_auth, m_clips, m_filing, m_hub, m_options.pageSize);
+    m_ruleEndpoints = std::make_unique<RuleEndpoints>(m_auth, m_rules, m_filing, m_hub);
+    m_searchEndpoints = std::make_unique<SearchEndpoints>(m_auth, m_search);
+    m_articleEndpoints = std::make_unique<ArticleEndpoints>(m_auth, m_articles);
+    m_installEndpoints = std::make_unique<InstallEndpoints>(m_auth, m_installs, m_hub);
+    m_skillEndpoints = std::make_unique<SkillEndpoints>(m_auth, m_catalogue);
+    m_pictureEndpoints = std::make_unique<PictureEndpoints>(m_auth, m_pictures, m_hub);
+    m_diagnosticsEndpoints = std::make_unique<DiagnosticsEndpoints>(m_auth, m_diagnostics);
+    m_socketEndpoint = std::make_unique<SocketEndpoint>(m_auth, m_hub);
+
+    m_handoffEndpoints->addRoutes(m_http);
+    m_signInEndpoints->addRoutes(m_http);
+    m_accountEndpoints->addRoutes(m_http);
+    m_syncEndpoints->addRoutes(m_http);
+    m_ruleEndpoints->addRoutes(m_http);
+    m_searchEndpoints->addRoutes(m_http);
+    m_articleEndpoints->addRoutes(m_http);
+    m_installEndpoints->addRoutes(m_http);
+    m_skillEndpoints->addRoutes(m_http);
+    m_pictureEndpoints->addRoutes(m_http);
+    m_diagnosticsEndpoints->addRoutes(m_http);
+    m_socketEndpoint->addRoutes(m_http);
+
+    m_http.setMissingHandler(
+        [](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+            const bool socket = request.url().path() == SocketEndpoint::path;
+            HttpReply::error(socket ? HttpReply::Status::Unauthorized : HttpReply::Status::NotFound,
+                             socket ? QStringLiteral("unauthorized") : QStringLiteral("not found"))
+                .write(std::move(responder));
+        });
+}
+
+QUrl QuillmoorServer::publicBase(quint16 port) const
+{
+    if (!m_options.publicUrl.isEmpty()) {
+        QUrl base(m_options.publicUrl);
+        QString path = base.path();
+        while (path.endsWith(u'/'))
+            path.chop(1);
+        base.setPath(path);
+        return base;
+    }
+    QUrl base;
+    base.setScheme(QStringLiteral("http"));
+    base.setHost(m_options.listenAddress.toString());
+    base.setPort(port);
+    return base;
+}

@@ -1,0 +1,102 @@
+#include "server/ServerOptions.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+std::optional<int> positiveNumber(const QString &text, int minimum)
+{
+    bool valid = false;
+    const int number = text.toInt(&valid);
+    return valid && number >= minimum ? std::optional(number) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, QString *error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The Quillmoor sync server."));
+    parser.addHelpOption();
+    const QCommandLineOption listen(QStringLiteral("listen"),
+                                    QStringLiteral("Address and port to listen on (port 0: any)."),
+                                    QStringLiteral("host:port"), QStringLiteral("127.0.0.1:0"));
+    const QCommandLineOption data(QStringLiteral("data"),
+                                  QStringLiteral("Folder of the database and diagnostics."),
+                                  QStringLiteral("dir"));
+    const QCommandLineOption outbox(QStringLiteral("mail-outbox"),
+                                    QStringLiteral("Folder that outgoing mail is written into."),
+                                    QStringLiteral("dir"));
+    const QCommandLineOption appleTokens(
+        QStringLiteral("apple-test-tokens"),
+        QStringLiteral("JSON table of identity tokens that Sign in with Apple accepts (tests)."),
+        QStringLiteral("file"));
+    const QCommandLineOption catalogue(QStringLiteral("catalogue"),
+                                       QStringLiteral("JSON catalogue of skill repositories."),
+                                       QStringLiteral("file"));
+    const QCommandLineOption publicUrl(
+        QStringLiteral("public-url"),
+        QStringLiteral("Address under which browsers reach this server."), QStringLiteral("url"));
+    const QCommandLineOption devProvider(
+        QStringLiteral("dev-provider"),
+        QStringLiteral("Offer a development \"google\" provider that signs in at once."));
+    const QCommandLineOption allowLoopback(
+        QStringLiteral("fetch-allow-loopback"),
+        QStringLiteral("Let the article reader fetch pages from loopback addresses (tests)."));
+    const QCommandLineOption filerDelay(QStringLiteral("filer-delay"),
+                                        QStringLiteral("Wait before filing pushed clips."),
+                                        QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption pageSize(QStringLiteral("page-size"),
+                                      QStringLiteral("Clips per pull page."),
+                                      QStringLiteral("count"), QStringLiteral("500"));
+    const QCommandLineOption codeSends(
+        QStringLiteral("code-sends"),
+        QStringLiteral("Sign-in codes one address may be sent per 15 minutes."),
+        QStringLiteral("count"), QStringLiteral("5"));
+    parser.addOptions({listen, data, outbox, appleTokens, catalogue, publicUrl, devProvider,
+                       allowLoopback, filerDelay, pageSize, codeSends});
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        *error = parser.helpText();
+        return std::nullopt;
+    }
+
+    ServerOptions options;
+    const QString listenText = parser.value(listen);
+    const qsizetype colon = listenText.lastIndexOf(u':');
+    const int port = colon > 0 ? positiveNumber(listenText.mid(colon + 1), 0).value_or(-1) : -1;
+    QString host = listenText.left(colon);
+    if (host.startsWith(u'[') && host.endsWith(u']'))
+        host = host.mid(1, host.size() - 2);
+    options.listenAddress = QHostAddress(host);
+    if (port < 0 || port > 65535 || options.listenAddress.isNull()) {
+        *error = QStringLiteral("--listen needs an address and a port, like 127.0.0.1:0");
+        return std::nullopt;
+    }
+    options.port = quint16(port);
+    options.dataFolder = parser.value(data);
+    if (options.dataFolder.isEmpty()) {
+        *error = QStringLiteral("--data is required");
+        return std::nullopt;
+    }
+    options.mailOutbox = parser.value(outbox);
+    options.appleTokensFile = parser.value(appleTokens);
+    options.catalogueFile = parser.value(catalogue);
+    options.publicUrl = parser.value(publicUrl);
+    options.devProvider = parser.isSet(devProvider);
+    options.fetchAllowLoopback = parser.isSet(allowLoopback);
+    const std::optional<int> delay = positiveNumber(parser.value(filerDelay), 0);
+    const std::optional<int> size = positiveNumber(parser.value(pageSize), 1);
+    const std::optional<int> sends = positiveNumber(parser.value(codeSends), 1);
+    if (!delay || !size || !sends) {
+        *error = QStringLiteral("--filer-delay, --page-size and --code-sends take whole numbers");
+        return std::nullopt;
+    }
+    options.filerDelayMs = *delay;
+    options.pageSize = *size;
+    options.codeSendsPerWindow = *sends;
+    return options;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "server/core/ServerClock.h"
+#include "store/Database.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+struct ServerAccount
+{
+    QString id;
+    std::optional<QString> email;
+    bool anonymous = true;
+};
+
+// Who a sign-in proved the user to be: a provider's name for them, and their address when
+// the provider gives one.
+struct SignInIdentity
+{
+    QString provider; // "email", "apple", "google"
+    QString subject;
+    std::optional<QString> email;
+};
+
+struct SignInResult
+{
+    ServerAccount account;
+    QString token;                     // the new session's bearer token
+    std::optional<QString> mergedFrom; // the anonymous account whose data moved in
+};
+
+// Accounts, the identities that lead to them, and their sessions. A session token is
+// 32 random bytes, kept only as its SHA-256, and never expires.
+class AccountStore
+{
+public:
+    AccountStore(std::shared_ptr<Database> database, ServerClock clock);
+
+    SignInResult signInAnonymously();
+
+    // Finds or makes the identity's account and opens a session for it. When the caller
+    // came from another, anonymous account, that account's data moves in and it goes.
+    SignInResult signIn(const SignInIdentity &identity, const std::optional<QString> &caller);
+
+    std::optional<ServerAccount> accountForToken(const QString &token) const;
+    std::optional<ServerAccount> account(const QString &id) const;
+
+    // Removes the account with everything it holds, its sessions included.
+    void deleteAccount(const QString &id);
+
+private:
+    QString openSession(Connection &db, const QString &account) const;
+    qint64 nowMs() const;
+
+    std::shared_ptr<Database> m_database;
+    ServerClock m_clock;
+};

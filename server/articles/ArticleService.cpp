@@ -1,0 +1,98 @@
+#include "server/articles/ArticleService.h"
+
+#include "server/core/ServerLog.h"
+#include "server/sync/ClipAddress.h"
+
+ArticleService::ArticleService(std::shared_ptr<Database> database, const SyncStore &clips,
+                               PageFetcher &fetcher, QObject *parent)
+    : QObject(parent)
+    , m_database(std::move(database))
+    , m_clips(clips)
+    , m_fetcher(fetcher)
+{}
+
+void ArticleService::article(const QString &account, const QString &clipId, Done done)
+{
+    if (const std::optional<ArticleText> article = stored(account, clipId)) {
+        done(Outcome::Found, *article);
+        return;
+    }
+    const std::optional<ServerClip> clip = m_clips.clip(account, clipId);
+    const std::optional<QUrl> page = clip ? ClipAddress::pageOf(clip->pushed) : std::nullopt;
+    if (!page) {
+        done(Outcome::None, {});
+        return;
+    }
+    if (m_fetching >= maxFetches) {
+        done(Outcome::Busy, {});
+        return;
+    }
+    ++m_fetching;
+    m_fetcher.fetch(*page, [this, account, clipId, done](std::optional<FetchedPage> fetched) {
+        --m_fetching;
+        if (!fetched) {
+            done(Outcome::None, {});
+            return;
+        }
+        extractAndKeep(account, clipId, *fetched, done);
+    });
+}
+
+void ArticleService::extractAndKeep(const QString &account, const QString &clipId,
+                                    const FetchedPage &page, Done done)
+{
+    m_extractors.start([this, account, clipId, page, done] {
+        const std::optional<ArticleText> article =
+            ArticleExtractor::extract(page.body, page.contentType, page.url);
+        QMetaObject::invokeMethod(
+            this,
+            [this, account, clipId, article, done] {
+                if (!article) {
+                    done(Outcome::None, {});
+                    return;
+                }
+                keep(account, clipId, *article);
+                done(Outcome::Found, *article);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+std::optional<ArticleText> ArticleService::stored(const QString &account,
+                                                  const QString &clipId) const
+{
+    return m_database->read([&](Connection &db) {
+        return db.firstRow(QStringLiteral("SELECT markdown, title, byline, minutes, words, source "
+                                          "FROM article WHERE account = ? AND id = ?"),
+                           {account, clipId}, [](const Row &row) {
+                               return ArticleText{
+                                   row.text("markdown"),       row.optionalText("title"),
+                                   row.optionalText("byline"), row.integer("minutes"),
+                                   row.integer("words"),       row.text("source")};
+                           });
+    });
+}
+
+void ArticleService::keep(const QString &account, const QString &clipId, const ArticleText &article)
+{
+    // The clip (or its account) may have gone while the page was read.
+    try {
+        m_database->write([&](Connection &db) {
+            const bool clipExists =
+                db.firstRow(QStringLiteral("SELECT 1 FROM clip WHERE account = ? AND id = ?"),
+                            {account, clipId}, [](const Row &) { return true; })
+                    .has_value();
+            if (!clipExists)
+                return;
+            db.execute(QStringLiteral("INSERT OR REPLACE INTO article (account, id, markdown, "
+                                      "title, byline, minutes, words, source) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {account, clipId, article.markdown,
+                        article.title ? QVariant(*article.title) : QVariant(),
+                        article.byline ? QVariant(*article.byline) : QVariant(), article.minutes,
+                        article.words, article.source});
+        });
+    } catch (const DatabaseError &failure) {
+        qCWarning(serverLog, "keeping an article failed: %s", failure.what());
+    }
+}

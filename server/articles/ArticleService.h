@@ -1,0 +1,39 @@
+#pragma once
+
+#include "server/articles/ArticleExtractor.h"
+#include "server/articles/PageFetcher.h"
+#include "server/sync/SyncStore.h"
+
+#include <QObject>
+#include <QThreadPool>
+
+// The readable text of the page a clip was saved from: read once through the page fetcher,
+// extracted off the serving thread, then kept with the clip until its content changes.
+class ArticleService : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Outcome { Found, None, Busy };
+    using Done = std::function<void(Outcome, const ArticleText &)>;
+
+    ArticleService(std::shared_ptr<Database> database, const SyncStore &clips, PageFetcher &fetcher,
+                   QObject *parent = nullptr);
+
+    // Calls done once, on this object's thread.
+    void article(const QString &account, const QString &clipId, Done done);
+
+    static constexpr int maxFetches = 16;
+
+private:
+    std::optional<ArticleText> stored(const QString &account, const QString &clipId) const;
+    void keep(const QString &account, const QString &clipId, const ArticleText &article);
+    void extractAndKeep(const QString &account, const QString &clipId, const FetchedPage &page,
+                        Done done);
+
+    std::shared_ptr<Database> m_database;
+    const SyncStore &m_clips;
+    PageFetcher &m_fetcher;
+    int m_fetching = 0;
+    QThreadPool m_extractors; // destroyed first: waits for running extractions
+};

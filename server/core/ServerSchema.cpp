@@ -1,0 +1,163 @@
+#include "server/core/ServerSchema.h"
+
+namespace ServerSchema {
+
+namespace {
+
+const char *const firstVersion = R"SQL(
+CREATE TABLE account (
+  id TEXT NOT NULL PRIMARY KEY,
+  email TEXT,
+  anonymous INTEGER NOT NULL,
+  createdAt INTEGER NOT NULL,
+  lastSeq INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE identity (
+  provider TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  account TEXT NOT NULL REFERENCES account(id) ON DELETE CASCADE,
+  PRIMARY KEY (provider, subject)
+);
+CREATE INDEX identity_by_account ON identity(account);
+CREATE TABLE session (
+  tokenHash TEXT NOT NULL PRIMARY KEY,
+  account TEXT NOT NULL REFERENCES account(id) ON DELETE CASCADE,
+  createdAt INTEGER NOT NULL
+);
+CREATE INDEX session_by_account ON session(account);
+CREATE TABLE email_code (
+  email TEXT NOT NULL PRIMARY KEY,
+  salt BLOB NOT NULL,
+  codeHash TEXT NOT NULL,
+  expiresAt INTEGER NOT NULL,
+  triesLeft INTEGER NOT NULL
+);
+CREATE TABLE email_send (
+  email TEXT NOT NULL,
+  sentAt INTEGER NOT NULL
+);
+CREATE INDEX email_send_by_email ON email_send(email, sentAt);
+CREATE TABLE handoff (
+  idHash TEXT NOT NULL PRIMARY KEY,
+  provider TEXT NOT NULL,
+  challenge TEXT NOT NULL,
+  account TEXT REFERENCES account(id) ON DELETE SET NULL,
+  expiresAt INTEGER NOT NULL
+);
+CREATE TABLE handoff_code (
+  codeHash TEXT NOT NULL PRIMARY KEY,
+  provider TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  email TEXT,
+  challenge TEXT NOT NULL,
+  account TEXT REFERENCES account(id) ON DELETE SET NULL,
+  expiresAt INTEGER NOT NULL
+);
+CREATE TABLE clip (
+  num INTEGER PRIMARY KEY,
+  account TEXT NOT NULL REFERENCES account(id) ON DELETE CASCADE,
+  id TEXT NOT NULL,
+  seq INTEGER NOT NULL,
+  filingRound INTEGER NOT NULL DEFAULT 0,
+  createdAt INTEGER NOT NULL,
+  updatedAt INTEGER NOT NULL,
+  deletedAt INTEGER,
+  kind TEXT NOT NULL,
+  text TEXT NOT NULL,
+  contentHash TEXT NOT NULL,
+  sourceApp TEXT,
+  sourceUrl TEXT,
+  pinned INTEGER NOT NULL,
+  copyCount INTEGER NOT NULL,
+  kept INTEGER,
+  readAt INTEGER,
+  note TEXT,
+  userTags TEXT,
+  userCollection TEXT,
+  aiState TEXT NOT NULL,
+  tier TEXT,
+  collection TEXT,
+  tags TEXT NOT NULL DEFAULT '[]',
+  title TEXT,
+  summary TEXT,
+  imageUrl TEXT,
+  site TEXT,
+  skillOwner TEXT,
+  skillRepo TEXT,
+  readingMinutes INTEGER,
+  keyPoints TEXT,
+  readingValue INTEGER,
+  readingReason TEXT,
+  ruleSite TEXT,
+  UNIQUE (account, id)
+);
+CREATE INDEX clip_by_seq ON clip(account, seq);
+CREATE INDEX clip_pending ON clip(account) WHERE aiState = 'pending';
+CREATE VIRTUAL TABLE clip_fts USING fts5(title, summary, tags, text, content='clip',
+  content_rowid='num', tokenize='unicode61 remove_diacritics 2');
+CREATE TRIGGER clip_fts_insert AFTER INSERT ON clip BEGIN
+  INSERT INTO clip_fts(rowid, title, summary, tags, text)
+    VALUES (new.num, new.title, new.summary, new.tags, new.text);
+END;
+CREATE TRIGGER clip_fts_delete AFTER DELETE ON clip BEGIN
+  INSERT INTO clip_fts(clip_fts, rowid, title, summary, tags, text)
+    VALUES ('delete', old.num, old.title, old.summary, old.tags, old.text);
+END;
+CREATE TRIGGER clip_fts_update AFTER UPDATE OF title, summary, tags, text ON clip BEGIN
+  INSERT INTO clip_fts(clip_fts, rowid, title, summary, tags, text)
+    VALUES ('delete', old.num, old.title, old.summary, old.tags, old.text);
+  INSERT INTO clip_fts(rowid, title, summary, tags, text)
+    VALUES (new.num, new.title, new.summary, new.tags, new.text);
+END;
+CREATE TABLE picture (
+  account TEXT NOT NULL REFERENCES account(id) ON DELETE CASCADE,
+  id TEXT NOT NULL,
+  bytes BLOB NOT NULL,
+  PRIMARY KEY (account, id)
+);
+CREATE TABLE site_rule (
+  account TEXT NOT NULL REFERENCES account(id) ON DELETE CASCADE,
+  site TEXT NOT NULL,
+  collection TEXT NOT NULL,
+  createdAt INTEGER NOT NULL,
+  PRIMARY KEY (account, site)
+);
+CREATE TABLE install_request (
+  id TEXT NOT NULL PRIMARY KEY,
+  account TEXT NOT NULL REFERENCES account(id) ON DELETE CASCADE,
+  owner TEXT NOT NULL,
+  repo TEXT NOT NULL,
+  createdAt INTEGER NOT NULL
+);
+CREATE INDEX install_request_by_account ON install_request(account, createdAt);
+CREATE TABLE article (
+  account TEXT NOT NULL REFERENCES account(id) ON DELETE CASCADE,
+  id TEXT NOT NULL,
+  markdown TEXT NOT NULL,
+  title TEXT,
+  byline TEXT,
+  minutes INTEGER NOT NULL,
+  words INTEGER NOT NULL,
+  source TEXT NOT NULL,
+  PRIMARY KEY (account, id)
+);
+)SQL";
+
+} // namespace
+
+QList<Database::Migration> migrations()
+{
+    return {{QStringLiteral("server-v1"),
+             [](Connection &db) { db.executeScript(QString::fromUtf8(firstVersion)); }}};
+}
+
+std::shared_ptr<Database> open(const QString &path)
+{
+    std::shared_ptr<Database> database = Database::openFile(path, [](Connection &db) {
+        db.executeScript(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"));
+    });
+    database->migrate(migrations());
+    return database;
+}
+
+} // namespace ServerSchema

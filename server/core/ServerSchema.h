@@ -1,0 +1,17 @@
+#pragma once
+
+#include "store/Database.h"
+
+#include <memory>
+
+// The server's database: accounts and sessions, sign-in codes and hand-offs, every
+// account's clips with their full-text index, pictures, filing rules, install requests
+// and extracted articles. Everything of an account hangs off its row and goes with it.
+namespace ServerSchema {
+
+QList<Database::Migration> migrations();
+
+// Opens (creating when missing) and migrates the database file.
+std::shared_ptr<Database> open(const QString &path);
+
+} // namespace ServerSchema

@@ -1,0 +1,37 @@
+#include "server/endpoints/DiagnosticsEndpoints.h"
+
+#include "server/core/HttpReply.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+using HttpReply::Failure;
+using HttpReply::Status;
+
+DiagnosticsEndpoints::DiagnosticsEndpoints(const BearerAuth &auth, DiagnosticsStore &diagnostics)
+    : m_auth(auth)
+    , m_diagnostics(diagnostics)
+{}
+
+void DiagnosticsEndpoints::addRoutes(QHttpServer &server)
+{
+    server.route("/api/diagnostics", QHttpServerRequest::Method::Post,
+                 [this](const QHttpServerRequest &request) {
+                     return HttpReply::guard([&] { return receive(request); });
+                 });
+}
+
+QHttpServerResponse DiagnosticsEndpoints::receive(const QHttpServerRequest &request)
+{
+    const ServerAccount account = m_auth.require(request);
+    const QByteArray payload = request.body();
+    if (payload.size() > payloadCap)
+        throw Failure(Status::PayloadTooLarge, QStringLiteral("payload too large"));
+    QJsonParseError parseError;
+    QJsonDocument::fromJson(payload, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        throw Failure(Status::BadRequest, QStringLiteral("payload is not JSON"));
+    if (!m_diagnostics.store(account.id, payload))
+        throw Failure(Status::InternalServerError, QStringLiteral("payload not kept"));
+    return HttpReply::ok();
+}

@@ -1,0 +1,61 @@
+#include "server/endpoints/PictureEndpoints.h"
+
+#include "server/core/ChangeHub.h"
+#include "server/core/HttpReply.h"
+
+using HttpReply::Failure;
+using HttpReply::Status;
+
+namespace {
+
+QString clipIdOf(const QString &id)
+{
+    if (!HttpReply::isUuidText(id))
+        throw Failure(Status::BadRequest, QStringLiteral("not a clip identifier"));
+    return id.toLower();
+}
+
+} // namespace
+
+PictureEndpoints::PictureEndpoints(const BearerAuth &auth, PictureStore &pictures, ChangeHub &hub)
+    : m_auth(auth)
+    , m_pictures(pictures)
+    , m_hub(hub)
+{}
+
+void PictureEndpoints::addRoutes(QHttpServer &server)
+{
+    using Method = QHttpServerRequest::Method;
+    server.route("/api/media/<arg>", Method::Put,
+                 [this](const QString &id, const QHttpServerRequest &request) {
+                     return HttpReply::guard([&] { return upload(id, request); });
+                 });
+    server.route("/api/media/<arg>", Method::Get,
+                 [this](const QString &id, const QHttpServerRequest &request) {
+                     return HttpReply::guard([&] { return download(id, request); });
+                 });
+}
+
+QHttpServerResponse PictureEndpoints::upload(const QString &id, const QHttpServerRequest &request)
+{
+    const ServerAccount account = m_auth.require(request);
+    const QByteArray body = request.body();
+    if (body.size() > pictureCap)
+        throw Failure(Status::PayloadTooLarge, QStringLiteral("picture too large"));
+    const QString clipId = clipIdOf(id);
+    if (!PictureStore::isJpeg(body))
+        throw Failure(Status::UnsupportedMediaType, QStringLiteral("pictures must be JPEG"));
+    m_pictures.put(account.id, clipId, body);
+    m_hub.changed(account.id);
+    return HttpReply::ok();
+}
+
+QHttpServerResponse PictureEndpoints::download(const QString &id,
+                                               const QHttpServerRequest &request) const
+{
+    const ServerAccount account = m_auth.require(request);
+    const std::optional<QByteArray> jpeg = m_pictures.get(account.id, clipIdOf(id));
+    if (!jpeg)
+        throw Failure(Status::NotFound, QStringLiteral("no picture"));
+    return QHttpServerResponse(QByteArrayLiteral("image/jpeg"), *jpeg);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "server/core/BearerAuth.h"
+#include "server/sync/PictureStore.h"
+
+#include <QHttpServer>
+
+class ChangeHub;
+
+// Clip pictures up and down, JPEG only.
+class PictureEndpoints
+{
+public:
+    PictureEndpoints(const BearerAuth &auth, PictureStore &pictures, ChangeHub &hub);
+
+    void addRoutes(QHttpServer &server);
+
+    static constexpr qsizetype pictureCap = 8 * 1024 * 1024;
+
+private:
+    QHttpServerResponse upload(const QString &id, const QHttpServerRequest &request);
+    QHttpServerResponse download(const QString &id, const QHttpServerRequest &request) const;
+
+    const BearerAuth &m_auth;
+    PictureStore &m_pictures;
+    ChangeHub &m_hub;
+};

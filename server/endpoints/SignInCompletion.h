@@ -1,0 +1,30 @@
+#pragma once
+
+#include "server/accounts/AccountStore.h"
+
+#include <QHttpServerResponse>
+
+class ChangeHub;
+class DiagnosticsStore;
+class FilingService;
+
+// The last step every sign-in shares: open the account's session, carry the anonymous
+// caller's data over, tell the sockets, and answer with the token in "set-auth-token".
+class SignInCompletion
+{
+public:
+    SignInCompletion(AccountStore &accounts, ChangeHub &hub, FilingService &filing,
+                     DiagnosticsStore &diagnostics);
+
+    QHttpServerResponse signIn(const SignInIdentity &identity,
+                               const std::optional<QString> &caller);
+    QHttpServerResponse signInAnonymously();
+
+private:
+    static QHttpServerResponse reply(const SignInResult &result);
+
+    AccountStore &m_accounts;
+    ChangeHub &m_hub;
+    FilingService &m_filing;
+    DiagnosticsStore &m_diagnostics;
+};

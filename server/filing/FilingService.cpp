@@ -1,0 +1,148 @@
+#include "server/filing/FilingService.h"
+
+#include "server/core/ServerLog.h"
+#include "server/filing/RuleFiler.h"
+#include "server/filing/SiteRuleStore.h"
+#include "server/sync/AccountSequence.h"
+#include "server/sync/ClipAddress.h"
+#include "server/sync/ClipRows.h"
+
+#include <QTimer>
+
+namespace {
+
+constexpr int batchSize = 50;
+
+struct PendingClip
+{
+    qint64 num = 0;
+    qint64 filingRound = 0;
+    ServerClip clip;
+};
+
+} // namespace
+
+FilingService::FilingService(std::shared_ptr<Database> database, const SkillCatalogue &catalogue,
+                             std::chrono::milliseconds delay)
+    : m_database(std::move(database))
+    , m_catalogue(catalogue)
+    , m_delay(delay)
+    , m_worker(new QObject)
+{
+    m_thread.setObjectName(QStringLiteral("filer"));
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start();
+}
+
+FilingService::~FilingService()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void FilingService::schedule(const QString &account)
+{
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, account] {
+            if (m_waiting.contains(account))
+                return;
+            m_waiting.insert(account);
+            QTimer::singleShot(m_delay, m_worker, [this, account] {
+                m_waiting.remove(account);
+                fileAccount(account);
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void FilingService::scheduleLeftovers()
+{
+    const QStringList accounts = m_database->read([](Connection &db) {
+        return db.rows(
+            QStringLiteral("SELECT DISTINCT account FROM clip WHERE aiState = 'pending'"), {},
+            [](const Row &row) { return row.text("account"); });
+    });
+    for (const QString &account : accounts)
+        schedule(account);
+}
+
+void FilingService::fileAccount(const QString &account)
+{
+    bool changed = false;
+    try {
+        while (fileBatch(account, changed)) {
+        }
+    } catch (const DatabaseError &failure) {
+        qCCritical(serverLog, "filing failed: %s", failure.what());
+    }
+    if (changed)
+        emit filed(account);
+}
+
+bool FilingService::fileBatch(const QString &account, bool &changed)
+{
+    struct Batch
+    {
+        QList<PendingClip> clips;
+        QHash<QString, QString> rules;
+    };
+    const Batch batch = m_database->read([&](Connection &db) {
+        Batch read;
+        read.clips = db.rows(QStringLiteral("SELECT clip.num, clip.filingRound, %1 FROM clip "
+                                            "WHERE account = ? AND aiState = 'pending' LIMIT ?")
+                                 .arg(QLatin1String(ClipRows::columns)),
+                             {account, batchSize}, [](const Row &row) {
+                                 return PendingClip{row.integer("num"), row.integer("filingRound"),
+                                                    ClipRows::clipOf(row)};
+                             });
+        for (const SiteRuleRecord &rule : SiteRuleStore::rules(db, account))
+            read.rules.insert(rule.site, rule.collection);
+        return read;
+    });
+    if (batch.clips.isEmpty())
+        return false;
+
+    // Filing happens outside the database lock; a clip pushed again meanwhile has a new
+    // round and keeps waiting for the next batch.
+    const RuleFiler filer(m_catalogue);
+    QList<std::pair<PendingClip, Filing>> filed;
+    for (const PendingClip &pending : batch.clips) {
+        const std::optional<QString> site = ClipAddress::siteOf(pending.clip.pushed);
+        const std::optional<QString> rule = site && batch.rules.contains(*site)
+                                                ? std::optional(batch.rules.value(*site))
+                                                : std::nullopt;
+        filed.append({pending, filer.file(pending.clip.pushed, rule)});
+    }
+
+    m_database->write([&](Connection &db) {
+        for (const auto &[pending, filing] : filed) {
+            const bool current =
+                db.firstRow(QStringLiteral("SELECT 1 FROM clip WHERE num = ? AND filingRound = ?"),
+                            {pending.num, pending.filingRound}, [](const Row &) { return true; })
+                    .has_value();
+            if (!current)
+                continue;
+            const QVariant owner =
+                filing.skillRepo ? QVariant(filing.skillRepo->owner) : QVariant();
+            const QVariant repo = filing.skillRepo ? QVariant(filing.skillRepo->repo) : QVariant();
+            db.execute(
+                QStringLiteral("UPDATE clip SET aiState = ?, tier = ?, collection = ?, tags = ?, "
+                               "title = ?, summary = ?, site = ?, skillOwner = ?, skillRepo = ?, "
+                               "readingMinutes = ?, keyPoints = ?, readingValue = ?, "
+                               "readingReason = ?, ruleSite = ?, seq = ? WHERE num = ?"),
+                {filing.aiState, ClipRows::textColumn(filing.tier),
+                 ClipRows::textColumn(filing.collection), ClipRows::listColumn(filing.tags),
+                 ClipRows::textColumn(filing.title), ClipRows::textColumn(filing.summary),
+                 ClipRows::textColumn(filing.site), owner, repo,
+                 ClipRows::numberColumn(filing.readingMinutes),
+                 ClipRows::listColumn(filing.keyPoints),
+                 ClipRows::numberColumn(filing.readingValue),
+                 ClipRows::textColumn(filing.readingReason), ClipRows::textColumn(filing.ruleSite),
+                 AccountSequence::next(db, account), pending.num});
+            changed = true;
+        }
+    });
+    return true;
+}

@@ -1,0 +1,38 @@
+#include "server/QuillmoorServer.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillmoor-server"));
+    // Refused WebSocket upgrades are expected; Qt would warn about each.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.httpserver.warning=false"));
+
+    QString error;
+    const std::optional<ServerOptions> options =
+        ServerOptions::parse(QCoreApplication::arguments(), &error);
+    if (!options) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    try {
+        QuillmoorServer server(*options, systemClock());
+        const quint16 port = server.listen();
+        if (port == 0) {
+            std::fprintf(stderr, "quillmoor-server: cannot listen on %s:%u\n",
+                         qPrintable(options->listenAddress.toString()), options->port);
+            return 1;
+        }
+        std::printf("quillmoor-server listening on %s:%u\n",
+                    qPrintable(options->listenAddress.toString()), port);
+        std::fflush(stdout);
+        return QCoreApplication::exec();
+    } catch (const std::exception &failure) {
+        std::fprintf(stderr, "quillmoor-server: %s\n", failure.what());
+        return 1;
+    }
+}

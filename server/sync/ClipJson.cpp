@@ -1,0 +1,248 @@
+#include "server/sync/ClipJson.h"
+
+#include "clips/ClipEnums.h"
+#include "clips/IsoDate.h"
+#include "server/core/HttpReply.h"
+
+#include <QJsonArray>
+
+#include <cmath>
+
+namespace ClipJson {
+
+namespace {
+
+// A field that cannot be taken; its text becomes the refusal reason.
+struct BadField
+{
+    QString reason;
+};
+
+class FieldReader
+{
+public:
+    explicit FieldReader(const QJsonObject &object)
+        : m_object(object)
+    {}
+
+    QString text(const char *key) const
+    {
+        const QJsonValue value = m_object.value(QLatin1String(key));
+        if (!value.isString())
+            throw BadField{missingOrWrong(key, value)};
+        return value.toString();
+    }
+
+    std::optional<QString> optionalText(const char *key) const
+    {
+        const QJsonValue value = m_object.value(QLatin1String(key));
+        if (absent(value))
+            return std::nullopt;
+        if (!value.isString())
+            throw BadField{wrongType(key)};
+        return value.toString();
+    }
+
+    qint64 date(const char *key) const
+    {
+        const std::optional<QDateTime> date = IsoDate::fromText(text(key));
+        if (!date)
+            throw BadField{QStringLiteral("\"%1\" is not a date with a zone").arg(key)};
+        return date->toMSecsSinceEpoch();
+    }
+
+    std::optional<qint64> optionalDate(const char *key) const
+    {
+        const std::optional<QString> text = optionalText(key);
+        if (!text)
+            return std::nullopt;
+        const std::optional<QDateTime> date = IsoDate::fromText(*text);
+        if (!date)
+            throw BadField{QStringLiteral("\"%1\" is not a date with a zone").arg(key)};
+        return date->toMSecsSinceEpoch();
+    }
+
+    bool flag(const char *key) const
+    {
+        const QJsonValue value = m_object.value(QLatin1String(key));
+        if (!value.isBool())
+            throw BadField{missingOrWrong(key, value)};
+        return value.toBool();
+    }
+
+    std::optional<bool> optionalFlag(const char *key) const
+    {
+        const QJsonValue value = m_object.value(QLatin1String(key));
+        if (absent(value))
+            return std::nullopt;
+        if (!value.isBool())
+            throw BadField{wrongType(key)};
+        return value.toBool();
+    }
+
+    qint64 wholeNumber(const char *key) const
+    {
+        const QJsonValue value = m_object.value(QLatin1String(key));
+        // JSON numbers arrive as doubles; only integral values within 2^53 are exact.
+        constexpr double exactLimit = 9007199254740992.0;
+        if (!value.isDouble())
+            throw BadField{missingOrWrong(key, value)};
+        const double number = value.toDouble();
+        if (std::trunc(number) != number || std::fabs(number) > exactLimit)
+            throw BadField{QStringLiteral("\"%1\" is not a whole number").arg(key)};
+        return qint64(number);
+    }
+
+    std::optional<QStringList> optionalTextList(const char *key) const
+    {
+        const QJsonValue value = m_object.value(QLatin1String(key));
+        if (absent(value))
+            return std::nullopt;
+        if (!value.isArray())
+            throw BadField{wrongType(key)};
+        QStringList list;
+        for (const QJsonValue &element : value.toArray()) {
+            if (!element.isString())
+                throw BadField{wrongType(key)};
+            list.append(element.toString());
+        }
+        return list;
+    }
+
+private:
+    static bool absent(const QJsonValue &value) { return value.isUndefined() || value.isNull(); }
+
+    static QString wrongType(const char *key)
+    {
+        return QStringLiteral("\"%1\" has the wrong type").arg(key);
+    }
+
+    static QString missingOrWrong(const char *key, const QJsonValue &value)
+    {
+        return absent(value) ? QStringLiteral("\"%1\" is missing").arg(key) : wrongType(key);
+    }
+
+    const QJsonObject &m_object;
+};
+
+PushedClip readFields(const QJsonObject &object)
+{
+    const FieldReader read(object);
+    PushedClip clip;
+    const QString id = read.text("id");
+    if (!HttpReply::isUuidText(id))
+        throw BadField{QStringLiteral("\"id\" is not a UUID")};
+    clip.id = id.toLower();
+    clip.createdAt = read.date("createdAt");
+    clip.updatedAt = read.date("updatedAt");
+    clip.deletedAt = read.optionalDate("deletedAt");
+    clip.kind = read.text("kind");
+    if (!fromRawText<ClipKind>(clip.kind))
+        throw BadField{QStringLiteral("\"kind\" names no kind")};
+    clip.text = read.text("text");
+    clip.contentHash = read.text("contentHash");
+    clip.sourceApp = read.optionalText("sourceApp");
+    clip.sourceUrl = read.optionalText("sourceUrl");
+    clip.pinned = read.flag("pinned");
+    clip.copyCount = read.wholeNumber("copyCount");
+    clip.kept = read.optionalFlag("kept");
+    clip.readAt = read.optionalDate("readAt");
+    clip.note = read.optionalText("note");
+    clip.userTags = read.optionalTextList("userTags");
+    clip.userCollection = read.optionalText("userCollection");
+    if (clip.userCollection && !fromRawText<Collection>(*clip.userCollection))
+        throw BadField{QStringLiteral("\"userCollection\" names no shelf")};
+    return clip;
+}
+
+void putText(QJsonObject &object, const char *key, const std::optional<QString> &value)
+{
+    if (value)
+        object.insert(QLatin1String(key), *value);
+}
+
+void putDate(QJsonObject &object, const char *key, const std::optional<qint64> &value)
+{
+    if (value)
+        object.insert(QLatin1String(key), dateText(*value));
+}
+
+void putNumber(QJsonObject &object, const char *key, const std::optional<qint64> &value)
+{
+    if (value)
+        object.insert(QLatin1String(key), QJsonValue(*value));
+}
+
+void putList(QJsonObject &object, const char *key, const std::optional<QStringList> &value)
+{
+    if (value)
+        object.insert(QLatin1String(key), QJsonArray::fromStringList(*value));
+}
+
+} // namespace
+
+Received readPushed(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return {QString(), std::nullopt, QStringLiteral("not an object")};
+    const QJsonObject object = value.toObject();
+    const QJsonValue id = object.value(QLatin1String("id"));
+    const QString receivedId = id.isString() ? id.toString() : QString();
+    try {
+        return {receivedId, readFields(object), QString()};
+    } catch (const BadField &bad) {
+        return {receivedId, std::nullopt, bad.reason};
+    }
+}
+
+QJsonObject write(const ServerClip &clip)
+{
+    const PushedClip &pushed = clip.pushed;
+    const Filing &filing = clip.filing;
+    QJsonObject object{
+        {QStringLiteral("id"), pushed.id},
+        {QStringLiteral("createdAt"), dateText(pushed.createdAt)},
+        {QStringLiteral("updatedAt"), dateText(pushed.updatedAt)},
+        {QStringLiteral("kind"), pushed.kind},
+        {QStringLiteral("text"), pushed.text},
+        {QStringLiteral("contentHash"), pushed.contentHash},
+        {QStringLiteral("pinned"), pushed.pinned},
+        {QStringLiteral("copyCount"), QJsonValue(pushed.copyCount)},
+        {QStringLiteral("version"), QJsonValue(clip.seq)},
+        {QStringLiteral("aiState"), filing.aiState},
+        {QStringLiteral("tags"), QJsonArray::fromStringList(filing.tags)},
+    };
+    putDate(object, "deletedAt", pushed.deletedAt);
+    putText(object, "sourceApp", pushed.sourceApp);
+    putText(object, "sourceUrl", pushed.sourceUrl);
+    if (pushed.kept)
+        object.insert(QStringLiteral("kept"), *pushed.kept);
+    putDate(object, "readAt", pushed.readAt);
+    putText(object, "note", pushed.note);
+    putList(object, "userTags", pushed.userTags);
+    putText(object, "userCollection", pushed.userCollection);
+    putText(object, "tier", filing.tier);
+    putText(object, "collection", filing.collection);
+    putText(object, "title", filing.title);
+    putText(object, "summary", filing.summary);
+    putText(object, "imageUrl", clip.imageUrl);
+    putText(object, "site", filing.site);
+    if (filing.skillRepo) {
+        object.insert(QStringLiteral("skillRepo"),
+                      QJsonObject{{QStringLiteral("owner"), filing.skillRepo->owner},
+                                  {QStringLiteral("repo"), filing.skillRepo->repo}});
+    }
+    putNumber(object, "readingMinutes", filing.readingMinutes);
+    putList(object, "keyPoints", filing.keyPoints);
+    putNumber(object, "readingValue", filing.readingValue);
+    putText(object, "readingReason", filing.readingReason);
+    putText(object, "ruleSite", filing.ruleSite);
+    return object;
+}
+
+QString dateText(qint64 millisecondsSinceEpoch)
+{
+    return IsoDate::toText(QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch, Qt::UTC));
+}
+
+} // namespace ClipJson

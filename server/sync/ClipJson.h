@@ -1,0 +1,29 @@
+#pragma once
+
+#include "server/sync/ServerClip.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+// The JSON form of clips on the wire: what a push may carry and what a pull answers.
+namespace ClipJson {
+
+// One element of a push's "clips": the clip, or why it was refused, with the identifier
+// exactly as received ("" when there was no identifier text).
+struct Received
+{
+    QString receivedId;
+    std::optional<PushedClip> clip;
+    QString refusal;
+};
+
+// Reads the fields a device owns. Types are checked strictly; the server's own fields
+// are ignored when a device sends them.
+Received readPushed(const QJsonValue &value);
+
+// Every required key, the optional ones that have a value, dates in UTC with milliseconds.
+QJsonObject write(const ServerClip &clip);
+
+QString dateText(qint64 millisecondsSinceEpoch);
+
+} // namespace ClipJson

@@ -1,0 +1,170 @@
+#include "server/sync/SyncStore.h"
+
+#include "server/filing/SiteRuleStore.h"
+#include "server/sync/AccountSequence.h"
+#include "server/sync/ClipAddress.h"
+#include "server/sync/ClipRows.h"
+#include "server/sync/PictureLink.h"
+
+using ClipRows::listColumn;
+using ClipRows::numberColumn;
+using ClipRows::textColumn;
+
+// What a push is compared with.
+struct SyncStore::Stored
+{
+    qint64 num = 0;
+    qint64 updatedAt = 0;
+    QString kind;
+    QString text;
+    std::optional<QString> sourceUrl;
+    std::optional<QString> userCollection;
+    std::optional<QString> collection;
+
+    bool sameContent(const PushedClip &clip) const
+    {
+        return kind == clip.kind && text == clip.text && sourceUrl == clip.sourceUrl;
+    }
+};
+
+SyncStore::SyncStore(std::shared_ptr<Database> database, ServerClock clock)
+    : m_database(std::move(database))
+    , m_clock(std::move(clock))
+{}
+
+SyncStore::PushOutcome SyncStore::push(const QString &account,
+                                       const QList<ClipJson::Received> &clips)
+{
+    return m_database->write([&](Connection &db) {
+        PushOutcome outcome;
+        for (const ClipJson::Received &received : clips) {
+            if (!received.clip) {
+                outcome.rejected.append({received.receivedId, received.refusal});
+                continue;
+            }
+            const PushedClip &clip = *received.clip;
+            const std::optional<Stored> stored = db.firstRow(
+                QStringLiteral("SELECT num, updatedAt, kind, text, sourceUrl, userCollection, "
+                               "collection FROM clip WHERE account = ? AND id = ?"),
+                {account, clip.id}, [](const Row &row) {
+                    return Stored{row.integer("num"),
+                                  row.integer("updatedAt"),
+                                  row.text("kind"),
+                                  row.text("text"),
+                                  row.optionalText("sourceUrl"),
+                                  row.optionalText("userCollection"),
+                                  row.optionalText("collection")};
+                });
+            if (stored && clip.updatedAt < stored->updatedAt) {
+                // The refusing device pulls the newer copy again.
+                db.execute(QStringLiteral("UPDATE clip SET seq = ? WHERE num = ?"),
+                           {AccountSequence::next(db, account), stored->num});
+                outcome.rejected.append({received.receivedId, QStringLiteral("stale")});
+                continue;
+            }
+            take(db, account, clip, stored, outcome);
+            outcome.accepted.append({received.receivedId, ClipJson::dateText(clip.updatedAt)});
+        }
+        outcome.cursor = AccountSequence::current(db, account);
+        return outcome;
+    });
+}
+
+void SyncStore::take(Connection &db, const QString &account, const PushedClip &clip,
+                     const std::optional<Stored> &stored, PushOutcome &outcome) const
+{
+    const bool refile = !stored || !stored->sameContent(clip);
+    outcome.needsFiling = outcome.needsFiling || refile;
+    teachRule(db, account, clip, stored);
+    const qint64 seq = AccountSequence::next(db, account);
+    const QVariant kept = clip.kept ? QVariant(*clip.kept) : QVariant();
+    const QVariantList fields{clip.createdAt,
+                              clip.updatedAt,
+                              numberColumn(clip.deletedAt),
+                              clip.kind,
+                              clip.text,
+                              clip.contentHash,
+                              textColumn(clip.sourceApp),
+                              textColumn(clip.sourceUrl),
+                              clip.pinned,
+                              clip.copyCount,
+                              kept,
+                              numberColumn(clip.readAt),
+                              textColumn(clip.note),
+                              listColumn(clip.userTags),
+                              textColumn(clip.userCollection)};
+    if (stored) {
+        db.execute(QStringLiteral("UPDATE clip SET createdAt = ?, updatedAt = ?, deletedAt = ?, "
+                                  "kind = ?, text = ?, contentHash = ?, sourceApp = ?, "
+                                  "sourceUrl = ?, pinned = ?, copyCount = ?, kept = ?, readAt = ?, "
+                                  "note = ?, userTags = ?, userCollection = ?, seq = ?, "
+                                  "filingRound = filingRound + ?, aiState = CASE WHEN ? THEN "
+                                  "'pending' ELSE aiState END WHERE num = ?"),
+                   fields + QVariantList{seq, refile ? 1 : 0, refile, stored->num});
+    } else {
+        db.execute(QStringLiteral("INSERT INTO clip (createdAt, updatedAt, deletedAt, kind, text, "
+                                  "contentHash, sourceApp, sourceUrl, pinned, copyCount, kept, "
+                                  "readAt, note, userTags, userCollection, seq, filingRound, "
+                                  "aiState, account, id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                  "?, ?, ?, ?, ?, 1, 'pending', ?, ?)"),
+                   fields + QVariantList{seq, account, clip.id});
+    }
+    if (refile) {
+        // An article read from the old page no longer belongs to the clip.
+        db.execute(QStringLiteral("DELETE FROM article WHERE account = ? AND id = ?"),
+                   {account, clip.id});
+    }
+    PictureLink::apply(db, account, clip.id);
+}
+
+void SyncStore::teachRule(Connection &db, const QString &account, const PushedClip &clip,
+                          const std::optional<Stored> &stored) const
+{
+    if (!clip.userCollection || clip.deletedAt)
+        return;
+    const bool moved = !stored || (stored->userCollection != clip.userCollection &&
+                                   stored->collection != clip.userCollection);
+    const std::optional<QString> site = ClipAddress::siteOf(clip);
+    if (moved && site)
+        SiteRuleStore::teach(db, account, *site, *clip.userCollection,
+                             m_clock().toMSecsSinceEpoch());
+}
+
+SyncStore::Page SyncStore::pull(const QString &account, qint64 since, int pageSize) const
+{
+    return m_database->read([&](Connection &db) {
+        Page page;
+        page.clips = db.rows(QStringLiteral("SELECT %1 FROM clip WHERE account = ? AND seq > ? "
+                                            "ORDER BY seq LIMIT ?")
+                                 .arg(QLatin1String(ClipRows::columns)),
+                             {account, since, pageSize + 1}, ClipRows::clipOf);
+        page.more = page.clips.size() > pageSize;
+        if (page.more)
+            page.clips.removeLast();
+        page.cursor = page.clips.isEmpty() ? since : page.clips.last().seq;
+        return page;
+    });
+}
+
+std::optional<ServerClip> SyncStore::clip(const QString &account, const QString &id) const
+{
+    return m_database->read([&](Connection &db) {
+        return db.firstRow(QStringLiteral("SELECT %1 FROM clip WHERE account = ? AND id = ?")
+                               .arg(QLatin1String(ClipRows::columns)),
+                           {account, id}, ClipRows::clipOf);
+    });
+}
+
+bool SyncStore::markForFiling(Connection &db, const QString &account, const QString &id)
+{
+    const bool exists =
+        db.firstRow(QStringLiteral("SELECT 1 FROM clip WHERE account = ? AND id = ?"),
+                    {account, id}, [](const Row &) { return true; })
+            .has_value();
+    if (exists) {
+        db.execute(QStringLiteral("UPDATE clip SET aiState = 'pending', filingRound = "
+                                  "filingRound + 1, seq = ? WHERE account = ? AND id = ?"),
+                   {AccountSequence::next(db, account), account, id});
+    }
+    return exists;
+}

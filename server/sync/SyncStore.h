@@ -1,0 +1,61 @@
+#pragma once
+
+#include "server/core/ServerClock.h"
+#include "server/sync/ClipJson.h"
+#include "store/Database.h"
+
+#include <memory>
+
+// Every account's clips. A push takes or refuses each clip on its own, last writer by
+// update time winning; every change takes the account's next change number, and a pull
+// pages through the changes after a cursor.
+class SyncStore
+{
+public:
+    struct Ack
+    {
+        QString id;
+        QString updatedAt;
+    };
+
+    struct Refusal
+    {
+        QString id;
+        QString reason;
+    };
+
+    struct PushOutcome
+    {
+        qint64 cursor = 0;
+        QList<Ack> accepted;
+        QList<Refusal> rejected;
+        bool needsFiling = false;
+    };
+
+    struct Page
+    {
+        qint64 cursor = 0;
+        QList<ServerClip> clips;
+        bool more = false;
+    };
+
+    SyncStore(std::shared_ptr<Database> database, ServerClock clock);
+
+    PushOutcome push(const QString &account, const QList<ClipJson::Received> &clips);
+    Page pull(const QString &account, qint64 since, int pageSize) const;
+    std::optional<ServerClip> clip(const QString &account, const QString &id) const;
+
+    // Sends a clip back to the filer under a new change number. False when there is none.
+    static bool markForFiling(Connection &db, const QString &account, const QString &id);
+
+private:
+    struct Stored;
+
+    void take(Connection &db, const QString &account, const PushedClip &clip,
+              const std::optional<Stored> &stored, PushOutcome &outcome) const;
+    void teachRule(Connection &db, const QString &account, const PushedClip &clip,
+                   const std::optional<Stored> &stored) const;
+
+    std::shared_ptr<Database> m_database;
+    ServerClock m_clock;
+};
