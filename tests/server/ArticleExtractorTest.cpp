@@ -1,0 +1,151 @@
+#include "server/articles/ArticleExtractor.h"
+
+#include "common/QtPrinters.h"
+#include "server/articles/HtmlTokenizer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QUrl base(QStringLiteral("https://example.org/notes/page.html"));
+
+QString markdownOf(const QByteArray &html)
+{
+    return ArticleExtractor::extract(html, "text/html", base).value_or(ArticleText()).markdown;
+}
+
+struct MarkdownCase
+{
+    const char *name;
+    const char *html;
+    const char *markdown;
+};
+
+void PrintTo(const MarkdownCase &shown, std::ostream *out)
+{
+    *out << shown.name;
+}
+
+class MarkdownTest : public testing::TestWithParam<MarkdownCase>
+{};
+
+TEST_P(MarkdownTest, WritesTheReadableTextAsMarkdown)
+{
+    EXPECT_EQ(markdownOf(GetParam().html), QString::fromUtf8(GetParam().markdown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Elements, MarkdownTest,
+    testing::Values(
+        MarkdownCase{"Headings", "<h2>Two</h2><p>text</p>", "## Two\n\ntext\n"},
+        MarkdownCase{"CollapsesWhiteSpace", "<p>a \n\t  b</p>", "a b\n"},
+        MarkdownCase{"RelativeLinkBecomesAbsolute", "<p>see <a href='../x?y=1'>this</a></p>",
+                     "see [this](https://example.org/x?y=1)\n"},
+        MarkdownCase{"ScriptLinkIsPlainText", "<p><a href='javascript:go()'>go</a></p>", "go\n"},
+        MarkdownCase{"Emphasis", "<p><b>bold</b> and <em> soft </em>.</p>",
+                     "**bold** and _soft_ .\n"},
+        MarkdownCase{"OrderedAndNestedLists",
+                     "<ol><li>one</li><li>two<ul><li>inner</li></ul></li></ol>",
+                     "1. one\n2. two\n  - inner\n"},
+        MarkdownCase{"Quote", "<blockquote><p>said</p></blockquote>", "> said\n"},
+        MarkdownCase{"CodeBlockKeepsItsLines", "<pre><code>a &lt; b\n  c()\n</code></pre>",
+                     "```\na < b\n  c()\n```\n"},
+        MarkdownCase{"InlineCode", "<p>call <code>f(x)</code> now</p>", "call `f(x)` now\n"},
+        MarkdownCase{"MarkupCharactersAreEscaped", "<p>2*3 [not a link]</p>",
+                     "2\\*3 \\[not a link\\]\n"},
+        MarkdownCase{"Entities", "<p>caf&eacute; &#233; &#x1F426; &amp;amp;</p>",
+                     "caf&eacute; é 🐦 &amp;\n"},
+        MarkdownCase{"DropsPageFrame",
+                     "<body><header>Site</header><nav>Menu</nav><p>body</p><aside>ads</aside>"
+                     "<form>x</form><footer>end</footer><script>var a = '<p>';</script></body>",
+                     "body\n"},
+        MarkdownCase{"KeepsAnArticlesOwnHeader",
+                     "<body><article><header><h1>Title</h1></header><p>text</p></article></body>",
+                     "# Title\n\ntext\n"},
+        MarkdownCase{
+            "ChoosesTheLargestArticle",
+            "<article><p>teaser</p></article><article><p>the whole long story</p></article>",
+            "the whole long story\n"},
+        MarkdownCase{"PrefersMain", "<body><div>menu</div><main><p>content</p></main></body>",
+                     "content\n"},
+        MarkdownCase{"UnclosedTagsStillRead", "<p>first<p>second", "first\n\nsecond\n"}),
+    [](const testing::TestParamInfo<MarkdownCase> &info) { return info.param.name; });
+
+TEST(ArticleExtractorTest, ReadsTitleBylineAndCounts)
+{
+    const QByteArray html = R"(<html><head><title> Plain title </title>
+        <meta property="og:title" content="Shared title"></head>
+        <body><p class="byline">By Ann Moss</p><p>one two three</p></body></html>)";
+
+    const std::optional<ArticleText> article = ArticleExtractor::extract(html, "text/html", base);
+
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->title, "Shared title");
+    EXPECT_EQ(article->byline, "By Ann Moss");
+    EXPECT_EQ(article->words, 6);
+    EXPECT_EQ(article->minutes, 1);
+    EXPECT_EQ(article->source, base.toString());
+}
+
+TEST(ArticleExtractorTest, DecodesTheDeclaredCharacterSet)
+{
+    const QByteArray latin1 = "<p>caf\xE9</p>";
+
+    EXPECT_EQ(ArticleExtractor::extract(latin1, "text/html; charset=ISO-8859-1", base)->markdown,
+              QStringLiteral("café\n"));
+    EXPECT_EQ(
+        ArticleExtractor::extract("<meta charset=\"iso-8859-1\"><p>caf\xE9</p>", "text/html", base)
+            ->markdown,
+        QStringLiteral("café\n"));
+}
+
+TEST(ArticleExtractorTest, TakesPlainTextAsItIs)
+{
+    const std::optional<ArticleText> article =
+        ArticleExtractor::extract("  first line\nsecond *line*  ", "text/plain", base);
+
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->markdown, "first line\nsecond *line*\n");
+    EXPECT_EQ(article->words, 4);
+    EXPECT_FALSE(article->title);
+}
+
+TEST(ArticleExtractorTest, FindsNothingInPagesWithoutWordsOrOfOtherTypes)
+{
+    EXPECT_FALSE(ArticleExtractor::extract("<body><script>x()</script></body>", "text/html", base));
+    EXPECT_FALSE(ArticleExtractor::extract("{\"a\": 1}", "application/json", base));
+    EXPECT_FALSE(ArticleExtractor::extract("", "text/plain", base));
+}
+
+TEST(ArticleExtractorTest, ALongTextTakesMinutesAtTwoHundredWordsEach)
+{
+    const QByteArray html = "<p>" + QByteArray("word ").repeated(401) + "</p>";
+
+    EXPECT_EQ(ArticleExtractor::extract(html, "text/html", base)->minutes, 3);
+}
+
+TEST(HtmlTokenizerTest, ReadsAttributesInEveryQuotingStyle)
+{
+    const QList<HtmlToken> tokens =
+        HtmlTokenizer::tokenize(R"(<A HREF="x" data-a='y z' bare=1 flag title="&lt;b&gt;">)");
+
+    ASSERT_EQ(tokens.size(), 1);
+    EXPECT_EQ(tokens[0].name, "a");
+    EXPECT_EQ(tokens[0].attributes.value("href"), "x");
+    EXPECT_EQ(tokens[0].attributes.value("data-a"), "y z");
+    EXPECT_EQ(tokens[0].attributes.value("bare"), "1");
+    EXPECT_TRUE(tokens[0].attributes.contains("flag"));
+    EXPECT_EQ(tokens[0].attributes.value("title"), "<b>");
+}
+
+TEST(HtmlTokenizerTest, DropsCommentsAndKeepsStrayAngles)
+{
+    const QList<HtmlToken> tokens =
+        HtmlTokenizer::tokenize("a <!-- <p>hidden</p> --> 1 < 2 <!doctype x>");
+
+    ASSERT_EQ(tokens.size(), 2);
+    EXPECT_EQ(tokens[0].text, "a ");
+    EXPECT_EQ(tokens[1].text, " 1 < 2 ");
+}
+
+} // namespace

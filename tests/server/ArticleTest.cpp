@@ -1,0 +1,109 @@
+#include "ServerFixture.h"
+
+#include <QHttpServer>
+#include <QTcpServer>
+
+namespace {
+
+const QByteArray page = R"(<!doctype html><html><head><meta charset="utf-8">
+<title>The Kestrel | Birds</title><meta name="author" content="Ann Moss"></head>
+<body><nav><a href="/">Home</a></nav>
+<article><h1>The kestrel</h1><p>Kestrels hover &amp; hunt over <a href="/fields">open fields</a>.</p>
+<ul><li>small</li><li>fast</li></ul><script>track()</script></article>
+<footer>© Birds</footer></body></html>)";
+
+// A web site on loopback, served by the test process itself.
+class ArticleTest : public ServerTest
+{
+protected:
+    QStringList serverArguments() const override { return {"--fetch-allow-loopback"}; }
+
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        m_site.route("/kestrel", [] { return QHttpServerResponse("text/html", page); });
+        m_site.route("/gone", [] {
+            return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
+        });
+        m_site.route("/moved", [this] {
+            QHttpServerResponse moved(QHttpServerResponder::StatusCode::Found);
+            moved.setHeader("Location", "/kestrel");
+            return moved;
+        });
+        m_port = m_site.listen(QHostAddress::LocalHost, 0);
+        ASSERT_NE(m_port, 0);
+    }
+
+    QString pageAddress(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+    }
+
+    QString savedLink(const QString &token, const QString &path)
+    {
+        const QString id = newId();
+        push(token, {wireClip(id, pageAddress(path), at(1), {{"kind", "url"}})});
+        return id;
+    }
+
+    QHttpServer m_site;
+    quint16 m_port = 0;
+};
+
+TEST_F(ArticleTest, AnswersThePagesReadableTextAsMarkdown)
+{
+    const QString token = anonymousToken();
+    const QString id = savedLink(token, "/kestrel");
+
+    const HttpProbe::Reply reply = http->get("/api/library/article?id=" + id.toUpper(), token);
+
+    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
+    const QJsonObject article = reply.json();
+    EXPECT_EQ(article.value("markdown").toString(),
+              "# The kestrel\n\nKestrels hover & hunt over [open fields](" +
+                  pageAddress("/fields") + ").\n\n- small\n- fast\n");
+    EXPECT_EQ(article.value("title").toString(), "The Kestrel | Birds");
+    EXPECT_EQ(article.value("byline").toString(), "Ann Moss");
+    EXPECT_EQ(article.value("words").toInteger(), 10);
+    EXPECT_EQ(article.value("minutes").toInteger(), 1);
+    EXPECT_EQ(article.value("source").toString(), pageAddress("/kestrel"));
+}
+
+TEST_F(ArticleTest, FollowsRedirects)
+{
+    const QString token = anonymousToken();
+
+    const HttpProbe::Reply reply =
+        http->get("/api/library/article?id=" + savedLink(token, "/moved"), token);
+
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.json().value("source").toString(), pageAddress("/kestrel"));
+}
+
+TEST_F(ArticleTest, AnswersNotFoundWhenThereIsNoText)
+{
+    const QString token = anonymousToken();
+    const QString plain = newId();
+    push(token, {wireClip(plain, "no page here", at(1))});
+
+    EXPECT_EQ(http->get("/api/library/article?id=" + savedLink(token, "/gone"), token).status, 404);
+    EXPECT_EQ(http->get("/api/library/article?id=" + plain, token).status, 404);
+    EXPECT_EQ(http->get("/api/library/article?id=" + newId(), token).status, 404);
+    EXPECT_EQ(http->get("/api/library/article?id=kestrel", token).status, 400);
+}
+
+class GuardedArticleTest : public ArticleTest
+{
+protected:
+    QStringList serverArguments() const override { return {}; }
+};
+
+TEST_F(GuardedArticleTest, RefusesToFetchFromLoopback)
+{
+    const QString token = anonymousToken();
+
+    EXPECT_EQ(http->get("/api/library/article?id=" + savedLink(token, "/kestrel"), token).status,
+              404);
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "server/filing/RuleFiler.h"
+
+#include "common/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PushedClip clipOf(const QString &kind, const QString &text,
+                  const std::optional<QString> &sourceUrl = std::nullopt)
+{
+    PushedClip clip;
+    clip.id = QStringLiteral("5e0c1f62-9bd8-4f5a-8d8e-1b2f3c4d5e6f");
+    clip.kind = kind;
+    clip.text = text;
+    clip.sourceUrl = sourceUrl;
+    clip.copyCount = 1;
+    return clip;
+}
+
+QString longText(int words)
+{
+    QStringList paragraphs;
+    QString paragraph;
+    for (int i = 0; i < words; ++i) {
+        paragraph += QStringLiteral("word%1 ").arg(i % 7);
+        if (i % 50 == 49) {
+            paragraphs.append(paragraph.trimmed() + QStringLiteral(". More follows."));
+            paragraph.clear();
+        }
+    }
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+struct ShelfCase
+{
+    const char *name;
+    PushedClip clip;
+    const char *shelf;
+};
+
+void PrintTo(const ShelfCase &shown, std::ostream *out)
+{
+    *out << shown.name;
+}
+
+class ShelfTest : public testing::TestWithParam<ShelfCase>
+{};
+
+TEST_P(ShelfTest, FilesOntoTheExpectedShelf)
+{
+    const SkillCatalogue catalogue;
+    const Filing filing = RuleFiler(catalogue).file(GetParam().clip, std::nullopt);
+
+    EXPECT_EQ(filing.aiState, "done");
+    EXPECT_EQ(filing.collection.value_or(QString()), GetParam().shelf);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByKindAndContent, ShelfTest,
+    testing::Values(
+        ShelfCase{"ShopLink", clipOf("url", "https://www.etsy.com/listing/1"), "shop"},
+        ShelfCase{"CodeHost", clipOf("url", "https://gitlab.com/a/b"), "code"},
+        ShelfCase{"Documentation", clipOf("url", "https://docs.example.com/guide"), "reference"},
+        ShelfCase{"OtherLink", clipOf("url", "https://example.org/essay"), "read"},
+        ShelfCase{"Address", clipOf("email", "ann@example.com"), "people"},
+        ShelfCase{"Phone", clipOf("phone", "+44 20 7946 0000"), "people"},
+        ShelfCase{"Shell", clipOf("command", "ls -la"), "code"},
+        ShelfCase{"Colour", clipOf("color", "#ff8800"), "reference"},
+        ShelfCase{"Prompt", clipOf("text", "You are a careful editor. Shorten this."), "prompts"},
+        ShelfCase{"Placeholder", clipOf("markdown", "Summarise {{text}} in a line"), "prompts"},
+        ShelfCase{"Note", clipOf("text", "buy oat milk"), "ideas"},
+        ShelfCase{"LongText", clipOf("text", longText(400)), "read"},
+        ShelfCase{"Picture", clipOf("image", ""), "ideas"}),
+    [](const testing::TestParamInfo<ShelfCase> &info) { return info.param.name; });
+
+TEST(RuleFilerTest, ALearnedRuleComesFirst)
+{
+    const SkillCatalogue catalogue;
+    const Filing filing = RuleFiler(catalogue).file(
+        clipOf("text", "a quote", QStringLiteral("https://www.Example.org/x")), "shop");
+
+    EXPECT_EQ(filing.collection, "shop");
+    EXPECT_EQ(filing.ruleSite, "example.org");
+    EXPECT_EQ(filing.site, "example.org");
+}
+
+TEST(RuleFilerTest, ALinkToACatalogueRepositoryNamesIt)
+{
+    QString error;
+    const std::optional<SkillCatalogue> catalogue = SkillCatalogue::fromJson(
+        R"({"repositories":[{"owner":"Acme","repo":"skills","stars":1,"defaultBranch":"main",
+            "ref":"main","marketplace":false,"skills":[]}]})",
+        &error);
+    ASSERT_TRUE(catalogue) << error.toStdString();
+    const RuleFiler filer(*catalogue);
+
+    const Filing known =
+        filer.file(clipOf("url", "https://github.com/acme/skills.git"), std::nullopt);
+    const Filing unknown = filer.file(clipOf("url", "https://github.com/acme/other"), std::nullopt);
+
+    ASSERT_TRUE(known.skillRepo);
+    EXPECT_EQ(known.skillRepo->id(), "Acme/skills");
+    EXPECT_EQ(known.collection, "skills");
+    EXPECT_FALSE(unknown.skillRepo);
+    EXPECT_EQ(unknown.collection, "code");
+}
+
+TEST(RuleFilerTest, LongTextsGetReadingFields)
+{
+    const SkillCatalogue catalogue;
+    const Filing filing = RuleFiler(catalogue).file(clipOf("text", longText(450)), std::nullopt);
+
+    EXPECT_EQ(filing.readingMinutes, 3);
+    ASSERT_TRUE(filing.keyPoints);
+    EXPECT_EQ(filing.keyPoints->size(), 3);
+    EXPECT_TRUE(filing.readingValue);
+    EXPECT_TRUE(filing.readingReason);
+    EXPECT_TRUE(filing.summary);
+}
+
+TEST(RuleFilerTest, ShortTextsHaveNoReadingFields)
+{
+    const SkillCatalogue catalogue;
+    const Filing filing =
+        RuleFiler(catalogue).file(clipOf("text", "a short thought"), std::nullopt);
+
+    EXPECT_FALSE(filing.readingMinutes);
+    EXPECT_FALSE(filing.keyPoints);
+    EXPECT_EQ(filing.title, "a short thought");
+}
+
+TEST(RuleFilerTest, PinnedClipsAreKeepersAndTinyOnesEphemeral)
+{
+    const SkillCatalogue catalogue;
+    const RuleFiler filer(catalogue);
+    PushedClip pinned = clipOf("text", "a thought worth keeping");
+    pinned.pinned = true;
+
+    EXPECT_EQ(filer.file(pinned, std::nullopt).tier, "keeper");
+    EXPECT_EQ(filer.file(clipOf("number", "42"), std::nullopt).tier, "ephemeral");
+}
+
+TEST(RuleFilerTest, TitlesAreCutAtAWord)
+{
+    const SkillCatalogue catalogue;
+    const QString line = QStringLiteral("# ") + QString(50, u'a') + u' ' + QString(60, u'b');
+
+    const Filing filing = RuleFiler(catalogue).file(clipOf("markdown", line), std::nullopt);
+
+    EXPECT_EQ(filing.title, QString(50, u'a') + QStringLiteral("…"));
+}
+
+} // namespace

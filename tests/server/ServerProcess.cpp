@@ -1,0 +1,69 @@
+#include "ServerProcess.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int startTimeoutMs = 20000;
+
+} // namespace
+
+ServerProcess::ServerProcess(const QStringList &extraArguments)
+{
+    QDir(m_folder.path()).mkpath(QStringLiteral("data"));
+    QStringList arguments{QStringLiteral("--listen"),      QStringLiteral("127.0.0.1:0"),
+                          QStringLiteral("--data"),        dataFolder(),
+                          QStringLiteral("--mail-outbox"), outboxFolder()};
+    m_process.start(QStringLiteral(QUILLMOOR_SERVER_PATH), arguments + extraArguments);
+    const QDeadlineTimer deadline(startTimeoutMs);
+    QByteArray output;
+    while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
+        m_process.waitForReadyRead(100);
+        output += m_process.readAllStandardOutput();
+        const qsizetype lineEnd = output.indexOf('\n');
+        if (lineEnd >= 0) {
+            m_port = portOfLine(output.left(lineEnd)).value_or(0);
+            break;
+        }
+    }
+}
+
+ServerProcess::~ServerProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QUrl ServerProcess::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+QString ServerProcess::dataFolder() const
+{
+    return QDir(m_folder.path()).filePath(QStringLiteral("data"));
+}
+
+QString ServerProcess::outboxFolder() const
+{
+    return QDir(m_folder.path()).filePath(QStringLiteral("outbox"));
+}
+
+QString ServerProcess::errors()
+{
+    return QString::fromUtf8(m_process.readAllStandardError());
+}
+
+std::optional<quint16> ServerProcess::portOfLine(const QByteArray &line)
+{
+    static const QRegularExpression form(
+        QStringLiteral(R"(^quillmoor-server listening on \S+:(\d+)$)"));
+    const QRegularExpressionMatch match = form.match(QString::fromUtf8(line.trimmed()));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return quint16(match.captured(1).toUInt());
+}

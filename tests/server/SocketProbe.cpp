@@ -1,0 +1,56 @@
+#include "SocketProbe.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QNetworkRequest>
+
+namespace {
+
+template<typename Condition> bool spinUntil(Condition condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+} // namespace
+
+SocketProbe::SocketProbe()
+{
+    QObject::connect(&m_socket, &QWebSocket::textMessageReceived,
+                     [this](const QString &message) { m_messages.append(message); });
+    QObject::connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error),
+                     [this](QAbstractSocket::SocketError) { m_failed = true; });
+}
+
+bool SocketProbe::open(const QUrl &httpBase, const QString &token)
+{
+    QUrl url = httpBase;
+    url.setScheme(QStringLiteral("ws"));
+    url.setPath(QStringLiteral("/ws"));
+    QNetworkRequest request(url);
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    m_socket.open(request);
+    spinUntil([this] { return m_failed || m_socket.state() == QAbstractSocket::ConnectedState; },
+              10000);
+    return !m_failed && m_socket.state() == QAbstractSocket::ConnectedState;
+}
+
+bool SocketProbe::waitForMessage(const QString &part, int timeoutMs)
+{
+    return spinUntil([&] { return count(part) > 0; }, timeoutMs);
+}
+
+bool SocketProbe::waitForClose(int timeoutMs)
+{
+    return spinUntil([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; },
+                     timeoutMs);
+}
+
+qsizetype SocketProbe::count(const QString &part) const
+{
+    return std::count_if(m_messages.begin(), m_messages.end(),
+                         [&part](const QString &message) { return message.contains(part); });
+}

@@ -1,0 +1,265 @@
+#include "ServerFixture.h"
+
+namespace {
+
+// Filing renumbers clips on its own; these tests keep it out of the way.
+class SyncTest : public ServerTest
+{
+protected:
+    QStringList serverArguments() const override { return {"--filer-delay", "600000"}; }
+};
+
+const QStringList requiredKeys{"id",   "createdAt",   "updatedAt", "kind",
+                               "text", "contentHash", "pinned",    "copyCount"};
+
+struct BadClip
+{
+    const char *name;
+    std::function<void(QJsonObject &)> spoil;
+};
+
+void PrintTo(const BadClip &clip, std::ostream *out)
+{
+    *out << clip.name;
+}
+
+class RefusedClipTest : public SyncTest, public testing::WithParamInterface<BadClip>
+{};
+
+TEST_P(RefusedClipTest, RefusesTheBadClipAndTakesTheOthers)
+{
+    const QString token = anonymousToken();
+    const QString first = newId().toLower();
+    const QString second = newId().toLower();
+    const QString badId = newId().toLower();
+    QJsonObject bad = wireClip(badId, "bad", at(1));
+    GetParam().spoil(bad);
+
+    const HttpProbe::Reply reply =
+        push(token, {wireClip(first, "one", at(1)), bad, wireClip(second, "two", at(1))});
+
+    ASSERT_EQ(reply.status, 200);
+    const QJsonObject result = reply.json();
+    const QJsonArray accepted = result.value("accepted").toArray();
+    const QJsonArray rejected = result.value("rejected").toArray();
+    ASSERT_EQ(accepted.size(), 2);
+    EXPECT_EQ(accepted[0].toObject().value("id").toString(), first);
+    EXPECT_EQ(accepted[1].toObject().value("id").toString(), second);
+    EXPECT_EQ(accepted[0].toObject().value("updatedAt").toString(), "2026-03-01T10:01:00.000Z");
+    ASSERT_EQ(rejected.size(), 1);
+    EXPECT_FALSE(rejected[0].toObject().value("reason").toString().isEmpty());
+    EXPECT_TRUE(rejected[0].toObject().value("id").isString());
+    const QHash<QString, QJsonObject> stored = pullAll(token);
+    EXPECT_EQ(stored.size(), 2);
+    EXPECT_FALSE(stored.contains(badId));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, RefusedClipTest,
+    testing::Values(
+        BadClip{"MissingContentHash", [](QJsonObject &clip) { clip.remove("contentHash"); }},
+        BadClip{"NullText", [](QJsonObject &clip) { clip.insert("text", QJsonValue::Null); }},
+        BadClip{"PinnedAsText", [](QJsonObject &clip) { clip.insert("pinned", "yes"); }},
+        BadClip{"FractionalCopyCount", [](QJsonObject &clip) { clip.insert("copyCount", 1.5); }},
+        BadClip{"DateWithoutZone",
+                [](QJsonObject &clip) { clip.insert("updatedAt", "2026-03-01T10:00:00"); }},
+        BadClip{"UnreadableDeletion", [](QJsonObject &clip) { clip.insert("deletedAt", "soon"); }},
+        BadClip{"UnknownKind", [](QJsonObject &clip) { clip.insert("kind", "video"); }},
+        BadClip{"UnknownShelf", [](QJsonObject &clip) { clip.insert("userCollection", "attic"); }},
+        BadClip{"TagsNotText", [](QJsonObject &clip) { clip.insert("userTags", QJsonArray{1}); }},
+        BadClip{"NoUuid", [](QJsonObject &clip) { clip.insert("id", "clip-1"); }}),
+    [](const testing::TestParamInfo<BadClip> &info) { return info.param.name; });
+
+TEST_F(SyncTest, AnElementThatIsNoObjectIsRefusedWithAnEmptyIdentifier)
+{
+    const HttpProbe::Reply reply =
+        push(anonymousToken(), {wireClip(newId(), "one", at(1)), QJsonValue(42)});
+
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.json().value("accepted").toArray().size(), 1);
+    EXPECT_EQ(reply.json().value("rejected").toArray()[0].toObject().value("id").toString(), "");
+}
+
+TEST_F(SyncTest, EchoesIdentifiersAsReceivedAndKeepsThemInLowerCase)
+{
+    const QString token = anonymousToken();
+    const QString upper = newId().toUpper();
+
+    const HttpProbe::Reply reply = push(token, {wireClip(upper, "shouting", at(1))});
+
+    EXPECT_EQ(reply.json().value("accepted").toArray()[0].toObject().value("id").toString(), upper);
+    EXPECT_TRUE(pullAll(token).contains(upper.toLower()));
+}
+
+TEST_F(SyncTest, RefusesAStalePushAndOffersTheNewerCopyAgain)
+{
+    const QString token = anonymousToken();
+    const QString id = newId().toLower();
+    push(token, {wireClip(id, "newer", at(30))});
+    const qint64 cursor =
+        http->get("/api/sync/pull?since=0", token).json().value("cursor").toInteger();
+
+    const HttpProbe::Reply stale = push(token, {wireClip(id, "older", at(10))});
+
+    const QJsonArray rejected = stale.json().value("rejected").toArray();
+    ASSERT_EQ(rejected.size(), 1);
+    EXPECT_EQ(rejected[0].toObject().value("id").toString(), id);
+    EXPECT_EQ(rejected[0].toObject().value("reason").toString(), "stale");
+    EXPECT_EQ(pullAll(token, cursor).value(id).value("text").toString(), "newer");
+}
+
+TEST_F(SyncTest, APushOfTheSameUpdateTimeIsTaken)
+{
+    const QString token = anonymousToken();
+    const QString id = newId().toLower();
+    push(token, {wireClip(id, "first", at(30))});
+
+    const HttpProbe::Reply again = push(token, {wireClip(id, "first", at(30), {{"pinned", true}})});
+
+    EXPECT_EQ(again.json().value("accepted").toArray().size(), 1);
+    EXPECT_TRUE(pullAll(token).value(id).value("pinned").toBool());
+}
+
+TEST_F(SyncTest, ReplacesTheUsersFieldsAndClearsWhatAPushLeavesOut)
+{
+    const QString token = anonymousToken();
+    const QString id = newId().toLower();
+    const QJsonObject full{{"sourceApp", "org.kde.kate"},
+                           {"sourceUrl", "https://example.org/page"},
+                           {"kept", true},
+                           {"readAt", "2026-03-01T11:00:00.500Z"},
+                           {"note", "remember this"},
+                           {"userTags", QJsonArray{"a", "b"}},
+                           {"userCollection", "ideas"},
+                           {"deletedAt", "2026-03-01T12:00:00.000Z"},
+                           {"pinned", true},
+                           {"copyCount", 7}};
+    const QJsonObject pushed = wireClip(id, "with everything", at(1), full);
+    push(token, {pushed});
+
+    const QJsonObject first = pullAll(token).value(id);
+    for (auto entry = pushed.begin(); entry != pushed.end(); ++entry)
+        EXPECT_EQ(first.value(entry.key()), entry.value()) << entry.key().toStdString();
+
+    push(token, {wireClip(id, "with nothing", at(2), {{"userTags", QJsonArray{}}})});
+
+    const QJsonObject second = pullAll(token).value(id);
+    for (const char *cleared :
+         {"sourceApp", "sourceUrl", "kept", "readAt", "note", "userCollection", "deletedAt"})
+        EXPECT_FALSE(second.contains(cleared)) << cleared;
+    EXPECT_EQ(second.value("userTags"), QJsonArray());
+    EXPECT_EQ(second.value("text").toString(), "with nothing");
+}
+
+TEST_F(SyncTest, EveryPulledClipCarriesTheRequiredKeysAndZonedDates)
+{
+    const QString token = anonymousToken();
+    push(token, {wireClip(newId(), "alive", at(1)),
+                 wireClip(newId(), "gone", at(2), {{"deletedAt", "2026-03-01T10:05:00+02:00"}})});
+    static const QRegularExpression date(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$)"));
+
+    const QHash<QString, QJsonObject> clips = pullAll(token);
+
+    ASSERT_EQ(clips.size(), 2);
+    for (const QJsonObject &clip : clips) {
+        for (const QString &key : requiredKeys)
+            EXPECT_TRUE(clip.contains(key)) << key.toStdString();
+        for (const char *key : {"createdAt", "updatedAt", "deletedAt"}) {
+            const QString text = clip.value(key).toString();
+            EXPECT_TRUE(!clip.contains(key) || date.match(text).hasMatch()) << text.toStdString();
+        }
+    }
+    const auto tombstone = std::find_if(clips.begin(), clips.end(), [](const QJsonObject &clip) {
+        return clip.value("text") == "gone";
+    });
+    EXPECT_EQ(tombstone->value("deletedAt").toString(), "2026-03-01T08:05:00.000Z");
+}
+
+TEST_F(SyncTest, IgnoresTheServersOwnFieldsInAPush)
+{
+    const QString token = anonymousToken();
+    const QString id = newId();
+
+    push(
+        token,
+        {wireClip(id, "plain", at(1),
+                  {{"title", "forged"}, {"collection", "shop"}, {"imageUrl", "media:elsewhere"}})});
+
+    const QJsonObject clip = pullAll(token).value(id);
+    EXPECT_NE(clip.value("title").toString(), "forged");
+    EXPECT_NE(clip.value("collection").toString(), "shop");
+    EXPECT_FALSE(clip.contains("imageUrl"));
+}
+
+TEST_F(SyncTest, KeepsEachAccountsCopyOfOneIdentifier)
+{
+    const QString ann = anonymousToken();
+    const QString bob = anonymousToken();
+    const QString id = newId().toLower();
+
+    push(ann, {wireClip(id, "ann's", at(1))});
+    const HttpProbe::Reply bobs = push(bob, {wireClip(id, "bob's", at(0))});
+
+    EXPECT_EQ(bobs.json().value("accepted").toArray().size(), 1);
+    EXPECT_EQ(pullAll(ann).value(id).value("text").toString(), "ann's");
+    EXPECT_EQ(pullAll(bob).value(id).value("text").toString(), "bob's");
+}
+
+TEST_F(SyncTest, RefusesABrokenEnvelope)
+{
+    const QString token = anonymousToken();
+
+    EXPECT_EQ(http->post("/api/sync/push", QByteArray("not json"), token).status, 400);
+    EXPECT_EQ(http->post("/api/sync/push", QJsonObject{{"items", QJsonArray()}}, token).status,
+              400);
+    EXPECT_EQ(http->get("/api/sync/pull?since=soon", token).status, 400);
+}
+
+TEST_F(SyncTest, AnswersPayloadTooLargeAboveTheCap)
+{
+    QByteArray body = R"({"clips":[{"text":")";
+    body += QByteArray(64 * 1024 * 1024, 'a');
+    body += R"("}]})";
+
+    EXPECT_EQ(http->post("/api/sync/push", body, anonymousToken()).status, 413);
+}
+
+class PagedSyncTest : public ServerTest
+{
+protected:
+    QStringList serverArguments() const override
+    {
+        return {"--page-size", "3", "--filer-delay", "600000"};
+    }
+};
+
+TEST_F(PagedSyncTest, PullsAcrossPagesAfterTheCursor)
+{
+    const QString token = anonymousToken();
+    QJsonArray clips;
+    for (int i = 0; i < 7; ++i)
+        clips.append(wireClip(newId(), QStringLiteral("clip %1").arg(i), at(i)));
+    const qint64 pushCursor = push(token, clips).json().value("cursor").toInteger();
+
+    QList<int> sizes;
+    QList<bool> more;
+    qint64 cursor = 0;
+    for (int page = 0; page < 3; ++page) {
+        const QJsonObject reply =
+            http->get(QStringLiteral("/api/sync/pull?since=%1").arg(cursor), token).json();
+        EXPECT_GT(reply.value("cursor").toInteger(), cursor);
+        cursor = reply.value("cursor").toInteger();
+        sizes.append(int(reply.value("clips").toArray().size()));
+        more.append(reply.value("more").toBool());
+    }
+
+    EXPECT_EQ(sizes, (QList<int>{3, 3, 1}));
+    EXPECT_EQ(more, (QList<bool>{true, true, false}));
+    EXPECT_EQ(cursor, pushCursor);
+    const QJsonObject empty =
+        http->get(QStringLiteral("/api/sync/pull?since=%1").arg(cursor), token).json();
+    EXPECT_EQ(empty, (QJsonObject{{"cursor", cursor}, {"clips", QJsonArray()}, {"more", false}}));
+}
+
+} // namespace
