@@ -1,0 +1,199 @@
+// A bounded load on the real server over loopback: concurrent accounts, each with a network
+// session of its own, sign in anonymously and then push a batch of clips and pull the
+// changes, round after round. Reports requests per second and latency percentiles.
+#include "server/ServerProcess.h" // tests/server: starts the program on a free port
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int clipsPerPush = 20;
+constexpr int timeLimitMs = 120'000;
+
+struct LoadFigures
+{
+    QList<double> latenciesMs;
+    int failures = 0;
+    double seconds = 0;
+};
+
+// One device: its session, its token, and the rounds it has left.
+class Device
+{
+public:
+    Device(const QUrl &base, int rounds, LoadFigures &figures, std::function<void()> done)
+        : m_base(base)
+        , m_roundsLeft(rounds)
+        , m_figures(figures)
+        , m_done(std::move(done))
+    {}
+
+    void start()
+    {
+        send("POST", "/api/auth/sign-in/anonymous", "{}", [this](QNetworkReply *reply) {
+            m_token = reply->rawHeader("set-auth-token");
+            nextRound();
+        });
+    }
+
+private:
+    void nextRound()
+    {
+        if (m_roundsLeft-- == 0 || m_token.isEmpty()) {
+            m_done();
+            return;
+        }
+        send("POST", "/api/sync/push", pushBody(), [this](QNetworkReply *) {
+            send("GET", QStringLiteral("/api/sync/pull?since=%1").arg(m_cursor), {},
+                 [this](QNetworkReply *reply) {
+                     m_cursor = QJsonDocument::fromJson(reply->readAll())
+                                    .object()
+                                    .value("cursor")
+                                    .toInteger(m_cursor);
+                     nextRound();
+                 });
+        });
+    }
+
+    QByteArray pushBody()
+    {
+        QJsonArray clips;
+        const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+        for (int i = 0; i < clipsPerPush; ++i) {
+            const QString text = QStringLiteral("clip %1 of round %2: https://example.org/page/%1")
+                                     .arg(i)
+                                     .arg(m_roundsLeft);
+            clips.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                     {"createdAt", now},
+                                     {"updatedAt", now},
+                                     {"kind", "text"},
+                                     {"text", text},
+                                     {"contentHash", QString::number(qHash(text))},
+                                     {"pinned", false},
+                                     {"copyCount", 1}});
+        }
+        return QJsonDocument(QJsonObject{{"clips", clips}}).toJson(QJsonDocument::Compact);
+    }
+
+    void send(const QByteArray &verb, const QString &path, const QByteArray &body,
+              std::function<void(QNetworkReply *)> then)
+    {
+        QNetworkRequest request(m_base.resolved(QUrl(path)));
+        if (!body.isEmpty())
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        if (!m_token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + m_token);
+        auto timer = std::make_shared<QElapsedTimer>();
+        timer->start();
+        QNetworkReply *reply = m_network.sendCustomRequest(request, verb, body);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, timer, then] {
+            m_figures.latenciesMs.append(double(timer->nsecsElapsed()) / 1e6);
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            reply->deleteLater();
+            if (status / 100 != 2) {
+                ++m_figures.failures;
+                m_done();
+                return;
+            }
+            then(reply);
+        });
+    }
+
+    QUrl m_base;
+    QNetworkAccessManager m_network;
+    QByteArray m_token;
+    qint64 m_cursor = 0;
+    int m_roundsLeft;
+    LoadFigures &m_figures;
+    std::function<void()> m_done;
+};
+
+LoadFigures runLoad(const QUrl &base, int accounts, int rounds)
+{
+    LoadFigures figures;
+    QEventLoop loop;
+    int running = accounts;
+    std::vector<std::unique_ptr<Device>> devices;
+    for (int i = 0; i < accounts; ++i) {
+        devices.push_back(std::make_unique<Device>(base, rounds, figures, [&] {
+            if (--running == 0)
+                loop.quit();
+        }));
+    }
+    QElapsedTimer wall;
+    wall.start();
+    for (const auto &device : devices)
+        device->start();
+    QTimer::singleShot(timeLimitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    figures.seconds = double(wall.nsecsElapsed()) / 1e9;
+    return figures;
+}
+
+double percentile(QList<double> values, double fraction)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype index =
+        std::min(values.size() - 1, qsizetype(fraction * double(values.size())));
+    return values[index];
+}
+
+void pushAndPull(benchmark::State &state)
+{
+    const int accounts = int(state.range(0));
+    const int rounds = int(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ServerProcess server;
+        if (!server.isRunning()) {
+            state.SkipWithError("the server did not start");
+            return;
+        }
+        state.ResumeTiming();
+        const LoadFigures figures = runLoad(server.baseUrl(), accounts, rounds);
+        state.SetIterationTime(figures.seconds);
+        state.counters["requests"] = double(figures.latenciesMs.size());
+        state.counters["failures"] = figures.failures;
+        state.counters["requests_per_second"] =
+            double(figures.latenciesMs.size()) / figures.seconds;
+        state.counters["p50_ms"] = percentile(figures.latenciesMs, 0.50);
+        state.counters["p99_ms"] = percentile(figures.latenciesMs, 0.99);
+        state.counters["max_ms"] = percentile(figures.latenciesMs, 1.0);
+    }
+}
+
+BENCHMARK(pushAndPull)
+    ->ArgNames({"accounts", "rounds"})
+    ->Args({8, 25})
+    ->Args({32, 25})
+    ->Args({128, 10})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
