@@ -20,6 +20,8 @@ SocketProbe::SocketProbe()
 {
     QObject::connect(&m_socket, &QWebSocket::textMessageReceived,
                      [this](const QString &message) { m_messages.append(message); });
+    QObject::connect(&m_socket, &QWebSocket::pong,
+                     [this](quint64, const QByteArray &) { ++m_pongs; });
     QObject::connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error),
                      [this](QAbstractSocket::SocketError) { m_failed = true; });
 }
@@ -47,6 +49,13 @@ bool SocketProbe::waitForClose(int timeoutMs)
 {
     return spinUntil([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; },
                      timeoutMs);
+}
+
+bool SocketProbe::ping(int timeoutMs)
+{
+    const int before = m_pongs;
+    m_socket.ping("are you there");
+    return spinUntil([&] { return m_pongs > before; }, timeoutMs);
 }
 
 qsizetype SocketProbe::count(const QString &part) const

@@ -15,6 +15,8 @@ public:
     // Waits until a received message contains the text.
     bool waitForMessage(const QString &part, int timeoutMs = 10000);
     bool waitForClose(int timeoutMs = 10000);
+    // Sends a ping and waits for its pong.
+    bool ping(int timeoutMs = 10000);
 
     const QStringList &messages() const { return m_messages; }
     qsizetype count(const QString &part) const;
@@ -24,4 +26,5 @@ private:
     QWebSocket m_socket;
     QStringList m_messages;
     bool m_failed = false;
+    int m_pongs = 0;
 };

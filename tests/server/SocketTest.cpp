@@ -13,6 +13,7 @@ TEST_F(SocketTest, GreetsAnAuthorizedSocket)
 
     EXPECT_TRUE(socket.waitForMessage(R"("hello")"));
     EXPECT_EQ(socket.messages().first(), R"({"type":"hello"})");
+    EXPECT_TRUE(socket.ping());
 }
 
 TEST_F(SocketTest, RefusesAnUpgradeWithoutAValidToken)
