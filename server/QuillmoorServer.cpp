@@ -51,8 +51,9 @@ QuillmoorServer::QuillmoorServer(const ServerOptions &options, ServerClock clock
     , m_clock(std::move(clock))
     , m_database(openDatabase(options.dataFolder))
     , m_catalogue(loadCatalogue(options.catalogueFile))
-    , m_mailer(options.mailOutbox.isEmpty() ? nullptr
-                                            : std::make_unique<OutboxMailer>(options.mailOutbox))
+    , m_mailer(options.mailOutbox.isEmpty()
+                   ? nullptr
+                   : std::make_unique<OutboxMailer>(options.mailOutbox, m_clock))
     , m_apple(loadAppleVerifier(options.appleTokensFile))
     , m_accounts(m_database, m_clock)
     , m_codes(m_database, m_clock, {options.codeSendsPerWindow, 15})

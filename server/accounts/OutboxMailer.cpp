@@ -3,22 +3,21 @@
 #include "clips/SecureRandom.h"
 #include "server/core/Secrets.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QSaveFile>
 
-OutboxMailer::OutboxMailer(QString folder)
+OutboxMailer::OutboxMailer(QString folder, ServerClock clock)
     : m_folder(std::move(folder))
+    , m_clock(std::move(clock))
 {}
 
 bool OutboxMailer::send(const MailMessage &message)
 {
     if (!QDir().mkpath(m_folder))
         return false;
-    const QString name =
-        QStringLiteral("%1-%2.eml")
-            .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzz")),
-                 Secrets::base64Url(SecureRandom::bytes(6)));
+    const QString name = QStringLiteral("%1-%2.eml")
+                             .arg(m_clock().toString(QStringLiteral("yyyyMMddTHHmmsszzz")),
+                                  Secrets::base64Url(SecureRandom::bytes(6)));
     QSaveFile file(QDir(m_folder).filePath(name));
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -34,6 +34,10 @@ QHttpServerResponse guard(const std::function<QHttpServerResponse()> &handler)
     } catch (const DatabaseError &failure) {
         qCCritical(serverLog, "database failure: %s", failure.what());
         return error(Status::InternalServerError, QStringLiteral("internal error"));
+    } catch (const std::exception &failure) {
+        // Nothing may escape into Qt's event loop; the request fails alone.
+        qCCritical(serverLog, "request failed: %s", failure.what());
+        return error(Status::InternalServerError, QStringLiteral("internal error"));
     }
 }
 

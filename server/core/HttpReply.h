@@ -35,7 +35,7 @@ private:
     QString m_message;
 };
 
-// Runs a handler: a Failure becomes its reply, a database failure a 500.
+// Runs a handler: a Failure becomes its reply, any other exception a 500.
 QHttpServerResponse guard(const std::function<QHttpServerResponse()> &handler);
 
 // The body as a JSON object, after checking its size against the cap (413 above it, 400

@@ -2,7 +2,6 @@
 
 #include "server/core/HttpReply.h"
 #include "server/core/ServerLog.h"
-#include "store/DatabaseError.h"
 
 #include <QPointer>
 #include <QTcpSocket>
@@ -72,8 +71,8 @@ void ArticleEndpoints::article(const QHttpServerRequest &request, QHttpServerRes
                            [answer](ArticleService::Outcome outcome, const ArticleText &article) {
                                answer(replyOf(outcome, article));
                            });
-    } catch (const DatabaseError &failure) {
-        qCCritical(serverLog, "database failure: %s", failure.what());
+    } catch (const std::exception &failure) {
+        qCCritical(serverLog, "article request failed: %s", failure.what());
         answer(HttpReply::error(Status::InternalServerError, QStringLiteral("internal error")));
     }
 }

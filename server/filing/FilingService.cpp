@@ -104,8 +104,7 @@ bool FilingService::fileBatch(const QString &account, bool &changed)
     if (batch.clips.isEmpty())
         return false;
 
-    // Filing happens outside the database lock; a clip pushed again meanwhile has a new
-    // round and keeps waiting for the next batch.
+    // Filing happens outside the database lock; what changed meanwhile is checked below.
     const RuleFiler filer(m_catalogue);
     QList<std::pair<PendingClip, Filing>> filed;
     for (const PendingClip &pending : batch.clips) {
@@ -118,9 +117,13 @@ bool FilingService::fileBatch(const QString &account, bool &changed)
 
     m_database->write([&](Connection &db) {
         for (const auto &[pending, filing] : filed) {
+            // A clip pushed again meanwhile has a new round; one that moved to the account
+            // its user signed in to is filed there, under that account's change numbers.
             const bool current =
-                db.firstRow(QStringLiteral("SELECT 1 FROM clip WHERE num = ? AND filingRound = ?"),
-                            {pending.num, pending.filingRound}, [](const Row &) { return true; })
+                db.firstRow(QStringLiteral("SELECT 1 FROM clip WHERE num = ? AND filingRound = ? "
+                                           "AND account = ?"),
+                            {pending.num, pending.filingRound, account},
+                            [](const Row &) { return true; })
                     .has_value();
             if (!current)
                 continue;

@@ -79,14 +79,16 @@ protected:
         return client;
     }
 
-    static QList<Clip> pulledClips(const APIClient &client, qint64 since = 0)
+    // Every clip from the cursor on, page by page; a clip changed while paging comes again,
+    // and its latest copy wins.
+    static QHash<QUuid, Clip> pulledClips(const APIClient &client, qint64 since = 0)
     {
-        QList<Clip> clips;
+        QHash<QUuid, Clip> clips;
         for (;;) {
             const PullResult page = resultOf(client.pull(since));
             for (const WireClip &wire : page.clips) {
                 if (const std::optional<Clip> clip = wire.toClip())
-                    clips.append(*clip);
+                    clips.insert(clip->id, *clip);
             }
             since = page.cursor;
             if (!page.more)
@@ -96,12 +98,8 @@ protected:
 
     static std::optional<Clip> pulled(const APIClient &client, const QUuid &id)
     {
-        std::optional<Clip> found;
-        for (const Clip &clip : pulledClips(client)) {
-            if (clip.id == id)
-                found = clip;
-        }
-        return found;
+        const QHash<QUuid, Clip> clips = pulledClips(client);
+        return clips.contains(id) ? std::optional(clips.value(id)) : std::nullopt;
     }
 
     QTemporaryDir m_folder;
