@@ -82,6 +82,8 @@ template<typename T> struct PromiseBase
 template<typename T = void> class Task
 {
 public:
+    using ValueType = T;
+
     struct promise_type : TaskDetail::PromiseBase<T>
     {
         Task get_return_object()
@@ -110,6 +112,8 @@ private:
 template<> class Task<void>
 {
 public:
+    using ValueType = void;
+
     struct promise_type : TaskDetail::PromiseBase<void>
     {
         Task get_return_object()

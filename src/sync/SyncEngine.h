@@ -1,0 +1,69 @@
+#pragma once
+
+#include "api/APIClient.h"
+#include "store/LibraryStore.h"
+#include "sync/SyncClock.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QThread>
+
+#include <chrono>
+#include <memory>
+
+class SyncWorker;
+struct SyncState;
+
+// Keeps the library and the user's account on the server in step. The engine works on a
+// thread of its own, a serial executor with its own network session: every operation here
+// may be called from any thread and only posts to it; results come back as futures.
+class SyncEngine : public QObject
+{
+    Q_OBJECT
+
+public:
+    SyncEngine(const APIClient &api, LibraryStore &store,
+               std::shared_ptr<SyncClock> clock = std::make_shared<SteadySyncClock>(),
+               QObject *parent = nullptr);
+    ~SyncEngine() override;
+
+    // The folder into which pictures are downloaded (the library's images folder).
+    void setMediaDirectory(const QString &folder);
+    // Starts the loop: a pass at once, then at every wake-up and every interval. A second
+    // call while it runs does nothing.
+    void run(std::chrono::milliseconds interval);
+    // Ends the loop and its listener.
+    void stop();
+    // Asks for a pass soon; does nothing before run().
+    void nudge();
+    // From now on, passes fetch the install requests of a signed-in account.
+    void watchInstallRequests();
+
+    QFuture<void> ensureSessionPublic();
+    QFuture<void> signIn(const QString &email, const QString &code);
+    QFuture<void> signInWithApple(const QString &identityToken, const QString &rawNonce,
+                                  const std::optional<QString> &authorizationCode,
+                                  const std::optional<QString> &givenName,
+                                  const std::optional<QString> &familyName);
+    QFuture<QUrl> startBrowserSignIn(BrowserSignIn::Provider provider, const QString &challenge);
+    QFuture<void> finishBrowserSignIn(const QString &code, const QString &verifier);
+    QFuture<void> signOut();
+    QFuture<void> deleteAccount();
+
+    // Copies of the engine's state at the moment of reading.
+    std::optional<QString> lastError() const;
+    std::optional<AccountInfo> account() const;
+    QList<InstallRequest> pendingInstalls() const;
+
+signals:
+    // After every pass, failed or not.
+    void passFinished();
+
+private:
+    template<typename Operation>
+    auto onEngine(Operation operation);
+
+    QThread m_thread;
+    std::shared_ptr<SyncState> m_state;
+    SyncWorker *m_worker = nullptr;
+};

@@ -1,0 +1,301 @@
+#include "sync/SyncWorker.h"
+
+#include "api/SyncError.h"
+#include "clips/Log.h"
+#include "sync/SyncErrorText.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+const QString ownerKey = QStringLiteral("sync.owner");
+const QString cursorKey = QStringLiteral("sync.cursor");
+
+QDateTime now()
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+} // namespace
+
+SyncWorker::SyncWorker(const APIClient &api, LibraryStore &store, std::shared_ptr<SyncClock> clock,
+                       std::shared_ptr<SyncState> state, std::function<void()> passFinished)
+    : m_api(api)
+    , m_store(store)
+    , m_clock(std::move(clock))
+    , m_state(std::move(state))
+    , m_passFinished(std::move(passFinished))
+{}
+
+SyncWorker::~SyncWorker()
+{
+    *m_running = false;
+}
+
+void SyncWorker::run(std::chrono::milliseconds interval)
+{
+    if (*m_running)
+        return;
+    m_running = std::make_shared<bool>(true);
+    m_listener = new ChangeListener(
+        m_api, *m_clock, [this] { return ensureSession().future(); }, [this] { nudge(); }, this);
+    m_listener->start();
+    tick(m_running, interval);
+    loop(m_running);
+}
+
+void SyncWorker::stop()
+{
+    *m_running = false;
+    if (m_listener) {
+        m_listener->stop();
+        m_listener->deleteLater();
+        m_listener = nullptr;
+    }
+    m_wakeUps.send();
+}
+
+void SyncWorker::nudge()
+{
+    if (*m_running)
+        m_wakeUps.send();
+}
+
+void SyncWorker::watchInstallRequests()
+{
+    m_watchesInstalls = true;
+    nudge();
+}
+
+Task<void> SyncWorker::tick(std::shared_ptr<bool> running, std::chrono::milliseconds interval)
+{
+    while (*running) {
+        m_wakeUps.send();
+        co_await m_clock->sleep(interval);
+    }
+}
+
+Task<void> SyncWorker::loop(std::shared_ptr<bool> running)
+{
+    for (;;) {
+        co_await m_wakeUps.next();
+        if (!*running)
+            co_return;
+        try {
+            co_await syncOnce();
+        } catch (...) {
+            const QString text = SyncErrorText::describe(std::current_exception());
+            {
+                QMutexLocker locker(&m_state->mutex);
+                m_state->lastError = text;
+            }
+            qCCritical(Log::sync, "sync failed: %s", qPrintable(text));
+        }
+        m_passFinished();
+        co_await m_clock->sleep(pauseAfterPass);
+        if (!*running)
+            co_return;
+    }
+}
+
+// One attempt at a time is shared by every caller; a success is kept until the account
+// changes, a failure is forgotten so that the next caller tries again.
+Task<void> SyncWorker::ensureSession()
+{
+    if (!m_sessionTask) {
+        m_sessionTask = m_api.ensureSession();
+        ++m_sessionAttempt;
+    }
+    const QFuture<void> attempt = *m_sessionTask;
+    const quint64 attemptNumber = m_sessionAttempt;
+    try {
+        co_await attempt;
+    } catch (...) {
+        if (m_sessionAttempt == attemptNumber)
+            m_sessionTask.reset();
+        throw;
+    }
+}
+
+void SyncWorker::setAccount(const std::optional<AccountInfo> &account)
+{
+    m_account = account;
+    QMutexLocker locker(&m_state->mutex);
+    m_state->account = account;
+}
+
+Task<void> SyncWorker::syncOnce()
+{
+    co_await ensureSession();
+    setAccount(co_await m_api.account());
+    applyOwnerRule(*m_account);
+    co_await pushChanges();
+    co_await pullChanges();
+    try {
+        setAccount(co_await m_api.account());
+    } catch (...) {
+        // The account from the start of the pass stands.
+    }
+    co_await syncMedia();
+    if (m_watchesInstalls && m_account && !m_account->anonymous) {
+        try {
+            const QList<InstallRequest> requests = co_await m_api.pendingInstalls();
+            QMutexLocker locker(&m_state->mutex);
+            m_state->pendingInstalls = requests;
+        } catch (...) {
+            // The last list stands until a fetch succeeds.
+        }
+    }
+    QMutexLocker locker(&m_state->mutex);
+    m_state->lastError.reset();
+}
+
+qint64 SyncWorker::storedCursor()
+{
+    bool numeric = false;
+    const qint64 cursor = m_store.meta(cursorKey).value_or(QString()).toLongLong(&numeric);
+    return numeric ? cursor : 0;
+}
+
+// A library last synced with another account is pushed whole to this one and pulled from
+// the start.
+void SyncWorker::applyOwnerRule(const AccountInfo &account)
+{
+    const std::optional<QString> owner = m_store.meta(ownerKey);
+    if (owner == account.userId)
+        return;
+    if (owner || storedCursor() >= 1) {
+        qCInfo(Log::sync, "vault changed: resetting cursor");
+        m_store.setMeta(cursorKey, QStringLiteral("0"));
+        m_store.markAllDirty();
+    }
+    m_store.setMeta(ownerKey, account.userId);
+}
+
+bool SyncWorker::includeImages() const
+{
+    return m_mediaDirectory && m_account;
+}
+
+Task<void> SyncWorker::pushChanges()
+{
+    int batchLimit = pushBatch;
+    QList<Clip> batch = m_store.outbox(batchLimit, includeImages());
+    while (!batch.isEmpty()) {
+        QList<WireClip> wire;
+        for (const Clip &clip : batch)
+            wire.append(WireClip::pushing(clip));
+
+        PushResult reply;
+        try {
+            reply = co_await m_api.push(wire);
+        } catch (const SyncError &error) {
+            if (error.kind() != SyncError::Case::Http || error.status() != 413)
+                throw;
+            // Too large for the server: halve the batch; a single clip that still does not
+            // fit is set aside like a refused one, so it cannot stall sync.
+            if (batch.size() > 1) {
+                batchLimit = int(batch.size() / 2);
+                batch = batch.mid(0, batchLimit);
+                continue;
+            }
+            qCCritical(Log::sync, "sync failed: clip %s is too large for the server",
+                       qPrintable(batch.first().id.toString(QUuid::WithoutBraces)));
+            m_store.markSynced(batch, now());
+            batch = m_store.outbox(batchLimit, includeImages());
+            continue;
+        }
+
+        QSet<QString> acknowledged;
+        for (const PushResult::Ack &ack : reply.accepted)
+            acknowledged.insert(ack.id);
+        for (const PushResult::Reject &reject : reply.rejected)
+            acknowledged.insert(reject.id);
+        QList<Clip> synced;
+        for (const Clip &clip : batch) {
+            if (acknowledged.contains(clip.id.toString(QUuid::WithoutBraces)))
+                synced.append(clip);
+        }
+        // A reply that names none of the batch would send the same batch for ever.
+        if (synced.isEmpty())
+            co_return;
+        m_store.markSynced(synced, now());
+        batch = m_store.outbox(batchLimit, includeImages());
+    }
+}
+
+Task<void> SyncWorker::pullChanges()
+{
+    qint64 cursor = storedCursor();
+    for (;;) {
+        const PullResult page = co_await m_api.pull(cursor);
+        for (const WireClip &wire : page.clips) {
+            if (const std::optional<Clip> clip = wire.toClip())
+                m_store.applyRemote(*clip, now());
+        }
+        m_store.setMeta(cursorKey, QString::number(page.cursor));
+        if (!page.more)
+            co_return;
+        // "More" without a cursor that moves would pull the same page for ever.
+        if (page.cursor <= cursor) {
+            qCCritical(Log::sync, "sync failed: the server reported more changes at cursor %lld",
+                       page.cursor);
+            co_return;
+        }
+        cursor = page.cursor;
+    }
+}
+
+void SyncWorker::accountChanged()
+{
+    logged("sync.cursor", [this] { m_store.setMeta(cursorKey, QStringLiteral("0")); });
+    logged("sync.owner", [this] { m_store.setMeta(ownerKey, QString()); });
+    logged("markAllDirty", [this] { m_store.markAllDirty(); });
+    m_sessionTask.reset();
+    setAccount(std::nullopt);
+    nudge();
+}
+
+Task<void> SyncWorker::signIn(QString email, QString code)
+{
+    co_await m_api.verifyCode(email, code);
+    accountChanged();
+}
+
+Task<void> SyncWorker::signInWithApple(QString identityToken, QString rawNonce,
+                                       std::optional<QString> authorizationCode,
+                                       std::optional<QString> givenName,
+                                       std::optional<QString> familyName)
+{
+    co_await ensureSession();
+    co_await m_api.signInWithApple(identityToken, rawNonce, authorizationCode, givenName,
+                                   familyName);
+    accountChanged();
+}
+
+Task<QUrl> SyncWorker::startBrowserSignIn(BrowserSignIn::Provider provider, QString challenge)
+{
+    co_await ensureSession();
+    co_return co_await m_api.startBrowserSignIn(provider, challenge);
+}
+
+Task<void> SyncWorker::finishBrowserSignIn(QString code, QString verifier)
+{
+    co_await m_api.finishBrowserSignIn(code, verifier);
+    accountChanged();
+}
+
+Task<void> SyncWorker::signOut()
+{
+    m_api.signOut();
+    accountChanged();
+    co_return;
+}
+
+Task<void> SyncWorker::deleteAccount()
+{
+    co_await m_api.deleteAccount();
+    m_api.tokens().clear();
+    m_store.eraseAll();
+    accountChanged();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "api/APIClient.h"
+#include "store/LibraryStore.h"
+#include "sync/ChangeListener.h"
+#include "sync/SyncClock.h"
+#include "sync/Task.h"
+#include "sync/WakeUps.h"
+
+#include <QMutex>
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// What the engine shows other threads: copied out under the lock.
+struct SyncState
+{
+    mutable QMutex mutex;
+    std::optional<QString> lastError;
+    std::optional<AccountInfo> account;
+    QList<InstallRequest> pendingInstalls;
+};
+
+// The sync engine's work, on the engine's own thread: the pass, the loop, the session and
+// the account changes. Its operations are coroutines: while one waits for the server, the
+// others run, one at a time.
+class SyncWorker : public QObject
+{
+public:
+    static constexpr int pushBatch = 200;
+    static constexpr int picturesPerPass = 20;
+    static constexpr std::chrono::milliseconds pauseAfterPass{800};
+
+    SyncWorker(const APIClient &api, LibraryStore &store, std::shared_ptr<SyncClock> clock,
+               std::shared_ptr<SyncState> state, std::function<void()> passFinished);
+    ~SyncWorker() override;
+
+    void setMediaDirectory(const QString &folder) { m_mediaDirectory = folder; }
+    void run(std::chrono::milliseconds interval);
+    void stop();
+    void nudge();
+    void watchInstallRequests();
+
+    Task<void> ensureSession();
+    Task<void> syncOnce();
+    void accountChanged();
+
+    Task<void> signIn(QString email, QString code);
+    Task<void> signInWithApple(QString identityToken, QString rawNonce,
+                               std::optional<QString> authorizationCode,
+                               std::optional<QString> givenName, std::optional<QString> familyName);
+    Task<QUrl> startBrowserSignIn(BrowserSignIn::Provider provider, QString challenge);
+    Task<void> finishBrowserSignIn(QString code, QString verifier);
+    Task<void> signOut();
+    Task<void> deleteAccount();
+
+private:
+    Task<void> loop(std::shared_ptr<bool> running);
+    Task<void> tick(std::shared_ptr<bool> running, std::chrono::milliseconds interval);
+    Task<void> pushChanges();
+    Task<void> pullChanges();
+    Task<void> syncMedia();
+    Task<void> uploadPictures();
+    Task<void> downloadPictures();
+    void applyOwnerRule(const AccountInfo &account);
+    qint64 storedCursor();
+    bool includeImages() const;
+    void setAccount(const std::optional<AccountInfo> &account);
+
+    APIClient m_api;
+    LibraryStore &m_store;
+    std::shared_ptr<SyncClock> m_clock;
+    std::shared_ptr<SyncState> m_state;
+    std::function<void()> m_passFinished;
+    std::shared_ptr<bool> m_running = std::make_shared<bool>(false);
+    WakeUps m_wakeUps;
+    bool m_watchesInstalls = false;
+    std::optional<QString> m_mediaDirectory;
+    std::optional<AccountInfo> m_account;
+    std::optional<QFuture<void>> m_sessionTask;
+    quint64 m_sessionAttempt = 0;
+    ChangeListener *m_listener = nullptr;
+};
