@@ -73,6 +73,9 @@ public:
     void markAllDirty();
     void markSynced(const QList<Clip> &clips, const QDateTime &at);
     void applyRemote(const Clip &clip, const QDateTime &serverTime);
+    // The same for a page of pulled clips, in one transaction, so that a page costs one
+    // commit and one refresh of every observation.
+    void applyRemote(const QList<Clip> &clips, const QDateTime &serverTime);
     QList<Clip> imagesToUpload(int limit);
     void markMediaUploaded(const QUuid &id);
     QList<Clip> imagesToDownload(int limit);

@@ -35,6 +35,22 @@ std::optional<QString> mergedImageLocation(Connection &db, const ClipRecord &sto
     return stored.clip.imageURL;
 }
 
+void applyPulled(Connection &db, const Clip &clip, const QDateTime &serverTime)
+{
+    const std::optional<ClipRecord> stored = ClipTable::find(db, clip.id);
+    ClipRecord pulled{clip, false, serverTime};
+    if (!stored) {
+        if (isLocalFile(clip.imageURL))
+            pulled.clip.imageURL.reset();
+        ClipTable::insert(db, pulled);
+        return;
+    }
+    if (stored->dirty && stored->clip.updatedAt > clip.updatedAt)
+        return;
+    pulled.clip.imageURL = mergedImageLocation(db, *stored, clip);
+    ClipTable::writeBack(db, pulled);
+}
+
 } // namespace
 
 QList<Clip> LibraryStore::outbox(int limit, bool includeImages)
@@ -73,19 +89,14 @@ void LibraryStore::markSynced(const QList<Clip> &clips, const QDateTime &at)
 
 void LibraryStore::applyRemote(const Clip &clip, const QDateTime &serverTime)
 {
+    m_db->write([&](Connection &db) { applyPulled(db, clip, serverTime); });
+}
+
+void LibraryStore::applyRemote(const QList<Clip> &clips, const QDateTime &serverTime)
+{
     m_db->write([&](Connection &db) {
-        const std::optional<ClipRecord> stored = ClipTable::find(db, clip.id);
-        ClipRecord pulled{clip, false, serverTime};
-        if (!stored) {
-            if (isLocalFile(clip.imageURL))
-                pulled.clip.imageURL.reset();
-            ClipTable::insert(db, pulled);
-            return;
-        }
-        if (stored->dirty && stored->clip.updatedAt > clip.updatedAt)
-            return;
-        pulled.clip.imageURL = mergedImageLocation(db, *stored, clip);
-        ClipTable::writeBack(db, pulled);
+        for (const Clip &clip : clips)
+            applyPulled(db, clip, serverTime);
     });
 }
 

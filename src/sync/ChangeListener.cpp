@@ -17,9 +17,8 @@ public:
 
 } // namespace
 
-ChangeListener::ChangeListener(const APIClient &api, SyncClock &clock,
-                               EnsureSession ensureSession, std::function<void()> onNotice,
-                               QObject *parent)
+ChangeListener::ChangeListener(const APIClient &api, SyncClock &clock, EnsureSession ensureSession,
+                               std::function<void()> onNotice, QObject *parent)
     : QObject(parent)
     , m_api(api)
     , m_clock(clock)
@@ -57,7 +56,8 @@ Task<void> ChangeListener::listen()
         } catch (...) {
             if (!*running)
                 co_return;
-            qCInfo(Log::sync, "socket: %s", qPrintable(SyncErrorText::describe(std::current_exception())));
+            qCInfo(Log::sync, "socket: %s",
+                   qPrintable(SyncErrorText::describe(std::current_exception())));
         }
         co_await m_clock.sleep(m_backoff);
         if (!*running)
@@ -84,15 +84,16 @@ Task<void> ChangeListener::connection()
         if (!*open)
             return;
         *open = false;
-        ended->setException(std::make_exception_ptr(ConnectionLost(
-            socket->error() == QAbstractSocket::UnknownSocketError
-                ? QStringLiteral("closed").toStdString()
-                : socket->errorString().toStdString())));
+        ended->setException(std::make_exception_ptr(
+            ConnectionLost(socket->error() == QAbstractSocket::UnknownSocketError
+                               ? QStringLiteral("closed").toStdString()
+                               : socket->errorString().toStdString())));
         ended->finish();
     };
     connect(socket, &QWebSocket::disconnected, this, finish);
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, finish);
-    connect(socket, &QWebSocket::connected, this, [this, socket, open] { keepAlive(socket, open); });
+    connect(socket, &QWebSocket::connected, this,
+            [this, socket, open] { keepAlive(socket, open); });
     connect(socket, &QWebSocket::textMessageReceived, this, &ChangeListener::received);
     connect(socket, &QWebSocket::binaryMessageReceived, this, [this] { m_backoff = firstBackoff; });
     socket->open(request);

@@ -7,8 +7,7 @@
 
 namespace {
 
-template<typename T>
-Task<void> settle(Task<T> task, std::shared_ptr<QPromise<T>> promise)
+template<typename T> Task<void> settle(Task<T> task, std::shared_ptr<QPromise<T>> promise)
 {
     try {
         if constexpr (std::is_void_v<T>)
@@ -29,39 +28,36 @@ SyncEngine::SyncEngine(const APIClient &api, LibraryStore &store, std::shared_pt
     , m_state(std::make_shared<SyncState>())
 {
     m_thread.setObjectName(QStringLiteral("sync"));
-    m_worker = new SyncWorker(api, store, std::move(clock), m_state, [this] {
-        QMetaObject::invokeMethod(this, &SyncEngine::passFinished, Qt::QueuedConnection);
-    });
+    m_worker = new SyncWorker(api, store, std::move(clock), m_state, *this);
     m_worker->moveToThread(&m_thread);
     m_thread.start();
 }
 
 SyncEngine::~SyncEngine()
 {
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->stop(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { worker->stop(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
     delete m_worker;
 }
 
 // Runs a coroutine of the worker on the engine's thread and hands its outcome back.
-template<typename Operation>
-auto SyncEngine::onEngine(Operation operation)
+template<typename Operation> auto SyncEngine::onEngine(Operation operation)
 {
     using T = typename decltype(operation(std::declval<SyncWorker &>()))::ValueType;
     auto promise = std::make_shared<QPromise<T>>();
     promise->start();
     QFuture<T> future = promise->future();
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, operation, promise] {
-        settle(operation(*worker), promise);
-    });
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, operation, promise] { settle(operation(*worker), promise); });
     return future;
 }
 
 void SyncEngine::setMediaDirectory(const QString &folder)
 {
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, folder] { worker->setMediaDirectory(folder); });
+    QMetaObject::invokeMethod(m_worker,
+                              [worker = m_worker, folder] { worker->setMediaDirectory(folder); });
 }
 
 void SyncEngine::run(std::chrono::milliseconds interval)
@@ -82,6 +78,11 @@ void SyncEngine::nudge()
 void SyncEngine::watchInstallRequests()
 {
     QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->watchInstallRequests(); });
+}
+
+QFuture<void> SyncEngine::syncOnce()
+{
+    return onEngine([](SyncWorker &worker) { return worker.syncOnce(); });
 }
 
 QFuture<void> SyncEngine::ensureSessionPublic()
@@ -115,8 +116,9 @@ QFuture<QUrl> SyncEngine::startBrowserSignIn(BrowserSignIn::Provider provider,
 
 QFuture<void> SyncEngine::finishBrowserSignIn(const QString &code, const QString &verifier)
 {
-    return onEngine(
-        [code, verifier](SyncWorker &worker) { return worker.finishBrowserSignIn(code, verifier); });
+    return onEngine([code, verifier](SyncWorker &worker) {
+        return worker.finishBrowserSignIn(code, verifier);
+    });
 }
 
 QFuture<void> SyncEngine::signOut()

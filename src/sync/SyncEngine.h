@@ -39,6 +39,10 @@ public:
     // From now on, passes fetch the install requests of a signed-in account.
     void watchInstallRequests();
 
+    // One pass now. In the application only the loop runs passes; this is for callers that
+    // drive the engine pass by pass.
+    QFuture<void> syncOnce();
+
     QFuture<void> ensureSessionPublic();
     QFuture<void> signIn(const QString &email, const QString &code);
     QFuture<void> signInWithApple(const QString &identityToken, const QString &rawNonce,
@@ -56,12 +60,17 @@ public:
     QList<InstallRequest> pendingInstalls() const;
 
 signals:
-    // After every pass, failed or not.
+    // Before and after every pass, failed or not.
+    void passStarted();
     void passFinished();
+    // Emitted on the engine's thread as a batch goes out, and as pictures move: for
+    // connections that watch the engine at work.
+    void pushSent(const QList<QUuid> &ids);
+    void pictureUploaded(const QUuid &id);
+    void pictureDownloaded(const QUuid &id);
 
 private:
-    template<typename Operation>
-    auto onEngine(Operation operation);
+    template<typename Operation> auto onEngine(Operation operation);
 
     QThread m_thread;
     std::shared_ptr<SyncState> m_state;

@@ -2,6 +2,7 @@
 
 #include "api/SyncError.h"
 #include "clips/Log.h"
+#include "sync/SyncEngine.h"
 #include "sync/SyncErrorText.h"
 
 #include <QMutexLocker>
@@ -19,12 +20,12 @@ QDateTime now()
 } // namespace
 
 SyncWorker::SyncWorker(const APIClient &api, LibraryStore &store, std::shared_ptr<SyncClock> clock,
-                       std::shared_ptr<SyncState> state, std::function<void()> passFinished)
+                       std::shared_ptr<SyncState> state, SyncEngine &engine)
     : m_api(api)
     , m_store(store)
     , m_clock(std::move(clock))
     , m_state(std::move(state))
-    , m_passFinished(std::move(passFinished))
+    , m_engine(engine)
 {}
 
 SyncWorker::~SyncWorker()
@@ -81,6 +82,7 @@ Task<void> SyncWorker::loop(std::shared_ptr<bool> running)
         co_await m_wakeUps.next();
         if (!*running)
             co_return;
+        emit m_engine.passStarted();
         try {
             co_await syncOnce();
         } catch (...) {
@@ -91,7 +93,7 @@ Task<void> SyncWorker::loop(std::shared_ptr<bool> running)
             }
             qCCritical(Log::sync, "sync failed: %s", qPrintable(text));
         }
-        m_passFinished();
+        emit m_engine.passFinished();
         co_await m_clock->sleep(pauseAfterPass);
         if (!*running)
             co_return;
@@ -186,8 +188,12 @@ Task<void> SyncWorker::pushChanges()
         for (const Clip &clip : batch)
             wire.append(WireClip::pushing(clip));
 
+        QList<QUuid> ids;
+        for (const Clip &clip : batch)
+            ids.append(clip.id);
         PushResult reply;
         try {
+            emit m_engine.pushSent(ids);
             reply = co_await m_api.push(wire);
         } catch (const SyncError &error) {
             if (error.kind() != SyncError::Case::Http || error.status() != 413)
@@ -229,10 +235,14 @@ Task<void> SyncWorker::pullChanges()
     qint64 cursor = storedCursor();
     for (;;) {
         const PullResult page = co_await m_api.pull(cursor);
+        QList<Clip> clips;
         for (const WireClip &wire : page.clips) {
             if (const std::optional<Clip> clip = wire.toClip())
-                m_store.applyRemote(*clip, now());
+                clips.append(*clip);
         }
+        // One transaction per page: a failure leaves the page's cursor unstored, so the
+        // next pass pulls the whole page again.
+        m_store.applyRemote(clips, now());
         m_store.setMeta(cursorKey, QString::number(page.cursor));
         if (!page.more)
             co_return;

@@ -15,6 +15,8 @@
 #include <memory>
 
 // What the engine shows other threads: copied out under the lock.
+class SyncEngine;
+
 struct SyncState
 {
     mutable QMutex mutex;
@@ -33,8 +35,9 @@ public:
     static constexpr int picturesPerPass = 20;
     static constexpr std::chrono::milliseconds pauseAfterPass{800};
 
+    // Reports its work through the engine's signals.
     SyncWorker(const APIClient &api, LibraryStore &store, std::shared_ptr<SyncClock> clock,
-               std::shared_ptr<SyncState> state, std::function<void()> passFinished);
+               std::shared_ptr<SyncState> state, SyncEngine &engine);
     ~SyncWorker() override;
 
     void setMediaDirectory(const QString &folder) { m_mediaDirectory = folder; }
@@ -73,7 +76,7 @@ private:
     LibraryStore &m_store;
     std::shared_ptr<SyncClock> m_clock;
     std::shared_ptr<SyncState> m_state;
-    std::function<void()> m_passFinished;
+    SyncEngine &m_engine;
     std::shared_ptr<bool> m_running = std::make_shared<bool>(false);
     WakeUps m_wakeUps;
     bool m_watchesInstalls = false;

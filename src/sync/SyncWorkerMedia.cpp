@@ -2,6 +2,7 @@
 #include "clips/Log.h"
 #include "store/ClipRecord.h"
 #include "sync/MediaPrep.h"
+#include "sync/SyncEngine.h"
 #include "sync/SyncErrorText.h"
 #include "sync/SyncWorker.h"
 
@@ -18,8 +19,8 @@ QString pictureFileName(const Clip &clip)
 {
     static const QRegularExpression sha256(QStringLiteral("^[0-9a-f]{64}$"));
     const QString stem = sha256.match(clip.contentHash).hasMatch()
-                           ? clip.contentHash
-                           : clip.id.toString(QUuid::WithoutBraces);
+                             ? clip.contentHash
+                             : clip.id.toString(QUuid::WithoutBraces);
     return stem + QStringLiteral(".jpg");
 }
 
@@ -30,8 +31,7 @@ void writeAtomically(const QString &path, const QByteArray &bytes)
         throw std::runtime_error(file.errorString().toStdString());
 }
 
-template<typename Read>
-QList<Clip> orNothing(Read read)
+template<typename Read> QList<Clip> orNothing(Read read)
 {
     try {
         return read();
@@ -68,6 +68,7 @@ Task<void> SyncWorker::uploadPictures()
         try {
             co_await m_api.uploadMedia(clip.id, *jpeg);
             m_store.markMediaUploaded(clip.id);
+            emit m_engine.pictureUploaded(clip.id);
         } catch (...) {
             qCCritical(Log::sync, "image upload failed: %s",
                        qPrintable(SyncErrorText::describe(std::current_exception())));
@@ -77,13 +78,15 @@ Task<void> SyncWorker::uploadPictures()
 
 Task<void> SyncWorker::downloadPictures()
 {
-    const QList<Clip> clips = orNothing([this] { return m_store.imagesToDownload(picturesPerPass); });
+    const QList<Clip> clips =
+        orNothing([this] { return m_store.imagesToDownload(picturesPerPass); });
     for (const Clip &clip : clips) {
         try {
             const QByteArray bytes = co_await m_api.downloadMedia(clip.id);
             const QString path = QDir(*m_mediaDirectory).filePath(pictureFileName(clip));
             writeAtomically(path, bytes);
             m_store.setLocalImage(clip.id, QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+            emit m_engine.pictureDownloaded(clip.id);
         } catch (...) {
             qCCritical(Log::sync, "image download failed: %s",
                        qPrintable(SyncErrorText::describe(std::current_exception())));

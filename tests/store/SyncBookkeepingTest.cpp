@@ -201,6 +201,27 @@ TEST_F(SyncBookkeeping, ApplyRemoteInsertsAnUnknownClipClean)
     EXPECT_EQ(store->outbox(200, false).size(), 1) << "it counts as acknowledged";
 }
 
+TEST_F(SyncBookkeeping, PageOfPulledClipsIsOneTransaction)
+{
+    const Clip dirtyAndNewer = addText(u"local edit"_s, 0);
+    Clip olderCopy = dirtyAndNewer;
+    olderCopy.updatedAt = dirtyAndNewer.updatedAt.addSecs(-60);
+    olderCopy.title = u"Server's"_s;
+    const Clip fresh = textClip(u"from the server"_s);
+
+    QObject context;
+    int deliveries = 0;
+    const auto observation = store->observe(
+        dirtyAndNewer.id, &context, [&deliveries](const std::optional<Clip> &) { ++deliveries; });
+    ASSERT_TRUE(processEventsUntil([&] { return deliveries == 1; }));
+    store->applyRemote(QList<Clip>{olderCopy, fresh}, base);
+    ASSERT_TRUE(processEventsUntil([&] { return deliveries == 2; }));
+    processPendingEvents();
+    EXPECT_EQ(deliveries, 2) << "one page, one delivery";
+    EXPECT_EQ(store->clip(dirtyAndNewer.id)->title, std::nullopt) << "the newer local edit stands";
+    EXPECT_TRUE(store->clip(fresh.id));
+}
+
 TEST_F(SyncBookkeeping, ImagesToUploadOffersOnlyAcknowledgedPicturesInTheImagesFolder)
 {
     const auto acknowledged = [this](const QString &text, const QString &location) {

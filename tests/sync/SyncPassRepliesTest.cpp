@@ -1,0 +1,91 @@
+#include "SyncTestSupport.h"
+#include "api/LocalResponder.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A pass against a peer whose answers the test writes, for replies the real server never
+// gives.
+class SyncPassReplies : public testing::Test
+{
+protected:
+    SyncPassReplies()
+        : device(responder.base())
+    {
+        device.api.tokens().write(u"token"_s);
+    }
+
+    static CannedAnswer json(const char *body, int status = 200)
+    {
+        return {status, QByteArray(body), {}};
+    }
+
+    QList<QByteArray> targets() const
+    {
+        QList<QByteArray> list;
+        for (const RecordedRequest &request : responder.requests())
+            list.append(request.method + ' ' + request.target);
+        return list;
+    }
+
+    qsizetype pushedCount(int request) const
+    {
+        return QJsonDocument::fromJson(responder.requests()[request].body)
+            .object()
+            .value(u"clips"_s)
+            .toArray()
+            .size();
+    }
+
+    LocalResponder responder;
+    Device device;
+};
+
+const char *const account = R"({"userId":"u1","email":"ann@example.com","anonymous":false})";
+
+TEST_F(SyncPassReplies, PushThatAcknowledgesNothingAndPullThatDoesNotMoveEndTheirLoops)
+{
+    device.addText(u"waiting"_s);
+    responder.enqueue(json(account));
+    responder.enqueue(json(R"({"cursor":1,"accepted":[],"rejected":[]})"));
+    responder.enqueue(json(R"({"cursor":5,"clips":[],"more":true})"));
+    responder.enqueue(json(R"({"cursor":5,"clips":[],"more":true})"));
+    responder.enqueue(json(account));
+    settled(device.engine->syncOnce());
+
+    EXPECT_EQ(targets(), (QList<QByteArray>{"GET /api/account", "POST /api/sync/push",
+                                            "GET /api/sync/pull?since=0",
+                                            "GET /api/sync/pull?since=5", "GET /api/account"}));
+    EXPECT_EQ(device.store->meta(u"sync.cursor"_s), u"5"_s);
+    EXPECT_EQ(device.store->outbox(200, true).size(), 1) << "nothing was acknowledged";
+}
+
+TEST_F(SyncPassReplies, BatchTooLargeIsHalvedDownToOneClip)
+{
+    const Clip huge = device.addText(u"a very large clip"_s);
+    const Clip small = device.addText(u"a small clip"_s);
+    responder.enqueue(json(account));
+    responder.enqueue(json(R"({"error":"too large"})", 413));
+    responder.enqueue(json(R"({"error":"too large"})", 413));
+    responder.enqueue(json(qPrintable(
+        u"{\"cursor\":2,\"accepted\":[{\"id\":\"%1\",\"updatedAt\":\"x\"}],\"rejected\":[]}"_s.arg(
+            small.id.toString(QUuid::WithoutBraces)))));
+    responder.enqueue(json(R"({"cursor":2,"clips":[],"more":false})"));
+    responder.enqueue(json(account));
+    settled(device.engine->syncOnce());
+
+    ASSERT_EQ(responder.requests().size(), 6) << responder.last().target.constData();
+    EXPECT_EQ(pushedCount(1), 2);
+    EXPECT_EQ(pushedCount(2), 1);
+    EXPECT_EQ(pushedCount(3), 1);
+    EXPECT_TRUE(device.store->outbox(200, true).isEmpty())
+        << "the clip that never fits is set aside like a refused one";
+    Q_UNUSED(huge);
+}
+
+} // namespace

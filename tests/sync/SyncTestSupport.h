@@ -1,0 +1,148 @@
+#pragma once
+
+#include "api/APIClient.h"
+#include "api/FakeSecrets.h"
+#include "clips/ContentHash.h"
+#include "clips/SecureRandom.h"
+#include "common/QtPrinters.h"
+#include "server/ServerProcess.h"
+#include "store/LibraryStore.h"
+#include "sync/SyncEngine.h"
+#include "sync/Task.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+// Waits a hundredth of what the engine asks for, and remembers what it asked for.
+class TestClock : public SyncClock
+{
+public:
+    QFuture<void> sleep(std::chrono::milliseconds duration) override
+    {
+        {
+            QMutexLocker locker(&m_mutex);
+            m_requested.append(duration);
+        }
+        return timerFuture(std::max(std::chrono::milliseconds(1), duration / 100));
+    }
+
+    QList<std::chrono::milliseconds> requested() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_requested;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<std::chrono::milliseconds> m_requested;
+};
+
+template<typename Condition> bool eventually(Condition condition, int timeoutMs = 20000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+// Lets the event loop run until the future is done, then gives its outcome (or throws).
+template<typename T> T settled(QFuture<T> future)
+{
+    EXPECT_TRUE(eventually([&] { return future.isFinished(); }));
+    if constexpr (std::is_void_v<T>)
+        future.waitForFinished();
+    else
+        return future.result();
+}
+
+// One computer: its own library folder, token store, device identifier and engine.
+class Device
+{
+public:
+    explicit Device(const QUrl &base)
+        : store(LibraryStore::openFile(folder.filePath(QStringLiteral("library.sqlite")),
+                                       imagesFolder()))
+        , api(base, ClientEnvironment{secrets, folder.path(), SecureRandom::uuid().toString()})
+        , engine(std::make_unique<SyncEngine>(api, *store, clock))
+    {
+        QObject::connect(engine.get(), &SyncEngine::passStarted, engine.get(),
+                         [this] { ++started; });
+        QObject::connect(engine.get(), &SyncEngine::passFinished, engine.get(),
+                         [this] { ++passes; });
+        engine->setMediaDirectory(imagesFolder());
+    }
+
+    QString imagesFolder() const { return folder.filePath(QStringLiteral("images")); }
+
+    // Starts the loop with an interval long enough that only wake-ups start passes, and
+    // waits for the first pass.
+    void start()
+    {
+        const int before = passes;
+        engine->run(std::chrono::hours(1));
+        EXPECT_TRUE(eventually([&] { return passes > before; }));
+    }
+
+    // Asks for a pass and waits until one that started after the request has finished.
+    void syncNow()
+    {
+        const int startedBefore = started;
+        engine->nudge();
+        EXPECT_TRUE(eventually([&] { return started > startedBefore && passes >= started; }))
+            << "started " << started << " finished " << passes << " before " << startedBefore;
+    }
+
+    Clip addText(const QString &text, const std::function<void(Clip &)> &change = {})
+    {
+        Clip clip{.id = SecureRandom::uuid(),
+                  .createdAt = QDateTime::currentDateTimeUtc(),
+                  .kind = ClipKind::Text,
+                  .text = text,
+                  .contentHash = ContentHash::ofText(text)};
+        if (change)
+            change(clip);
+        return store->ingest(clip);
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<FakeSecrets> secrets = std::make_shared<FakeSecrets>();
+    std::shared_ptr<TestClock> clock = std::make_shared<TestClock>();
+    std::unique_ptr<LibraryStore> store;
+    APIClient api;
+    std::unique_ptr<SyncEngine> engine;
+    int started = 0;
+    int passes = 0;
+};
+
+// The newest code the server mailed to the address.
+inline QString mailedCode(const ServerProcess &server, const QString &address)
+{
+    QDir outbox(server.outboxFolder());
+    static const QRegularExpression code(QStringLiteral(R"(code is (\d{6})\.)"));
+    for (const QString &name : outbox.entryList(QDir::Files, QDir::Name | QDir::Reversed)) {
+        QFile file(outbox.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString message = QString::fromUtf8(file.readAll());
+        if (message.contains(QStringLiteral("To: ") + address))
+            return code.match(message).captured(1);
+    }
+    return {};
+}
+
+// Signs the device's engine in by an e-mail code, as the account screens do.
+inline void signInByEmail(Device &device, const ServerProcess &server, const QString &address)
+{
+    settled(device.engine->ensureSessionPublic());
+    settled(device.api.sendCode(address));
+    settled(device.engine->signIn(address, mailedCode(server, address)));
+}
