@@ -7,6 +7,7 @@
 #include "present/SourceName.h"
 #include "store/LibraryStore.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -436,6 +437,26 @@ TEST_F(SearchModelTest, LoadsFacetsFromTheStore)
     model->setText(u"te"_s);
     EXPECT_EQ(suggestedSyntax(), (QStringList{u"type:text"_s, u"from:org.gnome.Terminal"_s,
                                               u"from:org.gnome.TextEditor"_s}));
+}
+
+TEST_F(SearchModelTest, AFailingStoreLeavesTheFacetsAsTheyWere)
+{
+    const QString path = folder.filePath(u"library.sqlite"_s);
+    auto store = LibraryStore::openFile(path, folder.filePath(u"images"_s));
+    ASSERT_TRUE(store);
+    const SearchModel::Facets previous{.tags = {u"shell"_s}, .sources = {u"org.gnome.Terminal"_s}};
+    model->setFacets(previous);
+
+    // Whatever wrote over the file, it is no database any more.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(8192, 'x'));
+    file.close();
+
+    QSignalSpy facets(model.get(), &SearchModel::facetsChanged);
+    model->loadFacets(*store);
+    EXPECT_EQ(model->facets(), previous);
+    EXPECT_EQ(facets.count(), 0);
 }
 
 } // namespace
