@@ -1,0 +1,108 @@
+#include "platform/TextRecognizer.h"
+
+#include <QDebug>
+#include <QImage>
+#include <QMutexLocker>
+#include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <tesseract/baseapi.h>
+
+namespace {
+
+// Screenshots carry no resolution of their own; this is the desktop's.
+constexpr int screenResolution = 96;
+
+QString joinedLines(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            lines.append(trimmed);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TesseractRecognizer::TesseractRecognizer(QString languages)
+    : m_languages(std::move(languages))
+{
+    m_pool.setMaxThreadCount(maximumEngines);
+}
+
+TesseractRecognizer::~TesseractRecognizer()
+{
+    m_pool.waitForDone();
+}
+
+QFuture<QString> TesseractRecognizer::recognize(const QString &imagePath)
+{
+    return QtConcurrent::run(&m_pool, [this, imagePath] { return recognizeNow(imagePath); });
+}
+
+int TesseractRecognizer::enginesStarted() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_enginesStarted;
+}
+
+QString TesseractRecognizer::recognizeNow(const QString &imagePath)
+{
+    const QImage image(imagePath);
+    if (image.isNull())
+        return {};
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+
+    Engine engine = takeEngine();
+    if (!engine)
+        return {};
+    engine->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
+    engine->SetSourceResolution(screenResolution);
+    const std::unique_ptr<char[]> text(engine->GetUTF8Text());
+    engine->Clear();
+    giveBack(std::move(engine));
+    return text ? joinedLines(QString::fromUtf8(text.get())) : QString();
+}
+
+// The pool runs at most maximumEngines jobs at once and each job holds one engine, so
+// an idle engine or room for a new one is always there.
+TesseractRecognizer::Engine TesseractRecognizer::takeEngine()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_idleEngines.empty()) {
+            Engine engine = std::move(m_idleEngines.back());
+            m_idleEngines.pop_back();
+            return engine;
+        }
+    }
+    Engine engine = startEngine();
+    if (engine) {
+        QMutexLocker lock(&m_mutex);
+        ++m_enginesStarted;
+    }
+    return engine;
+}
+
+void TesseractRecognizer::giveBack(Engine engine)
+{
+    QMutexLocker lock(&m_mutex);
+    m_idleEngines.push_back(std::move(engine));
+}
+
+TesseractRecognizer::Engine TesseractRecognizer::startEngine() const
+{
+    auto engine = std::make_unique<tesseract::TessBaseAPI>();
+    if (engine->Init(nullptr, m_languages.toUtf8().constData()) != 0) {
+        qWarning("Text recognition: Tesseract could not load the languages %s",
+                 qUtf8Printable(m_languages));
+        return {};
+    }
+    // Screenshots hold several lines and blocks of text.
+    engine->SetPageSegMode(tesseract::PSM_AUTO);
+    // Without it Chinese characters come out separated by spaces.
+    engine->SetVariable("preserve_interword_spaces", "1");
+    return engine;
+}

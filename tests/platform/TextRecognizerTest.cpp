@@ -1,0 +1,120 @@
+#include "platform/TextRecognizer.h"
+
+#include "common/QtPrinters.h"
+
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Drawing
+{
+    QStringList lines;
+    QString family;
+    int pixelSize;
+};
+
+class TextRecognizerTest : public testing::Test
+{
+protected:
+    // Drawing text needs fonts, hence a QGuiApplication; the offscreen platform needs
+    // no display.
+    static void SetUpTestSuite()
+    {
+        if (QGuiApplication::instance())
+            return;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "test_platform_recognizer";
+        static char *argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);
+    }
+
+    QString drawnPicture(const Drawing &drawing, const QString &fileName = "text.png") const
+    {
+        QImage image(900, 120 + 90 * int(drawing.lines.size()), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font(drawing.family);
+        font.setPixelSize(drawing.pixelSize);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        for (int index = 0; index < drawing.lines.size(); ++index)
+            painter.drawText(40, 80 + 90 * index, drawing.lines[index]);
+        painter.end();
+        const QString path = m_folder.filePath(fileName);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+
+    QString writtenFile(const QString &fileName, const QByteArray &contents) const
+    {
+        const QString path = m_folder.filePath(fileName);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        return path;
+    }
+
+    static QString recognized(TextRecognizer &recognizer, const QString &path)
+    {
+        QFuture<QString> future = recognizer.recognize(path);
+        future.waitForFinished();
+        return future.result();
+    }
+
+    QTemporaryDir m_folder;
+    TesseractRecognizer m_recognizer;
+};
+
+TEST_F(TextRecognizerTest, readsDrawnTextExactly)
+{
+    const struct
+    {
+        Drawing drawing;
+        QString text;
+    } cases[] = {
+        {{{"Invoice 2026 total 42"}, "DejaVu Sans", 32}, "Invoice 2026 total 42"},
+        {{{"Meeting moved to Thursday", "Room 4B at 10:30"}, "DejaVu Sans", 32},
+         "Meeting moved to Thursday\nRoom 4B at 10:30"},
+        {{{QString::fromUtf8("剪贴板历史")}, "Noto Sans CJK SC", 40},
+         QString::fromUtf8("剪贴板历史")},
+        {{{QString::fromUtf8("剪贴板历史")}, "Noto Sans CJK SC", 24},
+         QString::fromUtf8("剪贴板历史")},
+    };
+    for (const auto &example : cases) {
+        SCOPED_TRACE(example.text.toStdString());
+        EXPECT_EQ(recognized(m_recognizer, drawnPicture(example.drawing)), example.text);
+    }
+}
+
+TEST_F(TextRecognizerTest, givesNothingForWhatIsNotAPicture)
+{
+    EXPECT_EQ(recognized(m_recognizer, writtenFile("notes.png", "plain words, no picture")),
+              QString());
+    EXPECT_EQ(recognized(m_recognizer, m_folder.filePath("missing.png")), QString());
+    EXPECT_EQ(recognized(m_recognizer, drawnPicture({{}, "DejaVu Sans", 32}, "blank.png")),
+              QString());
+}
+
+TEST_F(TextRecognizerTest, manyJobsShareAtMostTwoEngines)
+{
+    const QString path = drawnPicture({{"Invoice 2026 total 42"}, "DejaVu Sans", 32});
+    QList<QFuture<QString>> jobs;
+    for (int job = 0; job < 8; ++job)
+        jobs.append(m_recognizer.recognize(path));
+    for (QFuture<QString> &job : jobs) {
+        job.waitForFinished();
+        EXPECT_EQ(job.result(), "Invoice 2026 total 42");
+    }
+    EXPECT_GE(m_recognizer.enginesStarted(), 1);
+    EXPECT_LE(m_recognizer.enginesStarted(), TesseractRecognizer::maximumEngines);
+}
+
+} // namespace
