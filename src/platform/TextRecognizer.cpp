@@ -100,8 +100,9 @@ TesseractRecognizer::Engine TesseractRecognizer::startEngine() const
                  qUtf8Printable(m_languages));
         return {};
     }
-    // Screenshots hold several lines and blocks of text.
-    engine->SetPageSegMode(tesseract::PSM_AUTO);
+    // Reads several lines as one block. The automatic layout analysis split the last
+    // character of Chinese lines off into a block of its own and misread it.
+    engine->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
     // Without it Chinese characters come out separated by spaces.
     engine->SetVariable("preserve_interword_spaces", "1");
     return engine;

@@ -83,10 +83,12 @@ TEST_F(TextRecognizerTest, readsDrawnTextExactly)
         {{{"Invoice 2026 total 42"}, "DejaVu Sans", 32}, "Invoice 2026 total 42"},
         {{{"Meeting moved to Thursday", "Room 4B at 10:30"}, "DejaVu Sans", 32},
          "Meeting moved to Thursday\nRoom 4B at 10:30"},
-        {{{QString::fromUtf8("剪贴板历史")}, "Noto Sans CJK SC", 40},
-         QString::fromUtf8("剪贴板历史")},
-        {{{QString::fromUtf8("剪贴板历史")}, "Noto Sans CJK SC", 24},
-         QString::fromUtf8("剪贴板历史")},
+        {{{QString::fromUtf8("复制的文字会保存在这里"), QString::fromUtf8("今天下午三点开会")},
+          "Noto Sans CJK SC",
+          40},
+         QString::fromUtf8("复制的文字会保存在这里\n今天下午三点开会")},
+        {{{QString::fromUtf8("请把报告发给我")}, "Noto Sans CJK SC", 24},
+         QString::fromUtf8("请把报告发给我")},
     };
     for (const auto &example : cases) {
         SCOPED_TRACE(example.text.toStdString());
