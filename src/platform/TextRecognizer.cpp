@@ -42,10 +42,10 @@ QFuture<QString> TesseractRecognizer::recognize(const QString &imagePath)
     return QtConcurrent::run(&m_pool, [this, imagePath] { return recognizeNow(imagePath); });
 }
 
-int TesseractRecognizer::enginesStarted() const
+int TesseractRecognizer::enginesAlive() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_enginesStarted;
+    return m_enginesAlive;
 }
 
 QString TesseractRecognizer::recognizeNow(const QString &imagePath)
@@ -66,22 +66,26 @@ QString TesseractRecognizer::recognizeNow(const QString &imagePath)
     return text ? joinedLines(QString::fromUtf8(text.get())) : QString();
 }
 
-// The pool runs at most maximumEngines jobs at once and each job holds one engine, so
-// an idle engine or room for a new one is always there.
+// The pool alone does not bound the engines: waiting on a future that has not started
+// runs its job on the waiting thread. So a job waits here while every engine is busy.
 TesseractRecognizer::Engine TesseractRecognizer::takeEngine()
 {
     {
         QMutexLocker lock(&m_mutex);
+        while (m_idleEngines.empty() && m_enginesAlive == maximumEngines)
+            m_engineReturned.wait(&m_mutex);
         if (!m_idleEngines.empty()) {
             Engine engine = std::move(m_idleEngines.back());
             m_idleEngines.pop_back();
             return engine;
         }
+        ++m_enginesAlive;
     }
     Engine engine = startEngine();
-    if (engine) {
+    if (!engine) {
         QMutexLocker lock(&m_mutex);
-        ++m_enginesStarted;
+        --m_enginesAlive;
+        m_engineReturned.wakeOne();
     }
     return engine;
 }
@@ -90,6 +94,7 @@ void TesseractRecognizer::giveBack(Engine engine)
 {
     QMutexLocker lock(&m_mutex);
     m_idleEngines.push_back(std::move(engine));
+    m_engineReturned.wakeOne();
 }
 
 TesseractRecognizer::Engine TesseractRecognizer::startEngine() const

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QString>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include <memory>
 #include <vector>
@@ -41,9 +42,9 @@ public:
 
     QFuture<QString> recognize(const QString &imagePath) override;
 
-    // How many engines were ever started; each one is reused, so this never exceeds
-    // maximumEngines.
-    int enginesStarted() const;
+    // How many engines are alive. Each one is kept and reused until the recognizer goes,
+    // so this never exceeds maximumEngines.
+    int enginesAlive() const;
 
 private:
     using Engine = std::unique_ptr<tesseract::TessBaseAPI>;
@@ -56,6 +57,7 @@ private:
     const QString m_languages;
     mutable QMutex m_mutex;
     std::vector<Engine> m_idleEngines;
-    int m_enginesStarted = 0;
+    int m_enginesAlive = 0;
+    QWaitCondition m_engineReturned;
     QThreadPool m_pool;
 };

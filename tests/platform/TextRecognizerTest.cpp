@@ -109,14 +109,16 @@ TEST_F(TextRecognizerTest, manyJobsShareAtMostTwoEngines)
 {
     const QString path = drawnPicture({{"Invoice 2026 total 42"}, "DejaVu Sans", 32});
     QList<QFuture<QString>> jobs;
-    for (int job = 0; job < 8; ++job)
+    for (int job = 0; job < 12; ++job)
         jobs.append(m_recognizer.recognize(path));
-    for (QFuture<QString> &job : jobs) {
-        job.waitForFinished();
-        EXPECT_EQ(job.result(), "Invoice 2026 total 42");
+    // Waiting on the last jobs first runs them on this thread while the pool's threads
+    // work on the first ones.
+    for (auto job = jobs.rbegin(); job != jobs.rend(); ++job) {
+        job->waitForFinished();
+        EXPECT_EQ(job->result(), "Invoice 2026 total 42");
     }
-    EXPECT_GE(m_recognizer.enginesStarted(), 1);
-    EXPECT_LE(m_recognizer.enginesStarted(), TesseractRecognizer::maximumEngines);
+    EXPECT_GE(m_recognizer.enginesAlive(), 1);
+    EXPECT_LE(m_recognizer.enginesAlive(), TesseractRecognizer::maximumEngines);
 }
 
 } // namespace
