@@ -72,7 +72,7 @@ void BM_Recognize4KScreenshot(benchmark::State &state)
         benchmark::DoNotOptimize(text);
     }
 }
-BENCHMARK(BM_Recognize4KScreenshot)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Recognize4KScreenshot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The first picture: includes starting an engine.
 void BM_Recognize4KScreenshotFirst(benchmark::State &state)
@@ -84,7 +84,10 @@ void BM_Recognize4KScreenshotFirst(benchmark::State &state)
         benchmark::DoNotOptimize(recognized(recognizer, path));
     }
 }
-BENCHMARK(BM_Recognize4KScreenshotFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Recognize4KScreenshotFirst)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace
 
