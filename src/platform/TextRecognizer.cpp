@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 
 namespace {
@@ -55,6 +56,10 @@ QString TesseractRecognizer::recognizeNow(const QString &imagePath)
         return {};
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
 
+    // Tesseract spreads its work over OpenMP teams whose threads spin while they wait.
+    // Beside our own threads and other busy processes that made recognition some fifty
+    // times slower, so its parallel regions run on the job's own thread.
+    omp_set_max_active_levels(0);
     Engine engine = takeEngine();
     if (!engine)
         return {};
