@@ -1,0 +1,186 @@
+#include "capture/CaptureController.h"
+
+#include "store/LibraryStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+bool isLaunchedUnattended(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument.startsWith(QLatin1String("--selftest")) ||
+            argument == QLatin1String("--snapshot"))
+            return true;
+    }
+    return false;
+}
+
+// Content hashes also arrive from the server: only a well-formed one may name a file.
+bool isContentHash(const QString &text)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+    return hex.match(text).hasMatch();
+}
+
+} // namespace
+
+CaptureController::CaptureController(Clipboard &clipboard, QSettings &settings,
+                                     PasteboardWatcher::FrontmostApp frontmostApp,
+                                     QStringList arguments, std::shared_ptr<CaptureClock> clock,
+                                     QObject *parent)
+    : QObject(parent)
+    , m_clipboard(clipboard)
+    , m_settings(settings)
+    , m_frontmostApp(std::move(frontmostApp))
+    , m_arguments(std::move(arguments))
+    , m_clock(std::move(clock))
+    , m_access(clipboard.accessBehavior())
+    , m_exclusions(ExcludedApps::load(settings))
+{}
+
+CaptureController::~CaptureController() = default;
+
+void CaptureController::start(LibraryStore &store, Ingest ingest)
+{
+    m_store = &store;
+    m_ingest = std::move(ingest);
+    m_accessWait = m_clock->after(accessPollInterval, [this] { pollAccess(); });
+    if (!needsIntro())
+        beginCapture();
+}
+
+bool CaptureController::needsIntro() const
+{
+    if (m_settings.value(introSeenKey, false).toBool())
+        return false;
+    if (m_access == ClipboardAccess::AlwaysAllow)
+        return false;
+    return !isLaunchedUnattended(m_arguments);
+}
+
+void CaptureController::acceptIntro()
+{
+    m_settings.setValue(introSeenKey, true);
+    beginCapture();
+}
+
+void CaptureController::beginCapture()
+{
+    if (m_watcher || !m_store)
+        return;
+    m_watcher = std::make_unique<PasteboardWatcher>(m_clipboard, PasteboardWatcher::defaultInterval,
+                                                    m_frontmostApp,
+                                                    [clock = m_clock] { return clock->now(); });
+    m_watcher->setShouldIgnore(
+        [this](const std::optional<QString> &bundleID) { return m_exclusions.excludes(bundleID); });
+    connect(m_watcher.get(), &PasteboardWatcher::copied, this, [this](const CopyEvent &event) {
+        if (!m_paused)
+            m_ingest(event);
+    });
+    m_watcher->start();
+    purge();
+}
+
+void CaptureController::pause(std::optional<std::chrono::milliseconds> duration)
+{
+    setPaused(true);
+    m_resumeWait.reset();
+    if (!duration) {
+        setPausedUntil(std::nullopt);
+        return;
+    }
+    const auto wholeSeconds = std::chrono::duration_cast<std::chrono::seconds>(*duration);
+    setPausedUntil(m_clock->now().addSecs(wholeSeconds.count()));
+    m_resumeWait = m_clock->after(*duration, [this] { resume(); });
+}
+
+void CaptureController::resume()
+{
+    m_resumeWait.reset();
+    setPaused(false);
+    setPausedUntil(std::nullopt);
+}
+
+void CaptureController::setExclusions(const ExcludedApps &exclusions)
+{
+    const bool changed = exclusions != m_exclusions;
+    m_exclusions = exclusions;
+    m_exclusions.save(m_settings);
+    if (changed)
+        emit exclusionsChanged();
+}
+
+void CaptureController::paste(const Clip &clip)
+{
+    const bool secret = clip.sensitive.has_value();
+    if (clip.kind == ClipKind::File) {
+        PasteboardWatcher::writeFiles(m_clipboard, clip.text.split(u'\n', Qt::SkipEmptyParts),
+                                      secret);
+        return;
+    }
+    if (clip.kind == ClipKind::Image && clip.imageURL) {
+        const QUrl location(*clip.imageURL);
+        if (location.isValid() && location.isLocalFile()) {
+            PasteboardWatcher::writeImage(m_clipboard, location.toLocalFile(), secret);
+            return;
+        }
+    }
+    std::optional<RichText> rich;
+    if (!secret && m_store) {
+        try {
+            rich = m_store->rich(clip.id);
+        } catch (const std::exception &) {
+            // The plain text is still worth pasting.
+        }
+    }
+    PasteboardWatcher::write(m_clipboard, clip.text, rich, secret);
+}
+
+void CaptureController::setPaused(bool paused)
+{
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    emit pausedChanged(paused);
+}
+
+void CaptureController::setPausedUntil(const std::optional<QDateTime> &until)
+{
+    if (until == m_pausedUntil)
+        return;
+    m_pausedUntil = until;
+    emit pausedUntilChanged();
+}
+
+void CaptureController::pollAccess()
+{
+    const ClipboardAccess access = m_clipboard.accessBehavior();
+    if (access != m_access) {
+        m_access = access;
+        emit accessChanged(access);
+    }
+    m_accessWait = m_clock->after(accessPollInterval, [this] { pollAccess(); });
+}
+
+void CaptureController::purge()
+{
+    try {
+        const LibraryStore::PurgeResult result = m_store->purgeExpiredSensitive(m_clock->now());
+        for (const QString &contentHash : result.contentHashes)
+            removeOrphanedPicture(contentHash);
+    } catch (const std::exception &) {
+        // Tried again at the next round.
+    }
+    m_purgeWait = m_clock->after(purgeInterval, [this] { purge(); });
+}
+
+void CaptureController::removeOrphanedPicture(const QString &contentHash)
+{
+    if (!isContentHash(contentHash) || m_store->anyClipHasContentHash(contentHash))
+        return;
+    QFile::remove(QDir(m_store->imagesDirectory()).filePath(contentHash + QStringLiteral(".png")));
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "capture/CaptureClock.h"
+#include "capture/PasteboardWatcher.h"
+#include "clips/Clip.h"
+#include "clips/CopyEvent.h"
+#include "clips/ExcludedApps.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSettings>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class LibraryStore;
+
+// The owner of capture, on the main thread: it feeds every copy to the library unless
+// capture is paused or the application in front is ignored, removes expired secret clips,
+// keeps the ignored applications and puts clips back on the clipboard for a plain copy.
+// Every setter notifies only when the value changed.
+class CaptureController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool paused READ isPaused NOTIFY pausedChanged)
+    Q_PROPERTY(QDateTime pausedUntil READ pausedUntilOrNull NOTIFY pausedUntilChanged)
+    Q_PROPERTY(int access READ accessValue NOTIFY accessChanged)
+
+public:
+    static inline const QString introSeenKey = QStringLiteral("captureIntroSeen");
+    static constexpr std::chrono::milliseconds accessPollInterval{5'000};
+    static constexpr std::chrono::milliseconds purgeInterval{60'000};
+
+    // Where copies go: the library model's ingest in the application.
+    using Ingest = std::function<void(const CopyEvent &)>;
+
+    // The ignored applications are loaded from the settings at once; the access setting is
+    // read once. The arguments are the launch arguments.
+    CaptureController(Clipboard &clipboard, QSettings &settings,
+                      PasteboardWatcher::FrontmostApp frontmostApp, QStringList arguments,
+                      std::shared_ptr<CaptureClock> clock = std::make_shared<SteadyCaptureClock>(),
+                      QObject *parent = nullptr);
+    ~CaptureController() override;
+
+    // Attaches the library, starts the access poll and begins capture unless the user has
+    // still to accept the capture introduction.
+    void start(LibraryStore &store, Ingest ingest);
+    // Whether capture waits for the user to accept the introduction.
+    bool needsIntro() const;
+    // Records that the user accepted the introduction, and begins capture.
+    void acceptIntro();
+    // Creates the watcher and starts capture and the purge. Does nothing when capture has
+    // begun already or no library is attached.
+    void beginCapture();
+    bool isCapturing() const { return m_watcher != nullptr; }
+
+    // Without a duration, capture stays paused until resume().
+    void pause(std::optional<std::chrono::milliseconds> duration = std::nullopt);
+    void resume();
+    bool isPaused() const { return m_paused; }
+    std::optional<QDateTime> pausedUntil() const { return m_pausedUntil; }
+
+    ClipboardAccess access() const { return m_access; }
+
+    const ExcludedApps &exclusions() const { return m_exclusions; }
+    // Saved in every case, even when nothing changed.
+    void setExclusions(const ExcludedApps &exclusions);
+
+    // Puts the clip on the clipboard for the user to paste: files as files, a local
+    // picture as a picture, anything else as its text, with its rich text unless the clip is
+    // secret. A secret clip is marked so for other clipboard tools.
+    void paste(const Clip &clip);
+
+    // Capture is never blocked by a system setting here, so there is no pane to open.
+    static void openPrivacySettings() {}
+
+signals:
+    void pausedChanged(bool paused);
+    void pausedUntilChanged();
+    void accessChanged(ClipboardAccess access);
+    void exclusionsChanged();
+
+private:
+    QDateTime pausedUntilOrNull() const { return m_pausedUntil.value_or(QDateTime()); }
+    int accessValue() const { return static_cast<int>(m_access); }
+    void setPaused(bool paused);
+    void setPausedUntil(const std::optional<QDateTime> &until);
+    void pollAccess();
+    void purge();
+    void removeOrphanedPicture(const QString &contentHash);
+
+    Clipboard &m_clipboard;
+    QSettings &m_settings;
+    PasteboardWatcher::FrontmostApp m_frontmostApp;
+    QStringList m_arguments;
+    std::shared_ptr<CaptureClock> m_clock;
+
+    LibraryStore *m_store = nullptr;
+    Ingest m_ingest;
+    std::unique_ptr<PasteboardWatcher> m_watcher;
+    bool m_paused = false;
+    std::optional<QDateTime> m_pausedUntil;
+    ClipboardAccess m_access;
+    ExcludedApps m_exclusions;
+    std::unique_ptr<CaptureClock::Wait> m_resumeWait;
+    std::unique_ptr<CaptureClock::Wait> m_accessWait;
+    std::unique_ptr<CaptureClock::Wait> m_purgeWait;
+};
