@@ -82,6 +82,7 @@ void CaptureController::beginCapture()
             m_ingest(event);
     });
     m_watcher->start();
+    emit capturingChanged(true);
     purge();
 }
 

@@ -25,6 +25,7 @@ class LibraryStore;
 class CaptureController : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool capturing READ isCapturing NOTIFY capturingChanged)
     Q_PROPERTY(bool paused READ isPaused NOTIFY pausedChanged)
     Q_PROPERTY(QDateTime pausedUntil READ pausedUntilOrNull NOTIFY pausedUntilChanged)
     Q_PROPERTY(int access READ accessValue NOTIFY accessChanged)
@@ -78,6 +79,7 @@ public:
     static void openPrivacySettings() {}
 
 signals:
+    void capturingChanged(bool capturing);
     void pausedChanged(bool paused);
     void pausedUntilChanged();
     void accessChanged(ClipboardAccess access);

@@ -120,10 +120,13 @@ TEST_F(CaptureControllerTest, CaptureBeginsAtStartOnlyWithoutIntroduction)
 TEST_F(CaptureControllerTest, CopyBeforeTheIntroductionIsAcceptedNeverBecomesAClip)
 {
     auto controller = makeController();
+    QSignalSpy capturingChanges(controller.get(), &CaptureController::capturingChanged);
     controller->start(*store, [this](const CopyEvent &event) { ingested.append(event); });
     clipboard.copy(textCopy(QStringLiteral("before")));
+    EXPECT_EQ(capturingChanges.count(), 0);
 
     controller->acceptIntro();
+    EXPECT_EQ(capturingChanges.count(), 1);
     clipboard.copy(textCopy(QStringLiteral("after")));
 
     EXPECT_EQ(ingestedTexts(), QStringList{QStringLiteral("after")});
@@ -134,9 +137,11 @@ TEST_F(CaptureControllerTest, CopyBeforeTheIntroductionIsAcceptedNeverBecomesACl
 TEST_F(CaptureControllerTest, BeginningTwiceMakesOneWatcherAndOnePurge)
 {
     auto controller = startedController();
+    QSignalSpy capturingChanges(controller.get(), &CaptureController::capturingChanged);
     const int waits = clock->pendingWaits();
     controller->beginCapture();
     EXPECT_EQ(clock->pendingWaits(), waits);
+    EXPECT_EQ(capturingChanges.count(), 0);
 
     clipboard.copy(textCopy(QStringLiteral("once")));
     EXPECT_EQ(ingestedTexts(), QStringList{QStringLiteral("once")});
