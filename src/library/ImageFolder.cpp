@@ -1,0 +1,56 @@
+#include "library/ImageFolder.h"
+
+#include "clips/Log.h"
+#include "store/LibraryStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+
+ImageFolder::ImageFolder(QString path)
+    : m_path(std::move(path))
+{}
+
+std::optional<QString> ImageFolder::filePath(const QString &contentHash) const
+{
+    static const QRegularExpression hexadecimal(QStringLiteral("^[0-9a-f]+$"));
+    if (!hexadecimal.match(contentHash).hasMatch())
+        return std::nullopt;
+    return QDir(m_path).filePath(contentHash + QStringLiteral(".png"));
+}
+
+std::optional<QString> ImageFolder::store(const QString &contentHash, const QByteArray &png) const
+{
+    const std::optional<QString> file = filePath(contentHash);
+    if (!file)
+        return std::nullopt;
+    QDir().mkpath(m_path);
+    if (!QFile::exists(*file)) {
+        QSaveFile out(*file);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(png);
+            out.commit();
+        }
+    }
+    return QUrl::fromLocalFile(*file).toString();
+}
+
+void ImageFolder::removeUnused(LibraryStore &store, const QStringList &contentHashes) const
+{
+    for (const QString &hash : contentHashes) {
+        const std::optional<QString> file = filePath(hash);
+        if (!file || !QFile::exists(*file))
+            continue;
+        const std::optional<bool> used =
+            logged("purge", [&] { return store.anyClipHasContentHash(hash); });
+        if (used == false)
+            QFile::remove(*file);
+    }
+}
+
+void ImageFolder::removeAll() const
+{
+    QDir(m_path).removeRecursively();
+}
