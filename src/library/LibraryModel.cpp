@@ -41,7 +41,7 @@ LibraryModel::LibraryModel(LibraryStore &store, const std::optional<QUrl> &apiBa
 {
     if (m_apiBase) {
         m_engineClient = std::make_unique<APIClient>(*m_apiBase, m_environment.client);
-        m_sync = std::make_unique<SyncEngine>(*m_engineClient, m_store, m_environment.clock);
+        m_sync = std::make_unique<SyncEngine>(*m_engineClient, m_store, m_environment.syncClock);
     }
     refresh();
     observeRecent();

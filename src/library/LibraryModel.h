@@ -42,7 +42,10 @@ public:
     {
         QSettings *settings = nullptr; // "read.sort"
         ClientEnvironment client;      // token store and device of the server clients
+        // The waits of the state copy and of the search by meaning.
         std::shared_ptr<SyncClock> clock = std::make_shared<SteadySyncClock>();
+        // The sync engine's own waits.
+        std::shared_ptr<SyncClock> syncClock = std::make_shared<SteadySyncClock>();
         std::shared_ptr<TextRecognizer> recognizer;
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
         Calendar calendar = Calendar::current();

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "clips/ContentHash.h"
+#include "library/LibraryModel.h"
+#include "platform/TextRecognizer.h"
+#include "store/LibraryStore.h"
+#include "sync/SyncTestSupport.h"
+
+#include <QHash>
+#include <QPromise>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+
+// Waits that end only when the test says so; remembers every one asked for.
+class ManualClock : public SyncClock
+{
+public:
+    QFuture<void> sleep(std::chrono::milliseconds duration) override
+    {
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        m_waits.append({duration, promise});
+        return promise->future();
+    }
+
+    int pending(std::chrono::milliseconds duration) const
+    {
+        return int(std::count_if(m_waits.begin(), m_waits.end(),
+                                 [&](const Wait &wait) { return wait.duration == duration; }));
+    }
+
+    // Ends every wait of that length asked for so far.
+    void elapse(std::chrono::milliseconds duration)
+    {
+        const QList<Wait> waits = std::exchange(m_waits, {});
+        for (const Wait &wait : waits) {
+            if (wait.duration == duration)
+                wait.promise->finish();
+            else
+                m_waits.append(wait);
+        }
+    }
+
+private:
+    struct Wait
+    {
+        std::chrono::milliseconds duration;
+        std::shared_ptr<QPromise<void>> promise;
+    };
+    QList<Wait> m_waits;
+};
+
+// Gives the text the test put down for each picture, by the picture's bytes.
+class FakeRecognizer : public TextRecognizer
+{
+public:
+    QFuture<QString> recognize(const QString &imagePath) override
+    {
+        ++calls;
+        QFile file(imagePath);
+        if (!file.open(QIODevice::ReadOnly))
+            return QtFuture::makeReadyFuture(QString());
+        return QtFuture::makeReadyFuture(texts.value(ContentHash::ofData(file.readAll())));
+    }
+
+    QHash<QString, QString> texts; // by content hash
+    int calls = 0;
+};
+
+// A library of its own in a temporary folder, with the model's surroundings as fakes.
+class ModelFixture
+{
+public:
+    explicit ModelFixture(const std::optional<QUrl> &apiBase = std::nullopt)
+        : store(LibraryStore::openFile(folder.filePath(QStringLiteral("library.sqlite")),
+                                       imagesFolder()))
+        , settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat)
+    {
+        store->setClock([this] { return now; });
+        makeModel(apiBase);
+    }
+
+    void makeModel(const std::optional<QUrl> &apiBase)
+    {
+        model.reset();
+        LibraryModel::Environment environment{
+            .settings = &settings,
+            .client = ClientEnvironment{secrets, folder.path(), SecureRandom::uuid().toString()},
+            .clock = clock,
+            .syncClock = syncClock,
+            .recognizer = recognizer,
+            .now = [this] { return now; },
+        };
+        model = std::make_unique<LibraryModel>(*store, apiBase, std::move(environment));
+    }
+
+    QString imagesFolder() const { return folder.filePath(QStringLiteral("images")); }
+
+    static CopyEvent textCopy(const QString &text)
+    {
+        return CopyEvent{.text = text,
+                         .pasteboardTypes = {QStringLiteral("text/plain")},
+                         .at = QDateTime::currentDateTimeUtc()};
+    }
+
+    static CopyEvent imageCopy(const QByteArray &png)
+    {
+        return CopyEvent{.image = png,
+                         .imageSize = ImageSize{64, 32},
+                         .pasteboardTypes = {QStringLiteral("image/png")},
+                         .at = QDateTime::currentDateTimeUtc()};
+    }
+
+    std::optional<Clip> stored(const QString &contentHash)
+    {
+        for (const Clip &clip :
+             store->fetch(LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .limit = 1000}))
+            if (clip.contentHash == contentHash)
+                return clip;
+        return std::nullopt;
+    }
+
+    QTemporaryDir folder;
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    std::unique_ptr<LibraryStore> store;
+    QSettings settings;
+    std::shared_ptr<FakeSecrets> secrets = std::make_shared<FakeSecrets>();
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    std::shared_ptr<TestClock> syncClock = std::make_shared<TestClock>();
+    std::shared_ptr<FakeRecognizer> recognizer = std::make_shared<FakeRecognizer>();
+    std::unique_ptr<LibraryModel> model;
+};
