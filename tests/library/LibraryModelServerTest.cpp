@@ -1,0 +1,265 @@
+#include "LibraryTestSupport.h"
+#include "library/ImageText.h"
+
+#include <QMutex>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString address = u"ann@example.com"_s;
+
+// The engine's short waits pass quickly; its interval never ends, so only wake-ups start
+// passes.
+class NudgeOnlyClock : public SyncClock
+{
+public:
+    QFuture<void> sleep(std::chrono::milliseconds duration) override
+    {
+        if (duration < LibraryModel::syncInterval)
+            return timerFuture(std::max(1ms, duration / 100));
+        QMutexLocker locker(&m_mutex);
+        m_never.append(std::make_shared<QPromise<void>>());
+        m_never.last()->start();
+        return m_never.last()->future();
+    }
+
+private:
+    QMutex m_mutex;
+    QList<std::shared_ptr<QPromise<void>>> m_never;
+};
+
+class LibraryModelServerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isRunning()) << server.errors().toStdString();
+        library.makeModel(server.baseUrl());
+        SyncEngine &engine = *library.model->sync();
+        QObject::connect(&engine, &SyncEngine::passStarted, &engine, [this] { ++started; });
+        QObject::connect(&engine, &SyncEngine::passFinished, &engine, [this] { ++finished; });
+    }
+
+    LibraryModel &m() { return *library.model; }
+
+    void signIn()
+    {
+        settled(m().sendCode(address).future());
+        settled(m().sync()->signIn(address, mailedCode(server, address)));
+    }
+
+    // Starts sync and waits for its first pass.
+    void start()
+    {
+        m().startSync();
+        ASSERT_TRUE(eventually([&] { return finished > 0 && finished == started; }));
+    }
+
+    // What the server holds for the account, as another client with the same token sees it.
+    QHash<QString, WireClip> onServer()
+    {
+        const APIClient viewer(
+            server.baseUrl(),
+            ClientEnvironment{library.secrets, library.folder.path(), u"viewer"_s});
+        QHash<QString, WireClip> clips;
+        for (const WireClip &clip : settled(viewer.pull(0)).clips)
+            clips.insert(clip.id, clip);
+        return clips;
+    }
+
+    static QString wireId(const QUuid &id) { return id.toString(QUuid::WithoutBraces); }
+
+    bool serverShows(const QUuid &id, const std::function<bool(const WireClip &)> &condition)
+    {
+        return eventually([&] {
+            const QHash<QString, WireClip> clips = onServer();
+            return clips.contains(wireId(id)) && condition(clips.value(wireId(id)));
+        });
+    }
+
+    ServerProcess server;
+    ModelFixture library;
+    int started = 0;
+    int finished = 0;
+};
+
+// Installs the clock before the model makes its engine.
+class NudgedSync : public LibraryModelServerTest
+{
+protected:
+    void SetUp() override
+    {
+        engineClock = std::make_shared<NudgeOnlyClock>();
+        ASSERT_TRUE(server.isRunning()) << server.errors().toStdString();
+        library.model.reset();
+        LibraryModel::Environment environment{
+            .settings = &library.settings,
+            .client = ClientEnvironment{library.secrets, library.folder.path(), u"mac"_s},
+            .clock = library.clock,
+            .syncClock = engineClock,
+            .recognizer = library.recognizer,
+            .now = [this] { return library.now; },
+        };
+        library.model = std::make_unique<LibraryModel>(*library.store, server.baseUrl(),
+                                                       std::move(environment));
+        SyncEngine &engine = *library.model->sync();
+        QObject::connect(&engine, &SyncEngine::passStarted, &engine, [this] { ++started; });
+        QObject::connect(&engine, &SyncEngine::passFinished, &engine, [this] { ++finished; });
+    }
+
+    // Runs an action and waits for the pass it asked for.
+    void expectPassAfter(const char *what, const std::function<void()> &action)
+    {
+        const int before = started;
+        action();
+        EXPECT_TRUE(eventually([&] { return started > before && finished == started; })) << what;
+    }
+
+    std::shared_ptr<NudgeOnlyClock> engineClock;
+};
+
+TEST_F(NudgedSync, EachEditIsWrittenAndWakesSync)
+{
+    signIn();
+    start();
+    Clip clip;
+    expectPassAfter("ingest", [&] {
+        m().ingest(ModelFixture::textCopy(u"https://example.org/notes"_s));
+        clip = *library.stored(ContentHash::ofText(u"https://example.org/notes"_s));
+    });
+    ASSERT_TRUE(serverShows(clip.id, [](const WireClip &) { return true; }));
+
+    struct Edit
+    {
+        const char *name;
+        std::function<void()> run;
+        std::function<bool(const WireClip &)> onServer;
+    };
+    const QList<Edit> edits = {
+        {"keep", [&] { m().keep(clip); }, [](const WireClip &) { return true; }},
+        {"pin", [&] { m().togglePin(clip); }, [](const WireClip &c) { return c.pinned; }},
+        {"read", [&] { m().setRead(clip, true); },
+         [](const WireClip &c) { return c.readAt.has_value(); }},
+        {"shelf", [&] { m().setShelf(clip, Collection::Ideas); },
+         [](const WireClip &c) { return c.userCollection == u"ideas"_s; }},
+        {"tags", [&] { m().setTags(clip, QStringList{u"later"_s}); },
+         [](const WireClip &c) { return c.userTags == QStringList{u"later"_s}; }},
+        {"note", [&] { m().setNote(clip, u"for Friday"_s); },
+         [](const WireClip &c) { return c.note == u"for Friday"_s; }},
+        {"delete", [&] { m().deleteClip(clip); },
+         [](const WireClip &c) { return c.deletedAt.has_value(); }},
+    };
+    for (const Edit &edit : edits) {
+        // The server keeps the later of two versions of a clip.
+        library.now = library.now.addSecs(1);
+        expectPassAfter(edit.name, edit.run);
+        EXPECT_TRUE(serverShows(clip.id, edit.onServer)) << edit.name;
+    }
+}
+
+TEST_F(NudgedSync, SecretCopyIsStoredButWakesNothing)
+{
+    signIn();
+    start();
+    const int before = started;
+    m().ingest(ModelFixture::textCopy(u"key sk-proj-abcDEF123_ghiJKL456-mnoP"_s));
+    expectPassAfter("plain copy", [&] { m().ingest(ModelFixture::textCopy(u"plain"_s)); });
+    EXPECT_EQ(started, before + 1);
+}
+
+TEST_F(NudgedSync, SecretDrawnInAPictureNeverReachesTheServer)
+{
+    signIn();
+    start();
+    const QByteArray secretPng = QByteArray("\x89PNG\r\n\x1a\nsecret");
+    const QByteArray plainPng = QByteArray("\x89PNG\r\n\x1a\nplain");
+    library.recognizer->texts.insert(ContentHash::ofData(secretPng),
+                                     u"token ghp_abcdefghijklmnopqrstuvwxyz0123456789"_s);
+    library.recognizer->texts.insert(ContentHash::ofData(plainPng), u"Lunch menu for Friday"_s);
+    m().ingest(ModelFixture::imageCopy(secretPng));
+    expectPassAfter("plain picture", [&] { m().ingest(ModelFixture::imageCopy(plainPng)); });
+    const Clip secret = *library.stored(ContentHash::ofData(secretPng));
+    const Clip plain = *library.stored(ContentHash::ofData(plainPng));
+    ASSERT_TRUE(serverShows(plain.id,
+                            [](const WireClip &c) { return c.text.contains(ImageText::marker); }));
+    expectPassAfter("another nudge", [&] { m().sync()->nudge(); });
+    EXPECT_FALSE(onServer().contains(wireId(secret.id)));
+    EXPECT_TRUE(secret.sensitive);
+
+    const LibraryStore::PurgeResult purged =
+        library.store->purgeExpiredSensitive(library.now.addSecs(2 * 3600));
+    m().images().removeUnused(*library.store, purged.contentHashes);
+    EXPECT_FALSE(QFile::exists(QUrl(*secret.imageURL).toLocalFile()));
+    EXPECT_TRUE(QFile::exists(QUrl(*plain.imageURL).toLocalFile()));
+}
+
+TEST_F(LibraryModelServerTest, StateIsCopiedFromTheEngineEveryFiveSeconds)
+{
+    signIn();
+    start();
+    EXPECT_EQ(m().account(), std::nullopt);
+    ASSERT_EQ(library.clock->pending(LibraryModel::mirrorInterval), 1);
+    library.clock->elapse(LibraryModel::mirrorInterval);
+    ASSERT_TRUE(eventually([&] { return m().account().has_value(); }));
+    EXPECT_EQ(m().account()->email, address);
+    EXPECT_TRUE(
+        eventually([&] { return library.clock->pending(LibraryModel::mirrorInterval) == 1; }));
+
+    settled(m().signOut().future());
+    EXPECT_EQ(m().account(), std::nullopt);
+}
+
+TEST_F(LibraryModelServerTest, ThreeQuickFilterChangesSendOneSearchByMeaning)
+{
+    signIn();
+    // Another computer of the account puts the clips on the server; this library has
+    // none of them, so every hit is a related clip.
+    Device phone(server.baseUrl());
+    signInByEmail(phone, server, address);
+    phone.start();
+    const Clip zebra = phone.addText(u"zebra crossing survey results"_s);
+    const Clip alpine = phone.addText(u"alpine hiking checklist"_s);
+    phone.syncNow();
+
+    QSignalSpy relatedChanged(library.model.get(), &LibraryModel::relatedChanged);
+    for (const QString &query : {u"alp"_s, u"alpine hik"_s, u"zebra"_s})
+        m().setFilter(LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .query = query});
+    EXPECT_EQ(library.clock->pending(LibraryModel::searchDelay), 3);
+    library.clock->elapse(LibraryModel::searchDelay);
+    ASSERT_TRUE(eventually([&] { return !m().related().isEmpty(); }));
+    for (int round = 0; round < 20; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(relatedChanged.count(), 1);
+    ASSERT_EQ(m().related().size(), 1);
+    EXPECT_EQ(m().related().first().id, zebra.id);
+    EXPECT_NE(m().related().first().id, alpine.id);
+
+    // Two searchable characters empty the related clips at once; a scope change alone
+    // keeps them.
+    m().setFilter(LibraryFilter{.scope = LibraryFilter::Scope::pinned(), .query = u"zebra"_s});
+    EXPECT_EQ(m().related().size(), 1);
+    m().setFilter(
+        LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .query = u"type:image ab"_s});
+    EXPECT_TRUE(m().related().isEmpty());
+}
+
+TEST_F(LibraryModelServerTest, DiagnosticsAreUploadedForTheCrashReporter)
+{
+    signIn();
+    settled(m().uploadDiagnostic(R"({"signal": 11})"));
+}
+
+TEST_F(LibraryModelServerTest, DeletingTheAccountEmptiesTheLibrary)
+{
+    signIn();
+    m().ingest(ModelFixture::imageCopy(QByteArray("\x89PNG\r\n\x1a\ngone")));
+    ASSERT_TRUE(eventually([&] { return !m().clips().isEmpty(); }));
+    settled(m().deleteAccount().future());
+    EXPECT_FALSE(QDir(library.imagesFolder()).exists());
+    EXPECT_EQ(m().account(), std::nullopt);
+    EXPECT_TRUE(eventually([&] { return m().clips().isEmpty(); }));
+}
+
+} // namespace
