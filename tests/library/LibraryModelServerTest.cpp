@@ -245,6 +245,32 @@ TEST_F(LibraryModelServerTest, ThreeQuickFilterChangesSendOneSearchByMeaning)
     EXPECT_TRUE(m().related().isEmpty());
 }
 
+TEST_F(LibraryModelServerTest, InstallRequestsAreAnsweredOnceDeclinedOrWhenTheSheetCloses)
+{
+    signIn();
+    const APIClient phone(server.baseUrl(),
+                          ClientEnvironment{library.secrets, library.folder.path(), u"phone"_s});
+    settled(phone.requestInstall(u"ann"_s, u"skills"_s));
+    settled(phone.requestInstall(u"bob"_s, u"tools"_s));
+    const QList<InstallRequest> requests = settled(phone.pendingInstalls());
+    ASSERT_EQ(requests.size(), 2);
+    m().setInstallRequests(requests);
+
+    m().resolve(requests.at(0), false);
+    EXPECT_EQ(m().installTarget(), std::nullopt);
+    EXPECT_TRUE(eventually([&] { return settled(phone.pendingInstalls()).size() == 1; }));
+
+    int reruns = 0;
+    m().onInstallSheetClosed = [&] { ++reruns; };
+    m().resolve(requests.at(1), true);
+    EXPECT_TRUE(m().installRequests().isEmpty());
+    EXPECT_EQ(m().installTarget(), (SkillRepoRef{u"bob"_s, u"tools"_s}));
+    EXPECT_EQ(settled(phone.pendingInstalls()).size(), 1);
+    m().installSheetClosed();
+    EXPECT_EQ(reruns, 1);
+    EXPECT_TRUE(eventually([&] { return settled(phone.pendingInstalls()).isEmpty(); }));
+}
+
 TEST_F(LibraryModelServerTest, DiagnosticsAreUploadedForTheCrashReporter)
 {
     signIn();
