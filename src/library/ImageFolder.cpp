@@ -1,8 +1,5 @@
 #include "library/ImageFolder.h"
 
-#include "clips/Log.h"
-#include "store/LibraryStore.h"
-
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -35,19 +32,6 @@ std::optional<QString> ImageFolder::store(const QString &contentHash, const QByt
         }
     }
     return QUrl::fromLocalFile(*file).toString();
-}
-
-void ImageFolder::removeUnused(LibraryStore &store, const QStringList &contentHashes) const
-{
-    for (const QString &hash : contentHashes) {
-        const std::optional<QString> file = filePath(hash);
-        if (!file || !QFile::exists(*file))
-            continue;
-        const std::optional<bool> used =
-            logged("purge", [&] { return store.anyClipHasContentHash(hash); });
-        if (used == false)
-            QFile::remove(*file);
-    }
 }
 
 void ImageFolder::removeAll() const

@@ -2,11 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
-
-class LibraryStore;
 
 // The library's "images" folder: one PNG file per content hash, shared by every clip of
 // that hash. File-system failures are ignored; the clip rows stay the truth.
@@ -22,8 +19,6 @@ public:
     std::optional<QString> filePath(const QString &contentHash) const;
     // Writes the picture unless its file exists, and gives the file's URL as text.
     std::optional<QString> store(const QString &contentHash, const QByteArray &png) const;
-    // Removes the files of these hashes that no row of the store has any more.
-    void removeUnused(LibraryStore &store, const QStringList &contentHashes) const;
     void removeAll() const;
 
 private:

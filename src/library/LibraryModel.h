@@ -116,7 +116,7 @@ public:
     Task<void> readImageText(Clip clip);
     void readPendingImageText();
 
-    // The server.
+    // The server. Starting sync also makes the shared crash reporter upload its reports.
     void startSync();
     Task<void> signOut();
     // Fails with the engine's error, or SyncError::noToken() without an engine.
@@ -127,9 +127,6 @@ public:
     void undoSiteRule(const Clip &clip);
     void resolve(const InstallRequest &request, bool install);
     void installSheetClosed();
-    // For the crash reporter's upload hook: sends one diagnostic report to the server, or
-    // fails with SyncError::noToken() when no server is configured.
-    QFuture<void> uploadDiagnostic(const QByteArray &report) const;
 
 signals:
     void filterChanged();

@@ -1,5 +1,6 @@
 #include "api/SyncError.h"
 #include "api/WireClip.h"
+#include "clips/CrashReporter.h"
 #include "library/LibraryModel.h"
 #include "store/ParsedQuery.h"
 #include "sync/SyncEngine.h"
@@ -12,6 +13,11 @@ void LibraryModel::startSync()
     readPendingImageText();
     if (!m_sync)
         return;
+    if (const std::optional<APIClient> client = api()) {
+        // A failed upload reports nothing back.
+        CrashReporter::shared().setUpload(
+            [client = *client](const QByteArray &report) { client.uploadDiagnostic(report); });
+    }
     m_sync->setMediaDirectory(m_images.path());
     m_sync->run(syncInterval);
     mirrorEngine();
@@ -149,14 +155,6 @@ Task<void> LibraryModel::answerInstall(QString id, bool installed)
         co_await client->resolveInstall(id, installed);
     } catch (const std::exception &) {
     }
-}
-
-QFuture<void> LibraryModel::uploadDiagnostic(const QByteArray &report) const
-{
-    const std::optional<APIClient> client = api();
-    if (!client)
-        return QtFuture::makeExceptionalFuture(std::make_exception_ptr(SyncError::noToken()));
-    return client->uploadDiagnostic(report);
 }
 
 void LibraryModel::scheduleSemanticSearch()

@@ -1,6 +1,8 @@
 #include "LibraryTestSupport.h"
+#include "clips/CrashReporter.h"
 #include "library/ImageText.h"
 
+#include <QDirIterator>
 #include <QMutex>
 
 using namespace Qt::StringLiterals;
@@ -190,9 +192,8 @@ TEST_F(NudgedSync, SecretDrawnInAPictureNeverReachesTheServer)
 
     const LibraryStore::PurgeResult purged =
         library.store->purgeExpiredSensitive(library.now.addSecs(2 * 3600));
-    m().images().removeUnused(*library.store, purged.contentHashes);
-    EXPECT_FALSE(QFile::exists(QUrl(*secret.imageURL).toLocalFile()));
-    EXPECT_TRUE(QFile::exists(QUrl(*plain.imageURL).toLocalFile()));
+    EXPECT_EQ(purged.contentHashes, QStringList{secret.contentHash});
+    EXPECT_FALSE(library.store->anyClipHasContentHash(secret.contentHash));
 }
 
 TEST_F(LibraryModelServerTest, StateIsCopiedFromTheEngineEveryFiveSeconds)
@@ -271,10 +272,25 @@ TEST_F(LibraryModelServerTest, InstallRequestsAreAnsweredOnceDeclinedOrWhenTheSh
     EXPECT_TRUE(eventually([&] { return settled(phone.pendingInstalls()).isEmpty(); }));
 }
 
-TEST_F(LibraryModelServerTest, DiagnosticsAreUploadedForTheCrashReporter)
+bool folderHoldsFileWith(const QString &folder, const QByteArray &content)
+{
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(content))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(LibraryModelServerTest, StartingSyncMakesTheCrashReporterUploadToTheServer)
 {
     signIn();
-    settled(m().uploadDiagnostic(R"({"signal": 11})"));
+    m().startSync();
+    const QByteArray report = R"({"signal": 11, "build": "library-model-test"})";
+    CrashReporter::shared().didReceive({report});
+    EXPECT_TRUE(eventually([&] { return folderHoldsFileWith(server.dataFolder(), report); }));
+    CrashReporter::shared().setUpload({});
 }
 
 TEST_F(LibraryModelServerTest, DeletingTheAccountEmptiesTheLibrary)

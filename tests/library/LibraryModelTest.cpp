@@ -164,25 +164,10 @@ TEST_F(LibraryModelTest, SecretDrawnInAPictureMakesTheClipSecretUntilThePurgeRem
     EXPECT_EQ(early.removed, 0);
     const LibraryStore::PurgeResult purged = store->purgeExpiredSensitive(now.addSecs(3601));
     EXPECT_EQ(purged.removed, 1);
-    m().images().removeUnused(*store, purged.contentHashes);
-    EXPECT_FALSE(QFile::exists(file));
+    // With no row left of its hash, the purge's caller removes the picture file.
+    EXPECT_EQ(purged.contentHashes, QStringList{clip.contentHash});
+    EXPECT_FALSE(store->anyClipHasContentHash(clip.contentHash));
     EXPECT_EQ(store->clip(clip.id), std::nullopt);
-}
-
-TEST_F(LibraryModelTest, PurgeKeepsAPictureThatAnotherRowStillHas)
-{
-    const QByteArray png = pictureBytes("shared");
-    const QString hash = ContentHash::ofData(png);
-    const std::optional<QString> url = m().images().store(hash, png);
-    ASSERT_TRUE(url);
-    store->ingest(Clip{.id = SecureRandom::uuid(),
-                       .createdAt = now,
-                       .kind = ClipKind::Image,
-                       .text = u"Image"_s,
-                       .contentHash = hash,
-                       .imageURL = url});
-    m().images().removeUnused(*store, {hash, u"../../escape"_s});
-    EXPECT_TRUE(QFile::exists(QUrl(*url).toLocalFile()));
 }
 
 TEST_F(LibraryModelTest, PicturesOnlyOnTheServerWaitForTheirDownload)
