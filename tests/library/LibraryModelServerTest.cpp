@@ -161,14 +161,18 @@ TEST_F(NudgedSync, EachEditIsWrittenAndWakesSync)
     }
 }
 
-TEST_F(NudgedSync, SecretCopyIsStoredButWakesNothing)
+TEST_F(NudgedSync, SecretCopyIsStoredButNeverPushed)
 {
     signIn();
     start();
-    const int before = started;
-    m().ingest(ModelFixture::textCopy(u"key sk-proj-abcDEF123_ghiJKL456-mnoP"_s));
+    const QString secretText = u"key sk-proj-abcDEF123_ghiJKL456-mnoP"_s;
+    m().ingest(ModelFixture::textCopy(secretText));
     expectPassAfter("plain copy", [&] { m().ingest(ModelFixture::textCopy(u"plain"_s)); });
-    EXPECT_EQ(started, before + 1);
+    const Clip plain = *library.stored(ContentHash::ofText(u"plain"_s));
+    const Clip secret = *library.stored(ContentHash::ofText(secretText));
+    ASSERT_TRUE(serverShows(plain.id, [](const WireClip &) { return true; }));
+    EXPECT_TRUE(secret.sensitive);
+    EXPECT_FALSE(onServer().contains(wireId(secret.id)));
 }
 
 TEST_F(NudgedSync, SecretDrawnInAPictureNeverReachesTheServer)
