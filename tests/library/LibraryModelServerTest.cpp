@@ -269,7 +269,8 @@ TEST_F(LibraryModelServerTest, InstallRequestsAreAnsweredOnceDeclinedOrWhenTheSh
     m().onInstallSheetClosed = [&] { ++reruns; };
     m().resolve(requests.at(1), true);
     EXPECT_TRUE(m().installRequests().isEmpty());
-    EXPECT_EQ(m().installTarget(), (SkillRepoRef{u"bob"_s, u"tools"_s}));
+    // The server's list has no promised order: the target is whichever was accepted.
+    EXPECT_EQ(m().installTarget(), (SkillRepoRef{requests.at(1).owner, requests.at(1).repo}));
     EXPECT_EQ(settled(phone.pendingInstalls()).size(), 1);
     m().installSheetClosed();
     EXPECT_EQ(reruns, 1);
