@@ -1,10 +1,10 @@
 #include "platform/TextRecognizer.h"
 
+#include "common/OffscreenGui.h"
 #include "common/QtPrinters.h"
 
 #include <QFile>
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -23,18 +23,7 @@ struct Drawing
 class TextRecognizerTest : public testing::Test
 {
 protected:
-    // Drawing text needs fonts, hence a QGuiApplication; the offscreen platform needs
-    // no display.
-    static void SetUpTestSuite()
-    {
-        if (QGuiApplication::instance())
-            return;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_platform_recognizer";
-        static char *argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { ensureOffscreenGuiApplication(); }
 
     QString drawnPicture(const Drawing &drawing, const QString &fileName = "text.png") const
     {

@@ -1,4 +1,5 @@
 #include "clips/ContentHash.h"
+#include "common/OffscreenGui.h"
 #include "common/QtPrinters.h"
 #include "library/ImageText.h"
 #include "library/LibraryModel.h"
@@ -9,7 +10,6 @@
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSettings>
@@ -25,18 +25,7 @@ namespace {
 class RecognisedPicture : public testing::Test
 {
 protected:
-    // Drawing text needs fonts, hence a QGuiApplication; the offscreen platform needs no
-    // display.
-    static void SetUpTestSuite()
-    {
-        if (QGuiApplication::instance())
-            return;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_library_pictures";
-        static char *argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { ensureOffscreenGuiApplication(); }
 
     RecognisedPicture()
         : store(LibraryStore::openFile(folder.filePath(u"library.sqlite"_s),
