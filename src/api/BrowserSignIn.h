@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-// The pieces of the browser sign-in hand-off that are not server calls. The hand-off is
+// What the browser sign-in hand-off needs besides its server calls. The hand-off is
 // guarded by a proof key (PKCE, method S256): a random verifier stays here until the last
 // step, and only its SHA-256 challenge goes out with the start.
 namespace BrowserSignIn {

@@ -5,7 +5,7 @@
 #include "present/DisplayContext.h"
 #include "present/IcuPattern.h"
 #include "present/SourceName.h"
-#include "present/TextPieces.h"
+#include "present/TextHelpers.h"
 
 #include <QUrl>
 

@@ -5,7 +5,7 @@
 #include "present/ClipColor.h"
 #include "present/ClipDisplay.h"
 #include "present/PromptParams.h"
-#include "present/TextPieces.h"
+#include "present/TextHelpers.h"
 
 #include <QHashFunctions>
 

@@ -1,7 +1,7 @@
 #include "present/SourceName.h"
 
 #include "platform/ApplicationIndex.h"
-#include "present/TextPieces.h"
+#include "present/TextHelpers.h"
 
 #include <QCoreApplication>
 
@@ -127,8 +127,8 @@ SourceName::Answer SourceName::lookUp(const QString &identifier) const
     else if (installedName)
         answer.name = installedName;
     else if (identifier.contains(u'.')) {
-        const QStringList pieces = identifier.split(u'.', Qt::SkipEmptyParts);
-        answer.name = capitalizedFirst(pieces.isEmpty() ? identifier : pieces.last());
+        const QStringList labels = identifier.split(u'.', Qt::SkipEmptyParts);
+        answer.name = capitalizedFirst(labels.isEmpty() ? identifier : labels.last());
     }
     return answer;
 }

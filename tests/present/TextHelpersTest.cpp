@@ -1,7 +1,7 @@
 #include "PresentFixtures.h"
 #include "common/QtPrinters.h"
 #include "present/ClipDisplay.h"
-#include "present/TextPieces.h"
+#include "present/TextHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 // Small text operations that the display strings and the clip actions share.
 
-// The pieces of a text between line breaks. A line break is a line feed, or a carriage
+// The lines of a text. A line break is a line feed, or a carriage
 // return with the line feed after it, so a CR LF pair breaks a line once.
 QStringList splitLines(const QString &text, Qt::SplitBehavior behavior);
 

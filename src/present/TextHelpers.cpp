@@ -1,11 +1,11 @@
-#include "present/TextPieces.h"
+#include "present/TextHelpers.h"
 
 #include <QTextBoundaryFinder>
 
 QStringList splitLines(const QString &text, Qt::SplitBehavior behavior)
 {
     QStringList lines = text.split(u'\n');
-    // Every piece but the last ended at a line feed: a carriage return before it belongs
+    // Every line but the last ended at a line feed: a carriage return before it belongs
     // to the line break.
     for (qsizetype line = 0; line + 1 < lines.size(); ++line) {
         if (lines[line].endsWith(u'\r'))
