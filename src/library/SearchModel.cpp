@@ -1,6 +1,7 @@
 #include "library/SearchModel.h"
 
 #include "present/SourceName.h"
+#include "present/TextHelpers.h"
 #include "present/Vocabulary.h"
 #include "store/DatabaseError.h"
 #include "store/LibraryStore.h"
@@ -18,19 +19,6 @@ constexpr int typedSuggestionLimit = 8;
 constexpr int emptyWordSuggestionLimit = 18;
 constexpr int emptyWordSourceLimit = 4;
 constexpr int emptyWordTagLimit = 6;
-
-// Spaces and tabs only: a line break is part of what was typed.
-QString trimmedBlanks(const QString &text)
-{
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
 
 QStringList words(const QString &text)
 {
@@ -148,7 +136,7 @@ QString SearchModel::query() const
     QStringList parts{m_text};
     for (const SearchToken &token : m_tokens)
         parts.append(token.syntax());
-    return trimmedBlanks(parts.join(u' '));
+    return trimSpacesAndTabs(parts.join(u' '));
 }
 
 QList<SearchToken> SearchModel::candidates(const QString &word) const
@@ -290,7 +278,7 @@ QString SearchModel::describe(const QString &query, const SourceName &sourceName
         parts.append(sourceDisplayName(sourceNames, *parsed.from));
     if (parsed.tag)
         parts.append(u'#' + *parsed.tag);
-    const QString freeText = trimmedBlanks(parsed.text);
+    const QString freeText = trimSpacesAndTabs(parsed.text);
     if (!freeText.isEmpty())
         parts.append(u'\u201C' + freeText + u'\u201D');
     if (parts.isEmpty())
