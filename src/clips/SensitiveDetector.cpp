@@ -2,9 +2,8 @@
 
 #include "clips/BoundedRegex.h"
 #include "clips/PatternTimeouts.h"
+#include "clips/TextLength.h"
 #include "clips/TextTrim.h"
-
-#include <QTextBoundaryFinder>
 
 #include <array>
 #include <string>
@@ -232,15 +231,6 @@ bool cardInText(const RuleRunner &run)
     return passesCardCheck(found.matched);
 }
 
-int graphemeCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
 bool hasAllFourClasses(const QString &text)
 {
     bool lower = false, upper = false, number = false, other = false;
@@ -270,7 +260,7 @@ bool passwordLike(const RuleRunner &run)
     const QString lower = subject.toLower();
     if (lower.startsWith(u"http://") || lower.startsWith(u"https://"))
         return false;
-    const int length = graphemeCount(subject);
+    const qsizetype length = characterCount(subject);
     if (length < 12 || length > 64 || !hasAllFourClasses(subject))
         return false;
     for (const BoundedRegex *clearing : {&patterns().path, &patterns().fileExtension}) {

@@ -1,5 +1,6 @@
 #include "present/ClipVerb.h"
 
+#include "clips/TextLength.h"
 #include "clips/TextTrim.h"
 #include "platform/AddressDetector.h"
 #include "present/ClipColor.h"

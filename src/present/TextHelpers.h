@@ -12,9 +12,5 @@ QStringList splitLines(const QString &text, Qt::SplitBehavior behavior);
 // Removes spaces and tabs (and nothing else) from both ends.
 QString trimSpacesAndTabs(const QString &text);
 
-// User-perceived characters (grapheme clusters): an emoji with its modifiers, a letter
-// with its combining marks and a CR LF pair each count once.
-qsizetype characterCount(const QString &text);
-
 // The text with its first user-perceived character upper-cased.
 QString capitalizedFirst(const QString &text);

@@ -3,10 +3,10 @@
 #include "clips/BoundedRegex.h"
 #include "clips/Log.h"
 #include "clips/PatternTimeouts.h"
+#include "clips/TextLength.h"
 #include "store/CollectionNames.h"
 
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <memory>
@@ -16,15 +16,6 @@ using namespace Qt::StringLiterals;
 using Period = ParsedQuery::Period;
 
 namespace {
-
-qsizetype graphemeCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
 
 // Every scalar above U+FFFF is stored as surrogates, which lie above U+2FFF too.
 bool isChinesePhrase(const QString &phrase)
@@ -219,7 +210,7 @@ const QList<std::pair<QString, Period>> &Period::phrases()
         list.append({u"sept"_s, month(9)});
 
         std::stable_sort(list.begin(), list.end(), [](const auto &left, const auto &right) {
-            return graphemeCount(left.first) > graphemeCount(right.first);
+            return characterCount(left.first) > characterCount(right.first);
         });
         return list;
     }();

@@ -1,7 +1,9 @@
+#include "present/TextHelpers.h"
+
 #include "PresentFixtures.h"
+#include "clips/TextLength.h"
 #include "common/QtPrinters.h"
 #include "present/ClipDisplay.h"
-#include "present/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
