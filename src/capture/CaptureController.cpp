@@ -1,10 +1,10 @@
 #include "capture/CaptureController.h"
 
+#include "clips/ContentHash.h"
 #include "store/LibraryStore.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -17,13 +17,6 @@ bool isLaunchedUnattended(const QStringList &arguments)
             return true;
     }
     return false;
-}
-
-// Content hashes also arrive from the server: only a well-formed one may name a file.
-bool isContentHash(const QString &text)
-{
-    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
-    return hex.match(text).hasMatch();
 }
 
 } // namespace
@@ -181,7 +174,7 @@ void CaptureController::purge()
 
 void CaptureController::removeOrphanedPicture(const QString &contentHash)
 {
-    if (!isContentHash(contentHash) || m_store->anyClipHasContentHash(contentHash))
+    if (!ContentHash::isWellFormed(contentHash) || m_store->anyClipHasContentHash(contentHash))
         return;
     QFile::remove(QDir(m_store->imagesDirectory()).filePath(contentHash + QStringLiteral(".png")));
 }

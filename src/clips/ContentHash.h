@@ -13,4 +13,8 @@ QString ofText(const QString &text);
 // Over the bytes as they are.
 QString ofData(const QByteArray &data);
 
+// Whether the text has the form of a content hash. Hashes also arrive from the server,
+// so only a well-formed one may name a file.
+bool isWellFormed(const QString &text);
+
 } // namespace ContentHash

@@ -1,8 +1,10 @@
 #include "library/ImageFolder.h"
 
+#include "clips/ContentHash.h"
+#include "store/LibraryStore.h"
+
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -12,8 +14,7 @@ ImageFolder::ImageFolder(QString path)
 
 std::optional<QString> ImageFolder::filePath(const QString &contentHash) const
 {
-    static const QRegularExpression hexadecimal(QStringLiteral("^[0-9a-f]+$"));
-    if (!hexadecimal.match(contentHash).hasMatch())
+    if (!ContentHash::isWellFormed(contentHash))
         return std::nullopt;
     return QDir(m_path).filePath(contentHash + QStringLiteral(".png"));
 }
@@ -31,7 +32,7 @@ std::optional<QString> ImageFolder::store(const QString &contentHash, const QByt
             out.commit();
         }
     }
-    return QUrl::fromLocalFile(*file).toString();
+    return LibraryStore::localImageUrl(*file);
 }
 
 void ImageFolder::removeAll() const

@@ -14,8 +14,8 @@ public:
 
     const QString &path() const { return m_path; }
 
-    // The file of a content hash; nothing for a hash that is not lowercase hexadecimal,
-    // so that a hash from elsewhere never names a path outside the folder.
+    // The file of a content hash; nothing for a text that is not a well-formed hash, so
+    // that a hash from elsewhere never names a path outside the folder.
     std::optional<QString> filePath(const QString &contentHash) const;
     // Writes the picture unless its file exists, and gives the file's URL as text.
     std::optional<QString> store(const QString &contentHash, const QByteArray &png) const;

@@ -43,6 +43,9 @@ public:
     // Where "now" comes from for edit stamps and date periods.
     void setClock(Clock clock);
     const QString &imagesDirectory() const { return m_imagesDirectory; }
+    // The image location of a picture file, as clips hold it. Every writer of a local
+    // location uses this form, which is the one the upload list recognises.
+    static QString localImageUrl(const QString &filePath);
 
     // Clip writes and reads.
     Clip ingest(const Clip &clip);

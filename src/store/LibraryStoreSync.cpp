@@ -53,6 +53,11 @@ void applyPulled(Connection &db, const Clip &clip, const QDateTime &serverTime)
 
 } // namespace
 
+QString LibraryStore::localImageUrl(const QString &filePath)
+{
+    return QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded);
+}
+
 QList<Clip> LibraryStore::outbox(int limit, bool includeImages)
 {
     return m_db->read([&](Connection &db) {
@@ -106,8 +111,7 @@ QList<Clip> LibraryStore::imagesToUpload(int limit)
         return {};
     // Only files directly inside the images folder: the prefix is compared as text, not as a
     // pattern, and a further "/" is refused.
-    const QString folder =
-        QUrl::fromLocalFile(m_imagesDirectory).toString(QUrl::FullyEncoded) + QLatin1Char('/');
+    const QString folder = localImageUrl(m_imagesDirectory) + QLatin1Char('/');
     return m_db->read([&](Connection &db) {
         return ClipTable::clips(
             db,

@@ -1,4 +1,5 @@
 #include "api/MediaError.h"
+#include "clips/ContentHash.h"
 #include "clips/Log.h"
 #include "store/ClipRecord.h"
 #include "sync/MediaPrep.h"
@@ -7,7 +8,6 @@
 #include "sync/SyncWorker.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -17,8 +17,7 @@ namespace {
 // nothing can be written outside the images folder.
 QString pictureFileName(const Clip &clip)
 {
-    static const QRegularExpression sha256(QStringLiteral("^[0-9a-f]{64}$"));
-    const QString stem = sha256.match(clip.contentHash).hasMatch()
+    const QString stem = ContentHash::isWellFormed(clip.contentHash)
                              ? clip.contentHash
                              : clip.id.toString(QUuid::WithoutBraces);
     return stem + QStringLiteral(".jpg");
@@ -85,7 +84,7 @@ Task<void> SyncWorker::downloadPictures()
             const QByteArray bytes = co_await m_api.downloadMedia(clip.id);
             const QString path = QDir(*m_mediaDirectory).filePath(pictureFileName(clip));
             writeAtomically(path, bytes);
-            m_store.setLocalImage(clip.id, QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+            m_store.setLocalImage(clip.id, LibraryStore::localImageUrl(path));
             emit m_engine.pictureDownloaded(clip.id);
         } catch (...) {
             qCCritical(Log::sync, "image download failed: %s",
