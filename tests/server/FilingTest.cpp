@@ -101,8 +101,9 @@ TEST_F(FilingTest, UndoRemovesTheRuleAndFilesTheClipAgain)
     EXPECT_EQ(http->get("/api/rules", token).json().value("rules").toArray(), QJsonArray());
     // The filer may already have run again on a loaded machine; the rule must be gone either way.
     const QJsonObject afterUndo = pullAll(token).value(ruled.toLower());
-    if (afterUndo.value("aiState").toString() != "pending")
+    if (afterUndo.value("aiState").toString() != "pending") {
         EXPECT_FALSE(afterUndo.contains("ruleSite"));
+    }
     const QJsonObject refiled = filed(token, ruled.toLower());
     EXPECT_EQ(refiled.value("collection").toString(), "read");
     EXPECT_FALSE(refiled.contains("ruleSite"));
