@@ -99,11 +99,13 @@ ClipDisplay::ClipDisplay(const Clip &clip, const QDateTime &now, const DisplayCo
 
 void ClipDisplay::describeSource(const DisplayContext &context)
 {
-    if (clip.origin == ClipOrigin::Agent) {
+    // A secret is named only by the application it was copied from, never by its address
+    // or by what the server said about it.
+    if (clip.origin == ClipOrigin::Agent && !clip.sensitive) {
         source = clip.agentClient.value_or(tr("Agent"));
         return;
     }
-    if (clip.kind == ClipKind::Url) {
+    if (clip.kind == ClipKind::Url && !clip.sensitive) {
         source = clip.site ? clip.site : host(clip.text);
         if (source)
             return;
@@ -258,7 +260,8 @@ QString ClipDisplay::meta() const
         items.append(*source);
     if (clip.origin == ClipOrigin::Agent && !clip.kept && clip.expiresAt)
         items.append(tr("expires %1").arg(calendar.relativePhrase(*clip.expiresAt, now)));
-    if (clip.readingMinutes)
+    // The reading time of a secret link is a fact about the page at its address.
+    if (clip.readingMinutes && !clip.sensitive)
         items.append(tr("%1 min read").arg(*clip.readingMinutes));
     if (clip.copyCount > 1)
         items.append(u'×' + QString::number(clip.copyCount));

@@ -16,6 +16,9 @@ const QString visible = QStringLiteral("deletedAt IS NULL AND NOT (origin = 'age
 
 const QString shelf = QStringLiteral("COALESCE(userCollection, collection)");
 
+// The daily card shows the clips of its lists by title and address: a secret is never one.
+const QString notSecret = QStringLiteral("sensitive IS NULL");
+
 constexpr qint64 weekSeconds = 604'800;
 
 // Tags are counted over the newest clips only: each list is decoded in memory.
@@ -196,16 +199,17 @@ TodaySummary LibraryStore::today(const QDateTime &now, const Calendar &calendar,
         summary.toRead = ClipTable::clips(
             db,
             QStringLiteral(
-                "SELECT * FROM clip WHERE %1 AND %2 = 'read' AND readAt IS NULL AND kind = 'url' "
-                "ORDER BY readingValue IS NULL, readingValue DESC, createdAt DESC LIMIT ?")
-                .arg(visible, shelf),
+                "SELECT * FROM clip WHERE %1 AND %2 AND %3 = 'read' AND readAt IS NULL AND "
+                "kind = 'url' ORDER BY readingValue IS NULL, readingValue DESC, createdAt DESC "
+                "LIMIT ?")
+                .arg(visible, notSecret, shelf),
             {limit});
         summary.newSkills = ClipTable::clips(
             db,
             QStringLiteral(
-                "SELECT * FROM clip WHERE %1 AND skillRepo IS NOT NULL AND createdAt >= ? "
+                "SELECT * FROM clip WHERE %1 AND %2 AND skillRepo IS NOT NULL AND createdAt >= ? "
                 "ORDER BY createdAt DESC LIMIT ?")
-                .arg(visible),
+                .arg(visible, notSecret),
             {weekAgo, limit});
         return summary;
     });

@@ -5,6 +5,7 @@
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -238,6 +239,65 @@ TEST_F(ClipDisplayTest, SecretClipsNeverShowTheirContent)
     }
 }
 
+const auto from = [](const char *sourceApp) {
+    return [sourceApp](Clip &clip) { clip.sourceApp = QString::fromUtf8(sourceApp); };
+};
+
+struct SecretLinkCase
+{
+    const char *name;
+    std::function<void(Clip &)> change;
+    std::optional<QString> source;
+    QString title;
+    QString meta;
+};
+
+TEST_F(ClipDisplayTest, SecretLinksShowNoPartOfTheirAddress)
+{
+    const QString address = QStringLiteral("https://vault.s3cret.example:8443/keys/alpha?tok=q9z");
+    const SecretLinkCase cases[] = {
+        {"from an application", from("org.mozilla.firefox"), QStringLiteral("Firefox"),
+         QStringLiteral("Password from Firefox"), QStringLiteral("Firefox")},
+        {"from no application", unchanged, std::nullopt, QStringLiteral("Password"), QString()},
+        {"saved by an agent",
+         [](Clip &clip) {
+             clip.origin = ClipOrigin::Agent;
+             clip.agentClient = QStringLiteral("Claude Code");
+         },
+         std::nullopt, QStringLiteral("Password"), QString()},
+    };
+    const QStringList addressParts =
+        address.split(QRegularExpression(QStringLiteral("[^a-z0-9]+")), Qt::SkipEmptyParts);
+    for (const SecretLinkCase &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        Clip clip = clipOf(ClipKind::Url, address);
+        clip.sensitive = SensitiveReason::PasswordLike;
+        // What the server could have learnt from the address, were it ever told.
+        clip.site = QStringLiteral("s3cret.example");
+        clip.title = QStringLiteral("Vault keys");
+        clip.summary = QStringLiteral("Alpha keys of the vault");
+        clip.skillRepo = SkillRepoRef{QStringLiteral("s3cret"), QStringLiteral("keys")};
+        clip.readingMinutes = 4;
+        testCase.change(clip);
+
+        const ClipDisplay shown = display(clip);
+        EXPECT_EQ(shown.source, testCase.source);
+        EXPECT_EQ(shown.title, testCase.title);
+        EXPECT_EQ(shown.meta(), testCase.meta);
+        const QStringList strings{shown.titlePrefix.value_or(QString()),
+                                  shown.title,
+                                  shown.detail.text,
+                                  shown.source.value_or(QString()),
+                                  shown.sourceBundle.value_or(QString()),
+                                  shown.meta()};
+        for (const QString &part : addressParts) {
+            for (const QString &string : strings)
+                EXPECT_FALSE(string.contains(part, Qt::CaseInsensitive))
+                    << '"' << string.toStdString() << "\" shows \"" << part.toStdString() << '"';
+        }
+    }
+}
+
 struct SourceCase
 {
     const char *name;
@@ -246,10 +306,6 @@ struct SourceCase
     std::function<void(Clip &)> change;
     std::optional<QString> source;
     std::optional<QString> sourceBundle;
-};
-
-const auto from = [](const char *sourceApp) {
-    return [sourceApp](Clip &clip) { clip.sourceApp = QString::fromUtf8(sourceApp); };
 };
 
 TEST_F(ClipDisplayTest, SourceAndTheApplicationWhoseIconIsDrawn)

@@ -206,6 +206,27 @@ TEST_F(DailySummary, NewSkillsReachBackExactlySevenTimesTwentyFourHours)
     EXPECT_EQ(summary.newSkills[0].text, u"just inside"_s);
 }
 
+TEST_F(DailySummary, ListsLeaveSecretLinksOut)
+{
+    const QDateTime noon = local(3, 1, 12);
+    const auto link = [this, noon](const QString &text, std::optional<SensitiveReason> secret) {
+        add(text, noon.addSecs(-60), [secret](Clip &c) {
+            c.kind = ClipKind::Url;
+            c.collection = Collection::Read;
+            c.skillRepo = SkillRepoRef{u"acme"_s, u"skills"_s};
+            c.sensitive = secret;
+        });
+    };
+    link(u"https://github.com/acme/skills?token=s3cret"_s, SensitiveReason::ApiKey);
+    link(u"https://github.com/acme/skills"_s, std::nullopt);
+
+    const TodaySummary summary = store->today(noon, berlin, 5);
+    ASSERT_EQ(summary.toRead.size(), 1);
+    EXPECT_EQ(summary.toRead[0].text, u"https://github.com/acme/skills"_s);
+    ASSERT_EQ(summary.newSkills.size(), 1);
+    EXPECT_EQ(summary.newSkills[0].text, u"https://github.com/acme/skills"_s);
+}
+
 TEST_F(Summaries, ExportableLeavesSecretAndDeletedClipsOut)
 {
     add(u"older"_s, now.addSecs(-10));
