@@ -12,6 +12,22 @@ const QString agentUnkept = QStringLiteral("origin = 'agent' AND kept = 0");
 const QString shelfIs = QStringLiteral("COALESCE(userCollection, collection) = ?");
 const QString noShelf = QStringLiteral("COALESCE(userCollection, collection) IS NULL");
 
+// A search box holds words, not documents. Longer text is cut before it becomes a pattern:
+// SQLite refuses a LIKE pattern of 50,000 bytes.
+constexpr qsizetype searchedCodePoints = 1000;
+
+// The first code points of the text, never half a surrogate pair.
+QString searched(const QString &text)
+{
+    qsizetype units = 0;
+    for (qsizetype points = 0; points < searchedCodePoints && units < text.size(); ++points) {
+        const bool pair = text[units].isHighSurrogate() && units + 1 < text.size() &&
+                          text[units + 1].isLowSurrogate();
+        units += pair ? 2 : 1;
+    }
+    return text.left(units);
+}
+
 // Conditions joined by AND, each kept whole in its own parentheses.
 class Conditions
 {
@@ -134,7 +150,7 @@ QString sourceNeedle(const QString &word)
 
 void addSource(Conditions &where, const QString &from)
 {
-    const QString pattern = QLatin1Char('%') + sourceNeedle(from) + QLatin1Char('%');
+    const QString pattern = QLatin1Char('%') + searched(sourceNeedle(from)) + QLatin1Char('%');
     where.add(
         QStringLiteral("sourceApp LIKE ? OR agentClient LIKE ? OR sourceURL LIKE ? OR site LIKE ?"),
         {pattern, pattern, pattern, pattern});
@@ -151,7 +167,7 @@ bool hasEastAsianScript(const QString &text)
 
 void addFreeText(Conditions &where, const QString &freeText)
 {
-    const QString text = trimWhitespaceAndNewlines(freeText);
+    const QString text = searched(trimWhitespaceAndNewlines(freeText));
     if (text.isEmpty())
         return;
     const QString contains = QLatin1Char('%') + text + QLatin1Char('%');

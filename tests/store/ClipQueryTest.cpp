@@ -189,6 +189,43 @@ TEST_F(ClipQueryTest, ValueOrderPutsRatedClipsFirst)
                                            u"会议记录 budget 会议"_s, u"pinned note"_s}));
 }
 
+QString firstCodePoints(const QString &text, qsizetype count)
+{
+    const QList<uint> codePoints = text.toUcs4();
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(codePoints.data()), count);
+}
+
+TEST_F(ClipQueryTest, LongSearchTextIsCutToItsFirstThousandCharacters)
+{
+    const struct
+    {
+        const char *name;
+        QString query;
+        // Otherwise the full-text index finds the words of a clip that has only 999.
+        bool oneWord;
+    } cases[] = {
+        {"words", u"lorem ipsum "_s.repeated(5000), false},
+        {"one word", u"abcdefghij"_s.repeated(6000), true},
+        {"Chinese", u"会议记录"_s.repeated(5000), true},
+        // A cut by UTF-16 units would split the pair at the thousandth unit.
+        {"beyond the basic plane", u"a"_s + u"𠀀"_s.repeated(15000), true},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_GE(test.query.toUtf8().size(), 60'000);
+        const QString whole = firstCodePoints(test.query, 1000) + u'#';
+        const QString short999 = firstCodePoints(test.query, 999) + u'#';
+        add(whole, 0);
+        add(short999, 0);
+
+        const QStringList found = names(filter(test.query));
+        EXPECT_TRUE(found.contains(whole));
+        if (test.oneWord) {
+            EXPECT_FALSE(found.contains(short999));
+        }
+    }
+}
+
 TEST(ClipQueryTags, TagListThatIsNotJsonMatchesNoTagAndFailsNothing)
 {
     QTemporaryDir dir;
