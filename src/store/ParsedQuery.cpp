@@ -240,36 +240,36 @@ std::optional<Period::Extraction> Period::extract(const QString &text)
 
 DateRange Period::range(const QDateTime &now, const Calendar &calendar) const
 {
+    const QDate today = calendar.dateOf(now);
     switch (m_case) {
-    case Case::Today: {
-        const QDateTime dayStart = calendar.startOfDay(now);
-        return {dayStart, dayStart.addDays(1)};
-    }
+    case Case::Today:
+        return calendar.between(today, today.addDays(1));
     case Case::Yesterday: {
-        const QDateTime dayStart = calendar.startOfDay(now);
-        return {dayStart.addDays(-1), dayStart};
+        // The date of the last moment before today: a zone that skipped a date goes back
+        // to the one before it.
+        const QDate yesterday = calendar.dateOf(calendar.startOf(today).addMSecs(-1));
+        return calendar.between(yesterday, yesterday.addDays(1));
     }
     case Case::ThisWeek: {
-        const QDateTime weekStart = calendar.startOfWeek(now);
-        return {weekStart, weekStart.addDays(7)};
+        const QDate weekStart = calendar.weekStart(today);
+        return calendar.between(weekStart, weekStart.addDays(7));
     }
     case Case::LastWeek: {
-        const QDateTime weekStart = calendar.startOfWeek(now);
-        return {weekStart.addDays(-7), weekStart};
+        const QDate weekStart = calendar.weekStart(today);
+        return calendar.between(weekStart.addDays(-7), weekStart);
     }
     case Case::ThisMonth: {
-        const QDateTime monthStart = calendar.startOfMonth(now);
-        return {monthStart, monthStart.addMonths(1)};
+        const QDate monthStart(today.year(), today.month(), 1);
+        return calendar.between(monthStart, monthStart.addMonths(1));
     }
     case Case::LastMonth: {
-        const QDateTime monthStart = calendar.startOfMonth(now);
-        return {monthStart.addMonths(-1), monthStart};
+        const QDate monthStart(today.year(), today.month(), 1);
+        return calendar.between(monthStart.addMonths(-1), monthStart);
     }
     case Case::Month: {
-        const QDate today = now.toTimeZone(calendar.timeZone).date();
         const int year = m_month > today.month() ? today.year() - 1 : today.year();
-        const QDateTime start = QDate(year, m_month, 1).startOfDay(calendar.timeZone);
-        return {start, start.addMonths(1)};
+        const QDate monthStart(year, m_month, 1);
+        return calendar.between(monthStart, monthStart.addMonths(1));
     }
     }
     Q_UNREACHABLE();

@@ -1,6 +1,7 @@
 #include "store/Calendar.h"
 
 #include "common/QtPrinters.h"
+#include "store/QueryPrinters.h"
 
 #include <QLocale>
 
@@ -17,8 +18,8 @@ struct WeekCase
 {
     const char *name;
     Qt::DayOfWeek firstDay;
-    QDateTime moment;
-    QDateTime weekStart;
+    QDate day;
+    QDate weekStart;
 };
 
 void PrintTo(const WeekCase &test, std::ostream *out)
@@ -29,43 +30,64 @@ void PrintTo(const WeekCase &test, std::ostream *out)
 class WeekStarts : public testing::TestWithParam<WeekCase>
 {};
 
-TEST_P(WeekStarts, FallOnTheFirstDayAtOrBeforeTheMoment)
+TEST_P(WeekStarts, FallOnTheFirstDayAtOrBeforeTheDate)
 {
     const Calendar calendar{QTimeZone::utc(), GetParam().firstDay};
-    EXPECT_EQ(calendar.startOfWeek(GetParam().moment), GetParam().weekStart);
+    EXPECT_EQ(calendar.weekStart(GetParam().day), GetParam().weekStart);
 }
 
 // 2025-06-14 is a Saturday, 2025-06-15 a Sunday, 2025-06-16 a Monday.
 INSTANTIATE_TEST_SUITE_P(
     FirstDays, WeekStarts,
     testing::Values(
-        WeekCase{"Monday first on a Monday", Qt::Monday, utc(2025, 6, 16, 9), utc(2025, 6, 16)},
-        WeekCase{"Monday first on a Sunday", Qt::Monday, utc(2025, 6, 15, 9), utc(2025, 6, 9)},
-        WeekCase{"Sunday first on a Sunday", Qt::Sunday, utc(2025, 6, 15, 9), utc(2025, 6, 15)},
-        WeekCase{"Sunday first on a Saturday", Qt::Sunday, utc(2025, 6, 14, 9), utc(2025, 6, 8)},
-        WeekCase{"Saturday first on a Friday", Qt::Saturday, utc(2025, 6, 20, 9), utc(2025, 6, 14)},
-        WeekCase{"Saturday first on a Saturday", Qt::Saturday, utc(2025, 6, 14, 9),
-                 utc(2025, 6, 14)},
-        WeekCase{"across a year", Qt::Monday, utc(2026, 1, 1, 9), utc(2025, 12, 29)}));
+        WeekCase{"Monday first on a Monday", Qt::Monday, QDate(2025, 6, 16), QDate(2025, 6, 16)},
+        WeekCase{"Monday first on a Sunday", Qt::Monday, QDate(2025, 6, 15), QDate(2025, 6, 9)},
+        WeekCase{"Sunday first on a Sunday", Qt::Sunday, QDate(2025, 6, 15), QDate(2025, 6, 15)},
+        WeekCase{"Sunday first on a Saturday", Qt::Sunday, QDate(2025, 6, 14), QDate(2025, 6, 8)},
+        WeekCase{"Saturday first on a Friday", Qt::Saturday, QDate(2025, 6, 20),
+                 QDate(2025, 6, 14)},
+        WeekCase{"Saturday first on a Saturday", Qt::Saturday, QDate(2025, 6, 14),
+                 QDate(2025, 6, 14)},
+        WeekCase{"across a year", Qt::Monday, QDate(2026, 1, 1), QDate(2025, 12, 29)}));
 
 TEST(CalendarDays, StartWhereTheZonesDayStarts)
 {
     const Calendar tokyo{QTimeZone("Asia/Tokyo"), Qt::Monday};
     // 20:00 UTC on the 14th is already the 15th in Tokyo.
+    EXPECT_EQ(tokyo.dateOf(utc(2025, 6, 14, 20)), QDate(2025, 6, 15));
     EXPECT_EQ(tokyo.startOfDay(utc(2025, 6, 14, 20)), utc(2025, 6, 14, 15));
-    EXPECT_EQ(tokyo.startOfMonth(utc(2025, 6, 30, 16)), utc(2025, 6, 30, 15));
-
-    // Santiago moves its clocks from midnight to 01:00: that day starts at 01:00.
-    const Calendar santiago{QTimeZone("America/Santiago"), Qt::Monday};
-    EXPECT_EQ(santiago.startOfDay(utc(2025, 9, 7, 12)), utc(2025, 9, 7, 4));
 }
 
-TEST(CalendarDays, KeepTheirWallClockWhenDaysAreAdded)
+struct DayStartCase
 {
-    const Calendar berlin{QTimeZone("Europe/Berlin"), Qt::Monday};
-    const QDateTime weekStart = berlin.startOfWeek(utc(2025, 3, 27, 12));
-    EXPECT_EQ(weekStart, utc(2025, 3, 23, 23));
-    EXPECT_EQ(weekStart.addDays(7), utc(2025, 3, 30, 22));
+    const char *zone;
+    QDate day;
+    QDateTime start;
+};
+
+TEST(CalendarDays, StartAtTheirFirstMoment)
+{
+    const DayStartCase cases[] = {
+        // Clocks move on from midnight to 01:00: the day starts at 01:00.
+        {"America/Santiago", QDate(2025, 9, 7), utc(2025, 9, 7, 4)},
+        {"America/Havana", QDate(2025, 3, 9), utc(2025, 3, 9, 5)},
+        {"Asia/Beirut", QDate(2025, 3, 30), utc(2025, 3, 29, 22)},
+        // Clocks go back from 01:00 to midnight: the day starts at the first midnight.
+        {"America/Havana", QDate(2025, 11, 2), utc(2025, 11, 2, 4)},
+        // Clocks go back from midnight to 23:00: the day starts at the one midnight.
+        {"Asia/Beirut", QDate(2025, 10, 26), utc(2025, 10, 25, 22)},
+        {"America/Santiago", QDate(2025, 4, 6), utc(2025, 4, 6, 4)},
+        // Apia went from the 29th straight to the 31st: the 30th starts as the 31st does.
+        {"Pacific/Apia", QDate(2011, 12, 29), utc(2011, 12, 29, 10)},
+        {"Pacific/Apia", QDate(2011, 12, 30), utc(2011, 12, 30, 10)},
+        {"Pacific/Apia", QDate(2011, 12, 31), utc(2011, 12, 30, 10)},
+        {"UTC", QDate(2025, 6, 1), utc(2025, 6, 1)},
+    };
+    for (const DayStartCase &test : cases) {
+        const Calendar calendar{QTimeZone(test.zone), Qt::Monday};
+        EXPECT_EQ(calendar.startOf(test.day), test.start)
+            << test.zone << ' ' << test.day.toString(Qt::ISODate).toStdString();
+    }
 }
 
 TEST(CurrentCalendar, TakesTheFirstDayFromTheLocale)

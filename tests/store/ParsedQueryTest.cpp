@@ -242,6 +242,10 @@ const Calendar utcMondayFirst{QTimeZone::utc(), Qt::Monday};
 const Calendar utcSundayFirst{QTimeZone::utc(), Qt::Sunday};
 const Calendar berlinMondayFirst{QTimeZone("Europe/Berlin"), Qt::Monday};
 const Calendar berlinSundayFirst{QTimeZone("Europe/Berlin"), Qt::Sunday};
+const Calendar havana{QTimeZone("America/Havana"), Qt::Monday};
+const Calendar santiagoSundayFirst{QTimeZone("America/Santiago"), Qt::Sunday};
+const Calendar beirut{QTimeZone("Asia/Beirut"), Qt::Monday};
+const Calendar apia{QTimeZone("Pacific/Apia"), Qt::Monday};
 
 struct RangeCase
 {
@@ -263,7 +267,11 @@ class PeriodRanges : public testing::TestWithParam<RangeCase>
 TEST_P(PeriodRanges, CountInTheCalendarsZone)
 {
     const RangeCase &test = GetParam();
-    EXPECT_EQ(test.period.range(test.now, test.calendar), test.expected);
+    const DateRange range = test.period.range(test.now, test.calendar);
+    EXPECT_EQ(range, test.expected);
+    EXPECT_LT(range.start, range.end);
+    EXPECT_EQ(test.calendar.startOfDay(range.start), range.start);
+    EXPECT_EQ(test.calendar.startOfDay(range.end), range.end);
 }
 
 // 2025-06-15 is a Sunday. Berlin moves its clocks on from 02:00 to 03:00 on Sunday
@@ -295,6 +303,76 @@ INSTANTIATE_TEST_SUITE_P(Days, PeriodRanges,
                                              utc(2025, 10, 26, 12),
                                              berlinMondayFirst,
                                              {utc(2025, 10, 25, 22), utc(2025, 10, 26, 23)}}));
+
+// Havana moves its clocks on from midnight to 01:00 on 2025-03-09 and back from 01:00 to
+// midnight on 2025-11-02; Santiago on from midnight on 2025-09-07; Beirut on from midnight
+// on 2025-03-30. Apia went from 2011-12-29 straight to 2011-12-31.
+INSTANTIATE_TEST_SUITE_P(MidnightChanges, PeriodRanges,
+                         testing::Values(RangeCase{"Havana, the day before midnight is skipped",
+                                                   Period::today(),
+                                                   utc(2025, 3, 8, 17),
+                                                   havana,
+                                                   {utc(2025, 3, 8, 5), utc(2025, 3, 9, 5)}},
+                                         RangeCase{"Havana, the day that starts at 01:00",
+                                                   Period::today(),
+                                                   utc(2025, 3, 9, 17),
+                                                   havana,
+                                                   {utc(2025, 3, 9, 5), utc(2025, 3, 10, 4)}},
+                                         RangeCase{"Havana, yesterday from 01:00",
+                                                   Period::yesterday(),
+                                                   utc(2025, 3, 10, 17),
+                                                   havana,
+                                                   {utc(2025, 3, 9, 5), utc(2025, 3, 10, 4)}},
+                                         RangeCase{"Havana, the day before midnight comes twice",
+                                                   Period::today(),
+                                                   utc(2025, 11, 1, 17),
+                                                   havana,
+                                                   {utc(2025, 11, 1, 4), utc(2025, 11, 2, 4)}},
+                                         RangeCase{"Havana, the day with two midnights",
+                                                   Period::today(),
+                                                   utc(2025, 11, 2, 4, 30),
+                                                   havana,
+                                                   {utc(2025, 11, 2, 4), utc(2025, 11, 3, 5)}},
+                                         RangeCase{"Santiago, the day before midnight is skipped",
+                                                   Period::today(),
+                                                   utc(2025, 9, 6, 17),
+                                                   santiagoSundayFirst,
+                                                   {utc(2025, 9, 6, 4), utc(2025, 9, 7, 4)}},
+                                         RangeCase{"Santiago, the week that starts at 01:00",
+                                                   Period::thisWeek(),
+                                                   utc(2025, 9, 10, 17),
+                                                   santiagoSundayFirst,
+                                                   {utc(2025, 9, 7, 4), utc(2025, 9, 14, 3)}},
+                                         RangeCase{"Beirut, the day before midnight is skipped",
+                                                   Period::today(),
+                                                   utc(2025, 3, 29, 10),
+                                                   beirut,
+                                                   {utc(2025, 3, 28, 22), utc(2025, 3, 29, 22)}},
+                                         RangeCase{"Beirut, the day that starts at 01:00",
+                                                   Period::today(),
+                                                   utc(2025, 3, 30, 10),
+                                                   beirut,
+                                                   {utc(2025, 3, 29, 22), utc(2025, 3, 30, 21)}},
+                                         RangeCase{"Apia, the day before the skipped one",
+                                                   Period::today(),
+                                                   utc(2011, 12, 29, 22),
+                                                   apia,
+                                                   {utc(2011, 12, 29, 10), utc(2011, 12, 30, 10)}},
+                                         RangeCase{"Apia, the day after the skipped one",
+                                                   Period::today(),
+                                                   utc(2011, 12, 31),
+                                                   apia,
+                                                   {utc(2011, 12, 30, 10), utc(2011, 12, 31, 10)}},
+                                         RangeCase{"Apia, yesterday over the skipped day",
+                                                   Period::yesterday(),
+                                                   utc(2011, 12, 31),
+                                                   apia,
+                                                   {utc(2011, 12, 29, 10), utc(2011, 12, 30, 10)}},
+                                         RangeCase{"Apia, the week without its Friday",
+                                                   Period::thisWeek(),
+                                                   utc(2011, 12, 29, 22),
+                                                   apia,
+                                                   {utc(2011, 12, 26, 10), utc(2012, 1, 1, 10)}}));
 
 INSTANTIATE_TEST_SUITE_P(Weeks, PeriodRanges,
                          testing::Values(RangeCase{"this week on a Sunday, Monday first",

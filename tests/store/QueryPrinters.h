@@ -15,6 +15,16 @@ inline void PrintTo(KindFilter group, std::ostream *out)
     *out << rawText(group).toStdString();
 }
 
+inline void PrintTo(const QDate &date, std::ostream *out)
+{
+    *out << date.toString(Qt::ISODate).toStdString();
+}
+
+inline void PrintTo(const QDateTime &moment, std::ostream *out)
+{
+    *out << moment.toUTC().toString(Qt::ISODate).toStdString();
+}
+
 inline void PrintTo(const DateRange &range, std::ostream *out)
 {
     *out << '[' << range.start.toUTC().toString(Qt::ISODate).toStdString() << ", "
