@@ -34,7 +34,12 @@ std::optional<QDateTime> fromText(const QString &text)
         if (match.captured(9) == QLatin1String("-"))
             offsetSeconds = -offsetSeconds;
     }
-    return QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds).toUTC();
+    const QDateTime moment = QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds).toUTC();
+    // An offset can carry the first or last day over the edge of the years toText() writes.
+    const int year = moment.date().year();
+    if (year < 1 || year > 9999)
+        return std::nullopt;
+    return moment;
 }
 
 } // namespace IsoDate

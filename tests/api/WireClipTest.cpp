@@ -226,6 +226,15 @@ INSTANTIATE_TEST_SUITE_P(
                    [](auto clip) { EXPECT_FALSE(clip); }},
         Conversion{"UpdatedNotADate", "updatedAt", text("yesterday"),
                    [](auto clip) { EXPECT_FALSE(clip); }},
+        Conversion{"CreatedBeforeYearOne", "createdAt", text("0001-01-01T00:30:00+01:00"),
+                   [](auto clip) { EXPECT_FALSE(clip); }},
+        Conversion{"UpdatedAfterYear9999", "updatedAt", text("9999-12-31T23:30:00-01:00"),
+                   [](auto clip) { EXPECT_FALSE(clip); }},
+        Conversion{"ExpiryAfterYear9999", "expiresAt", text("9999-12-31T23:59:59-00:01"),
+                   [](auto clip) {
+                       ASSERT_TRUE(clip);
+                       EXPECT_FALSE(clip->expiresAt);
+                   }},
         Conversion{"DeletedWithoutZone", "deletedAt", text("2025-03-04T05:06:07"),
                    [](auto clip) {
                        ASSERT_TRUE(clip);

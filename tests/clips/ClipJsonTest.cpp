@@ -159,9 +159,19 @@ TEST(IsoDate, ReadsTheForms)
         {"2026-02-30T09:30:00Z", std::nullopt},
         {"2026-03-01 09:30:00Z", std::nullopt},
         {"", std::nullopt},
+        // The offset moves the moment out of the years that can be written back.
+        {"0001-01-01T00:30:00+01:00", std::nullopt},
+        {"9999-12-31T23:30:00-01:00", std::nullopt},
+        {"0001-01-01T00:30:00-01:00", QDateTime(QDate(1, 1, 1), QTime(1, 30), Qt::UTC)},
+        {"9999-12-31T23:30:00+01:00", QDateTime(QDate(9999, 12, 31), QTime(22, 30), Qt::UTC)},
     };
-    for (const auto &test : cases)
-        EXPECT_EQ(IsoDate::fromText(QString::fromLatin1(test.text)), test.date) << test.text;
+    for (const auto &test : cases) {
+        const std::optional<QDateTime> read = IsoDate::fromText(QString::fromLatin1(test.text));
+        EXPECT_EQ(read, test.date) << test.text;
+        if (read) {
+            EXPECT_EQ(IsoDate::fromText(IsoDate::toText(*read)), read) << test.text;
+        }
+    }
 }
 
 TEST(IsoDate, WritesUtcWithMilliseconds)
