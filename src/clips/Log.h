@@ -13,6 +13,7 @@ Q_DECLARE_LOGGING_CATEGORY(ui)
 Q_DECLARE_LOGGING_CATEGORY(sync)
 Q_DECLARE_LOGGING_CATEGORY(selftest)
 Q_DECLARE_LOGGING_CATEGORY(classify)
+Q_DECLARE_LOGGING_CATEGORY(skills)
 } // namespace Log
 
 // Runs one step that may throw, and gives back its result. A failure costs one error
