@@ -49,6 +49,7 @@ struct Outcome
 {
     std::optional<SkillInstallError> error;
     QString errorPart; // for tar's own words: extractFailed whose text holds this
+    bool eitherWay = false;
 };
 
 Outcome installed()
@@ -66,8 +67,19 @@ Outcome tarRefused(const QString &part)
     return {.error = SkillInstallError::extractFailed(QString()), .errorPart = part};
 }
 
+// Installed, or refused by tar: what matters is that nothing reached the canary.
+Outcome installedOrRefusedByTar()
+{
+    return {.eitherWay = true};
+}
+
 void expectOutcome(const Outcome &expected, const std::optional<SkillInstallError> &actual)
 {
+    if (expected.eitherWay) {
+        EXPECT_TRUE(!actual || actual->kind() == SkillInstallError::Case::ExtractFailed)
+            << actual->what();
+        return;
+    }
     if (!expected.error) {
         EXPECT_FALSE(actual) << actual->what();
         return;
@@ -202,7 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
                             return scene.archive(
                                 {"top", "through", "--transform", "s,^through,top/escape,"});
                         },
-                    .expected = tarRefused("top/escape")},
+                    // tar makes the link last, and leaves it out or fails depending on
+                    // whether the folder made in its place reused the placeholder's inode.
+                    .expected = installedOrRefusedByTar()},
         HostileCase{.name = "linkInTheSkill",
                     .build =
                         [](Scene &scene) {
