@@ -6,7 +6,6 @@
 #include "server/core/ServerSchema.h"
 
 #include <QDir>
-#include <QTcpServer>
 
 #include <stdexcept>
 
@@ -79,15 +78,24 @@ QuillmoorServer::~QuillmoorServer() = default;
 
 quint16 QuillmoorServer::listen()
 {
-    auto *tcp = new QTcpServer;
-    tcp->setListenBacklogSize(listenBacklog);
-    if (!tcp->listen(m_options.listenAddress, m_options.port)) {
-        delete tcp;
+    auto guard = std::make_unique<RequestGuard>(m_options.guard);
+    guard->setListenBacklogSize(listenBacklog);
+    if (!guard->listen(m_options.listenAddress, m_options.port))
         return 0;
-    }
-    m_http.bind(tcp);
+    m_guard = guard.release();
+    m_http.bind(m_guard);
     addRoutes();
-    return tcp->serverPort();
+    return m_guard->serverPort();
+}
+
+void QuillmoorServer::stop(std::function<void()> done)
+{
+    if (!m_guard) {
+        done();
+        return;
+    }
+    m_hub.closeAll();
+    m_guard->drain(stopGrace, std::move(done));
 }
 
 void QuillmoorServer::addRoutes()
@@ -125,7 +133,7 @@ void QuillmoorServer::addRoutes()
 
     m_http.setMissingHandler(
         [](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-            const bool socket = request.url().path() == SocketEndpoint::path;
+            const bool socket = request.url().path() == QLatin1String(Routes::socket.path);
             HttpReply::error(socket ? HttpReply::Status::Unauthorized : HttpReply::Status::NotFound,
                              socket ? QStringLiteral("unauthorized") : QStringLiteral("not found"))
                 .write(std::move(responder));

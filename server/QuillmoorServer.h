@@ -34,6 +34,8 @@
 
 #include <QHttpServer>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 // The whole server: its stores and services, the endpoints of every area, and the one
@@ -48,6 +50,12 @@ public:
 
     // The bound port, or 0 when listening failed.
     quint16 listen();
+
+    // Stops accepting and lets the answers in progress finish, for at most the grace time;
+    // then calls done.
+    void stop(std::function<void()> done);
+
+    static constexpr std::chrono::milliseconds stopGrace{5000};
 
 private:
     void addRoutes();
@@ -77,6 +85,7 @@ private:
     SignInCompletion m_completion;
 
     QHttpServer m_http;
+    RequestGuard *m_guard = nullptr; // owned by m_http
     std::unique_ptr<HandoffEndpoints> m_handoffEndpoints;
     std::unique_ptr<SignInEndpoints> m_signInEndpoints;
     std::unique_ptr<AccountEndpoints> m_accountEndpoints;

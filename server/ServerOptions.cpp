@@ -53,8 +53,29 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         QStringLiteral("code-sends"),
         QStringLiteral("Sign-in codes one address may be sent per 15 minutes."),
         QStringLiteral("count"), QStringLiteral("5"));
+    const RequestGuard::Limits guard;
+    const QCommandLineOption maxConnections(
+        QStringLiteral("max-connections"), QStringLiteral("Connections open at once."),
+        QStringLiteral("count"), QString::number(guard.maxConnections));
+    const QCommandLineOption maxPeerConnections(
+        QStringLiteral("max-peer-connections"),
+        QStringLiteral("Connections open at once from one address."), QStringLiteral("count"),
+        QString::number(guard.maxPeerConnections));
+    const QCommandLineOption headTimeout(
+        QStringLiteral("head-timeout"),
+        QStringLiteral("Time a request line and its headers may take to arrive."),
+        QStringLiteral("ms"), QString::number(guard.headTimeout.count()));
+    const QCommandLineOption idleTimeout(
+        QStringLiteral("idle-timeout"),
+        QStringLiteral("Time a connection may stay idle between requests."), QStringLiteral("ms"),
+        QString::number(guard.idleTimeout.count()));
+    const QCommandLineOption bodyTime(
+        QStringLiteral("body-time-per-mb"),
+        QStringLiteral("Time a request body is given for each MiB it sends."), QStringLiteral("ms"),
+        QString::number(guard.bodyTimePerMiB.count()));
     parser.addOptions({listen, data, outbox, appleTokens, catalogue, publicUrl, devProvider,
-                       allowLoopback, filerDelay, pageSize, codeSends});
+                       allowLoopback, filerDelay, pageSize, codeSends, maxConnections,
+                       maxPeerConnections, headTimeout, idleTimeout, bodyTime});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -98,5 +119,17 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     options.filerDelayMs = *delay;
     options.pageSize = *size;
     options.codeSendsPerWindow = *sends;
+
+    const std::optional<int> connections = positiveNumber(parser.value(maxConnections), 1);
+    const std::optional<int> peerConnections = positiveNumber(parser.value(maxPeerConnections), 1);
+    const std::optional<int> head = positiveNumber(parser.value(headTimeout), 1);
+    const std::optional<int> idle = positiveNumber(parser.value(idleTimeout), 1);
+    const std::optional<int> body = positiveNumber(parser.value(bodyTime), 1);
+    if (!connections || !peerConnections || !head || !idle || !body) {
+        *error = QStringLiteral("the connection limits and time-outs take whole numbers");
+        return std::nullopt;
+    }
+    options.guard = {*connections, *peerConnections, std::chrono::milliseconds(*head),
+                     std::chrono::milliseconds(*idle), std::chrono::milliseconds(*body)};
     return options;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/core/RequestGuard.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,7 @@ struct ServerOptions
     int filerDelayMs = 0;
     int pageSize = 500;
     int codeSendsPerWindow = 5;
+    RequestGuard::Limits guard;
 
     // Nothing, with the reason in error, when the arguments are unusable.
     static std::optional<ServerOptions> parse(const QStringList &arguments, QString *error);

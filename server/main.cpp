@@ -1,4 +1,5 @@
 #include "server/QuillmoorServer.h"
+#include "server/core/StopSignals.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -7,6 +8,7 @@
 
 int main(int argc, char **argv)
 {
+    StopSignals::block();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmoor-server"));
     // Refused WebSocket upgrades are expected; Qt would warn about each.
@@ -27,6 +29,7 @@ int main(int argc, char **argv)
                          qPrintable(options->listenAddress.toString()), options->port);
             return 1;
         }
+        const StopSignals stopSignals([&server] { server.stop([] { QCoreApplication::quit(); }); });
         std::printf("quillmoor-server listening on %s:%u\n",
                     qPrintable(options->listenAddress.toString()), port);
         std::fflush(stdout);

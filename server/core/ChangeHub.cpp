@@ -56,6 +56,12 @@ void ChangeHub::retire(const QString &account)
         socket->close(QWebSocketProtocol::CloseCodeNormal, QStringLiteral("account changed"));
 }
 
+void ChangeHub::closeAll()
+{
+    for (QWebSocket *socket : std::as_const(m_sockets))
+        socket->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("server stopping"));
+}
+
 void ChangeHub::send(const QString &account, const QString &type)
 {
     const QString message = notice(type);

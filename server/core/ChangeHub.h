@@ -25,6 +25,8 @@ public:
     // The account is gone: its sockets hear "changed" once more and are closed, so that
     // their clients reconnect with their new session.
     void retire(const QString &account);
+    // The server stops: every socket is closed as going away.
+    void closeAll();
 
     static constexpr qint64 maxIncomingBytes = 64 * 1024;
 

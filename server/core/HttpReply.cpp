@@ -4,8 +4,6 @@
 #include "store/DatabaseError.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QRegularExpression>
 
 namespace HttpReply {
@@ -41,16 +39,23 @@ QHttpServerResponse guard(const std::function<QHttpServerResponse()> &handler)
     }
 }
 
-QJsonObject objectBody(const QHttpServerRequest &request, qsizetype cap)
+ObjectBody flawedObjectBody(const QHttpServerRequest &request, const Routes::Route &route)
 {
     const QByteArray body = request.body();
-    if (body.size() > cap)
+    if (body.size() > route.bodyCap)
         throw Failure(Status::PayloadTooLarge, QStringLiteral("body too large"));
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+    JsonReader::Result read = JsonReader::read(body);
+    if (!read.error.isEmpty() || !read.value.isObject())
         throw Failure(Status::BadRequest, QStringLiteral("body is not a JSON object"));
-    return document.object();
+    return {read.value.toObject(), std::move(read.flaws)};
+}
+
+QJsonObject objectBody(const QHttpServerRequest &request, const Routes::Route &route)
+{
+    ObjectBody body = flawedObjectBody(request, route);
+    if (!body.flaws.isEmpty())
+        throw Failure(Status::BadRequest, body.flaws.first().describe());
+    return body.object;
 }
 
 QString requiredText(const QJsonObject &object, const QString &key)
@@ -67,6 +72,20 @@ QJsonArray requiredArray(const QJsonObject &object, const QString &key)
     if (!value.isArray())
         throw Failure(Status::BadRequest, QStringLiteral("\"%1\" must be a list").arg(key));
     return value.toArray();
+}
+
+std::optional<qint64> queryNumber(const QString &text)
+{
+    constexpr qsizetype maxDigits = 18;
+    if (text.isEmpty() || text.size() > maxDigits)
+        return std::nullopt;
+    qint64 number = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    return number;
 }
 
 bool isSafeName(const QString &name)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "server/core/JsonReader.h"
+#include "server/core/Routes.h"
+
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QJsonArray>
@@ -7,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // Replies of the JSON API. Every reply, errors included, is a compact JSON object; an
 // error names what went wrong in a fixed text and never echoes a token, code or address.
@@ -39,14 +43,28 @@ private:
 // Runs a handler: a Failure becomes its reply, any other exception a 500.
 QHttpServerResponse guard(const std::function<QHttpServerResponse()> &handler);
 
-// The body as a JSON object, after checking its size against the cap (413 above it, 400
-// when it is not a JSON object).
-QJsonObject objectBody(const QHttpServerRequest &request, qsizetype cap);
+// A body read as a JSON object once, with the values it holds that cannot be kept as sent
+// (they read as null).
+struct ObjectBody
+{
+    QJsonObject object;
+    QList<JsonReader::Flaw> flaws;
+};
+
+// The body as a JSON object, after checking its size against the route's cap (413 above
+// it, 400 when it is not a JSON object).
+ObjectBody flawedObjectBody(const QHttpServerRequest &request, const Routes::Route &route);
+// The same, and a 400 naming the first value that cannot be kept as sent.
+QJsonObject objectBody(const QHttpServerRequest &request, const Routes::Route &route);
 
 // Readers of one key of a JSON object; a missing key or a value of another type is a 400
 // naming the key.
 QString requiredText(const QJsonObject &object, const QString &key);
 QJsonArray requiredArray(const QJsonObject &object, const QString &key);
+
+// A cursor or a count in a query: 1 to 18 digits and nothing else (no sign, space or
+// fraction). Nothing for any other text.
+std::optional<qint64> queryNumber(const QString &text);
 
 // The same checks for values found in a request path or query.
 // Owners, repository names and request ids: letters, digits, ".", "-", "_", never "." or "..".

@@ -2,6 +2,7 @@
 
 #include "server/core/ChangeHub.h"
 #include "server/core/HttpReply.h"
+#include "server/core/Routes.h"
 #include "server/sync/DiagnosticsStore.h"
 
 AccountEndpoints::AccountEndpoints(const BearerAuth &auth, AccountStore &accounts, ChangeHub &hub,
@@ -14,13 +15,14 @@ AccountEndpoints::AccountEndpoints(const BearerAuth &auth, AccountStore &account
 
 void AccountEndpoints::addRoutes(QHttpServer &server)
 {
-    using Method = QHttpServerRequest::Method;
-    server.route("/api/account", Method::Get, [this](const QHttpServerRequest &request) {
-        return HttpReply::guard([&] { return account(request); });
-    });
-    server.route("/api/account/delete", Method::Post, [this](const QHttpServerRequest &request) {
-        return HttpReply::guard([&] { return deleteAccount(request); });
-    });
+    server.route(Routes::account.path, Routes::account.method,
+                 [this](const QHttpServerRequest &request) {
+                     return HttpReply::guard([&] { return account(request); });
+                 });
+    server.route(Routes::deleteAccount.path, Routes::deleteAccount.method,
+                 [this](const QHttpServerRequest &request) {
+                     return HttpReply::guard([&] { return deleteAccount(request); });
+                 });
 }
 
 QHttpServerResponse AccountEndpoints::account(const QHttpServerRequest &request) const

@@ -1,6 +1,7 @@
 #include "server/endpoints/ArticleEndpoints.h"
 
 #include "server/core/HttpReply.h"
+#include "server/core/Routes.h"
 #include "server/core/ServerLog.h"
 
 #include <QPointer>
@@ -41,7 +42,7 @@ ArticleEndpoints::ArticleEndpoints(const BearerAuth &auth, ArticleService &artic
 
 void ArticleEndpoints::addRoutes(QHttpServer &server)
 {
-    server.route("/api/library/article", QHttpServerRequest::Method::Get,
+    server.route(Routes::article.path, Routes::article.method,
                  [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
                      article(request, std::move(responder));
                  });

@@ -1,6 +1,7 @@
 #include "server/endpoints/DiagnosticsEndpoints.h"
 
 #include "server/core/HttpReply.h"
+#include "server/core/Routes.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -15,7 +16,7 @@ DiagnosticsEndpoints::DiagnosticsEndpoints(const BearerAuth &auth, DiagnosticsSt
 
 void DiagnosticsEndpoints::addRoutes(QHttpServer &server)
 {
-    server.route("/api/diagnostics", QHttpServerRequest::Method::Post,
+    server.route(Routes::diagnostics.path, Routes::diagnostics.method,
                  [this](const QHttpServerRequest &request) {
                      return HttpReply::guard([&] { return receive(request); });
                  });
@@ -25,7 +26,7 @@ QHttpServerResponse DiagnosticsEndpoints::receive(const QHttpServerRequest &requ
 {
     const ServerAccount account = m_auth.require(request);
     const QByteArray payload = request.body();
-    if (payload.size() > payloadCap)
+    if (payload.size() > Routes::diagnostics.bodyCap)
         throw Failure(Status::PayloadTooLarge, QStringLiteral("payload too large"));
     QJsonParseError parseError;
     QJsonDocument::fromJson(payload, &parseError);

@@ -13,8 +13,6 @@ public:
 
     void addRoutes(QHttpServer &server);
 
-    static constexpr qsizetype payloadCap = 1024 * 1024;
-
 private:
     QHttpServerResponse receive(const QHttpServerRequest &request);
 

@@ -1,6 +1,7 @@
 #include "server/endpoints/HandoffEndpoints.h"
 
 #include "server/core/HttpReply.h"
+#include "server/core/Routes.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -9,8 +10,6 @@ using HttpReply::Failure;
 using HttpReply::Status;
 
 namespace {
-
-constexpr qsizetype bodyCap = 64 * 1024;
 
 const QLatin1String google("google");
 const QLatin1String apple("apple");
@@ -34,19 +33,19 @@ HandoffEndpoints::HandoffEndpoints(const BearerAuth &auth, SignInCompletion &com
 
 void HandoffEndpoints::addRoutes(QHttpServer &server)
 {
-    using Method = QHttpServerRequest::Method;
-    server.route("/api/sign-in/providers", Method::Get, [this](const QHttpServerRequest &) {
-        return HttpReply::guard([&] { return providers(); });
-    });
-    server.route("/api/auth-handoff/start", Method::Post,
+    server.route(Routes::providers.path, Routes::providers.method,
+                 [this](const QHttpServerRequest &) {
+                     return HttpReply::guard([&] { return providers(); });
+                 });
+    server.route(Routes::handoffStart.path, Routes::handoffStart.method,
                  [this](const QHttpServerRequest &request) {
                      return HttpReply::guard([&] { return start(request); });
                  });
-    server.route("/auth-handoff/<arg>", Method::Get,
+    server.route(Routes::handoffPage.path, Routes::handoffPage.method,
                  [this](const QString &pageId, const QHttpServerRequest &request) {
                      return HttpReply::guard([&] { return page(pageId, request); });
                  });
-    server.route("/api/auth-handoff/finish", Method::Post,
+    server.route(Routes::handoffFinish.path, Routes::handoffFinish.method,
                  [this](const QHttpServerRequest &request) {
                      return HttpReply::guard([&] { return finish(request); });
                  });
@@ -60,7 +59,7 @@ QHttpServerResponse HandoffEndpoints::providers() const
 QHttpServerResponse HandoffEndpoints::start(const QHttpServerRequest &request)
 {
     const ServerAccount caller = m_auth.require(request);
-    const QJsonObject body = HttpReply::objectBody(request, bodyCap);
+    const QJsonObject body = HttpReply::objectBody(request, Routes::handoffStart);
     const QString provider = HttpReply::requiredText(body, QStringLiteral("provider"));
     const QString challenge = HttpReply::requiredText(body, QStringLiteral("challenge"));
     if (provider != google && provider != apple)
@@ -101,7 +100,7 @@ QHttpServerResponse HandoffEndpoints::page(const QString &pageId, const QHttpSer
 
 QHttpServerResponse HandoffEndpoints::finish(const QHttpServerRequest &request)
 {
-    const QJsonObject body = HttpReply::objectBody(request, bodyCap);
+    const QJsonObject body = HttpReply::objectBody(request, Routes::handoffFinish);
     const QString code = HttpReply::requiredText(body, QStringLiteral("code"));
     const QString verifier = HttpReply::requiredText(body, QStringLiteral("verifier"));
     if (!isVerifier(verifier))

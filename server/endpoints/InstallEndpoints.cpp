@@ -2,6 +2,7 @@
 
 #include "server/core/ChangeHub.h"
 #include "server/core/HttpReply.h"
+#include "server/core/Routes.h"
 #include "server/sync/ClipJson.h"
 
 #include <QJsonArray>
@@ -10,8 +11,6 @@ using HttpReply::Failure;
 using HttpReply::Status;
 
 namespace {
-
-constexpr qsizetype bodyCap = 64 * 1024;
 
 QJsonObject jsonOf(const PendingInstall &install)
 {
@@ -31,14 +30,15 @@ InstallEndpoints::InstallEndpoints(const BearerAuth &auth, InstallStore &install
 
 void InstallEndpoints::addRoutes(QHttpServer &server)
 {
-    using Method = QHttpServerRequest::Method;
-    server.route("/api/installs", Method::Get, [this](const QHttpServerRequest &request) {
-        return HttpReply::guard([&] { return list(request); });
-    });
-    server.route("/api/installs", Method::Post, [this](const QHttpServerRequest &incoming) {
-        return HttpReply::guard([&] { return request(incoming); });
-    });
-    server.route("/api/installs/<arg>/resolve", Method::Post,
+    server.route(Routes::installs.path, Routes::installs.method,
+                 [this](const QHttpServerRequest &request) {
+                     return HttpReply::guard([&] { return list(request); });
+                 });
+    server.route(Routes::requestInstall.path, Routes::requestInstall.method,
+                 [this](const QHttpServerRequest &incoming) {
+                     return HttpReply::guard([&] { return request(incoming); });
+                 });
+    server.route(Routes::resolveInstall.path, Routes::resolveInstall.method,
                  [this](const QString &id, const QHttpServerRequest &request) {
                      return HttpReply::guard([&] { return resolve(id, request); });
                  });
@@ -56,7 +56,7 @@ QHttpServerResponse InstallEndpoints::list(const QHttpServerRequest &request) co
 QHttpServerResponse InstallEndpoints::request(const QHttpServerRequest &request)
 {
     const ServerAccount account = m_auth.require(request);
-    const QJsonObject body = HttpReply::objectBody(request, bodyCap);
+    const QJsonObject body = HttpReply::objectBody(request, Routes::requestInstall);
     const QString owner = HttpReply::requiredText(body, QStringLiteral("owner"));
     const QString repo = HttpReply::requiredText(body, QStringLiteral("repo"));
     if (!HttpReply::isSafeName(owner) || !HttpReply::isSafeName(repo))
@@ -69,8 +69,8 @@ QHttpServerResponse InstallEndpoints::request(const QHttpServerRequest &request)
 QHttpServerResponse InstallEndpoints::resolve(const QString &id, const QHttpServerRequest &request)
 {
     const ServerAccount account = m_auth.require(request);
-    const QString state =
-        HttpReply::requiredText(HttpReply::objectBody(request, bodyCap), QStringLiteral("state"));
+    const QString state = HttpReply::requiredText(
+        HttpReply::objectBody(request, Routes::resolveInstall), QStringLiteral("state"));
     if (state != QLatin1String("done") && state != QLatin1String("dismissed"))
         throw Failure(Status::BadRequest, QStringLiteral("\"state\" must be done or dismissed"));
     if (!HttpReply::isSafeName(id))

@@ -2,6 +2,7 @@
 
 #include "server/core/ChangeHub.h"
 #include "server/core/HttpReply.h"
+#include "server/core/Routes.h"
 
 using HttpReply::Failure;
 using HttpReply::Status;
@@ -25,12 +26,11 @@ PictureEndpoints::PictureEndpoints(const BearerAuth &auth, PictureStore &picture
 
 void PictureEndpoints::addRoutes(QHttpServer &server)
 {
-    using Method = QHttpServerRequest::Method;
-    server.route("/api/media/<arg>", Method::Put,
+    server.route(Routes::uploadPicture.path, Routes::uploadPicture.method,
                  [this](const QString &id, const QHttpServerRequest &request) {
                      return HttpReply::guard([&] { return upload(id, request); });
                  });
-    server.route("/api/media/<arg>", Method::Get,
+    server.route(Routes::downloadPicture.path, Routes::downloadPicture.method,
                  [this](const QString &id, const QHttpServerRequest &request) {
                      return HttpReply::guard([&] { return download(id, request); });
                  });
@@ -40,7 +40,7 @@ QHttpServerResponse PictureEndpoints::upload(const QString &id, const QHttpServe
 {
     const ServerAccount account = m_auth.require(request);
     const QByteArray body = request.body();
-    if (body.size() > pictureCap)
+    if (body.size() > Routes::uploadPicture.bodyCap)
         throw Failure(Status::PayloadTooLarge, QStringLiteral("picture too large"));
     const QString clipId = clipIdOf(id);
     if (!PictureStore::isJpeg(body))

@@ -15,8 +15,6 @@ public:
 
     void addRoutes(QHttpServer &server);
 
-    static constexpr qsizetype pictureCap = 8 * 1024 * 1024;
-
 private:
     QHttpServerResponse upload(const QString &id, const QHttpServerRequest &request);
     QHttpServerResponse download(const QString &id, const QHttpServerRequest &request) const;

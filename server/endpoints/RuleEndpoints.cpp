@@ -2,6 +2,7 @@
 
 #include "server/core/ChangeHub.h"
 #include "server/core/HttpReply.h"
+#include "server/core/Routes.h"
 #include "server/filing/FilingService.h"
 #include "server/sync/ClipJson.h"
 
@@ -9,12 +10,6 @@
 
 using HttpReply::Failure;
 using HttpReply::Status;
-
-namespace {
-
-constexpr qsizetype bodyCap = 64 * 1024;
-
-} // namespace
 
 RuleEndpoints::RuleEndpoints(const BearerAuth &auth, RuleBook &rules, FilingService &filing,
                              ChangeHub &hub)
@@ -26,16 +21,18 @@ RuleEndpoints::RuleEndpoints(const BearerAuth &auth, RuleBook &rules, FilingServ
 
 void RuleEndpoints::addRoutes(QHttpServer &server)
 {
-    using Method = QHttpServerRequest::Method;
-    server.route("/api/rules", Method::Get, [this](const QHttpServerRequest &request) {
-        return HttpReply::guard([&] { return list(request); });
-    });
-    server.route("/api/rules/delete", Method::Post, [this](const QHttpServerRequest &request) {
-        return HttpReply::guard([&] { return remove(request); });
-    });
-    server.route("/api/rules/undo", Method::Post, [this](const QHttpServerRequest &request) {
-        return HttpReply::guard([&] { return undo(request); });
-    });
+    server.route(Routes::rules.path, Routes::rules.method,
+                 [this](const QHttpServerRequest &request) {
+                     return HttpReply::guard([&] { return list(request); });
+                 });
+    server.route(Routes::deleteRule.path, Routes::deleteRule.method,
+                 [this](const QHttpServerRequest &request) {
+                     return HttpReply::guard([&] { return remove(request); });
+                 });
+    server.route(Routes::undoRule.path, Routes::undoRule.method,
+                 [this](const QHttpServerRequest &request) {
+                     return HttpReply::guard([&] { return undo(request); });
+                 });
 }
 
 QHttpServerResponse RuleEndpoints::list(const QHttpServerRequest &request) const
@@ -54,16 +51,16 @@ QHttpServerResponse RuleEndpoints::list(const QHttpServerRequest &request) const
 QHttpServerResponse RuleEndpoints::remove(const QHttpServerRequest &request)
 {
     const ServerAccount account = m_auth.require(request);
-    const QString site =
-        HttpReply::requiredText(HttpReply::objectBody(request, bodyCap), QStringLiteral("site"));
+    const QString site = HttpReply::requiredText(HttpReply::objectBody(request, Routes::deleteRule),
+                                                 QStringLiteral("site"));
     return HttpReply::ok(m_rules.remove(account.id, site));
 }
 
 QHttpServerResponse RuleEndpoints::undo(const QHttpServerRequest &request)
 {
     const ServerAccount account = m_auth.require(request);
-    const QString clipId =
-        HttpReply::requiredText(HttpReply::objectBody(request, bodyCap), QStringLiteral("clipId"));
+    const QString clipId = HttpReply::requiredText(HttpReply::objectBody(request, Routes::undoRule),
+                                                   QStringLiteral("clipId"));
     if (!HttpReply::isUuidText(clipId))
         throw Failure(Status::BadRequest, QStringLiteral("\"clipId\" must be a UUID"));
     const RuleBook::Undo undo = m_rules.undo(account.id, clipId.toLower());

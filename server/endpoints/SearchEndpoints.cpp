@@ -1,10 +1,14 @@
 #include "server/endpoints/SearchEndpoints.h"
 
 #include "server/core/HttpReply.h"
+#include "server/core/Routes.h"
 #include "server/sync/ClipJson.h"
 
 #include <QJsonArray>
 #include <QUrlQuery>
+
+using HttpReply::Failure;
+using HttpReply::Status;
 
 SearchEndpoints::SearchEndpoints(const BearerAuth &auth, const ClipSearch &search)
     : m_auth(auth)
@@ -13,7 +17,7 @@ SearchEndpoints::SearchEndpoints(const BearerAuth &auth, const ClipSearch &searc
 
 void SearchEndpoints::addRoutes(QHttpServer &server)
 {
-    server.route("/api/search", QHttpServerRequest::Method::Get,
+    server.route(Routes::search.path, Routes::search.method,
                  [this](const QHttpServerRequest &request) {
                      return HttpReply::guard([&] { return search(request); });
                  });
@@ -23,10 +27,14 @@ QHttpServerResponse SearchEndpoints::search(const QHttpServerRequest &request) c
 {
     const ServerAccount account = m_auth.require(request);
     const QUrlQuery query = request.query();
-    bool numeric = false;
-    const int askedLimit =
-        query.queryItemValue(QStringLiteral("limit"), QUrl::FullyDecoded).toInt(&numeric);
-    const int limit = numeric ? std::clamp(askedLimit, 1, maxLimit) : defaultLimit;
+    int limit = defaultLimit;
+    if (query.hasQueryItem(QStringLiteral("limit"))) {
+        const std::optional<qint64> asked = HttpReply::queryNumber(
+            query.queryItemValue(QStringLiteral("limit"), QUrl::FullyDecoded));
+        if (!asked)
+            throw Failure(Status::BadRequest, QStringLiteral("\"limit\" must be a count"));
+        limit = int(std::clamp<qint64>(*asked, 1, maxLimit));
+    }
     QJsonArray results;
     for (const ClipSearch::Hit &hit : m_search.search(
              account.id, query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), limit)) {

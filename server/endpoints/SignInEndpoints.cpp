@@ -1,16 +1,11 @@
 #include "server/endpoints/SignInEndpoints.h"
 
 #include "server/core/HttpReply.h"
+#include "server/core/Routes.h"
 #include "server/core/Secrets.h"
 
 using HttpReply::Failure;
 using HttpReply::Status;
-
-namespace {
-
-constexpr qsizetype bodyCap = 64 * 1024;
-
-} // namespace
 
 SignInEndpoints::SignInEndpoints(const BearerAuth &auth, SignInCompletion &completion,
                                  EmailCodes &codes, Mailer *mailer, const AppleVerifier *apple)
@@ -23,19 +18,19 @@ SignInEndpoints::SignInEndpoints(const BearerAuth &auth, SignInCompletion &compl
 
 void SignInEndpoints::addRoutes(QHttpServer &server)
 {
-    using Method = QHttpServerRequest::Method;
-    server.route("/api/auth/sign-in/anonymous", Method::Post, [this](const QHttpServerRequest &) {
-        return HttpReply::guard([&] { return m_completion.signInAnonymously(); });
-    });
-    server.route("/api/auth/email-otp/send-verification-otp", Method::Post,
+    server.route(Routes::signInAnonymous.path, Routes::signInAnonymous.method,
+                 [this](const QHttpServerRequest &) {
+                     return HttpReply::guard([&] { return m_completion.signInAnonymously(); });
+                 });
+    server.route(Routes::sendCode.path, Routes::sendCode.method,
                  [this](const QHttpServerRequest &request) {
                      return HttpReply::guard([&] { return sendCode(request); });
                  });
-    server.route("/api/auth/sign-in/email-otp", Method::Post,
+    server.route(Routes::verifyCode.path, Routes::verifyCode.method,
                  [this](const QHttpServerRequest &request) {
                      return HttpReply::guard([&] { return verifyCode(request); });
                  });
-    server.route("/api/auth/sign-in/social", Method::Post,
+    server.route(Routes::signInSocial.path, Routes::signInSocial.method,
                  [this](const QHttpServerRequest &request) {
                      return HttpReply::guard([&] { return signInWithApple(request); });
                  });
@@ -44,7 +39,7 @@ void SignInEndpoints::addRoutes(QHttpServer &server)
 QHttpServerResponse SignInEndpoints::sendCode(const QHttpServerRequest &request)
 {
     m_auth.require(request);
-    const QJsonObject body = HttpReply::objectBody(request, bodyCap);
+    const QJsonObject body = HttpReply::objectBody(request, Routes::sendCode);
     const QString email = HttpReply::requiredText(body, QStringLiteral("email"));
     if (HttpReply::requiredText(body, QStringLiteral("type")) != QLatin1String("sign-in"))
         throw Failure(Status::BadRequest, QStringLiteral("unsupported code type"));
@@ -70,7 +65,7 @@ QHttpServerResponse SignInEndpoints::sendCode(const QHttpServerRequest &request)
 QHttpServerResponse SignInEndpoints::verifyCode(const QHttpServerRequest &request)
 {
     const ServerAccount caller = m_auth.require(request);
-    const QJsonObject body = HttpReply::objectBody(request, bodyCap);
+    const QJsonObject body = HttpReply::objectBody(request, Routes::verifyCode);
     const QString email = HttpReply::requiredText(body, QStringLiteral("email"));
     const QString code = HttpReply::requiredText(body, QStringLiteral("otp"));
     if (!EmailCodes::looksLikeAddress(email) || !m_codes.redeem(email, code))
@@ -82,7 +77,7 @@ QHttpServerResponse SignInEndpoints::verifyCode(const QHttpServerRequest &reques
 QHttpServerResponse SignInEndpoints::signInWithApple(const QHttpServerRequest &request)
 {
     const ServerAccount caller = m_auth.require(request);
-    const QJsonObject body = HttpReply::objectBody(request, bodyCap);
+    const QJsonObject body = HttpReply::objectBody(request, Routes::signInSocial);
     if (HttpReply::requiredText(body, QStringLiteral("provider")) != QLatin1String("apple"))
         throw Failure(Status::BadRequest, QStringLiteral("unsupported provider"));
     const QJsonValue idToken = body.value(QStringLiteral("idToken"));

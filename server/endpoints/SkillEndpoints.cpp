@@ -1,6 +1,7 @@
 #include "server/endpoints/SkillEndpoints.h"
 
 #include "server/core/HttpReply.h"
+#include "server/core/Routes.h"
 
 #include <QJsonArray>
 
@@ -53,11 +54,11 @@ SkillEndpoints::SkillEndpoints(const BearerAuth &auth, const SkillCatalogue &cat
 
 void SkillEndpoints::addRoutes(QHttpServer &server)
 {
-    using Method = QHttpServerRequest::Method;
-    server.route("/api/skills/updates", Method::Post, [this](const QHttpServerRequest &request) {
-        return HttpReply::guard([&] { return updates(request); });
-    });
-    server.route("/api/skills/<arg>/<arg>", Method::Get,
+    server.route(Routes::skillUpdates.path, Routes::skillUpdates.method,
+                 [this](const QHttpServerRequest &request) {
+                     return HttpReply::guard([&] { return updates(request); });
+                 });
+    server.route(Routes::skillRepository.path, Routes::skillRepository.method,
                  [this](const QString &owner, const QString &repo, const QHttpServerRequest &) {
                      return HttpReply::guard([&] { return repository(owner, repo); });
                  });
@@ -77,8 +78,8 @@ QHttpServerResponse SkillEndpoints::repository(const QString &owner, const QStri
 QHttpServerResponse SkillEndpoints::updates(const QHttpServerRequest &request) const
 {
     m_auth.require(request);
-    const QJsonArray installed = HttpReply::requiredArray(HttpReply::objectBody(request, bodyCap),
-                                                          QStringLiteral("installed"));
+    const QJsonArray installed = HttpReply::requiredArray(
+        HttpReply::objectBody(request, Routes::skillUpdates), QStringLiteral("installed"));
     if (installed.size() > maxQueries)
         throw Failure(Status::PayloadTooLarge, QStringLiteral("too many skills in one query"));
     QList<InstalledSkillQuery> queries;

@@ -13,7 +13,6 @@ public:
 
     void addRoutes(QHttpServer &server);
 
-    static constexpr qsizetype bodyCap = 1024 * 1024;
     static constexpr qsizetype maxQueries = 1000;
 
 private:

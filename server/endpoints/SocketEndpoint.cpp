@@ -2,6 +2,7 @@
 
 #include "server/core/ChangeHub.h"
 #include "server/core/HttpReply.h"
+#include "server/core/Routes.h"
 #include "store/DatabaseError.h"
 
 #include <QHttpServerRouterRule>
@@ -45,7 +46,7 @@ SocketEndpoint::SocketEndpoint(const BearerAuth &auth, ChangeHub &hub)
 void SocketEndpoint::addRoutes(QHttpServer &server)
 {
     server.route<AuthorizedRule>(
-        &m_auth, QString(path),
+        &m_auth, QString::fromLatin1(Routes::socket.path),
         [](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
             // An upgrade is answered by the WebSocket handshake: nothing may be written here.
             if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) != 0) {

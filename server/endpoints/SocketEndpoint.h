@@ -15,8 +15,6 @@ public:
 
     void addRoutes(QHttpServer &server);
 
-    static constexpr QLatin1String path{"/ws"};
-
 private:
     void accept(QHttpServer &server);
 

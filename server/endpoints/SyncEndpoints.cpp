@@ -2,13 +2,38 @@
 
 #include "server/core/ChangeHub.h"
 #include "server/core/HttpReply.h"
+#include "server/core/Routes.h"
 #include "server/filing/FilingService.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QUrlQuery>
 
 using HttpReply::Failure;
 using HttpReply::Status;
+
+namespace {
+
+// The clips of one pull page stay below this, with room left for the rest of the page.
+constexpr qsizetype maxClipBytes = 8 * 1024 * 1024 - 256;
+
+// The reason each clip holding a value that cannot be kept is refused for; such a value
+// outside the clips fails the push.
+QHash<qsizetype, QString> refusalsOf(const QList<JsonReader::Flaw> &flaws)
+{
+    QHash<qsizetype, QString> refusals;
+    for (const JsonReader::Flaw &flaw : flaws) {
+        const bool inClip = flaw.place.size() >= 2 && flaw.place[0].index < 0 &&
+                            flaw.place[0].key == QLatin1String("clips") && flaw.place[1].index >= 0;
+        if (!inClip)
+            throw Failure(Status::BadRequest, flaw.describe());
+        if (!refusals.contains(flaw.place[1].index))
+            refusals.insert(flaw.place[1].index, flaw.describe(2));
+    }
+    return refusals;
+}
+
+} // namespace
 
 SyncEndpoints::SyncEndpoints(const BearerAuth &auth, SyncStore &clips, FilingService &filing,
                              ChangeHub &hub, int pageSize)
@@ -21,11 +46,10 @@ SyncEndpoints::SyncEndpoints(const BearerAuth &auth, SyncStore &clips, FilingSer
 
 void SyncEndpoints::addRoutes(QHttpServer &server)
 {
-    using Method = QHttpServerRequest::Method;
-    server.route("/api/sync/push", Method::Post, [this](const QHttpServerRequest &request) {
+    server.route(Routes::push.path, Routes::push.method, [this](const QHttpServerRequest &request) {
         return HttpReply::guard([&] { return push(request); });
     });
-    server.route("/api/sync/pull", Method::Get, [this](const QHttpServerRequest &request) {
+    server.route(Routes::pull.path, Routes::pull.method, [this](const QHttpServerRequest &request) {
         return HttpReply::guard([&] { return pull(request); });
     });
 }
@@ -33,14 +57,18 @@ void SyncEndpoints::addRoutes(QHttpServer &server)
 QHttpServerResponse SyncEndpoints::push(const QHttpServerRequest &request)
 {
     const ServerAccount account = m_auth.require(request);
-    const QJsonArray clips =
-        HttpReply::requiredArray(HttpReply::objectBody(request, pushCap), QStringLiteral("clips"));
+    const HttpReply::ObjectBody body = HttpReply::flawedObjectBody(request, Routes::push);
+    const QJsonArray clips = HttpReply::requiredArray(body.object, QStringLiteral("clips"));
     if (clips.size() > maxClipsPerPush)
         throw Failure(Status::PayloadTooLarge, QStringLiteral("too many clips in one push"));
+    const QHash<qsizetype, QString> refusals = refusalsOf(body.flaws);
     QList<ClipJson::Received> received;
     received.reserve(clips.size());
-    for (const QJsonValue &clip : clips)
-        received.append(ClipJson::readPushed(clip));
+    for (qsizetype index = 0; index < clips.size(); ++index) {
+        const auto refusal = refusals.constFind(index);
+        received.append(refusal == refusals.cend() ? ClipJson::readPushed(clips[index])
+                                                   : ClipJson::refused(clips[index], *refusal));
+    }
 
     const SyncStore::PushOutcome outcome = m_clips.push(account.id, received);
     if (outcome.needsFiling)
@@ -63,17 +91,25 @@ QHttpServerResponse SyncEndpoints::push(const QHttpServerRequest &request)
 QHttpServerResponse SyncEndpoints::pull(const QHttpServerRequest &request) const
 {
     const ServerAccount account = m_auth.require(request);
-    bool numeric = false;
-    const qint64 since = request.query()
-                             .queryItemValue(QStringLiteral("since"), QUrl::FullyDecoded)
-                             .toLongLong(&numeric);
-    if (!numeric || since < 0)
+    const std::optional<qint64> since = HttpReply::queryNumber(
+        request.query().queryItemValue(QStringLiteral("since"), QUrl::FullyDecoded));
+    if (!since)
         throw Failure(Status::BadRequest, QStringLiteral("\"since\" must be a cursor"));
-    const SyncStore::Page page = m_clips.pull(account.id, since, m_pageSize);
-    QJsonArray clips;
-    for (const ServerClip &clip : page.clips)
-        clips.append(ClipJson::write(clip));
-    return HttpReply::json({{QStringLiteral("cursor"), QJsonValue(page.cursor)},
-                            {QStringLiteral("clips"), clips},
-                            {QStringLiteral("more"), page.more}});
+    // The page is written as it is read, so that its size is known before a clip joins it.
+    QByteArray clips;
+    const SyncStore::PageEnd end =
+        m_clips.pull(account.id, *since, m_pageSize, [&clips](const ServerClip &clip) {
+            const QByteArray encoded =
+                QJsonDocument(ClipJson::write(clip)).toJson(QJsonDocument::Compact);
+            if (!clips.isEmpty() && clips.size() + 1 + encoded.size() > maxClipBytes)
+                return false;
+            if (!clips.isEmpty())
+                clips += ',';
+            clips += encoded;
+            return true;
+        });
+    const QByteArray body = "{\"clips\":[" + clips +
+                            "],\"cursor\":" + QByteArray::number(end.cursor) +
+                            ",\"more\":" + (end.more ? "true" : "false") + '}';
+    return QHttpServerResponse(QByteArrayLiteral("application/json"), body);
 }

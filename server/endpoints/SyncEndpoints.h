@@ -17,7 +17,6 @@ public:
 
     void addRoutes(QHttpServer &server);
 
-    static constexpr qsizetype pushCap = 64 * 1024 * 1024;
     static constexpr qsizetype maxClipsPerPush = 1000;
 
 private:

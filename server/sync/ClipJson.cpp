@@ -179,15 +179,25 @@ void putList(QJsonObject &object, const char *key, const std::optional<QStringLi
         object.insert(QLatin1String(key), QJsonArray::fromStringList(*value));
 }
 
+QString receivedIdOf(const QJsonValue &value)
+{
+    const QJsonValue id = value.toObject().value(QLatin1String("id"));
+    return id.isString() ? id.toString() : QString();
+}
+
 } // namespace
+
+Received refused(const QJsonValue &value, const QString &reason)
+{
+    return {receivedIdOf(value), std::nullopt, reason};
+}
 
 Received readPushed(const QJsonValue &value)
 {
     if (!value.isObject())
         return {QString(), std::nullopt, QStringLiteral("not an object")};
     const QJsonObject object = value.toObject();
-    const QJsonValue id = object.value(QLatin1String("id"));
-    const QString receivedId = id.isString() ? id.toString() : QString();
+    const QString receivedId = receivedIdOf(value);
     try {
         return {receivedId, readFields(object), QString()};
     } catch (const BadField &bad) {

@@ -17,6 +17,9 @@ struct Received
     QString refusal;
 };
 
+// An element refused for a reason found before its fields were read.
+Received refused(const QJsonValue &value, const QString &reason);
+
 // Reads the fields a device owns. Types are checked strictly; the server's own fields
 // are ignored when a device sends them.
 Received readPushed(const QJsonValue &value);

@@ -130,19 +130,31 @@ void SyncStore::teachRule(Connection &db, const QString &account, const PushedCl
                              m_clock().toMSecsSinceEpoch());
 }
 
-SyncStore::Page SyncStore::pull(const QString &account, qint64 since, int pageSize) const
+SyncStore::PageEnd SyncStore::pull(const QString &account, qint64 since, int pageSize,
+                                   const std::function<bool(const ServerClip &)> &take) const
 {
     return m_database->read([&](Connection &db) {
-        Page page;
-        page.clips = db.rows(QStringLiteral("SELECT %1 FROM clip WHERE account = ? AND seq > ? "
-                                            "ORDER BY seq LIMIT ?")
-                                 .arg(QLatin1String(ClipRows::columns)),
-                             {account, since, pageSize + 1}, ClipRows::clipOf);
-        page.more = page.clips.size() > pageSize;
-        if (page.more)
-            page.clips.removeLast();
-        page.cursor = page.clips.isEmpty() ? since : page.clips.last().seq;
-        return page;
+        PageEnd end{since, false};
+        int taken = 0;
+        // Rows after the end are stepped over without being read; their texts stay on disk.
+        db.forEachRow(QStringLiteral("SELECT %1 FROM clip WHERE account = ? AND seq > ? "
+                                     "ORDER BY seq LIMIT ?")
+                          .arg(QLatin1String(ClipRows::columns)),
+                      {account, since, pageSize + 1}, [&](const Row &row) {
+                          if (end.more)
+                              return;
+                          if (taken == pageSize) {
+                              end.more = true;
+                              return;
+                          }
+                          const ServerClip clip = ClipRows::clipOf(row);
+                          end.more = !take(clip);
+                          if (!end.more) {
+                              end.cursor = clip.seq;
+                              ++taken;
+                          }
+                      });
+        return end;
     });
 }
 

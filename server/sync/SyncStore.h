@@ -4,6 +4,7 @@
 #include "server/sync/ClipJson.h"
 #include "store/Database.h"
 
+#include <functional>
 #include <memory>
 
 // Every account's clips. A push takes or refuses each clip on its own, last writer by
@@ -32,17 +33,20 @@ public:
         bool needsFiling = false;
     };
 
-    struct Page
+    // Where a pull page ended: the cursor after its last clip, and whether more follow.
+    struct PageEnd
     {
         qint64 cursor = 0;
-        QList<ServerClip> clips;
         bool more = false;
     };
 
     SyncStore(std::shared_ptr<Database> database, ServerClock clock);
 
     PushOutcome push(const QString &account, const QList<ClipJson::Received> &clips);
-    Page pull(const QString &account, qint64 since, int pageSize) const;
+    // Hands the clips changed after the cursor to `take` in change order, at most pageSize
+    // of them, until it declines one.
+    PageEnd pull(const QString &account, qint64 since, int pageSize,
+                 const std::function<bool(const ServerClip &)> &take) const;
     std::optional<ServerClip> clip(const QString &account, const QString &id) const;
 
     // Sends a clip back to the filer under a new change number. False when there is none.
