@@ -247,7 +247,7 @@ private:
             return;
         case Phase::Done:
         case Phase::Closing:
-            m_socket->skip(m_socket->bytesAvailable());
+            drop();
             return;
         default:
             scan(m_socket->peek(m_socket->bytesAvailable()));
@@ -462,11 +462,22 @@ private:
         }
     }
 
-    // Answers on the guard's behalf and ends the connection; what the peer sends from now
-    // on is dropped unread.
+    // Drops the input not read yet. The HTTP layer reads within a transaction that keeps
+    // every byte since the request began; it is ended too, or dropped input would pile up.
+    void drop()
+    {
+        if (m_socket->isTransactionStarted())
+            m_socket->commitTransaction();
+        m_socket->skip(m_socket->bytesAvailable());
+    }
+
+    // Answers on the guard's behalf and ends the connection; the HTTP layer reads no more,
+    // and what the peer sends from now on is dropped unread.
     void refuse(int status, const char *reason, const char *message)
     {
-        m_socket->skip(m_socket->bytesAvailable());
+        drop();
+        disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
+        connect(m_socket, &QTcpSocket::readyRead, this, &Watch::read);
         m_phase = Phase::Closing;
         m_timer.stop();
         m_socket->write(answer(status, reason, message));

@@ -21,10 +21,11 @@ class ServerTest : public testing::Test
 {
 protected:
     virtual QStringList serverArguments() const { return {}; }
+    virtual QStringList serverLauncher() const { return {}; }
 
     void SetUp() override
     {
-        server = std::make_unique<ServerProcess>(serverArguments());
+        server = std::make_unique<ServerProcess>(serverArguments(), serverLauncher());
         ASSERT_TRUE(server->isRunning()) << server->errors().toStdString();
         http = std::make_unique<HttpProbe>(server->baseUrl());
     }

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -10,13 +11,18 @@ constexpr int startTimeoutMs = 20000;
 
 } // namespace
 
-ServerProcess::ServerProcess(const QStringList &extraArguments)
+ServerProcess::ServerProcess(const QStringList &extraArguments, const QStringList &launcher)
 {
     QDir(m_folder.path()).mkpath(QStringLiteral("data"));
     QStringList arguments{QStringLiteral("--listen"),      QStringLiteral("127.0.0.1:0"),
                           QStringLiteral("--data"),        dataFolder(),
                           QStringLiteral("--mail-outbox"), outboxFolder()};
-    m_process.start(QStringLiteral(QUILLMOOR_SERVER_PATH), arguments + extraArguments);
+    const QString program = QStringLiteral(QUILLMOOR_SERVER_PATH);
+    if (launcher.isEmpty())
+        m_process.start(program, arguments + extraArguments);
+    else
+        m_process.start(launcher.first(),
+                        launcher.mid(1) + QStringList{program} + arguments + extraArguments);
     const QDeadlineTimer deadline(startTimeoutMs);
     QByteArray output;
     while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
@@ -41,6 +47,30 @@ ServerProcess::~ServerProcess()
 QUrl ServerProcess::baseUrl() const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+qint64 ServerProcess::memoryKiB(const QByteArray &field) const
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+void ServerProcess::terminate()
+{
+    m_process.terminate();
+}
+
+std::optional<int> ServerProcess::exitCode(int timeoutMs)
+{
+    if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return m_process.exitCode();
 }
 
 QString ServerProcess::dataFolder() const

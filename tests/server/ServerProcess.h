@@ -5,16 +5,27 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <optional>
+
 // The real server program, started on a free loopback port with a fresh data folder and
-// mail outbox, and stopped when this goes.
+// mail outbox, and stopped when this goes. A launcher (such as prlimit and its switches)
+// runs the program when given; it must replace itself with the program.
 class ServerProcess
 {
 public:
-    explicit ServerProcess(const QStringList &extraArguments = {});
+    explicit ServerProcess(const QStringList &extraArguments = {},
+                           const QStringList &launcher = {});
     ~ServerProcess();
 
     bool isRunning() const { return m_port != 0; }
+    quint16 port() const { return m_port; }
     QUrl baseUrl() const;
+    // A figure of /proc/<pid>/status in KiB, such as "VmRSS" or "VmHWM"; -1 when unknown.
+    qint64 memoryKiB(const QByteArray &field) const;
+    // Sends SIGTERM.
+    void terminate();
+    // Waits for the program to end: the exit code of a normal exit, else nothing.
+    std::optional<int> exitCode(int timeoutMs);
     QString dataFolder() const;
     QString outboxFolder() const;
     // What the server wrote to its error stream, for failure messages.

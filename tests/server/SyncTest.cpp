@@ -12,6 +12,26 @@ protected:
 const QStringList requiredKeys{"id",   "createdAt",   "updatedAt", "kind",
                                "text", "contentHash", "pinned",    "copyCount"};
 
+// A value written into a push as raw JSON, for what a QJsonObject cannot hold.
+QString raw(const QByteArray &json)
+{
+    return QStringLiteral("raw:") + QString::fromLatin1(json.toHex());
+}
+
+QByteArray withRawValues(const QByteArray &body)
+{
+    static const QRegularExpression marker(QStringLiteral(R"re("raw:([0-9a-f]*)")re"));
+    const QString text = QString::fromUtf8(body);
+    QByteArray result;
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch &match : marker.globalMatch(text)) {
+        result += text.mid(at, match.capturedStart() - at).toUtf8();
+        result += QByteArray::fromHex(match.captured(1).toLatin1());
+        at = match.capturedEnd();
+    }
+    return result + text.mid(at).toUtf8();
+}
+
 struct BadClip
 {
     const char *name;
@@ -35,8 +55,11 @@ TEST_P(RefusedClipTest, RefusesTheBadClipAndTakesTheOthers)
     QJsonObject bad = wireClip(badId, "bad", at(1));
     GetParam().spoil(bad);
 
-    const HttpProbe::Reply reply =
-        push(token, {wireClip(first, "one", at(1)), bad, wireClip(second, "two", at(1))});
+    const QJsonObject body{
+        {"clips", QJsonArray{wireClip(first, "one", at(1)), bad, wireClip(second, "two", at(1))}}};
+
+    const HttpProbe::Reply reply = http->post(
+        "/api/sync/push", withRawValues(QJsonDocument(body).toJson(QJsonDocument::Compact)), token);
 
     ASSERT_EQ(reply.status, 200);
     const QJsonObject result = reply.json();
@@ -61,6 +84,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadClip{"NullText", [](QJsonObject &clip) { clip.insert("text", QJsonValue::Null); }},
         BadClip{"PinnedAsText", [](QJsonObject &clip) { clip.insert("pinned", "yes"); }},
         BadClip{"FractionalCopyCount", [](QJsonObject &clip) { clip.insert("copyCount", 1.5); }},
+        BadClip{"CopyCountAboveADouble",
+                [](QJsonObject &clip) { clip.insert("copyCount", raw("1e400")); }},
+        BadClip{"CopyCountBelowADouble",
+                [](QJsonObject &clip) { clip.insert("copyCount", raw("-1e400")); }},
+        BadClip{"CopyCountTooSmallForADouble",
+                [](QJsonObject &clip) { clip.insert("copyCount", raw("1e-400")); }},
+        BadClip{"EscapedLoneSurrogate",
+                [](QJsonObject &clip) { clip.insert("text", raw(R"("a\ud800b")")); }},
+        BadClip{"EncodedLoneSurrogate",
+                [](QJsonObject &clip) {
+                    clip.insert("text", raw("\"a\xed\xa0\x80"
+                                            "b\""));
+                }},
+        BadClip{"LoneSurrogateInATag",
+                [](QJsonObject &clip) { clip.insert("userTags", raw(R"(["ok","\udc00"])")); }},
         BadClip{"DateWithoutZone",
                 [](QJsonObject &clip) { clip.insert("updatedAt", "2026-03-01T10:00:00"); }},
         BadClip{"UnreadableDeletion", [](QJsonObject &clip) { clip.insert("deletedAt", "soon"); }},
@@ -214,6 +252,57 @@ TEST_F(SyncTest, RefusesABrokenEnvelope)
     EXPECT_EQ(http->post("/api/sync/push", QJsonObject{{"items", QJsonArray()}}, token).status,
               400);
     EXPECT_EQ(http->get("/api/sync/pull?since=soon", token).status, 400);
+}
+
+class RefusedCursorTest : public SyncTest, public testing::WithParamInterface<const char *>
+{};
+
+TEST_P(RefusedCursorTest, RefusesACursorThatIsNotPlainDigits)
+{
+    EXPECT_EQ(
+        http->get(QStringLiteral("/api/sync/pull?since=") + GetParam(), anonymousToken()).status,
+        400);
+}
+
+INSTANTIATE_TEST_SUITE_P(NotDigits, RefusedCursorTest,
+                         testing::Values("%201", "1%00", "%2B1", "-1", "1.0", "",
+                                         "1234567890123456789"));
+
+TEST_F(SyncTest, TakesACursorOfEighteenDigits)
+{
+    EXPECT_EQ(http->get("/api/sync/pull?since=999999999999999999", anonymousToken()).status, 200);
+}
+
+TEST_F(SyncTest, EndsAPageOfLargeClipsBeforeEightMegabytes)
+{
+    const QString token = anonymousToken();
+    const QString megabyte(1024 * 1024, u'x');
+    for (int batch = 0; batch < 2; ++batch) {
+        QJsonArray clips;
+        for (int i = 0; i < 50; ++i)
+            clips.append(wireClip(newId(), megabyte, at(i)));
+        ASSERT_EQ(push(token, clips).json().value("accepted").toArray().size(), 50);
+    }
+
+    QSet<QString> pulled;
+    int pages = 0;
+    qint64 cursor = 0;
+    for (bool more = true; more && pages < 100; ++pages) {
+        const HttpProbe::Reply reply =
+            http->get(QStringLiteral("/api/sync/pull?since=%1").arg(cursor), token);
+        ASSERT_EQ(reply.status, 200);
+        EXPECT_LE(reply.body.size(), 8 * 1024 * 1024);
+        const QJsonObject page = reply.json();
+        const QJsonArray clips = page.value("clips").toArray();
+        EXPECT_FALSE(clips.isEmpty());
+        for (const QJsonValue &clip : clips)
+            pulled.insert(clip.toObject().value("id").toString());
+        cursor = page.value("cursor").toInteger();
+        more = page.value("more").toBool();
+    }
+
+    EXPECT_EQ(pulled.size(), 100);
+    EXPECT_GT(pages, 10);
 }
 
 TEST_F(SyncTest, AnswersPayloadTooLargeAboveTheCap)

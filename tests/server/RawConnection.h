@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+
+// A plain TCP connection to the server, for what HTTP clients never send: half heads,
+// lying lengths, bodies that trickle. Every wait is bounded by a time-out.
+class RawConnection
+{
+public:
+    // Connects from the given loopback address (127.0.0.2 stands for another machine).
+    explicit RawConnection(quint16 port, const char *from = "127.0.0.1", int timeoutMs = 5000);
+    ~RawConnection();
+    RawConnection(const RawConnection &) = delete;
+    RawConnection &operator=(const RawConnection &) = delete;
+
+    bool isOpen() const { return m_descriptor >= 0; }
+
+    // The bytes the peer took before the time-out, a reset or a close.
+    qsizetype send(const QByteArray &bytes, int timeoutMs = 5000);
+    // Reads until the peer closes or the time-out passes; true when it closed.
+    bool readUntilClosed(int timeoutMs);
+    // Reads until an answer's head has arrived or the time-out passes.
+    bool readHead(int timeoutMs);
+
+    const QByteArray &received() const { return m_received; }
+    // The status of the answer received, 0 before one.
+    int status() const;
+
+private:
+    // One wait for input; false on the time-out.
+    bool readSome(int timeoutMs);
+
+    int m_descriptor = -1;
+    bool m_closed = false;
+    QByteArray m_received;
+};
