@@ -31,6 +31,7 @@ APIClient::APIClient(const QUrl &baseURL, const ClientEnvironment &environment)
     : m_baseURL(baseURL)
     , m_tokens(baseURL, environment.secrets, environment.dataFolder)
     , m_deviceID(environment.deviceID)
+    , m_limits(environment.limits)
 {}
 
 APIClient::APIClient(const QUrl &baseURL)
@@ -85,8 +86,11 @@ OutgoingRequest APIClient::makeRequest(const QString &path, const QByteArray &me
             throw SyncError::noToken();
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     }
-    return OutgoingRequest{
-        .request = request, .method = method, .body = method == "GET" ? std::nullopt : body};
+    return OutgoingRequest{.request = request,
+                           .method = method,
+                           .body = method == "GET" ? std::nullopt : body,
+                           .deadline = m_limits.jsonDeadline,
+                           .answerCap = m_limits.jsonCap};
 }
 
 QFuture<void> APIClient::exchangeSession(const OutgoingRequest &request, qsizetype prefix) const

@@ -33,7 +33,9 @@ class QNetworkAccessManager;
 //                   (status 0), an identifier for the path was refused (status 0, nothing
 //                   sent), or no token is stored for a call that needs one (nothing sent);
 //   DecodingError   a 2xx answer that is not the expected JSON record;
-//   TransportError  the network's own failure (no connection, time-out, TLS, redirect);
+//   TransportError  the network's own failure (no connection, time-out, TLS, redirect),
+//                   a call still unfinished at its deadline (120 s from sending, 300 s for
+//                   pictures) and an answer above its cap (64 MB, 16 MB for pictures);
 //   ArticleError    article(): the server has no readable text (404);
 //   MediaError      the picture calls: the server answered 404.
 // A client may be copied to any thread; its calls always use the calling thread's session.
@@ -56,10 +58,10 @@ public:
     static QString userAgent();
     static QString userAgentFor(const QString &version);
 
-    // The builder every call shares: the base joined with the path, a 30 s time-out, no
-    // cache, "User-Agent", "Origin" (the base as configured), "X-Clip-Device", "Content-Type"
-    // "application/json" with a body, and "Authorization" "Bearer <token>" when authorized.
-    // Throws SyncError::noToken() when authorized and no token is stored.
+    // The builder every call shares: the base joined with the path, a 30 s time-out, the
+    // JSON deadline and answer cap, no cache, "User-Agent", "Origin" (the base as configured),
+    // "X-Clip-Device", "Content-Type" "application/json" with a body, and "Authorization" "Bearer
+    // <token>" when authorized. Throws SyncError::noToken() when authorized and no token is stored.
     OutgoingRequest makeRequest(const QString &path, const QByteArray &method,
                                 const std::optional<QByteArray> &body, bool authorized) const;
 
@@ -114,8 +116,12 @@ public:
 
 private:
     QFuture<void> exchangeSession(const OutgoingRequest &request, qsizetype prefix) const;
+    // Pictures have their own time-out, deadline and cap.
+    OutgoingRequest pictureRequest(const QString &path, const QByteArray &method,
+                                   const std::optional<QByteArray> &body) const;
 
     QUrl m_baseURL;
     TokenStore m_tokens;
     QString m_deviceID;
+    CallLimits m_limits;
 };

@@ -67,11 +67,20 @@ QNetworkRequest APIClient::socketRequest() const
     return request;
 }
 
+OutgoingRequest APIClient::pictureRequest(const QString &path, const QByteArray &method,
+                                          const std::optional<QByteArray> &body) const
+{
+    OutgoingRequest request = makeRequest(path, method, body, true);
+    request.request.setTransferTimeout(mediaTimeoutMs);
+    request.deadline = m_limits.pictureDeadline;
+    request.answerCap = m_limits.pictureCap;
+    return request;
+}
+
 QFuture<void> APIClient::uploadMedia(const QUuid &id, const QByteArray &jpeg) const
 {
     return NetworkCall::guarded([&] {
-        OutgoingRequest request = makeRequest(mediaPath(id), "PUT", jpeg, true);
-        request.request.setTransferTimeout(mediaTimeoutMs);
+        OutgoingRequest request = pictureRequest(mediaPath(id), "PUT", jpeg);
         request.request.setRawHeader("Content-Type", "image/jpeg");
         return NetworkCall::start<void>(request, mediaBody);
     });
@@ -80,8 +89,7 @@ QFuture<void> APIClient::uploadMedia(const QUuid &id, const QByteArray &jpeg) co
 QFuture<QByteArray> APIClient::downloadMedia(const QUuid &id) const
 {
     return NetworkCall::guarded([&] {
-        OutgoingRequest request = makeRequest(mediaPath(id), "GET", std::nullopt, true);
-        request.request.setTransferTimeout(mediaTimeoutMs);
+        OutgoingRequest request = pictureRequest(mediaPath(id), "GET", std::nullopt);
         return NetworkCall::start<QByteArray>(request, mediaBody);
     });
 }

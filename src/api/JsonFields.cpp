@@ -7,6 +7,16 @@
 
 namespace {
 
+// Whether the first byte after JSON white space opens an object or a list.
+bool opensContainer(const QByteArray &body)
+{
+    for (const char c : body) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return c == '{' || c == '[';
+    }
+    return false;
+}
+
 [[noreturn]] void wrongType(const QString &path)
 {
     throw DecodingError(DecodingError::Case::WrongType, path);
@@ -62,16 +72,20 @@ JsonFields::JsonFields(const QJsonValue &value, const QString &path)
 
 QJsonValue JsonFields::parse(const QByteArray &body)
 {
-    // The document parser takes only objects and arrays at the top; wrapping the body in
-    // a list lets any single JSON value through and nothing else.
+    // The document parser takes only objects and arrays at the top. Those are parsed from
+    // the body itself, without a copy; any other value is wrapped in a list, which lets a
+    // single JSON value through and nothing else.
+    const bool container = opensContainer(body);
     QJsonParseError error;
-    const QJsonDocument wrapped =
-        QJsonDocument::fromJson(QByteArrayLiteral("[") + body + QByteArrayLiteral("]"), &error);
-    if (error.error != QJsonParseError::NoError || wrapped.array().size() != 1)
+    const QJsonDocument document = container ? QJsonDocument::fromJson(body, &error)
+                                             : QJsonDocument::fromJson("[" + body + "]", &error);
+    if (error.error != QJsonParseError::NoError || (!container && document.array().size() != 1))
         throw DecodingError(DecodingError::Case::NotJson, QString(),
                             error.error != QJsonParseError::NoError ? error.errorString()
                                                                     : QString());
-    return wrapped.array().first();
+    if (!container)
+        return document.array().first();
+    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
 }
 
 QString JsonFields::pathOf(const char *key) const

@@ -29,15 +29,20 @@ std::optional<QByteArray> Answer::header(const QByteArray &name) const
     return std::nullopt;
 }
 
-Answer read(QNetworkReply &reply)
+Answer read(QNetworkReply &reply, ReplyReader &reader)
 {
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reader.failure())
+        throw *reader.failure();
+    // A file answer claims 200 once it has been read; only HTTP has a status.
+    const bool http = reply.url().scheme().startsWith(QLatin1String("http"));
+    const QVariant status =
+        http ? reply.attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();
     const QNetworkReply::NetworkError error = reply.error();
     if (isTransportFailure(error) || (!status.isValid() && error != QNetworkReply::NoError))
         throw TransportError(error, reply.errorString());
     return Answer{
         .status = status.isValid() ? status.toInt() : 0,
-        .body = reply.readAll(),
+        .body = reader.takeBody(),
         .headers = reply.rawHeaderPairs(),
     };
 }

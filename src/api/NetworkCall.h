@@ -2,6 +2,7 @@
 
 #include "api/JsonFields.h"
 #include "api/OutgoingRequest.h"
+#include "api/ReplyReader.h"
 #include "api/SyncError.h"
 
 #include <QFuture>
@@ -30,9 +31,9 @@ struct Answer
     std::optional<QByteArray> header(const QByteArray &name) const;
 };
 
-// Throws TransportError for the network's own failures; an HTTP status outside 2xx is an
-// answer, not a failure.
-Answer read(QNetworkReply &reply);
+// Throws TransportError for the network's own failures and for a call the reader ended (past
+// its deadline or its size cap); an HTTP status outside 2xx is an answer, not a failure.
+Answer read(QNetworkReply &reply, ReplyReader &reader);
 
 QNetworkReply *transmit(const OutgoingRequest &request);
 
@@ -47,13 +48,14 @@ QFuture<T> start(const OutgoingRequest &request, Interpret interpret)
     promise->start();
     QFuture<T> future = promise->future();
     QNetworkReply *reply = transmit(request);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, interpret] {
+    auto *reader = new ReplyReader(reply, request.deadline, request.answerCap);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, reader, promise, interpret] {
         reply->deleteLater();
         try {
             if constexpr (std::is_void_v<T>)
-                interpret(read(*reply));
+                interpret(read(*reply, *reader));
             else
-                promise->addResult(interpret(read(*reply)));
+                promise->addResult(interpret(read(*reply, *reader)));
         } catch (...) {
             promise->setException(std::current_exception());
         }
