@@ -58,7 +58,9 @@ void ChangeHub::retire(const QString &account)
 
 void ChangeHub::closeAll()
 {
-    for (QWebSocket *socket : std::as_const(m_sockets))
+    // Closing can take a socket out of the table at once; the walk is over a copy.
+    const QList<QWebSocket *> sockets = m_sockets.values();
+    for (QWebSocket *socket : sockets)
         socket->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("server stopping"));
 }
 

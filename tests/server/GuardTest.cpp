@@ -1,5 +1,6 @@
 #include "RawConnection.h"
 #include "ServerFixture.h"
+#include "SocketProbe.h"
 
 #include <QElapsedTimer>
 #include <QStandardPaths>
@@ -194,7 +195,7 @@ TEST_F(CrowdedGuardTest, AnswersWhileThousandsOfIdleConnectionsAreOpen)
 
 using StopTest = ServerTest;
 
-TEST_F(StopTest, AnswersAPushInProgressOnSigtermAndExitsCleanly)
+TEST_F(StopTest, AnswersAPushInProgressOnSigtermClosesTheRestAndExitsCleanly)
 {
     const QString token = anonymousToken();
     const QByteArray body =
@@ -202,6 +203,8 @@ TEST_F(StopTest, AnswersAPushInProgressOnSigtermAndExitsCleanly)
             .toJson(QJsonDocument::Compact);
     RawConnection push(server->port());
     RawConnection idle(server->port());
+    SocketProbe notices;
+    ASSERT_TRUE(notices.open(server->baseUrl(), token)) << notices.error().toStdString();
     push.send("POST /api/sync/push HTTP/1.1\r\nAuthorization: Bearer " + token.toUtf8() +
               "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
               body.left(10));
@@ -213,6 +216,7 @@ TEST_F(StopTest, AnswersAPushInProgressOnSigtermAndExitsCleanly)
     push.send(body.mid(10));
     EXPECT_TRUE(push.readUntilClosed(answerTimeoutMs));
     EXPECT_EQ(push.status(), 200);
+    EXPECT_TRUE(notices.waitForClose());
     EXPECT_EQ(server->exitCode(10000), 0);
 }
 
