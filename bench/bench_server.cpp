@@ -1,6 +1,9 @@
 // A bounded load on the real server over loopback: concurrent accounts, each with a network
 // session of its own, sign in anonymously and then push a batch of clips and pull the
-// changes, round after round. Reports requests per second and latency percentiles.
+// changes, round after round. Reports requests per second and latency percentiles, also
+// while idle connections from another address are held open, and how long one request
+// waits for its answer while a crowd of idle connections is refused.
+#include "server/RawConnection.h" // tests/server: plain connections from any loopback address
 #include "server/ServerProcess.h" // tests/server: starts the program on a free port
 
 #include <QCoreApplication>
@@ -18,11 +21,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
 constexpr int clipsPerPush = 20;
 constexpr int timeLimitMs = 120'000;
+
+// Every loopback client shares one address; the load must not meet the per-address cap.
+const QStringList loadArguments{"--max-peer-connections", "4096", "--max-connections", "4096"};
 
 struct LoadFigures
 {
@@ -154,35 +161,88 @@ double percentile(QList<double> values, double fraction)
     return values[index];
 }
 
+void report(benchmark::State &state, const LoadFigures &figures)
+{
+    state.SetIterationTime(figures.seconds);
+    state.counters["requests"] = double(figures.latenciesMs.size());
+    state.counters["failures"] = figures.failures;
+    state.counters["requests_per_second"] = double(figures.latenciesMs.size()) / figures.seconds;
+    state.counters["p50_ms"] = percentile(figures.latenciesMs, 0.50);
+    state.counters["p99_ms"] = percentile(figures.latenciesMs, 0.99);
+    state.counters["max_ms"] = percentile(figures.latenciesMs, 1.0);
+}
+
+// Idle connections from 127.0.0.2, open for as long as this lives.
+std::vector<std::unique_ptr<RawConnection>> idleConnections(quint16 port, int count)
+{
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < count; ++i)
+        idle.push_back(std::make_unique<RawConnection>(port, "127.0.0.2", 2000));
+    return idle;
+}
+
 void pushAndPull(benchmark::State &state)
 {
     const int accounts = int(state.range(0));
     const int rounds = int(state.range(1));
+    const int idle = int(state.range(2));
     for (auto _ : state) {
         state.PauseTiming();
-        ServerProcess server;
+        // Idle connections are held for the whole run, past the head time-out.
+        ServerProcess server(loadArguments + QStringList{"--head-timeout", "600000"});
         if (!server.isRunning()) {
             state.SkipWithError("the server did not start");
             return;
         }
+        const auto held = idleConnections(server.port(), idle);
         state.ResumeTiming();
-        const LoadFigures figures = runLoad(server.baseUrl(), accounts, rounds);
-        state.SetIterationTime(figures.seconds);
-        state.counters["requests"] = double(figures.latenciesMs.size());
-        state.counters["failures"] = figures.failures;
-        state.counters["requests_per_second"] =
-            double(figures.latenciesMs.size()) / figures.seconds;
-        state.counters["p50_ms"] = percentile(figures.latenciesMs, 0.50);
-        state.counters["p99_ms"] = percentile(figures.latenciesMs, 0.99);
-        state.counters["max_ms"] = percentile(figures.latenciesMs, 1.0);
+        report(state, runLoad(server.baseUrl(), accounts, rounds));
+    }
+}
+
+// The server runs with 1,024 descriptors; the per-address cap refuses most of the crowd.
+void answerAmidIdleCrowd(benchmark::State &state)
+{
+    const int crowd = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ServerProcess server({}, {"prlimit", "--nofile=1024"});
+        if (!server.isRunning()) {
+            state.SkipWithError("the server did not start under prlimit");
+            return;
+        }
+        const auto held = idleConnections(server.port(), crowd);
+        QNetworkAccessManager network;
+        QEventLoop loop;
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        QNetworkReply *reply =
+            network.get(QNetworkRequest(server.baseUrl().resolved(QUrl("/api/sign-in/providers"))));
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeLimitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        state.counters["answer_ms"] = double(clock.nsecsElapsed()) / 1e6;
+        state.counters["status"] =
+            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->deleteLater();
     }
 }
 
 BENCHMARK(pushAndPull)
-    ->ArgNames({"accounts", "rounds"})
-    ->Args({8, 25})
-    ->Args({32, 25})
-    ->Args({128, 10})
+    ->ArgNames({"accounts", "rounds", "idle"})
+    ->Args({8, 25, 0})
+    ->Args({32, 25, 0})
+    ->Args({128, 10, 0})
+    ->Args({32, 25, 1000})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(answerAmidIdleCrowd)
+    ->ArgNames({"idle"})
+    ->Arg(3000)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -191,6 +251,11 @@ BENCHMARK(pushAndPull)
 
 int main(int argc, char **argv)
 {
+    // Thousands of idle connections need as many descriptors.
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
