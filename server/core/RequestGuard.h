@@ -41,8 +41,6 @@ public:
     // has passed. WebSockets are left to their owner to close.
     void drain(std::chrono::milliseconds grace, std::function<void()> done);
 
-    int openConnections() const { return int(m_watches.size()); }
-
 protected:
     void incomingConnection(qintptr descriptor) override;
 

@@ -15,9 +15,8 @@ constexpr std::array table{
     requestInstall,  resolveInstall, skillUpdates, skillRepository, uploadPicture, downloadPicture,
     diagnostics,     socket};
 
-bool matches(QLatin1StringView pattern, QStringView path)
+bool matches(QLatin1StringView pattern, const QList<QStringView> &segments)
 {
-    const QList<QStringView> segments = path.split(u'/');
     qsizetype index = 0;
     for (const QLatin1StringView part : pattern.tokenize(u'/')) {
         if (index == segments.size())
@@ -31,15 +30,11 @@ bool matches(QLatin1StringView pattern, QStringView path)
 
 } // namespace
 
-std::span<const Route> all()
-{
-    return table;
-}
-
 const Route *find(Method method, QStringView path)
 {
+    const QList<QStringView> segments = path.split(u'/');
     for (const Route &route : table) {
-        if (route.method == method && matches(QLatin1StringView(route.path), path))
+        if (route.method == method && matches(QLatin1StringView(route.path), segments))
             return &route;
     }
     return nullptr;

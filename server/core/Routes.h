@@ -3,8 +3,6 @@
 #include <QHttpServerRequest>
 #include <QStringView>
 
-#include <span>
-
 // Every route of the API in one table: its method and path, the largest body it takes (0
 // for a route without a body) and whether it needs a bearer token. The request guard reads
 // it before a body is received; the endpoints register their routes and check their bodies
@@ -50,8 +48,6 @@ constexpr Route uploadPicture{Method::Put, "/api/media/<arg>", 8 * MiB, true};
 constexpr Route downloadPicture{Method::Get, "/api/media/<arg>", 0, true};
 constexpr Route diagnostics{Method::Post, "/api/diagnostics", 1 * MiB, true};
 constexpr Route socket{Method::Get, "/ws", 0, true};
-
-std::span<const Route> all();
 
 // The route of a method and a decoded path, or nullptr when there is none.
 const Route *find(Method method, QStringView path);
