@@ -1,0 +1,32 @@
+#include "ui/kit/Theme.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void springCurveValue(benchmark::State &state)
+{
+    const QEasingCurve curve = springCurve<Theme::Motion::lift>();
+    qreal progress = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(curve.valueForProgress(progress));
+        progress = progress >= 1 ? 0 : progress + 0.001;
+    }
+}
+BENCHMARK(springCurveValue);
+
+} // namespace
+
+// Widgets draw on the offscreen platform at 96 dpi.
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_FONT_DPI", "96");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

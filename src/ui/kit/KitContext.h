@@ -1,0 +1,13 @@
+#pragma once
+
+#include "present/DisplayContext.h"
+
+class Clock;
+
+// What kit widgets take from their host: how clips are displayed, the one clock, and the
+// shared caches. The host owns everything here and outlives the widgets.
+struct KitContext
+{
+    const DisplayContext &display;
+    Clock &clock;
+};
