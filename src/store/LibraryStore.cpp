@@ -16,7 +16,7 @@ const QString clipTable = QStringLiteral("clip");
 LibraryStore::LibraryStore(std::shared_ptr<Database> database, const QString &imagesDirectory)
     : m_db(std::move(database))
     , m_imagesDirectory(imagesDirectory)
-    , m_clock([] { return QDateTime::currentDateTimeUtc(); })
+    , m_clock(&SystemClock::shared())
 {}
 
 std::unique_ptr<LibraryStore> LibraryStore::openFile(const QString &path,
@@ -40,9 +40,9 @@ std::unique_ptr<LibraryStore> LibraryStore::finishOpening(std::shared_ptr<Databa
     return std::unique_ptr<LibraryStore>(new LibraryStore(std::move(database), imagesDirectory));
 }
 
-void LibraryStore::setClock(Clock clock)
+void LibraryStore::setClock(const Clock &clock)
 {
-    m_clock = std::move(clock);
+    m_clock = &clock;
 }
 
 Clip LibraryStore::ingest(const Clip &clip)

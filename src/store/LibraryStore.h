@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clips/Clip.h"
+#include "clips/Clock.h"
 #include "clips/CopyEvent.h"
 #include "store/Database.h"
 #include "store/TodaySummary.h"
@@ -20,8 +21,6 @@ struct LibraryFilter;
 class LibraryStore
 {
 public:
-    using Clock = std::function<QDateTime()>;
-
     struct PurgeResult
     {
         int removed = 0;
@@ -40,8 +39,9 @@ public:
                                                   const QString &imagesDirectory);
     static std::unique_ptr<LibraryStore> openInMemory(const QString &imagesDirectory);
 
-    // Where "now" comes from for edit stamps and date periods.
-    void setClock(Clock clock);
+    // Where "now" comes from for edit stamps and date periods; the clock must outlive the
+    // store.
+    void setClock(const Clock &clock);
     const QString &imagesDirectory() const { return m_imagesDirectory; }
     // The image location of a picture file, as clips hold it. Every writer of a local
     // location uses this form, which is the one the upload list recognises.
@@ -97,9 +97,9 @@ private:
     static std::unique_ptr<LibraryStore> finishOpening(std::shared_ptr<Database> database,
                                                        const QString &imagesDirectory);
 
-    QDateTime now() const { return m_clock(); }
+    QDateTime now() const { return m_clock->now(); }
 
     std::shared_ptr<Database> m_db;
     QString m_imagesDirectory;
-    Clock m_clock;
+    const Clock *m_clock;
 };

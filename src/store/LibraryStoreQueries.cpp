@@ -156,7 +156,7 @@ LibraryStore::observe(const LibraryFilter &filter, QObject *context,
 {
     // Built again on every delivery: a period in the text moves with the clock.
     std::function<QList<Clip>(Connection &)> fetch = [filter, clock = m_clock](Connection &db) {
-        const SqlQuery query = ClipQuery::build(filter, clock(), Calendar::current());
+        const SqlQuery query = ClipQuery::build(filter, clock->now(), Calendar::current());
         return ClipTable::clips(db, query.sql, query.arguments);
     };
     return m_db->observe({QStringLiteral("clip")}, context, std::move(fetch), std::move(onResult),

@@ -102,7 +102,7 @@ protected:
             .clock = library.clock,
             .syncClock = engineClock,
             .recognizer = library.recognizer,
-            .now = [this] { return library.now; },
+            .now = [this] { return library.wallClock.now(); },
         };
         library.model = std::make_unique<LibraryModel>(*library.store, server.baseUrl(),
                                                        std::move(environment));
@@ -155,7 +155,7 @@ TEST_F(NudgedSync, EachEditIsWrittenAndWakesSync)
     };
     for (const Edit &edit : edits) {
         // The server keeps the later of two versions of a clip.
-        library.now = library.now.addSecs(1);
+        library.wallClock.setNow(library.wallClock.now().addSecs(1));
         expectPassAfter(edit.name, edit.run);
         EXPECT_TRUE(serverShows(clip.id, edit.onServer)) << edit.name;
     }
@@ -195,7 +195,7 @@ TEST_F(NudgedSync, SecretDrawnInAPictureNeverReachesTheServer)
     EXPECT_TRUE(secret.sensitive);
 
     const LibraryStore::PurgeResult purged =
-        library.store->purgeExpiredSensitive(library.now.addSecs(2 * 3600));
+        library.store->purgeExpiredSensitive(library.wallClock.now().addSecs(2 * 3600));
     EXPECT_EQ(purged.contentHashes, QStringList{secret.contentHash});
     EXPECT_FALSE(library.store->anyClipHasContentHash(secret.contentHash));
 }

@@ -71,9 +71,9 @@ TEST_F(LibraryModelTest, RecentShowsEightNewestWithPinnedFirstWhateverTheFilter)
 {
     QList<Clip> clips;
     for (int index = 0; index < 10; ++index) {
-        now = now.addSecs(1);
+        wallClock.setNow(wallClock.now().addSecs(1));
         CopyEvent event = textCopy(u"clip %1"_s.arg(index));
-        event.at = now;
+        event.at = wallClock.now();
         m().ingest(event);
         clips.append(*stored(ContentHash::ofText(event.text)));
     }
@@ -160,9 +160,11 @@ TEST_F(LibraryModelTest, SecretDrawnInAPictureMakesTheClipSecretUntilThePurgeRem
     const QString file = QUrl(*clip.imageURL).toLocalFile();
     ASSERT_TRUE(QFile::exists(file));
 
-    const LibraryStore::PurgeResult early = store->purgeExpiredSensitive(now.addSecs(30 * 60));
+    const LibraryStore::PurgeResult early =
+        store->purgeExpiredSensitive(wallClock.now().addSecs(30 * 60));
     EXPECT_EQ(early.removed, 0);
-    const LibraryStore::PurgeResult purged = store->purgeExpiredSensitive(now.addSecs(3601));
+    const LibraryStore::PurgeResult purged =
+        store->purgeExpiredSensitive(wallClock.now().addSecs(3601));
     EXPECT_EQ(purged.removed, 1);
     // With no row left of its hash, the purge's caller removes the picture file.
     EXPECT_EQ(purged.contentHashes, QStringList{clip.contentHash});
@@ -174,7 +176,7 @@ TEST_F(LibraryModelTest, PicturesOnlyOnTheServerWaitForTheirDownload)
 {
     for (const QString &address : {u"media:abc"_s, u"https://example.org/a.png"_s}) {
         const Clip clip = store->ingest(Clip{.id = SecureRandom::uuid(),
-                                             .createdAt = now,
+                                             .createdAt = wallClock.now(),
                                              .kind = ClipKind::Image,
                                              .text = u"Image"_s,
                                              .contentHash = ContentHash::ofText(address),
@@ -190,7 +192,7 @@ TEST_F(LibraryModelTest, PendingPicturesAreReadAtStart)
     const QByteArray png = pictureBytes("waiting");
     const QString hash = ContentHash::ofData(png);
     const Clip clip = store->ingest(Clip{.id = SecureRandom::uuid(),
-                                         .createdAt = now,
+                                         .createdAt = wallClock.now(),
                                          .kind = ClipKind::Image,
                                          .text = u"Image"_s,
                                          .contentHash = hash,
@@ -220,9 +222,9 @@ TEST_F(LibraryModelTest, EditsChangeTheStoredClip)
     m().togglePin(clip);
     EXPECT_FALSE(current().pinned);
 
-    const QDateTime firstRead = now;
+    const QDateTime firstRead = wallClock.now();
     m().setRead(clip, true);
-    now = now.addSecs(60);
+    wallClock.setNow(wallClock.now().addSecs(60));
     m().setRead(clip, true);
     EXPECT_EQ(current().readAt, firstRead);
     m().setRead(clip, false);
@@ -256,7 +258,7 @@ TEST_F(LibraryModelTest, EditsChangeTheStoredClip)
 
 TEST_F(LibraryModelTest, EditOfAClipNoLongerStoredChangesNothing)
 {
-    Clip ghost{.id = SecureRandom::uuid(), .createdAt = now, .text = u"ghost"_s};
+    Clip ghost{.id = SecureRandom::uuid(), .createdAt = wallClock.now(), .text = u"ghost"_s};
     m().keep(ghost);
     m().togglePin(ghost);
     EXPECT_EQ(store->clip(ghost.id), std::nullopt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clips/ContentHash.h"
+#include "fakes/ManualClock.h"
 #include "library/LibraryModel.h"
 #include "platform/TextRecognizer.h"
 #include "store/LibraryStore.h"
@@ -16,7 +17,7 @@
 #include <memory>
 
 // Waits that end only when the test says so; remembers every one asked for.
-class ManualClock : public SyncClock
+class ManualSyncClock : public SyncClock
 {
 public:
     QFuture<void> sleep(std::chrono::milliseconds duration) override
@@ -80,7 +81,7 @@ public:
                                        imagesFolder()))
         , settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat)
     {
-        store->setClock([this] { return now; });
+        store->setClock(wallClock);
         makeModel(apiBase);
     }
 
@@ -93,7 +94,7 @@ public:
             .clock = clock,
             .syncClock = syncClock,
             .recognizer = recognizer,
-            .now = [this] { return now; },
+            .now = [this] { return wallClock.now(); },
         };
         model = std::make_unique<LibraryModel>(*store, apiBase, std::move(environment));
     }
@@ -125,11 +126,11 @@ public:
     }
 
     QTemporaryDir folder;
-    QDateTime now = QDateTime::currentDateTimeUtc();
+    ManualClock wallClock{QDateTime::currentDateTimeUtc()};
     std::unique_ptr<LibraryStore> store;
     QSettings settings;
     std::shared_ptr<FakeSecrets> secrets = std::make_shared<FakeSecrets>();
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    std::shared_ptr<ManualSyncClock> clock = std::make_shared<ManualSyncClock>();
     std::shared_ptr<TestClock> syncClock = std::make_shared<TestClock>();
     std::shared_ptr<FakeRecognizer> recognizer = std::make_shared<FakeRecognizer>();
     std::unique_ptr<LibraryModel> model;

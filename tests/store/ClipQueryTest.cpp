@@ -69,7 +69,7 @@ protected:
 
     void add(const QString &text, int hoursAgo, const std::function<void(Clip &)> &change = {})
     {
-        Clip clip = textClip(text, now.addSecs(-3600 * hoursAgo));
+        Clip clip = textClip(text, now().addSecs(-3600 * hoursAgo));
         if (change)
             change(clip);
         store->ingest(clip);

@@ -8,7 +8,7 @@ using ClipWrites = StoreTest;
 
 TEST_F(ClipWrites, StoredClipReadsBackEqualAtMillisecondPrecision)
 {
-    Clip clip = textClip(u"hello"_s, now.addMSecs(123));
+    Clip clip = textClip(u"hello"_s, now().addMSecs(123));
     clip.sourceApp = u"org.gnome.TextEditor"_s;
     clip.tags = {u"a/b"_s, u"x"_s};
     clip.userTags = QStringList();
@@ -23,26 +23,26 @@ TEST_F(ClipWrites, StoredClipReadsBackEqualAtMillisecondPrecision)
 
 TEST_F(ClipWrites, SameContentMergesIntoTheFirstClip)
 {
-    Clip first = textClip(u"hello"_s, now.addSecs(-60));
+    Clip first = textClip(u"hello"_s, now().addSecs(-60));
     first.sourceApp.reset();
     first.title = u"Greeting"_s;
     store->ingest(first);
 
-    Clip second = textClip(u"  hello\n"_s, now);
+    Clip second = textClip(u"  hello\n"_s, now());
     second.sourceApp = u"org.gnome.Terminal"_s;
     const Clip merged = store->ingest(second);
 
     EXPECT_EQ(merged.id, first.id);
     EXPECT_EQ(merged.copyCount, 2);
-    EXPECT_EQ(merged.createdAt, now);
-    EXPECT_EQ(merged.updatedAt, now);
+    EXPECT_EQ(merged.createdAt, now());
+    EXPECT_EQ(merged.updatedAt, now());
     EXPECT_EQ(merged.text, u"hello"_s);
     EXPECT_EQ(merged.title, u"Greeting"_s);
     EXPECT_EQ(merged.sourceApp, u"org.gnome.Terminal"_s) << "a missing source is filled";
     EXPECT_EQ(store->clip(first.id), merged);
     EXPECT_EQ(store->clip(second.id), std::nullopt);
 
-    Clip third = textClip(u"hello"_s, now.addSecs(5));
+    Clip third = textClip(u"hello"_s, now().addSecs(5));
     third.sourceApp = u"org.other"_s;
     EXPECT_EQ(store->ingest(third).sourceApp, u"org.gnome.Terminal"_s) << "a stored source is kept";
 }
@@ -62,18 +62,18 @@ TEST_F(ClipWrites, DeletedClipIsNotMergedInto)
 
 TEST_F(ClipWrites, UpdateStampsTheClipAndMarksItDirty)
 {
-    const Clip clip = store->ingest(textClip(u"hello"_s, now.addSecs(-100)));
-    store->markSynced({clip}, now.addSecs(-50));
+    const Clip clip = store->ingest(textClip(u"hello"_s, now().addSecs(-100)));
+    store->markSynced({clip}, now().addSecs(-50));
     ASSERT_TRUE(store->outbox(10, true).isEmpty());
 
-    now = now.addSecs(30);
+    clock.setNow(now().addSecs(30));
     store->update(clip.id, [](Clip &c) {
         c.pinned = true;
         c.updatedAt = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
     });
     const Clip updated = *store->clip(clip.id);
     EXPECT_TRUE(updated.pinned);
-    EXPECT_EQ(updated.updatedAt, now) << "the mutation cannot choose the update time";
+    EXPECT_EQ(updated.updatedAt, now()) << "the mutation cannot choose the update time";
     EXPECT_EQ(store->outbox(10, true), QList<Clip>{updated});
 
     store->update(SecureRandom::uuid(), [](Clip &c) { c.pinned = false; });
@@ -82,12 +82,12 @@ TEST_F(ClipWrites, UpdateStampsTheClipAndMarksItDirty)
 TEST_F(ClipWrites, DeleteSetsTheDeletionTimeAndKeepsTheRow)
 {
     const Clip clip = store->ingest(textClip(u"hello"_s));
-    now = now.addSecs(10);
+    clock.setNow(now().addSecs(10));
     store->deleteClip(clip.id);
     const std::optional<Clip> deleted = store->clip(clip.id);
     ASSERT_TRUE(deleted);
-    EXPECT_EQ(deleted->deletedAt, now);
-    EXPECT_EQ(deleted->updatedAt, now);
+    EXPECT_EQ(deleted->deletedAt, now());
+    EXPECT_EQ(deleted->updatedAt, now());
 }
 
 TEST_F(ClipWrites, RichTextFollowsItsClipRow)
@@ -131,7 +131,7 @@ TEST_F(ClipWrites, EraseKeepsOrDropsTheBookkeeping)
 TEST_F(ClipWrites, PurgeRemovesSecretsOlderThanAnHour)
 {
     const auto secret = [this](const QString &text, int minutesAgo) {
-        Clip clip = textClip(text, now.addSecs(-60 * minutesAgo));
+        Clip clip = textClip(text, now().addSecs(-60 * minutesAgo));
         clip.sensitive = SensitiveReason::Otp;
         return store->ingest(clip);
     };
@@ -140,9 +140,9 @@ TEST_F(ClipWrites, PurgeRemovesSecretsOlderThanAnHour)
     const Clip oldDeleted = secret(u"333333"_s, 90);
     store->deleteClip(oldDeleted.id);
     store->saveRich(*RichText::make(QByteArray("rtf"), std::nullopt), old.id);
-    const Clip ordinary = store->ingest(textClip(u"ordinary"_s, now.addSecs(-7200)));
+    const Clip ordinary = store->ingest(textClip(u"ordinary"_s, now().addSecs(-7200)));
 
-    const LibraryStore::PurgeResult result = store->purgeExpiredSensitive(now);
+    const LibraryStore::PurgeResult result = store->purgeExpiredSensitive(now());
     EXPECT_EQ(result.removed, 2);
     QStringList hashes = result.contentHashes;
     hashes.sort();
@@ -161,7 +161,7 @@ TEST_F(ClipWrites, PurgeRemovesSecretsOlderThanAnHour)
 TEST_F(ClipWrites, ImagesAwaitTextUntilItIsAppended)
 {
     const auto image = [this](const QString &text, int secondsAgo) {
-        Clip clip = textClip(text, now.addSecs(-secondsAgo));
+        Clip clip = textClip(text, now().addSecs(-secondsAgo));
         clip.kind = ClipKind::Image;
         clip.contentHash = ContentHash::ofText(text + QString::number(secondsAgo));
         return store->ingest(clip);
@@ -200,7 +200,7 @@ TEST_F(ClipWrites, ObservationDeliversOncePerTransactionThatChangedClips)
     store->markMediaUploaded(clip.id);
     store->setMeta(u"k"_s, u"v"_s);
     store->saveRich(*RichText::make(QByteArray("x"), std::nullopt), clip.id);
-    store->markSynced({textClip(u"unknown"_s)}, now);
+    store->markSynced({textClip(u"unknown"_s)}, now());
     processPendingEvents();
     EXPECT_EQ(deliveries.size(), 3) << "writes that changed no clip row deliver nothing";
 }

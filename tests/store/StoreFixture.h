@@ -3,6 +3,7 @@
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"
 #include "common/QtPrinters.h"
+#include "fakes/ManualClock.h"
 #include "store/LibraryStore.h"
 
 #include <QCoreApplication>
@@ -24,12 +25,10 @@ public:
     }
 
 protected:
-    StoreTest()
-    {
-        store->setClock([this] { return now; });
-    }
+    StoreTest() { store->setClock(clock); }
 
-    Clip textClip(const QString &text) const { return textClip(text, now); }
+    Clip textClip(const QString &text) const { return textClip(text, now()); }
+    QDateTime now() const { return clock.now(); }
 
     // Lets queued deliveries run until the condition holds or a generous time passes.
     template<typename Condition>
@@ -47,7 +46,7 @@ protected:
             QCoreApplication::processEvents();
     }
 
-    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    ManualClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC)};
     std::unique_ptr<LibraryStore> store =
         LibraryStore::openInMemory(QStringLiteral("/home/ann/.local/share/Clip/images"));
 };

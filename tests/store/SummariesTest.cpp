@@ -20,7 +20,7 @@ protected:
 
     Clip add(const QString &text, const std::function<void(Clip &)> &change = {})
     {
-        return add(text, now, change);
+        return add(text, now(), change);
     }
 };
 
@@ -112,12 +112,12 @@ TEST_F(Summaries, FacetsCountTagsOfTheNewestClipsAndSources)
 
 TEST_F(Summaries, FacetsLookAtTheNewestThreeThousandClipsForTags)
 {
-    add(u"oldest"_s, now.addDays(-1), [](Clip &c) {
+    add(u"oldest"_s, now().addDays(-1), [](Clip &c) {
         c.tags = {u"old"_s};
         c.sourceApp = u"old.app"_s;
     });
     for (int i = 0; i < 3000; ++i)
-        add(u"clip %1"_s.arg(i), now.addSecs(i));
+        add(u"clip %1"_s.arg(i), now().addSecs(i));
     const LibraryStore::SearchFacets facets = store->searchFacets(10);
     EXPECT_TRUE(facets.tags.isEmpty());
     EXPECT_EQ(facets.sources, QStringList{u"old.app"_s});
@@ -178,7 +178,7 @@ TEST_F(DailySummary, ToReadListsTheBestUnreadArticlesOfAnyDate)
     for (int i = 0; i < 7; ++i)
         article(u"rated %1"_s.arg(i), 2, i);
     const Clip read = article(u"read one"_s, 1, 9);
-    store->update(read.id, [this](Clip &c) { c.readAt = now; });
+    store->update(read.id, [this](Clip &c) { c.readAt = now(); });
     const Clip moved = article(u"moved"_s, 1, 9);
     store->update(moved.id, [](Clip &c) { c.userCollection = Collection::Tools; });
 
@@ -229,7 +229,7 @@ TEST_F(DailySummary, ListsLeaveSecretLinksOut)
 
 TEST_F(Summaries, ExportableLeavesSecretAndDeletedClipsOut)
 {
-    add(u"older"_s, now.addSecs(-10));
+    add(u"older"_s, now().addSecs(-10));
     add(u"newer"_s);
     add(u"482913"_s, [](Clip &c) { c.sensitive = SensitiveReason::Otp; });
     store->deleteClip(add(u"deleted"_s).id);

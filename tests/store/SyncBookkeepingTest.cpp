@@ -11,9 +11,9 @@ class SyncBookkeeping : public StoreTest
 protected:
     Clip addText(const QString &text, int secondsAgo)
     {
-        now = base.addSecs(-secondsAgo);
+        clock.setNow(base.addSecs(-secondsAgo));
         const Clip clip = store->ingest(textClip(text));
-        now = base;
+        clock.setNow(base);
         return clip;
     }
 
@@ -42,7 +42,7 @@ protected:
         return list;
     }
 
-    QDateTime base = now;
+    QDateTime base = now();
 };
 
 TEST_F(SyncBookkeeping, OutboxHoldsDirtyClipsThatMayLeave)
@@ -55,7 +55,7 @@ TEST_F(SyncBookkeeping, OutboxHoldsDirtyClipsThatMayLeave)
     file.kind = ClipKind::File;
     store->ingest(file);
     const Clip clean = addText(u"clean"_s, 20);
-    store->markSynced({clean}, now);
+    store->markSynced({clean}, now());
     const Clip deleted = addText(u"deleted"_s, 10);
     store->deleteClip(deleted.id);
 
@@ -67,7 +67,7 @@ TEST_F(SyncBookkeeping, ImagesLeaveWhenAllowedOrOnceKnown)
     const Clip done = addImage(u"Image\n\nread"_s, u"https://example.org/a.png"_s);
     const Clip pending = addImage(u"Image\n\nwords"_s, std::nullopt, AIState::Pending);
     const Clip known = addImage(u"Image\n\nknown"_s, std::nullopt);
-    store->markSynced({known}, now);
+    store->markSynced({known}, now());
     store->update(known.id, [](Clip &c) { c.pinned = true; });
 
     EXPECT_EQ(ids(store->outbox(200, false)).size(), 2);
@@ -80,7 +80,7 @@ TEST_F(SyncBookkeeping, PictureStaysHomeUntilItsTextIsRead)
 {
     const Clip unread = addImage(u"Image · 10×10"_s, localImage(u"a.png"_s));
     EXPECT_TRUE(store->outbox(200, true).isEmpty());
-    store->markSynced({unread}, now);
+    store->markSynced({unread}, now());
 
     store->update(unread.id, [](Clip &c) { c.text += u"\n\nrecognised"_s; });
     EXPECT_EQ(ids(store->outbox(200, true)), QList<QUuid>{unread.id});
@@ -103,9 +103,9 @@ TEST_F(SyncBookkeeping, EditDuringPushKeepsTheClipDirty)
     const Clip first = addText(u"first"_s, 10);
     const Clip second = addText(u"second"_s, 5);
     const QList<Clip> batch = store->outbox(200, false);
-    now = base.addSecs(1);
+    clock.setNow(base.addSecs(1));
     store->update(first.id, [](Clip &c) { c.note = u"edited"_s; });
-    store->markSynced(batch, now);
+    store->markSynced(batch, now());
 
     EXPECT_EQ(ids(store->outbox(200, false)), QList<QUuid>{first.id});
     store->markAllDirty();
@@ -117,8 +117,8 @@ TEST_F(SyncBookkeeping, MarkAllDirtyLeavesSecretsOut)
 {
     Clip secret = textClip(u"secret"_s);
     secret.sensitive = SensitiveReason::Otp;
-    store->applyRemote(secret, now);
-    store->applyRemote(textClip(u"pulled"_s), now);
+    store->applyRemote(secret, now());
+    store->applyRemote(textClip(u"pulled"_s), now());
     ASSERT_TRUE(store->outbox(200, true).isEmpty());
     store->markAllDirty();
     EXPECT_EQ(store->outbox(200, true).size(), 1);
@@ -226,7 +226,7 @@ TEST_F(SyncBookkeeping, ImagesToUploadOffersOnlyAcknowledgedPicturesInTheImagesF
 {
     const auto acknowledged = [this](const QString &text, const QString &location) {
         const Clip clip = addImage(text + u"\n\nread"_s, location);
-        store->markSynced({clip}, now);
+        store->markSynced({clip}, now());
         return clip;
     };
     const Clip good = acknowledged(u"good"_s, localImage(u"good.png"_s));
@@ -245,7 +245,7 @@ TEST_F(SyncBookkeeping, ImagesToUploadOffersOnlyAcknowledgedPicturesInTheImagesF
     secret.kind = ClipKind::Image;
     secret.sensitive = SensitiveReason::Otp;
     secret.imageURL = localImage(u"s.png"_s);
-    store->applyRemote(secret, now);
+    store->applyRemote(secret, now());
 
     EXPECT_EQ(ids(store->imagesToUpload(20)), QList<QUuid>{good.id});
 }
@@ -253,7 +253,7 @@ TEST_F(SyncBookkeeping, ImagesToUploadOffersOnlyAcknowledgedPicturesInTheImagesF
 TEST_F(SyncBookkeeping, DownloadedPictureIsNeitherPushedNorUploaded)
 {
     const Clip remote = addImage(u"Image\n\nx"_s, u"media:abc"_s);
-    store->markSynced({remote}, now);
+    store->markSynced({remote}, now());
     EXPECT_EQ(ids(store->imagesToDownload(20)), QList<QUuid>{remote.id});
 
     store->setLocalImage(remote.id, localImage(u"abc.png"_s));
