@@ -1,0 +1,148 @@
+#include "ui/kit/ActionButton.h"
+
+#include "ui/kit/Theme.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int pressMs = 100;
+constexpr qreal pressedScale = 0.97;
+constexpr qreal inkPressedOpacity = 0.8;
+constexpr qreal ghostRestAlpha = 0.055;
+constexpr qreal ghostPressedAlpha = 0.1;
+constexpr qreal iconSide = 14;
+constexpr qreal iconSpacing = 6;
+
+QEasingCurve easeOut()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve;
+}
+
+qreal mix(qreal from, qreal to, qreal amount)
+{
+    return from + (to - from) * amount;
+}
+
+} // namespace
+
+ActionButton::ActionButton(const QString &text, Style style, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_style(style)
+    , m_pressAnimation(new QVariantAnimation(this))
+{
+    setText(text);
+    setFont(actionFont());
+    // A click does not take focus; the focus ring shows only when tabbed to.
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+    m_pressAnimation->setDuration(pressMs);
+    m_pressAnimation->setEasingCurve(easeOut());
+    connect(m_pressAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_press = v.toReal();
+        update();
+    });
+    connect(this, &QAbstractButton::pressed, this, [this] { animatePress(true); });
+    connect(this, &QAbstractButton::released, this, [this] { animatePress(false); });
+}
+
+QFont ActionButton::actionFont()
+{
+    static const QFont font = Theme::font(13, QFont::DemiBold);
+    return font;
+}
+
+void ActionButton::setStyle(Style style)
+{
+    if (m_style == style)
+        return;
+    m_style = style;
+    updateGeometry();
+    update();
+}
+
+QSize ActionButton::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    qreal width = metrics.horizontalAdvance(text()) + 2 * horizontalPadding();
+    if (!icon().isNull())
+        width += iconSide + iconSpacing;
+    return {int(std::ceil(width)), capsuleHeight};
+}
+
+QSize ActionButton::minimumSizeHint() const
+{
+    return {capsuleHeight, capsuleHeight};
+}
+
+void ActionButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Appearance appearance = appearanceOf(palette());
+    const QRectF bounds = rect();
+    const qreal scale = mix(1, pressedScale, m_press);
+    painter.translate(bounds.center());
+    painter.scale(scale, scale);
+    painter.translate(-bounds.center());
+    if (!isEnabled())
+        painter.setOpacity(0.4);
+    else if (m_style == Style::Ink)
+        painter.setOpacity(mix(1, inkPressedOpacity, m_press));
+
+    const QRectF capsule = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = capsule.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_style == Style::Ink
+                         ? Theme::ink.resolve(appearance)
+                         : Theme::ink.withOpacity(mix(ghostRestAlpha, ghostPressedAlpha, m_press))
+                               .resolve(appearance));
+    painter.drawRoundedRect(capsule, radius, radius);
+    if (hasFocus()) {
+        painter.setPen(QPen(Theme::accent.withOpacity(0.6).resolve(appearance), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(capsule.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    }
+
+    const QColor foreground =
+        (m_style == Style::Ink ? Theme::paper : Theme::ink).resolve(appearance);
+    QRectF content = bounds.adjusted(horizontalPadding(), 0, -horizontalPadding(), 0);
+    const QFontMetricsF metrics(font());
+    const QString label = metrics.elidedText(
+        text(), Qt::ElideRight, content.width() - (icon().isNull() ? 0 : iconSide + iconSpacing));
+    if (!icon().isNull()) {
+        const qreal used = iconSide + iconSpacing + metrics.horizontalAdvance(label);
+        const qreal left = content.left() + std::max<qreal>(0, (content.width() - used) / 2);
+        const QRectF iconRect(left, bounds.center().y() - iconSide / 2, iconSide, iconSide);
+        icon().paint(&painter, iconRect.toAlignedRect());
+        content.setLeft(iconRect.right() + iconSpacing);
+        content.setWidth(metrics.horizontalAdvance(label) + 1);
+    }
+    painter.setPen(foreground);
+    painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, label);
+}
+
+void ActionButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
+        update();
+    QAbstractButton::changeEvent(event);
+}
+
+void ActionButton::animatePress(bool down)
+{
+    m_pressAnimation->stop();
+    m_pressAnimation->setStartValue(m_press);
+    m_pressAnimation->setEndValue(down ? 1.0 : 0.0);
+    m_pressAnimation->start();
+}
+
+int ActionButton::horizontalPadding() const
+{
+    return m_style == Style::Ink ? 16 : 14;
+}

@@ -1,0 +1,276 @@
+#include "ui/kit/IndexCard.h"
+
+#include "ui/kit/ShelfCap.h"
+#include "ui/kit/SoftShadow.h"
+#include "ui/kit/Theme.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <functional>
+
+namespace {
+
+const SoftShadow contactShadow{
+    QColor::fromRgbF(0, 0, 0, 0.14f), 0.5, {0, 0.5}, IndexCard::cornerRadius};
+const SoftShadow restingShadow{
+    QColor::fromRgbF(0.24f, 0.19f, 0.12f, 0.07f), 4, {0, 3}, IndexCard::cornerRadius};
+const SoftShadow liftedShadow{
+    QColor::fromRgbF(0.24f, 0.19f, 0.12f, 0.16f), 12, {0, 6}, IndexCard::cornerRadius};
+
+bool motionReduced()
+{
+    return false;
+}
+
+qreal sortingPulse()
+{
+    return 1;
+}
+
+// Draws over the card's content: children paint after their parent, so the cap and the
+// ring need a layer of their own above them.
+class MarksLayer : public QWidget
+{
+public:
+    MarksLayer(QWidget *parent, std::function<void(QPainter &)> paint)
+        : QWidget(parent)
+        , m_paint(std::move(paint))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_paint(painter);
+    }
+
+private:
+    std::function<void(QPainter &)> m_paint;
+};
+
+} // namespace
+
+IndexCard::IndexCard(QWidget *parent)
+    : QWidget(parent)
+    , m_liftAnimation(new QVariantAnimation(this))
+{
+    m_overlay = new MarksLayer(this, [this](QPainter &painter) {
+        const QRectF card = QRectF(cardRect()).translated(-m_overlay->pos());
+        const Appearance appearance = appearanceOf(palette());
+        painter.save();
+        painter.setClipPath(outline(card));
+        ShelfCap::paint(painter, card.topLeft() + QPointF(capInset, 0), m_tab, appearance,
+                        sortingPulse());
+        painter.restore();
+        const qreal ring = std::clamp(m_lift, 0.0, 1.0);
+        if (ring <= 0)
+            return;
+        const qreal half = ringWidth / 2;
+        painter.setOpacity(ring);
+        painter.setPen(QPen(Theme::accent.resolve(appearance), ringWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(card.adjusted(half, half, -half, -half), cornerRadius - half,
+                                cornerRadius - half);
+    });
+    m_liftAnimation->setEasingCurve(springCurve<Theme::Motion::lift>());
+    m_liftAnimation->setDuration(Theme::Motion::lift.durationMs());
+    connect(m_liftAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { showLift(value.toReal()); });
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void IndexCard::setContent(QWidget *content)
+{
+    if (m_content == content)
+        return;
+    delete m_content;
+    m_content = content;
+    if (m_content) {
+        m_content->setParent(this);
+        m_content->show();
+    }
+    m_overlay->raise();
+    layoutContent();
+    updateGeometry();
+}
+
+void IndexCard::setTab(const CardTab &tab)
+{
+    if (m_tab == tab)
+        return;
+    m_tab = tab;
+    m_overlay->setAccessibleName(ShelfCap::accessibleName(tab));
+    m_overlay->update();
+}
+
+void IndexCard::setFace(CardFace face)
+{
+    if (m_face == face)
+        return;
+    m_face = face;
+    updateEffect();
+    update();
+}
+
+void IndexCard::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    const qreal target = selected ? 1 : 0;
+    m_liftAnimation->stop();
+    if (motionReduced()) {
+        showLift(target);
+        return;
+    }
+    m_liftAnimation->setStartValue(m_lift);
+    m_liftAnimation->setEndValue(target);
+    m_liftAnimation->start();
+}
+
+void IndexCard::setFitsContent(bool fits)
+{
+    if (m_fitsContent == fits)
+        return;
+    m_fitsContent = fits;
+    layoutContent();
+    updateGeometry();
+    update();
+}
+
+QMargins IndexCard::shadowMargins()
+{
+    const QMargins contact = contactShadow.reach();
+    const QMargins lifted = liftedShadow.reach();
+    const QMargins resting = restingShadow.reach();
+    return {std::max({contact.left(), lifted.left(), resting.left()}),
+            std::max({contact.top(), lifted.top(), resting.top()}),
+            std::max({contact.right(), lifted.right(), resting.right()}),
+            std::max({contact.bottom(), lifted.bottom(), resting.bottom()})};
+}
+
+void IndexCard::setCardGeometry(const QRect &card)
+{
+    setGeometry(card.marginsAdded(shadowMargins()));
+    // A hidden widget hears of its new size only when shown; the content is placed now.
+    layoutContent();
+}
+
+QRect IndexCard::cardRect() const
+{
+    QRect card = rect().marginsRemoved(shadowMargins());
+    if (m_fitsContent)
+        card.setHeight(std::min(card.height(), contentHeight(card.width())));
+    return card;
+}
+
+QPainterPath IndexCard::outline(const QRectF &card)
+{
+    QPainterPath path;
+    path.addRoundedRect(card, cornerRadius, cornerRadius);
+    return path;
+}
+
+QPainterPath IndexCard::outlineAround(const QWidget *descendant)
+{
+    for (const QWidget *each = descendant; each; each = each->parentWidget()) {
+        if (const auto *card = qobject_cast<const IndexCard *>(each)) {
+            const QPoint origin = descendant->mapTo(card, QPoint(0, 0));
+            return outline(QRectF(card->cardRect()).translated(-origin));
+        }
+    }
+    return {};
+}
+
+QSize IndexCard::sizeHint() const
+{
+    const QSize content = m_content ? m_content->sizeHint() : QSize(0, 0);
+    return content.grownBy(shadowMargins());
+}
+
+QSize IndexCard::minimumSizeHint() const
+{
+    const QSize content = m_content ? m_content->minimumSizeHint() : QSize(0, 0);
+    return content.expandedTo(QSize(0, 0)).grownBy(shadowMargins());
+}
+
+bool IndexCard::hasHeightForWidth() const
+{
+    return m_fitsContent;
+}
+
+int IndexCard::heightForWidth(int width) const
+{
+    const QMargins margins = shadowMargins();
+    return contentHeight(width - margins.left() - margins.right()) + margins.top() +
+           margins.bottom();
+}
+
+void IndexCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = cardRect();
+    const qreal raised = std::clamp(m_lift, 0.0, 1.0);
+    contactShadow.paint(painter, card);
+    restingShadow.paint(painter, card, 1 - raised);
+    liftedShadow.paint(painter, card, raised);
+    const DynamicColor fill = m_face == CardFace::Paper ? Theme::paper : Theme::paperBack;
+    painter.fillPath(outline(card), fill.resolve(this));
+}
+
+void IndexCard::resizeEvent(QResizeEvent *)
+{
+    layoutContent();
+}
+
+void IndexCard::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        m_overlay->update();
+    QWidget::changeEvent(event);
+}
+
+void IndexCard::layoutContent()
+{
+    const QRect card = cardRect();
+    m_overlay->setGeometry(card);
+    if (m_content)
+        m_content->setGeometry(card);
+}
+
+void IndexCard::updateEffect()
+{
+    if (m_face != CardFace::Quiet) {
+        setGraphicsEffect(nullptr);
+        return;
+    }
+    // One layer for the whole card, so that content, cap and ring fade together and
+    // overlapping parts do not show through each other.
+    auto *effect = new QGraphicsOpacityEffect(this);
+    effect->setOpacity(quietOpacity);
+    setGraphicsEffect(effect);
+}
+
+int IndexCard::contentHeight(int width) const
+{
+    if (!m_content)
+        return 0;
+    if (m_content->hasHeightForWidth())
+        return m_content->heightForWidth(width);
+    return m_content->sizeHint().height();
+}
+
+void IndexCard::showLift(qreal lift)
+{
+    m_lift = lift;
+    update();
+    m_overlay->update();
+}

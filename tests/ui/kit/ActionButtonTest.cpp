@@ -1,0 +1,135 @@
+#include "ui/kit/ActionButton.h"
+
+#include "ui/kit/Theme.h"
+
+#include <QAccessible>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor ground(0xEC, 0xE9, 0xE3);
+
+QColor over(const QColor &top, qreal alpha, const QColor &below)
+{
+    return QColor::fromRgbF(float(top.redF() * alpha + below.redF() * (1 - alpha)),
+                            float(top.greenF() * alpha + below.greenF() * (1 - alpha)),
+                            float(top.blueF() * alpha + below.blueF() * (1 - alpha)));
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+           std::abs(a.blue() - b.blue()) <= 2;
+}
+
+// A button on the light drawer, as a screen shows it.
+struct Stage
+{
+    QWidget host;
+    ActionButton *button;
+
+    explicit Stage(ActionButton::Style style)
+    {
+        QPalette palette = host.palette();
+        palette.setColor(QPalette::Window, ground);
+        host.setPalette(palette);
+        host.setAutoFillBackground(true);
+        auto *layout = new QVBoxLayout(&host);
+        button = new ActionButton(QStringLiteral("Copy"), style);
+        layout->addWidget(button);
+        host.resize(160, 60);
+        host.show();
+    }
+
+    // A point of the capsule left of the label.
+    QColor capsulePixel()
+    {
+        const QPoint point = button->mapTo(&host, QPoint(6, button->height() / 2));
+        return host.grab().toImage().pixelColor(point);
+    }
+
+    void settle(qreal amount)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->pressAmount() == amount; }, 2000));
+    }
+};
+
+struct PressCase
+{
+    const char *name;
+    ActionButton::Style style;
+    bool pressed;
+    QColor expected;
+};
+
+class PressStates : public testing::TestWithParam<PressCase>
+{};
+
+TEST_P(PressStates, CapsuleFollowsThePress)
+{
+    Stage stage(GetParam().style);
+    if (GetParam().pressed) {
+        QTest::mousePress(stage.button, Qt::LeftButton, {}, stage.button->rect().center());
+        stage.settle(1);
+    }
+    EXPECT_TRUE(near(stage.capsulePixel(), GetParam().expected))
+        << stage.capsulePixel().name().toStdString() << " instead of "
+        << GetParam().expected.name().toStdString();
+    if (GetParam().pressed)
+        QTest::mouseRelease(stage.button, Qt::LeftButton, {}, stage.button->rect().center());
+}
+
+const QColor ink(0x1C, 0x1B, 0x19);
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, PressStates,
+    testing::Values(
+        PressCase{"InkAtRest", ActionButton::Style::Ink, false, ink},
+        PressCase{"InkPressed", ActionButton::Style::Ink, true, over(ink, 0.8, ground)},
+        PressCase{"GhostAtRest", ActionButton::Style::Ghost, false, over(ink, 0.055, ground)},
+        PressCase{"GhostPressed", ActionButton::Style::Ghost, true, over(ink, 0.1, ground)}),
+    [](const testing::TestParamInfo<PressCase> &info) { return info.param.name; });
+
+TEST(ActionButton, ReleaseOffTheButtonEndsThePressWithoutAClick)
+{
+    Stage stage(ActionButton::Style::Ink);
+    QSignalSpy clicks(stage.button, &QAbstractButton::clicked);
+    QTest::mousePress(stage.button, Qt::LeftButton, {}, stage.button->rect().center());
+    stage.settle(1);
+    QTest::mouseMove(stage.button, QPoint(-20, -20));
+    QTest::mouseRelease(stage.button, Qt::LeftButton, {}, QPoint(-20, -20));
+    stage.settle(0);
+    EXPECT_EQ(clicks.count(), 0);
+}
+
+TEST(ActionButton, ClickGoesThroughAndSettlesBack)
+{
+    Stage stage(ActionButton::Style::Ghost);
+    QSignalSpy clicks(stage.button, &QAbstractButton::clicked);
+    QTest::mouseClick(stage.button, Qt::LeftButton, {}, stage.button->rect().center());
+    stage.settle(0);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST(ActionButton, SizeFollowsTheStyle)
+{
+    ActionButton ink(QStringLiteral("Open"), ActionButton::Style::Ink);
+    ActionButton ghost(QStringLiteral("Open"), ActionButton::Style::Ghost);
+    EXPECT_EQ(ink.sizeHint().height(), 32);
+    EXPECT_EQ(ink.sizeHint().width() - ghost.sizeHint().width(), 4);
+}
+
+TEST(ActionButton, IsAnAccessiblePushButtonNamedByItsLabel)
+{
+    Stage stage(ActionButton::Style::Ink);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(stage.button);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Copy"));
+}
+
+} // namespace
