@@ -23,14 +23,13 @@ bool isLaunchedUnattended(const QStringList &arguments)
 
 CaptureController::CaptureController(Clipboard &clipboard, QSettings &settings,
                                      PasteboardWatcher::FrontmostApp frontmostApp,
-                                     QStringList arguments, std::shared_ptr<CaptureClock> clock,
-                                     QObject *parent)
+                                     QStringList arguments, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_clipboard(clipboard)
     , m_settings(settings)
     , m_frontmostApp(std::move(frontmostApp))
     , m_arguments(std::move(arguments))
-    , m_clock(std::move(clock))
+    , m_clock(clock)
     , m_access(clipboard.accessBehavior())
     , m_exclusions(ExcludedApps::load(settings))
 {}
@@ -41,7 +40,7 @@ void CaptureController::start(LibraryStore &store, Ingest ingest)
 {
     m_store = &store;
     m_ingest = std::move(ingest);
-    m_accessWait = m_clock->after(accessPollInterval, [this] { pollAccess(); });
+    m_accessWait = m_clock.after(accessPollInterval, [this] { pollAccess(); });
     if (!needsIntro())
         beginCapture();
 }
@@ -66,8 +65,7 @@ void CaptureController::beginCapture()
     if (m_watcher || !m_store)
         return;
     m_watcher = std::make_unique<PasteboardWatcher>(m_clipboard, PasteboardWatcher::defaultInterval,
-                                                    m_frontmostApp,
-                                                    [clock = m_clock] { return clock->now(); });
+                                                    m_frontmostApp, m_clock);
     m_watcher->setShouldIgnore(
         [this](const std::optional<QString> &bundleID) { return m_exclusions.excludes(bundleID); });
     connect(m_watcher.get(), &PasteboardWatcher::copied, this, [this](const CopyEvent &event) {
@@ -88,8 +86,8 @@ void CaptureController::pause(std::optional<std::chrono::milliseconds> duration)
         return;
     }
     const auto wholeSeconds = std::chrono::duration_cast<std::chrono::seconds>(*duration);
-    setPausedUntil(m_clock->now().addSecs(wholeSeconds.count()));
-    m_resumeWait = m_clock->after(*duration, [this] { resume(); });
+    setPausedUntil(m_clock.now().addSecs(wholeSeconds.count()));
+    m_resumeWait = m_clock.after(*duration, [this] { resume(); });
 }
 
 void CaptureController::resume()
@@ -157,19 +155,19 @@ void CaptureController::pollAccess()
         m_access = access;
         emit accessChanged(access);
     }
-    m_accessWait = m_clock->after(accessPollInterval, [this] { pollAccess(); });
+    m_accessWait = m_clock.after(accessPollInterval, [this] { pollAccess(); });
 }
 
 void CaptureController::purge()
 {
     try {
-        const LibraryStore::PurgeResult result = m_store->purgeExpiredSensitive(m_clock->now());
+        const LibraryStore::PurgeResult result = m_store->purgeExpiredSensitive(m_clock.now());
         for (const QString &contentHash : result.contentHashes)
             removeOrphanedPicture(contentHash);
     } catch (const std::exception &) {
         // Tried again at the next round.
     }
-    m_purgeWait = m_clock->after(purgeInterval, [this] { purge(); });
+    m_purgeWait = m_clock.after(purgeInterval, [this] { purge(); });
 }
 
 void CaptureController::removeOrphanedPicture(const QString &contentHash)

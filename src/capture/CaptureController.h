@@ -1,8 +1,8 @@
 #pragma once
 
-#include "capture/CaptureClock.h"
 #include "capture/PasteboardWatcher.h"
 #include "clips/Clip.h"
+#include "clips/Clock.h"
 #include "clips/CopyEvent.h"
 #include "clips/ExcludedApps.h"
 
@@ -42,8 +42,7 @@ public:
     // read once. The arguments are the launch arguments.
     CaptureController(Clipboard &clipboard, QSettings &settings,
                       PasteboardWatcher::FrontmostApp frontmostApp, QStringList arguments,
-                      std::shared_ptr<CaptureClock> clock = std::make_shared<SteadyCaptureClock>(),
-                      QObject *parent = nullptr);
+                      Clock &clock = SystemClock::shared(), QObject *parent = nullptr);
     ~CaptureController() override;
 
     // Attaches the library, starts the access poll and begins capture unless the user has
@@ -98,7 +97,7 @@ private:
     QSettings &m_settings;
     PasteboardWatcher::FrontmostApp m_frontmostApp;
     QStringList m_arguments;
-    std::shared_ptr<CaptureClock> m_clock;
+    Clock &m_clock;
 
     LibraryStore *m_store = nullptr;
     Ingest m_ingest;
@@ -107,7 +106,7 @@ private:
     std::optional<QDateTime> m_pausedUntil;
     ClipboardAccess m_access;
     ExcludedApps m_exclusions;
-    std::unique_ptr<CaptureClock::Wait> m_resumeWait;
-    std::unique_ptr<CaptureClock::Wait> m_accessWait;
-    std::unique_ptr<CaptureClock::Wait> m_purgeWait;
+    std::unique_ptr<Clock::Wait> m_resumeWait;
+    std::unique_ptr<Clock::Wait> m_accessWait;
+    std::unique_ptr<Clock::Wait> m_purgeWait;
 };

@@ -30,11 +30,11 @@ void addMarkers(ClipboardContent &content, bool secret)
 } // namespace
 
 PasteboardWatcher::PasteboardWatcher(Clipboard &clipboard, std::chrono::milliseconds interval,
-                                     FrontmostApp frontmostApp, Now now, QObject *parent)
+                                     FrontmostApp frontmostApp, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_clipboard(clipboard)
     , m_frontmostApp(std::move(frontmostApp))
-    , m_now(std::move(now))
+    , m_clock(clock)
     , m_lastChangeCount(clipboard.changeCount())
 {
     m_timer.setInterval(interval);
@@ -116,7 +116,7 @@ std::optional<CopyEvent> PasteboardWatcher::read() const
 CopyEvent PasteboardWatcher::eventWith(const QStringList &types,
                                        const std::optional<QString> &sourceApp) const
 {
-    return CopyEvent{.pasteboardTypes = types, .sourceApp = sourceApp, .at = m_now()};
+    return CopyEvent{.pasteboardTypes = types, .sourceApp = sourceApp, .at = m_clock.now()};
 }
 
 // Only file URLs make a file copy; a list of web addresses is read as text.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clips/Clock.h"
 #include "clips/CopyEvent.h"
 #include "platform/Clipboard.h"
 
@@ -28,11 +29,10 @@ public:
     using FrontmostApp = std::function<std::optional<QString>()>;
     // True when the copies of the application in front must be dropped.
     using ShouldIgnore = std::function<bool(const std::optional<QString> &)>;
-    using Now = std::function<QDateTime()>;
 
     // Whatever the clipboard holds now is never captured.
     PasteboardWatcher(Clipboard &clipboard, std::chrono::milliseconds interval,
-                      FrontmostApp frontmostApp, Now now = &QDateTime::currentDateTimeUtc,
+                      FrontmostApp frontmostApp, Clock &clock = SystemClock::shared(),
                       QObject *parent = nullptr);
 
     // Consulted afresh at every read.
@@ -70,7 +70,7 @@ private:
 
     Clipboard &m_clipboard;
     FrontmostApp m_frontmostApp;
-    Now m_now;
+    Clock &m_clock;
     ShouldIgnore m_shouldIgnore = [](const std::optional<QString> &) { return false; };
     qint64 m_lastChangeCount;
     QTimer m_timer;

@@ -3,8 +3,8 @@
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"
 #include "common/QtPrinters.h"
-#include "fakes/FakeCaptureClock.h"
 #include "fakes/FakeClipboard.h"
+#include "fakes/ManualClock.h"
 #include "store/LibraryStore.h"
 
 #include <QDir>
@@ -79,7 +79,7 @@ protected:
     QDir images{folder.filePath(QStringLiteral("images"))};
     std::unique_ptr<LibraryStore> store = LibraryStore::openInMemory(images.path());
     const QDateTime start = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
-    std::shared_ptr<FakeCaptureClock> clock = std::make_shared<FakeCaptureClock>(start);
+    ManualClock clock{start};
     FakeClipboard clipboard;
     std::optional<QString> frontApp = QStringLiteral("org.gnome.TextEditor");
     QList<CopyEvent> ingested;
@@ -138,9 +138,9 @@ TEST_F(CaptureControllerTest, BeginningTwiceMakesOneWatcherAndOnePurge)
 {
     auto controller = startedController();
     QSignalSpy capturingChanges(controller.get(), &CaptureController::capturingChanged);
-    const int waits = clock->pendingWaits();
+    const int waits = clock.pendingWaits();
     controller->beginCapture();
-    EXPECT_EQ(clock->pendingWaits(), waits);
+    EXPECT_EQ(clock.pendingWaits(), waits);
     EXPECT_EQ(capturingChanges.count(), 0);
 
     clipboard.copy(textCopy(QStringLiteral("once")));
@@ -222,9 +222,9 @@ TEST_F(CaptureControllerTest, TimedPauseEndsAfterTheFullDuration)
 
     controller->pause(90'500ms);
     EXPECT_EQ(controller->pausedUntil(), start.addSecs(90));
-    clock->advance(90s);
+    clock.advance(90s);
     EXPECT_TRUE(controller->isPaused());
-    clock->advance(500ms);
+    clock.advance(500ms);
 
     EXPECT_FALSE(controller->isPaused());
     EXPECT_EQ(controller->pausedUntil(), std::nullopt);
@@ -236,7 +236,7 @@ TEST_F(CaptureControllerTest, PauseUntilResumedReplacesATimedPause)
     auto controller = startedController();
     controller->pause(10min);
     controller->pause();
-    clock->advance(11min);
+    clock.advance(11min);
 
     EXPECT_TRUE(controller->isPaused());
     EXPECT_EQ(controller->pausedUntil(), std::nullopt);
@@ -258,11 +258,11 @@ TEST_F(CaptureControllerTest, AccessSettingIsPolledEveryFiveSeconds)
     QSignalSpy accessChanges(controller.get(), &CaptureController::accessChanged);
 
     clipboard.setAccessBehavior(ClipboardAccess::AlwaysDeny);
-    clock->advance(4s);
+    clock.advance(4s);
     EXPECT_EQ(controller->access(), ClipboardAccess::Default);
-    clock->advance(1s);
+    clock.advance(1s);
     EXPECT_EQ(controller->access(), ClipboardAccess::AlwaysDeny);
-    clock->advance(20s);
+    clock.advance(20s);
     EXPECT_EQ(accessChanges.count(), 1);
 }
 
@@ -277,11 +277,11 @@ TEST_F(CaptureControllerTest, SecretClipIsPurgedAfterAnHourWithItsPicture)
                                     ContentHash::ofText(QStringLiteral("note")));
 
     auto controller = startedController();
-    clock->advance(59min);
+    clock.advance(59min);
     EXPECT_TRUE(store->clip(secret.id));
     EXPECT_TRUE(QFile::exists(picture));
 
-    clock->advance(2min);
+    clock.advance(2min);
     EXPECT_FALSE(store->clip(secret.id));
     EXPECT_TRUE(store->clip(ordinary.id));
     EXPECT_FALSE(QFile::exists(picture));

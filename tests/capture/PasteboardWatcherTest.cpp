@@ -3,6 +3,7 @@
 #include "clips/Intake.h"
 #include "common/CopyEventPrinter.h"
 #include "fakes/FakeClipboard.h"
+#include "fakes/ManualClock.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -49,13 +50,13 @@ protected:
     std::unique_ptr<PasteboardWatcher> makeWatcher()
     {
         auto watcher = std::make_unique<PasteboardWatcher>(
-            clipboard, PasteboardWatcher::defaultInterval, [this] { return frontApp; },
-            [] { return readTime; });
+            clipboard, PasteboardWatcher::defaultInterval, [this] { return frontApp; }, clock);
         QObject::connect(watcher.get(), &PasteboardWatcher::copied,
                          [this](const CopyEvent &event) { events.append(event); });
         return watcher;
     }
 
+    ManualClock clock{readTime};
     FakeClipboard clipboard;
     std::optional<QString> frontApp = editor;
     QList<CopyEvent> events;
