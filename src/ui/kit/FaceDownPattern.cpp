@@ -1,5 +1,7 @@
 #include "ui/kit/FaceDownPattern.h"
 
+#include "ui/kit/IndexCard.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -34,5 +36,10 @@ void FaceDownPattern::paint(QPainter &painter, const QRectF &bounds)
 void FaceDownPattern::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // On a card the lattice reaches the rounded corners, so it keeps inside them.
+    if (const QPainterPath card = IndexCard::outlineAround(this); !card.isEmpty()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(card);
+    }
     paint(painter, rect());
 }

@@ -1,0 +1,123 @@
+#include "ui/kit/DocumentGlyph.h"
+#include "ui/kit/FaceDownPattern.h"
+#include "ui/kit/MarkdownLine.h"
+#include "ui/kit/Theme.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool near(const QColor &a, const QColor &b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+bool contains(const QImage &image, const QColor &color, const QRect &area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (near(image.pixelColor(x, y), color, 6))
+                return true;
+    return false;
+}
+
+struct BulletCase
+{
+    const char *name;
+    QString line;
+    bool bullet;
+};
+
+class Bullets : public testing::TestWithParam<BulletCase>
+{};
+
+TEST_P(Bullets, ListItemsAfterTrimmingSpacesAndTabs)
+{
+    EXPECT_EQ(MarkdownLine::isBullet(GetParam().line), GetParam().bullet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Bullets,
+                         testing::Values(BulletCase{"IndentedAsterisk", "   * word", true},
+                                         BulletCase{"TabbedHyphen", "\t- item", true},
+                                         BulletCase{"HyphenBeforeALetter", "-word", false},
+                                         BulletCase{"Emphasis", "*word*", false},
+                                         BulletCase{"Heading", "# Title", false},
+                                         BulletCase{"LineBreakIsNotTrimmed", "\n- item", false}),
+                         [](const testing::TestParamInfo<BulletCase> &info) {
+                             return info.param.name;
+                         });
+
+TEST(MarkdownLine, RulingLiesOnTheBottomEdge)
+{
+    MarkdownLine line(QStringLiteral("- milk"), true);
+    line.resize(200, line.sizeHint().height());
+    EXPECT_EQ(line.height(), 22);
+    const QImage picture = line.grab().toImage();
+    const QColor rule = Theme::ruleBlue.resolve(appearanceOf(line.palette()));
+    EXPECT_TRUE(near(picture.pixelColor(100, 21), rule, 2));
+    EXPECT_FALSE(near(picture.pixelColor(100, 20), rule, 2));
+
+    MarkdownLine plain(QStringLiteral("- milk"), false);
+    plain.resize(200, 22);
+    EXPECT_FALSE(near(plain.grab().toImage().pixelColor(100, 21), rule, 2));
+}
+
+struct GlyphCase
+{
+    const char *name;
+    QString ext;
+    DynamicColor label;
+};
+
+class GlyphLabels : public testing::TestWithParam<GlyphCase>
+{};
+
+TEST_P(GlyphLabels, OnlyLowerCasePdfIsInTheWarningColour)
+{
+    QImage image(DocumentGlyph::size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    DocumentGlyph::paint(painter, QRectF(QPointF(0, 0), QSizeF(DocumentGlyph::size)),
+                         GetParam().ext, Appearance::Light);
+    painter.end();
+    const QRect label(0, 34, 42, 14);
+    EXPECT_TRUE(contains(image, GetParam().label.resolve(Appearance::Light), label));
+    const DynamicColor other = GetParam().label == Theme::due ? Theme::ink2 : Theme::due;
+    EXPECT_FALSE(contains(image, other.resolve(Appearance::Light), label));
+}
+
+INSTANTIATE_TEST_SUITE_P(Extensions, GlyphLabels,
+                         testing::Values(GlyphCase{"LowerCasePdf", "pdf", Theme::due},
+                                         GlyphCase{"UpperCasePdf", "PDF", Theme::ink2},
+                                         GlyphCase{"Zip", "zip", Theme::ink2}),
+                         [](const testing::TestParamInfo<GlyphCase> &info) {
+                             return info.param.name;
+                         });
+
+TEST(FaceDownPattern, LatticeCrossesEveryCorner)
+{
+    QImage image(60, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    FaceDownPattern::paint(painter, image.rect());
+    painter.end();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(0, 29), QPoint(59, 0), QPoint(59, 29)})
+        EXPECT_GT(qAlpha(image.pixel(corner)), 0) << corner.x() << "," << corner.y();
+}
+
+TEST(FaceDownPattern, EmptyCanvasDrawsNothing)
+{
+    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    FaceDownPattern::paint(painter, QRectF(2, 2, 0, 0));
+    painter.end();
+    EXPECT_EQ(image.pixel(2, 2), 0u);
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+#include "ui/kit/ActionButton.h"
+#include "ui/kit/DocumentGlyph.h"
+#include "ui/kit/FaceDownPattern.h"
+#include "ui/kit/IndexCard.h"
+#include "ui/kit/MarkdownLine.h"
+#include "ui/kit/Theme.h"
+#include "ui/kit/UnreadDot.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The pictures go to build/pictures/kit/, found above the test program.
+QString picturesFolder()
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    while (!dir.exists(QStringLiteral("CMakeCache.txt")) && dir.cdUp()) {
+    }
+    dir.mkpath(QStringLiteral("pictures/kit"));
+    return dir.filePath(QStringLiteral("pictures/kit"));
+}
+
+QPalette paletteOf(Appearance appearance)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, Theme::drawer.resolve(appearance));
+    palette.setColor(QPalette::WindowText, Theme::ink.resolve(appearance));
+    palette.setColor(QPalette::Base, Theme::paper.resolve(appearance));
+    palette.setColor(QPalette::Text, Theme::ink.resolve(appearance));
+    return palette;
+}
+
+QWidget *noteLines(const QStringList &lines)
+{
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(0);
+    for (const QString &line : lines)
+        layout->addWidget(new MarkdownLine(line, true));
+    layout->addStretch();
+    return content;
+}
+
+QWidget *faceDown()
+{
+    auto *pattern = new FaceDownPattern;
+    return pattern;
+}
+
+// Every drawn piece on the drawer, at fixed places so that pixels can be probed.
+struct Board
+{
+    static constexpr QSize cardSize{168, 124};
+
+    QWidget board;
+    IndexCard *plain = card(0, CardTab::onShelf(Collection::Read), CardFace::Paper, false);
+    IndexCard *selected = card(1, CardTab::onShelf(Collection::Code), CardFace::Paper, true);
+    IndexCard *quiet = card(2, CardTab::sorting(), CardFace::Quiet, false);
+    IndexCard *secret = card(3, CardTab::none(), CardFace::FaceDown, false);
+    ActionButton *ink = new ActionButton(QStringLiteral("Open"), ActionButton::Style::Ink, &board);
+    ActionButton *ghost =
+        new ActionButton(QStringLiteral("Copy"), ActionButton::Style::Ghost, &board);
+    ActionButton *pressed =
+        new ActionButton(QStringLiteral("Pressed"), ActionButton::Style::Ink, &board);
+
+    explicit Board(Appearance appearance)
+    {
+        board.setPalette(paletteOf(appearance));
+        board.setAutoFillBackground(true);
+        board.resize(816, 330);
+        selected->setContent(
+            noteLines({QStringLiteral("# Plan for Monday"), QStringLiteral("- Buy **milk**"),
+                       QStringLiteral("* Call [Bob](tel:1)")}));
+        secret->setContent(faceDown());
+        quiet->setContent(noteLines({QStringLiteral("Temporary note")}));
+        ink->move(24, 190);
+        ghost->move(24 + ink->sizeHint().width() + 12, 190);
+        pressed->move(ghost->x() + ghost->sizeHint().width() + 12, 190);
+        for (ActionButton *button : {ink, ghost, pressed})
+            button->resize(button->sizeHint());
+        auto *dot = new UnreadDot(&board);
+        dot->move(24, 256);
+        int x = 48;
+        for (const QString &ext : {QStringLiteral("pdf"), QStringLiteral("PDF"), QString()}) {
+            auto *glyph = new DocumentGlyph(ext, &board);
+            glyph->move(x, 240);
+            x += 56;
+        }
+        auto *bullet = new MarkdownLine(QStringLiteral("   * a bullet"), true, &board);
+        bullet->setGeometry(x + 12, 250, 200, MarkdownLine::lineHeight);
+        board.show();
+        QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->rect().center());
+        QTest::qWait(600);
+    }
+
+    ~Board() { QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->rect().center()); }
+
+    IndexCard *card(int column, const CardTab &tab, CardFace face, bool isSelected)
+    {
+        auto *card = new IndexCard(&board);
+        card->setTab(tab);
+        card->setFace(face);
+        card->setSelected(isSelected);
+        card->setCardGeometry(cardRect(column));
+        return card;
+    }
+
+    static QRect cardRect(int column)
+    {
+        return {QPoint(24 + column * (cardSize.width() + 24), 28), cardSize};
+    }
+
+    QImage picture(qreal ratio) const
+    {
+        QImage image(board.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        QPainter painter(&image);
+        const_cast<QWidget &>(board).render(&painter);
+        return image;
+    }
+};
+
+QColor over(const QColor &top, qreal alpha, const QColor &below)
+{
+    return QColor::fromRgbF(float(top.redF() * alpha + below.redF() * (1 - alpha)),
+                            float(top.greenF() * alpha + below.greenF() * (1 - alpha)),
+                            float(top.blueF() * alpha + below.blueF() * (1 - alpha)));
+}
+
+void expectNear(const QImage &image, QPoint point, const QColor &expected, const char *what)
+{
+    const QColor actual = image.pixelColor(point);
+    const int worst = std::max({std::abs(actual.red() - expected.red()),
+                                std::abs(actual.green() - expected.green()),
+                                std::abs(actual.blue() - expected.blue())});
+    EXPECT_LE(worst, 2) << what << ": " << actual.name().toStdString() << " instead of "
+                        << expected.name().toStdString() << " at " << point.x() << "," << point.y();
+}
+
+class DrawnPiecesGallery : public testing::TestWithParam<Appearance>
+{};
+
+TEST_P(DrawnPiecesGallery, DrawsEveryPieceInItsColours)
+{
+    const Appearance appearance = GetParam();
+    const QString name =
+        appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+    Board board(appearance);
+    const QImage image = board.picture(1);
+    ASSERT_TRUE(image.save(picturesFolder() + QStringLiteral("/drawn-%1.png").arg(name)));
+    ASSERT_TRUE(
+        board.picture(2).save(picturesFolder() + QStringLiteral("/drawn-%1@2x.png").arg(name)));
+
+    const QRect plain = Board::cardRect(0);
+    expectNear(image, plain.center(), Theme::paper.resolve(appearance), "card centre");
+    expectNear(image, plain.topLeft() + QPoint(14 + 17, 1),
+               Theme::pigment(Collection::Read).resolve(appearance), "cap");
+    expectNear(image, plain.topLeft() + QPoint(14 + 17, 4), Theme::paper.resolve(appearance),
+               "below the cap");
+
+    const QRect selected = Board::cardRect(1);
+    expectNear(image, QPoint(selected.left() + 1, selected.center().y()),
+               Theme::accent.resolve(appearance), "ring 1 px inside the edge");
+    expectNear(
+        image, QPoint(selected.left() - 1, selected.center().y()),
+        over(QColor::fromRgbF(0.24f, 0.19f, 0.12f), 0.16 * 0.5, Theme::drawer.resolve(appearance)),
+        "lifted shadow beside the card");
+
+    const QRect quiet = Board::cardRect(2);
+    expectNear(image, quiet.center() + QPoint(0, 30),
+               over(Theme::paperBack.resolve(appearance), IndexCard::quietOpacity,
+                    Theme::drawer.resolve(appearance)),
+               "quiet card");
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, DrawnPiecesGallery,
+                         testing::Values(Appearance::Light, Appearance::Dark),
+                         [](const testing::TestParamInfo<Appearance> &info) {
+                             return info.param == Appearance::Dark ? "Dark" : "Light";
+                         });
+
+} // namespace
