@@ -20,11 +20,6 @@ const SoftShadow restingShadow{
 const SoftShadow liftedShadow{
     QColor::fromRgbF(0.24f, 0.19f, 0.12f, 0.16f), 12, {0, 6}, IndexCard::cornerRadius};
 
-bool motionReduced()
-{
-    return false;
-}
-
 qreal sortingPulse()
 {
     return 1;
@@ -126,13 +121,22 @@ void IndexCard::setSelected(bool selected)
     m_selected = selected;
     const qreal target = selected ? 1 : 0;
     m_liftAnimation->stop();
-    if (motionReduced()) {
+    if (m_reduceMotion) {
         showLift(target);
         return;
     }
     m_liftAnimation->setStartValue(m_lift);
     m_liftAnimation->setEndValue(target);
     m_liftAnimation->start();
+}
+
+void IndexCard::setReduceMotion(bool reduce)
+{
+    m_reduceMotion = reduce;
+    if (reduce && m_liftAnimation->state() == QAbstractAnimation::Running) {
+        m_liftAnimation->stop();
+        showLift(m_selected ? 1 : 0);
+    }
 }
 
 void IndexCard::setFitsContent(bool fits)

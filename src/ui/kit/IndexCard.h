@@ -35,6 +35,9 @@ public:
     // Animates the lift unless the desktop asks for reduced motion.
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
+    // The desktop asks for reduced motion: selection changes without animation. The host
+    // follows the desktop's setting.
+    void setReduceMotion(bool reduce);
     // As tall as the content instead of as tall as the host makes the card.
     void setFitsContent(bool fits);
     bool fitsContent() const { return m_fitsContent; }
@@ -75,6 +78,7 @@ private:
     CardFace m_face = CardFace::Paper;
     bool m_selected = false;
     bool m_fitsContent = false;
+    bool m_reduceMotion = false;
     // 0 resting, 1 lifted; the spring overshoots a little on the way.
     qreal m_lift = 0;
 };

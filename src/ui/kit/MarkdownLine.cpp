@@ -39,14 +39,15 @@ void MarkdownLine::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const Appearance appearance = appearanceOf(palette());
     QRectF text = rect();
+    // The bullet takes the card's body font too: the ambient font is the desktop's, smaller.
+    const QFont body = Theme::Font::cardBody();
+    painter.setFont(body);
     if (isBullet(m_line)) {
         const QString bullet = QStringLiteral("•");
         painter.setPen(Theme::ruleRed.resolve(appearance));
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, bullet);
-        text.setLeft(text.left() + fontMetrics().horizontalAdvance(bullet) + spacing);
+        text.setLeft(text.left() + painter.fontMetrics().horizontalAdvance(bullet) + spacing);
     }
-    const QFont body = Theme::Font::cardBody();
-    painter.setFont(body);
     painter.setPen(Theme::ink.resolve(appearance));
     const QString plain =
         QFontMetricsF(body).elidedText(ClipDisplay::plain(m_line), Qt::ElideRight, text.width());

@@ -98,7 +98,7 @@ struct Board
         bullet->setGeometry(x + 12, 250, 200, MarkdownLine::lineHeight);
         board.show();
         QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->rect().center());
-        QTest::qWait(600);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pressed->pressAmount() == 1; }, 2000));
     }
 
     ~Board() { QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->rect().center()); }
@@ -108,6 +108,7 @@ struct Board
         auto *card = new IndexCard(&board);
         card->setTab(tab);
         card->setFace(face);
+        card->setReduceMotion(true);
         card->setSelected(isSelected);
         card->setCardGeometry(cardRect(column));
         return card;

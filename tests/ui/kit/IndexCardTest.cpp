@@ -1,8 +1,10 @@
 #include "ui/kit/IndexCard.h"
 
 #include "ui/kit/CardShelf.h"
+#include "ui/kit/Theme.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -105,5 +107,37 @@ INSTANTIATE_TEST_SUITE_P(
                     ShelfCase{"NearerNoneWins", CardTab::onShelf(Collection::Code), CardTab::none(),
                               CardTab::none()}),
     [](const testing::TestParamInfo<ShelfCase> &info) { return info.param.name; });
+
+} // namespace
+
+namespace {
+
+QColor ringPixel(IndexCard &card)
+{
+    const QRect inside = card.cardRect();
+    return card.grab().toImage().pixelColor(inside.left() + 1, inside.center().y());
+}
+
+TEST(IndexCard, ReducedMotionLiftsAtOnce)
+{
+    IndexCard card;
+    card.setReduceMotion(true);
+    card.setCardGeometry(QRect(0, 0, 160, 120));
+    card.setSelected(true);
+    EXPECT_EQ(ringPixel(card), Theme::accent.resolve(appearanceOf(card.palette())));
+    card.setSelected(false);
+    EXPECT_NE(ringPixel(card), Theme::accent.resolve(appearanceOf(card.palette())));
+}
+
+TEST(IndexCard, SelectionAnimatesToTheRing)
+{
+    IndexCard card;
+    card.setCardGeometry(QRect(0, 0, 160, 120));
+    card.show();
+    card.setSelected(true);
+    const QColor accent = Theme::accent.resolve(appearanceOf(card.palette()));
+    EXPECT_NE(ringPixel(card), accent);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ringPixel(card) == accent; }, 3000));
+}
 
 } // namespace
