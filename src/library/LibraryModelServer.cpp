@@ -23,17 +23,11 @@ void LibraryModel::startSync()
     mirrorEngine();
 }
 
+// Ends with the model, which its waits are bound to.
 Task<void> LibraryModel::mirrorEngine()
 {
-    const QPointer<LibraryModel> self(this);
-    const std::shared_ptr<SyncClock> clock = m_environment.clock;
     for (;;) {
-        try {
-            co_await clock->sleep(mirrorInterval);
-        } catch (const std::exception &) {
-        }
-        if (!self)
-            co_return;
+        co_await m_environment.clock->sleep(mirrorInterval);
         setAccount(m_sync->account());
         setSyncError(m_sync->lastError());
         setInstallRequests(m_sync->pendingInstalls());

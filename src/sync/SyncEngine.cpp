@@ -2,6 +2,7 @@
 
 #include "sync/SyncWorker.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QPromise>
 
@@ -33,13 +34,22 @@ SyncEngine::SyncEngine(const APIClient &api, LibraryStore &store, std::shared_pt
     m_thread.start();
 }
 
+// The worker ends on its own thread: the loop first takes the wake-up that stops it, then
+// whatever still waits ends with the worker, and the futures owed to callers are settled
+// before the thread stops.
 SyncEngine::~SyncEngine()
 {
     QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker] { worker->stop(); }, Qt::BlockingQueuedConnection);
+        m_worker,
+        [worker = m_worker] {
+            worker->stop();
+            QCoreApplication::sendPostedEvents();
+            delete worker;
+            QCoreApplication::sendPostedEvents();
+        },
+        Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
-    delete m_worker;
 }
 
 // Runs a coroutine of the worker on the engine's thread and hands its outcome back.

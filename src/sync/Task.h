@@ -3,7 +3,9 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QPointer>
 #include <QPromise>
+#include <QThread>
 #include <QTimer>
 
 #include <chrono>
@@ -15,6 +17,9 @@
 // returns Task<T> may co_await a QFuture or another Task, and resumes on the thread that
 // awaited, from its event loop. While it waits, the thread serves everything else, so an
 // object whose operations are such coroutines is a serial executor without nested loops.
+// A coroutine that is a member function of a QObject belongs to that object: it resumes only
+// while the object lives, and one still waiting when the object is destroyed is destroyed
+// with it.
 
 class FutureCanceled : public std::runtime_error
 {
@@ -26,7 +31,8 @@ public:
 
 namespace TaskDetail {
 
-// An object living on the calling thread, to queue resumptions to.
+// An object living on the calling thread, to queue resumptions to. It ends with its thread,
+// and with it every coroutine of that thread still waiting through it.
 QObject *resumeContext();
 
 template<typename T> T takeResult(QFuture<T> &future)
@@ -45,6 +51,59 @@ template<typename T> T takeResult(QFuture<T> &future)
         return future.takeResult();
 }
 
+// Resumes the waiting coroutine when the future ends. It is a child of the coroutine's
+// owner: destroyed with the owner before the future ends, it destroys the coroutine, whose
+// destructors then run and whose own future ends canceled.
+template<typename T> class ResumingWatcher final : public QFutureWatcher<T>
+{
+public:
+    ResumingWatcher(std::coroutine_handle<> waiting, QObject *owner)
+        : QFutureWatcher<T>(owner)
+        , m_waiting(waiting)
+    {
+        QObject::connect(this, &QFutureWatcherBase::finished, this, [this] {
+            this->deleteLater();
+            std::exchange(m_waiting, nullptr).resume();
+        });
+    }
+
+    ~ResumingWatcher() override
+    {
+        if (m_waiting)
+            m_waiting.destroy();
+    }
+
+private:
+    std::coroutine_handle<> m_waiting;
+};
+
+inline QObject *ownerOf(QObject *object)
+{
+    return object;
+}
+inline QObject *ownerOf(const volatile void *)
+{
+    return nullptr;
+}
+
+// The object a coroutine's waits are bound to: the one whose member function it is, when
+// that is a QObject, else none. The promise is built from the coroutine's arguments, the
+// object first for a member function; the overloads above tell a QObject from anything else
+// without a type trait, which the closure of a lambda coroutine (incomplete within its own
+// body) would not allow.
+struct Owner
+{
+    Owner() = default;
+    template<typename Self, typename... Args>
+    explicit Owner(Self &self, Args &...)
+        : bound(ownerOf(&self) != nullptr)
+        , object(ownerOf(&self))
+    {}
+
+    bool bound = false;
+    QPointer<QObject> object;
+};
+
 template<typename T> struct FutureAwaiter
 {
     QFuture<T> future;
@@ -52,20 +111,29 @@ template<typename T> struct FutureAwaiter
     bool await_ready() const { return future.isFinished(); }
     // A watcher reports the end through the event loop, so the waiting coroutine never
     // resumes inside whatever finished the future.
-    void await_suspend(std::coroutine_handle<> waiting)
+    template<typename Promise> void await_suspend(std::coroutine_handle<Promise> waiting)
     {
-        auto *watcher = new QFutureWatcher<T>(resumeContext());
-        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, waiting] {
-            watcher->deleteLater();
-            waiting.resume();
-        });
+        QObject *context = resumeContext();
+        if constexpr (std::is_base_of_v<Owner, Promise>) {
+            const Owner &owner = waiting.promise();
+            if (owner.bound && !owner.object) {
+                // The owner went away while the coroutine ran: it ends here.
+                waiting.destroy();
+                return;
+            }
+            if (owner.bound && owner.object->thread() == QThread::currentThread())
+                context = owner.object;
+        }
+        auto *watcher = new ResumingWatcher<T>(waiting, context);
         watcher->setFuture(future);
     }
     T await_resume() { return takeResult(future); }
 };
 
-template<typename T> struct PromiseBase
+template<typename T> struct PromiseBase : Owner
 {
+    using Owner::Owner;
+
     QPromise<T> promise;
 
     std::suspend_never initial_suspend() noexcept { return {}; }
@@ -86,6 +154,8 @@ public:
 
     struct promise_type : TaskDetail::PromiseBase<T>
     {
+        using TaskDetail::PromiseBase<T>::PromiseBase;
+
         Task get_return_object()
         {
             this->promise.start();
@@ -116,6 +186,8 @@ public:
 
     struct promise_type : TaskDetail::PromiseBase<void>
     {
+        using TaskDetail::PromiseBase<void>::PromiseBase;
+
         Task get_return_object()
         {
             promise.start();

@@ -344,4 +344,27 @@ TEST(ChangeListenerBackoff, DoublesUpToItsCapAndFallsBackAfterAMessage)
     EXPECT_EQ(backoffs()[waitsBefore], 2s) << "a message on the last connection resets the wait";
 }
 
+TEST(SyncEngineShutdown, EngineDestroyedMidPassEndsItsWorkAndSettlesItsCallers)
+{
+    // A peer that takes every connection and never answers: passes and the listener wait.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    int connections = 0;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (silent.nextPendingConnection())
+            ++connections;
+    });
+    Device device(QUrl(u"http://127.0.0.1:%1"_s.arg(silent.serverPort())));
+    device.api.tokens().write(u"token"_s);
+    device.addText(u"waiting"_s);
+    device.engine->run(std::chrono::hours(1));
+    const QFuture<void> pass = device.engine->syncOnce();
+    ASSERT_TRUE(eventually([&] { return connections >= 2 && device.started == 1; }));
+
+    device.engine.reset();
+    ASSERT_TRUE(pass.isFinished());
+    EXPECT_THROW(QFuture<void>(pass).waitForFinished(), FutureCanceled);
+    EXPECT_EQ(device.passes, 0);
+}
+
 } // namespace

@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace {
@@ -110,6 +112,90 @@ TEST(Task, CanceledFutureThrowsWhenAwaited)
     promise.finish();
     ASSERT_TRUE(processEventsUntil([&] { return result.isFinished(); }));
     EXPECT_TRUE(result.result());
+}
+
+// Counts how many of its kind are alive, to see a coroutine's frame go.
+struct Tracked
+{
+    explicit Tracked(int &alive)
+        : alive(alive)
+    {
+        ++alive;
+    }
+    ~Tracked() { --alive; }
+    int &alive;
+};
+
+class Owner : public QObject
+{
+public:
+    Task<void> waitFor(QFuture<void> future, int &alive, bool &resumed)
+    {
+        const Tracked local(alive);
+        co_await future;
+        resumed = true;
+    }
+    Task<void> waitTwice(QFuture<void> future, int &alive, bool &resumed)
+    {
+        const Tracked local(alive);
+        co_await waitFor(future, alive, resumed);
+        resumed = true;
+    }
+};
+
+TEST(Task, OwnerDestroyedWhileItsCoroutinesWaitDestroysThem)
+{
+    // Whether the awaited future never ends, or has ended but the coroutine has not resumed
+    // yet, the owner's end is the coroutine's end.
+    for (const bool futureEnds : {false, true}) {
+        QPromise<void> promise;
+        promise.start();
+        int alive = 0;
+        bool resumed = false;
+        auto owner = std::make_unique<Owner>();
+        const QFuture<void> outer = owner->waitTwice(promise.future(), alive, resumed).future();
+        EXPECT_EQ(alive, 2);
+        if (futureEnds)
+            promise.finish();
+        owner.reset();
+        EXPECT_EQ(alive, 0) << futureEnds;
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(resumed) << futureEnds;
+        EXPECT_TRUE(outer.isFinished() && outer.isCanceled()) << futureEnds;
+    }
+}
+
+TEST(Task, CoroutineOfALivingOwnerResumes)
+{
+    QPromise<void> promise;
+    promise.start();
+    int alive = 0;
+    bool resumed = false;
+    Owner owner;
+    const QFuture<void> done = owner.waitTwice(promise.future(), alive, resumed).future();
+    promise.finish();
+    ASSERT_TRUE(processEventsUntil([&] { return done.isFinished(); }));
+    EXPECT_TRUE(resumed);
+    EXPECT_EQ(alive, 0);
+}
+
+Task<void> waitUnowned(QFuture<void> future, std::atomic<int> &alive)
+{
+    ++alive;
+    const auto release = qScopeGuard([&alive] { --alive; });
+    co_await future;
+}
+
+TEST(Task, CoroutineWithoutOwnerEndsWithItsThread)
+{
+    QPromise<void> promise;
+    promise.start();
+    std::atomic<int> alive = 0;
+    QThread *const thread = QThread::create([&] { waitUnowned(promise.future(), alive); });
+    thread->start();
+    ASSERT_TRUE(thread->wait(5000));
+    delete thread;
+    EXPECT_EQ(alive, 0);
 }
 
 } // namespace
