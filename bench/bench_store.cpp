@@ -1,5 +1,6 @@
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"
+#include "store/Calendar.h"
 #include "store/ClipTable.h"
 #include "store/LibraryFilter.h"
 #include "store/LibraryMigrations.h"
@@ -76,6 +77,167 @@ QString libraryOf(int clipCount)
     return path;
 }
 
+// A clip of a lived-in library: kinds, shelves (some moved by the user), tags, sources, pins,
+// keepers, reading values and agent clips, created at any time over two years.
+Clip livedInClip(std::mt19937 &random, const QStringList &words, const QDateTime &now)
+{
+    static const QStringList sources{
+        QStringLiteral("org.mozilla.firefox"), QStringLiteral("org.kde.konsole"),
+        QStringLiteral("ios.notes"),           QStringLiteral("extension.reader"),
+        QStringLiteral("com.jetbrains.clion"), QStringLiteral("org.gnome.TextEditor")};
+    static const QList<ClipKind> kinds{ClipKind::Text, ClipKind::Text,    ClipKind::Text,
+                                       ClipKind::Url,  ClipKind::Code,    ClipKind::Markdown,
+                                       ClipKind::Json, ClipKind::Command, ClipKind::Image};
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<qint64> age(0, 2LL * 365 * 24 * 3600);
+    const auto pick = [&random](const auto &list) {
+        return list[std::uniform_int_distribution<qsizetype>(0, list.size() - 1)(random)];
+    };
+    Clip clip = clipWithText(realisticText(random, words), now.addSecs(-age(random)));
+    clip.kind = pick(kinds);
+    clip.sourceApp = pick(sources);
+    clip.aiState = percent(random) < 90 ? AIState::Done : AIState::Pending;
+    if (percent(random) < 70)
+        clip.collection = pick(allCollections());
+    if (percent(random) < 10)
+        clip.userCollection = pick(allCollections());
+    clip.tags = {pick(words.mid(0, 40)), pick(words.mid(0, 40))};
+    clip.pinned = percent(random) < 1;
+    if (const int tier = percent(random); tier < 30)
+        clip.tier = tier < 15 ? Tier::Keeper : Tier::Ephemeral;
+    if (clip.kind == ClipKind::Url) {
+        clip.readingValue = percent(random) < 60 ? std::optional(percent(random)) : std::nullopt;
+        clip.readAt = percent(random) < 50 ? std::optional(clip.createdAt) : std::nullopt;
+    }
+    if (percent(random) < 2) {
+        clip.origin = ClipOrigin::Agent;
+        clip.kept = percent(random) < 50;
+    }
+    if (percent(random) < 3)
+        clip.deletedAt = clip.createdAt;
+    return clip;
+}
+
+// A lived-in library of the given size with every migration, built once per run.
+QString livedInLibraryOf(int clipCount)
+{
+    static QTemporaryDir folder;
+    static std::map<int, QString> built;
+    if (const auto found = built.find(clipCount); found != built.end())
+        return found->second;
+
+    const QString path = folder.filePath(QStringLiteral("lived-in-%1.sqlite").arg(clipCount));
+    LibraryStore::openFile(path, {});
+    const auto database = Database::openFile(path);
+    const QStringList words = vocabulary();
+    std::mt19937 random(clipCount);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    database->write([&](Connection &db) {
+        for (int i = 0; i < clipCount; ++i)
+            ClipTable::insert(db, ClipRecord{livedInClip(random, words, now), true, std::nullopt});
+    });
+    built.emplace(clipCount, path);
+    return path;
+}
+
+void fetchFromLivedIn(benchmark::State &state, const LibraryFilter &filter)
+{
+    const auto store = LibraryStore::openFile(livedInLibraryOf(int(state.range(0))), {});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->fetch(filter));
+}
+
+LibraryFilter listOf(LibraryFilter::Scope scope, const QString &query = {},
+                     LibraryFilter::Sort sort = LibraryFilter::Sort::Newest)
+{
+    return LibraryFilter{.scope = std::move(scope), .query = query, .limit = 100, .sort = sort};
+}
+
+// The lists the screens observe, each re-read after every write.
+void BM_ListTimeline(benchmark::State &state)
+{
+    fetchFromLivedIn(state, listOf(LibraryFilter::Scope::timeline()));
+}
+
+void BM_ListRecent(benchmark::State &state)
+{
+    LibraryFilter recent = listOf(LibraryFilter::Scope::recent());
+    recent.limit = 12;
+    fetchFromLivedIn(state, recent);
+}
+
+void BM_ListPinned(benchmark::State &state)
+{
+    fetchFromLivedIn(state, listOf(LibraryFilter::Scope::pinned()));
+}
+
+void BM_ListShelf(benchmark::State &state)
+{
+    fetchFromLivedIn(state, listOf(LibraryFilter::Scope::collection(Collection::Ideas)));
+}
+
+void BM_ListShelfByValue(benchmark::State &state)
+{
+    fetchFromLivedIn(state, listOf(LibraryFilter::Scope::collection(Collection::Read), {},
+                                   LibraryFilter::Sort::Value));
+}
+
+void BM_ListAgents(benchmark::State &state)
+{
+    fetchFromLivedIn(state, listOf(LibraryFilter::Scope::agents()));
+}
+
+void BM_ListKeepers(benchmark::State &state)
+{
+    fetchFromLivedIn(state, listOf(LibraryFilter::Scope::keepers()));
+}
+
+void BM_ListUnsorted(benchmark::State &state)
+{
+    fetchFromLivedIn(state, listOf(LibraryFilter::Scope::unsorted()));
+}
+
+void BM_ListTag(benchmark::State &state)
+{
+    fetchFromLivedIn(state, listOf(LibraryFilter::Scope::tag(vocabulary().at(5))));
+}
+
+// Searches as typed into the timeline; the last two match nothing, so they read every row.
+void BM_SearchLivedIn(benchmark::State &state)
+{
+    static const QStringList queries{
+        QStringLiteral("river"),        QStringLiteral("river bridge"),
+        QStringLiteral("pars"),         QStringLiteral("kind:code"),
+        QStringLiteral("shelf:ideas"),  QStringLiteral("tag:") + vocabulary().at(7),
+        QStringLiteral("from:firefox"), QStringLiteral("last month"),
+        QStringLiteral("zzqxv"),        QStringLiteral("iverbri")};
+    const QString query = queries.at(state.range(1));
+    state.SetLabel(query.toStdString());
+    fetchFromLivedIn(state, listOf(LibraryFilter::Scope::timeline(), query));
+}
+
+void BM_CountsLivedIn(benchmark::State &state)
+{
+    const auto store = LibraryStore::openFile(livedInLibraryOf(int(state.range(0))), {});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->counts());
+}
+
+void BM_TodayLivedIn(benchmark::State &state)
+{
+    const auto store = LibraryStore::openFile(livedInLibraryOf(int(state.range(0))), {});
+    const Calendar calendar = Calendar::current();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->today(QDateTime::currentDateTimeUtc(), calendar, 5));
+}
+
+void BM_SearchFacetsLivedIn(benchmark::State &state)
+{
+    const auto store = LibraryStore::openFile(livedInLibraryOf(int(state.range(0))), {});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->searchFacets(60));
+}
+
 void BM_IngestOneTransactionEach(benchmark::State &state)
 {
     QTemporaryDir folder;
@@ -129,5 +291,21 @@ BENCHMARK(BM_QueryOneWord)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisec
 BENCHMARK(BM_QueryTwoWords)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryPrefix)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Counts)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ListTimeline)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListRecent)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListPinned)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListShelf)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListShelfByValue)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListAgents)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListKeepers)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListUnsorted)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListTag)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchLivedIn)
+    ->ArgsProduct({{100'000}, benchmark::CreateDenseRange(0, 9, 1)})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountsLivedIn)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TodayLivedIn)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchFacetsLivedIn)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

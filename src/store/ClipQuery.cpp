@@ -188,13 +188,28 @@ void addFreeText(Conditions &where, const QString &freeText)
               {pattern, contains, contains, contains});
 }
 
-QString order(LibraryFilter::Sort sort)
+// Whether walking an order index serves the list: true when nearly every row it meets is
+// listed (or the shelf index narrows it). A condition that few rows meet would make the walk
+// look up every row at random, slower than reading the table once and sorting it.
+bool orderFromIndex(const LibraryFilter &filter, const ParsedQuery &parsed,
+                    std::optional<KindFilter> group)
 {
+    using Case = LibraryFilter::Scope::Case;
+    const Case scope = filter.scope.kind();
+    const bool narrowScope = scope == Case::Tag || scope == Case::Agents || scope == Case::Keepers;
+    return !narrowScope && !group && !parsed.tag && !parsed.from &&
+           trimWhitespaceAndNewlines(parsed.text).isEmpty();
+}
+
+// A unary plus on the first term keeps the order indexes out of a query they would slow.
+QString order(LibraryFilter::Sort sort, bool fromIndex)
+{
+    const QString hint = fromIndex ? QString() : QStringLiteral("+");
     switch (sort) {
     case LibraryFilter::Sort::Newest:
-        return QStringLiteral("pinned DESC, createdAt DESC");
+        return hint + QStringLiteral("pinned DESC, createdAt DESC");
     case LibraryFilter::Sort::Value:
-        return QStringLiteral("readingValue IS NULL, readingValue DESC, createdAt DESC");
+        return hint + QStringLiteral("readingValue IS NULL, readingValue DESC, createdAt DESC");
     }
     return {};
 }
@@ -233,7 +248,8 @@ SqlQuery build(const LibraryFilter &filter, const QDateTime &now, const Calendar
     const ParsedQuery parsed = ParsedQuery::parse(filter.query);
     if (parsed.shelf)
         where.add(shelfIs, {rawText(*parsed.shelf)});
-    if (const std::optional<KindFilter> group = parsed.kind ? parsed.kind : filter.kind)
+    const std::optional<KindFilter> group = parsed.kind ? parsed.kind : filter.kind;
+    if (group)
         addKindGroup(where, *group);
     if (parsed.period)
         addPeriod(where, parsed, now, calendar);
@@ -245,9 +261,10 @@ SqlQuery build(const LibraryFilter &filter, const QDateTime &now, const Calendar
 
     QVariantList arguments = where.arguments();
     arguments.append(filter.limit);
-    return {QStringLiteral("SELECT * FROM clip WHERE ") + where.sql() +
-                QStringLiteral(" ORDER BY ") + order(filter.sort) + QStringLiteral(" LIMIT ?"),
-            arguments};
+    return {
+        QStringLiteral("SELECT * FROM clip WHERE ") + where.sql() + QStringLiteral(" ORDER BY ") +
+            order(filter.sort, orderFromIndex(filter, parsed, group)) + QStringLiteral(" LIMIT ?"),
+        arguments};
 }
 
 } // namespace ClipQuery

@@ -1,5 +1,7 @@
 #include "store/LibraryMigrations.h"
 
+#include "store/ClipTally.h"
+
 namespace {
 
 // The full-text index over clip, with triggers that keep it in step, filled once.
@@ -125,5 +127,17 @@ QList<Database::Migration> libraryMigrations()
                    "  rtf BLOB,\n"
                    "  html BLOB\n"
                    ")")),
+        // The list orders read from indexes instead of sorting the library, and the counts
+        // are kept as rows change. The shelf is indexed as the list query writes it.
+        {QStringLiteral("v12-list-orders"),
+         [](Connection &db) {
+             db.executeScript(QStringLiteral(
+                 "CREATE INDEX clip_list_order ON clip(pinned DESC, createdAt DESC);\n"
+                 "CREATE INDEX clip_shelf_order ON clip(COALESCE(userCollection, collection), "
+                 "pinned DESC, createdAt DESC);\n"
+                 "CREATE INDEX clip_shelf_value ON clip(COALESCE(userCollection, collection), "
+                 "readingValue IS NULL, readingValue DESC, createdAt DESC);\n"));
+             ClipTally::create(db);
+         }},
     };
 }

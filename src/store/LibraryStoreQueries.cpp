@@ -1,6 +1,6 @@
 #include "store/ClipQuery.h"
 #include "store/ClipTable.h"
-#include "store/KindFilter.h"
+#include "store/ClipTally.h"
 #include "store/LibraryStore.h"
 #include "store/StoreDate.h"
 
@@ -27,57 +27,6 @@ constexpr int facetClipLimit = 3000;
 int countColumn(const Row &row, const char *column)
 {
     return int(row.optionalInteger(QLatin1String(column)).value_or(0));
-}
-
-void addKindCounts(Connection &db, QHash<QString, int> &counts)
-{
-    QHash<QString, int> perKind;
-    db.forEachRow(QStringLiteral(
-                      "SELECT kind, COUNT(*) AS n FROM clip WHERE deletedAt IS NULL GROUP BY kind"),
-                  {}, [&perKind](const Row &row) {
-                      perKind.insert(row.text(QStringLiteral("kind")),
-                                     int(row.integer(QStringLiteral("n"))));
-                  });
-    for (KindFilter group : primaryKindFilters()) {
-        int sum = 0;
-        for (ClipKind kind : kinds(group))
-            sum += perKind.value(rawText(kind));
-        counts.insert(QStringLiteral("kind:") + rawText(group), sum);
-    }
-}
-
-void addShelfCounts(Connection &db, QHash<QString, int> &counts)
-{
-    db.forEachRow(
-        QStringLiteral("SELECT %1 AS collection, COUNT(*) AS n FROM clip WHERE deletedAt IS NULL\n"
-                       "GROUP BY %1")
-            .arg(shelf),
-        {}, [&counts](const Row &row) {
-            const QString key =
-                row.optionalText(QStringLiteral("collection")).value_or(QStringLiteral("_none"));
-            counts.insert(key, int(row.integer(QStringLiteral("n"))));
-        });
-}
-
-// The special lists, in one pass over the table.
-void addListCounts(Connection &db, QHash<QString, int> &counts)
-{
-    const QString sql =
-        QStringLiteral("SELECT SUM(NOT (origin = 'agent' AND kept = 0)) AS _all, "
-                       "SUM(origin = 'agent' AND kept = 0) AS _agents, "
-                       "SUM(tier = 'keeper') AS _keepers, "
-                       "SUM(%1 = 'read' AND readAt IS NULL AND kind = 'url') AS _unread, "
-                       "SUM(pinned = 1) AS _pinned, "
-                       "SUM(aiState = 'pending') AS _sorting, "
-                       "SUM(%1 IS NULL AND aiState = 'done' AND kind <> 'image' AND kind <> "
-                       "'file') AS _unsorted "
-                       "FROM clip WHERE deletedAt IS NULL")
-            .arg(shelf);
-    db.forEachRow(sql, {}, [&counts](const Row &row) {
-        for (const char *key :
-             {"_all", "_agents", "_keepers", "_unread", "_pinned", "_sorting", "_unsorted"})
-            counts.insert(QLatin1String(key), countColumn(row, key));
-    });
 }
 
 QStringList decodeTags(const QString &json)
@@ -128,9 +77,10 @@ void addTodayCounts(Connection &db, const QString &dayStart, TodaySummary &summa
         });
 }
 
+// The unary plus keeps the shelf indexes out: walking one costs more than today's rows.
 void addTodayShelves(Connection &db, const QString &dayStart, TodaySummary &summary)
 {
-    db.forEachRow(QStringLiteral("SELECT %1 AS c, COUNT(*) AS n FROM clip\n"
+    db.forEachRow(QStringLiteral("SELECT +%1 AS c, COUNT(*) AS n FROM clip\n"
                                  "WHERE %2 AND createdAt >= ? AND %1 IS NOT NULL\n"
                                  "GROUP BY c ORDER BY n DESC, c")
                       .arg(shelf, visible),
@@ -165,13 +115,7 @@ LibraryStore::observe(const LibraryFilter &filter, QObject *context,
 
 QHash<QString, int> LibraryStore::counts()
 {
-    return m_db->read([](Connection &db) {
-        QHash<QString, int> counts;
-        addShelfCounts(db, counts);
-        addListCounts(db, counts);
-        addKindCounts(db, counts);
-        return counts;
-    });
+    return m_db->read([](Connection &db) { return ClipTally::counts(db); });
 }
 
 LibraryStore::SearchFacets LibraryStore::searchFacets(int limit)

@@ -1,0 +1,89 @@
+#include "store/ClipQuery.h"
+#include "store/LibraryMigrations.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How SQLite means to run each list statement, one line per step of its plan.
+class ListPlan : public testing::Test
+{
+protected:
+    QStringList planOf(const LibraryFilter &filter)
+    {
+        const SqlQuery query = ClipQuery::build(filter, QDateTime::currentDateTimeUtc(), {});
+        return database->read([&query](Connection &db) {
+            return db.rows(u"EXPLAIN QUERY PLAN "_s + query.sql, query.arguments,
+                           [](const Row &row) { return row.text(u"detail"_s); });
+        });
+    }
+
+    static LibraryFilter listOf(LibraryFilter::Scope scope,
+                                LibraryFilter::Sort sort = LibraryFilter::Sort::Newest,
+                                const QString &query = {})
+    {
+        return LibraryFilter{.scope = std::move(scope), .query = query, .sort = sort};
+    }
+
+    std::shared_ptr<Database> database = [] {
+        auto opened = Database::openInMemory();
+        opened->migrate(libraryMigrations());
+        return opened;
+    }();
+};
+
+// A whole-table scan or a sort of every row the conditions leave.
+bool readsEveryRow(const QString &step)
+{
+    return step == u"SCAN clip"_s || step.contains(u"USE TEMP B-TREE FOR ORDER BY"_s);
+}
+
+TEST_F(ListPlan, ObservedListsReadTheirOrderFromAnIndex)
+{
+    using Scope = LibraryFilter::Scope;
+    QList<LibraryFilter> lists{listOf(Scope::timeline()), listOf(Scope::recent()),
+                               listOf(Scope::pinned())};
+    for (Collection shelf : allCollections()) {
+        lists.append(listOf(Scope::collection(shelf)));
+        lists.append(listOf(Scope::collection(shelf), LibraryFilter::Sort::Value));
+    }
+    lists.append(listOf(Scope::timeline(), LibraryFilter::Sort::Newest, u"shelf:ideas"_s));
+    for (const LibraryFilter &list : lists) {
+        const QStringList plan = planOf(list);
+        EXPECT_FALSE(std::any_of(plan.cbegin(), plan.cend(), readsEveryRow))
+            << plan.join(u" | "_s).toStdString() << " for "
+            << ClipQuery::build(list, {}, {}).sql.toStdString();
+    }
+}
+
+TEST_F(ListPlan, UnsortedSearchesTheShelfIndexForClipsOnNoShelf)
+{
+    EXPECT_EQ(planOf(listOf(LibraryFilter::Scope::unsorted())),
+              QStringList{u"SEARCH clip USING INDEX clip_shelf_order (<expr>=?)"_s});
+}
+
+// Few rows may meet these conditions; walking an order index would then look up every row
+// at random, so they read the table once and sort what they keep.
+TEST_F(ListPlan, NarrowListsAndSearchesStayOffTheOrderIndexes)
+{
+    using Scope = LibraryFilter::Scope;
+    const QList<LibraryFilter> narrow{
+        listOf(Scope::agents()),
+        listOf(Scope::keepers()),
+        listOf(Scope::tag(u"ml"_s)),
+        listOf(Scope::timeline(), LibraryFilter::Sort::Newest, u"river"_s),
+        listOf(Scope::timeline(), LibraryFilter::Sort::Newest, u"tag:ml"_s),
+        listOf(Scope::timeline(), LibraryFilter::Sort::Newest, u"from:firefox"_s),
+        listOf(Scope::timeline(), LibraryFilter::Sort::Newest, u"type:code"_s),
+        listOf(Scope::recent(), LibraryFilter::Sort::Value, u"---"_s),
+    };
+    for (const LibraryFilter &list : narrow) {
+        const QString plan = planOf(list).join(u" | "_s);
+        EXPECT_FALSE(plan.contains(u"clip_list_order"_s) || plan.contains(u"clip_shelf_value"_s))
+            << plan.toStdString() << " for " << list.query.toStdString();
+    }
+}
+
+} // namespace
