@@ -21,6 +21,8 @@ public:
             return QStringLiteral("Text Editor");
         return std::nullopt;
     }
+
+    std::optional<QString> iconName(const QString &) const override { return std::nullopt; }
 };
 
 const QDateTime now(QDate(2025, 3, 12), QTime(12, 0), QTimeZone::utc());

@@ -14,4 +14,7 @@ public:
     // The name the desktop shows for the installed application with this exact
     // identifier; nothing when no installed application has it.
     virtual std::optional<QString> applicationName(const QString &identifier) const = 0;
+    // The icon its desktop file names: a theme icon name or an absolute path; nothing when
+    // the application is not installed or names no icon.
+    virtual std::optional<QString> iconName(const QString &identifier) const = 0;
 };

@@ -20,3 +20,11 @@ std::optional<QString> InstalledApplications::applicationName(const QString &ide
     const std::optional<InstalledApplication> application = find(identifier);
     return application ? std::optional(application->name) : std::nullopt;
 }
+
+std::optional<QString> InstalledApplications::iconName(const QString &identifier) const
+{
+    const std::optional<InstalledApplication> application = find(identifier);
+    if (!application || application->iconName.isEmpty())
+        return std::nullopt;
+    return application->iconName;
+}

@@ -26,6 +26,7 @@ public:
     // Exact identifiers, as the resolver makes them.
     std::optional<InstalledApplication> find(const QString &identifier) const;
     std::optional<QString> applicationName(const QString &identifier) const override;
+    std::optional<QString> iconName(const QString &identifier) const override;
 
 private:
     QHash<QString, InstalledApplication> m_applications;

@@ -34,6 +34,8 @@ public:
         return *found;
     }
 
+    std::optional<QString> iconName(const QString &) const override { return std::nullopt; }
+
     QHash<QString, QString> names{
         {u"org.gnome.TextEditor"_s, u"Text Editor"_s},
         {u"org.gnome.Terminal"_s, u"Terminal"_s},

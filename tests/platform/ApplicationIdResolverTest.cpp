@@ -66,6 +66,9 @@ TEST(InstalledApplications, FindsNameAndIconByIdentifier)
     EXPECT_EQ(index.applicationName(QStringLiteral("org.gnome.Terminal")),
               QStringLiteral("Terminal"));
     EXPECT_EQ(index.applicationName(QStringLiteral("XEyes")), std::nullopt);
+    EXPECT_EQ(index.iconName(QStringLiteral("org.gnome.Terminal")),
+              QStringLiteral("org.gnome.Terminal"));
+    EXPECT_EQ(index.iconName(QStringLiteral("XEyes")), std::nullopt);
 }
 
 } // namespace

@@ -39,6 +39,7 @@ class FakeApplicationIndex : public ApplicationIndex
 {
 public:
     QHash<QString, QString> names;
+    QHash<QString, QString> icons;
     mutable std::atomic<int> lookups = 0;
 
     std::optional<QString> applicationName(const QString &identifier) const override
@@ -46,6 +47,14 @@ public:
         ++lookups;
         const auto found = names.constFind(identifier);
         if (found == names.constEnd())
+            return std::nullopt;
+        return *found;
+    }
+
+    std::optional<QString> iconName(const QString &identifier) const override
+    {
+        const auto found = icons.constFind(identifier);
+        if (found == icons.constEnd())
             return std::nullopt;
         return *found;
     }
