@@ -1,0 +1,8 @@
+#include "platform/DesktopUrlOpener.h"
+
+#include <QDesktopServices>
+
+bool DesktopUrlOpener::launch(const QUrl &address)
+{
+    return QDesktopServices::openUrl(address);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The platform layer's log channel, "com.marrowfield.clip.platform".
+Q_DECLARE_LOGGING_CATEGORY(platformLog)

@@ -1,0 +1,233 @@
+#include "PrivateBus.h"
+#include "platform/PortalDesktopPreferences.h"
+#include "ui/kit/Theme.h"
+#include "ui/kit/ThemeAppearance.h"
+
+#include <QApplication>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QHash>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Stands in for the desktop portal's settings on the private bus.
+class FakePortal : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+
+public:
+    QHash<QString, QVariant> values;
+    int reads = 0;
+
+    void change(const QString &group, const QString &key, const QVariant &value)
+    {
+        values.insert(group + u'/' + key, value);
+        emit SettingChanged(group, key, QDBusVariant(value));
+    }
+
+public slots:
+    QDBusVariant Read(const QString &group, const QString &key)
+    {
+        ++reads;
+        const auto found = values.constFind(group + u'/' + key);
+        if (found == values.constEnd()) {
+            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                           QStringLiteral("no such setting"));
+            return {};
+        }
+        // The portal answers a variant inside a variant.
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(*found)));
+    }
+
+signals:
+    void SettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
+};
+
+// Fills itself with the card colour of its palette and counts its paints.
+class ProbeWidget : public QWidget
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), Theme::paper.resolve(this));
+    }
+};
+
+const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
+const QString gnomeGroup = QStringLiteral("org.gnome.desktop.interface");
+const QString kdeGroup = QStringLiteral("org.kde.kdeglobals.KDE");
+
+QPalette stockPalette(Appearance appearance)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window,
+                     appearance == Appearance::Dark ? QColor(0x202020) : QColor(0xF0F0F0));
+    return palette;
+}
+
+class PortalAppearance : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!bus.isRunning())
+            GTEST_SKIP() << "no dbus-daemon";
+        portalBus = std::make_unique<QDBusConnection>(bus.connect(QStringLiteral("portal")));
+        ASSERT_TRUE(portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        ASSERT_TRUE(portalBus->registerObject(
+            QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
+            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        startPalette = QApplication::palette();
+    }
+
+    void TearDown() override
+    {
+        preferences.reset();
+        QApplication::setPalette(startPalette);
+        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+    }
+
+    // Starts reading the portal and waits until the three reads have been answered.
+    void startPreferences()
+    {
+        preferences =
+            std::make_unique<PortalDesktopPreferences>(bus.connect(QStringLiteral("client")));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return portal.reads == 3; }, 5000));
+        QTest::qWait(50);
+    }
+
+    PrivateBus bus;
+    FakePortal portal;
+    std::unique_ptr<QDBusConnection> portalBus;
+    std::unique_ptr<PortalDesktopPreferences> preferences;
+    QPalette startPalette;
+};
+
+struct SchemeCase
+{
+    const char *name;
+    std::optional<uint> portalValue;
+    Appearance startPalette;
+    Appearance expected;
+};
+
+void PrintTo(const SchemeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class PortalScheme : public PortalAppearance, public testing::WithParamInterface<SchemeCase>
+{};
+
+TEST_P(PortalScheme, DecidesOverThePlatformPalette)
+{
+    const SchemeCase &c = GetParam();
+    if (c.portalValue)
+        portal.values.insert(appearanceGroup + QStringLiteral("/color-scheme"), *c.portalValue);
+    startPreferences();
+    ThemeAppearance appearance(preferences.get(), stockPalette(c.startPalette));
+    EXPECT_EQ(appearance.appearance(), c.expected);
+    EXPECT_EQ(appearanceOf(QApplication::palette()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Portal, PortalScheme,
+    testing::Values(SchemeCase{"darkOverLight", 1u, Appearance::Light, Appearance::Dark},
+                    SchemeCase{"darkOverDark", 1u, Appearance::Dark, Appearance::Dark},
+                    SchemeCase{"lightOverDark", 2u, Appearance::Dark, Appearance::Light},
+                    SchemeCase{"lightOverLight", 2u, Appearance::Light, Appearance::Light},
+                    SchemeCase{"noneOverDark", 0u, Appearance::Dark, Appearance::Dark},
+                    SchemeCase{"noneOverLight", 0u, Appearance::Light, Appearance::Light},
+                    SchemeCase{"unsetOverDark", std::nullopt, Appearance::Dark, Appearance::Dark}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PortalAppearance, OverrideComesBeforeThePortal)
+{
+    portal.values.insert(appearanceGroup + QStringLiteral("/color-scheme"), 1u);
+    startPreferences();
+    ThemeAppearance appearance(preferences.get(), stockPalette(Appearance::Dark));
+    appearance.setOverride(Appearance::Light);
+    EXPECT_EQ(appearance.appearance(), Appearance::Light);
+    appearance.setOverride(std::nullopt);
+    EXPECT_EQ(appearance.appearance(), Appearance::Dark);
+}
+
+TEST_F(PortalAppearance, SettingChangedRepaintsAnOpenWidgetInPlace)
+{
+    portal.values.insert(appearanceGroup + QStringLiteral("/color-scheme"), 2u);
+    startPreferences();
+    ThemeAppearance appearance(preferences.get(), stockPalette(Appearance::Light));
+    ProbeWidget widget;
+    widget.resize(40, 30);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    EXPECT_EQ(widget.grab().toImage().pixelColor(20, 15), QColor(0xFFFFFF));
+    const int paintsBefore = widget.paints;
+
+    portal.change(appearanceGroup, QStringLiteral("color-scheme"), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.appearance() == Appearance::Dark; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return widget.paints > paintsBefore; }, 2000));
+    EXPECT_EQ(widget.grab().toImage().pixelColor(20, 15), QColor(0x2C2621));
+}
+
+struct MotionCase
+{
+    const char *name;
+    QString group;
+    QString key;
+    QVariant value;
+    bool reduce;
+};
+
+void PrintTo(const MotionCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class PortalMotion : public PortalAppearance, public testing::WithParamInterface<MotionCase>
+{};
+
+TEST_P(PortalMotion, ReadsTheAnimationSwitches)
+{
+    const MotionCase &c = GetParam();
+    portal.values.insert(c.group + u'/' + c.key, c.value);
+    startPreferences();
+    EXPECT_EQ(preferences->reduceMotion(), c.reduce);
+    ThemeAppearance appearance(preferences.get(), stockPalette(Appearance::Light));
+    EXPECT_EQ(appearance.reduceMotion(), c.reduce);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Portal, PortalMotion,
+    testing::Values(MotionCase{"gnomeAnimationsOff", gnomeGroup, "enable-animations", false, true},
+                    MotionCase{"gnomeAnimationsOn", gnomeGroup, "enable-animations", true, false},
+                    MotionCase{"kdeFactorZero", kdeGroup, "AnimationDurationFactor", 0.0, true},
+                    MotionCase{"kdeFactorHalf", kdeGroup, "AnimationDurationFactor", 0.5, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PortalAppearance, AnimationsTurnedOffLaterReduceMotion)
+{
+    startPreferences();
+    ThemeAppearance appearance(preferences.get(), stockPalette(Appearance::Light));
+    ASSERT_FALSE(appearance.reduceMotion());
+    portal.change(gnomeGroup, QStringLiteral("enable-animations"), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return appearance.reduceMotion(); }, 5000));
+}
+
+} // namespace
+
+#include "PortalAppearanceTest.moc"
