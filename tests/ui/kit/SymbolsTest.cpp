@@ -86,9 +86,9 @@ QSet<QString> namedByTheLayersBelow()
     return names;
 }
 
-// A call into Symbols whose first quoted text is a literal symbol name.
+// A call into Symbols, or an arrow made, whose first quoted text is a literal symbol name.
 const char *const symbolCall =
-    R"re(Symbols::\w+\([^;]*?(?:QStringLiteral\(|u)"([a-z][a-z0-9.]*)")re";
+    R"re((?:Symbols::\w+|Arrow)\([^;]*?(?:QStringLiteral\(|u)"([a-z][a-z0-9.]*)")re";
 
 // The symbols the kit's own sources hand to Symbols by literal name.
 QSet<QString> namedByTheKit()
