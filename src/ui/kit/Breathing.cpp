@@ -30,6 +30,17 @@ Breathing::~Breathing()
     m_ticker.remove(this);
 }
 
+void Breathing::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (m_active && m_host->isVisible())
+        m_ticker.add(this);
+    else
+        m_ticker.remove(this);
+}
+
 QWidget *Breathing::host() const
 {
     return m_host;
@@ -58,7 +69,8 @@ bool Breathing::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Show) {
         m_shownAt = m_ticker.now();
-        m_ticker.add(this);
+        if (m_active)
+            m_ticker.add(this);
     } else if (watched == m_host && event->type() == QEvent::Hide) {
         m_ticker.remove(this);
     }

@@ -20,6 +20,8 @@ public:
 
     QWidget *host() const;
     qreal opacity() const;
+    // A piece that has nothing pulsing right now asks the ticker for no repaints.
+    void setActive(bool active);
 
     // The opacity a piece has this long after it came on screen.
     static qreal opacityAt(std::chrono::milliseconds sinceShown, bool reduceMotion);
@@ -31,4 +33,5 @@ private:
     QWidget *m_host;
     BreathingTicker &m_ticker;
     std::chrono::steady_clock::time_point m_shownAt;
+    bool m_active = true;
 };

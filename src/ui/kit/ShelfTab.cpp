@@ -35,6 +35,7 @@ void ShelfTab::setShelf(std::optional<Collection> shelf, bool sorting)
 
 void ShelfTab::refresh()
 {
+    m_breathing->setActive(m_sorting);
     setAccessibleName(m_style == Style::Mark ? shelfTabAccessibleLabel(m_shelf, m_sorting)
                                              : text());
     updateGeometry();

@@ -48,6 +48,8 @@ TEST(Breathing, OneTickerRunsWhileAPieceIsShownAndMotionIsAllowed)
     QWidget window;
     auto *line = new SkeletonLine(80, &window, &ticker);
     new ShelfTab(std::nullopt, true, ShelfTab::Style::Mark, &window, &ticker);
+    // A filed tab does not pulse, so it asks for no repaints.
+    new ShelfTab(Collection::Read, false, ShelfTab::Style::Mark, &window, &ticker);
     EXPECT_FALSE(ticker.isTicking());
 
     window.show();

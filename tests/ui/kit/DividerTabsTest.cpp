@@ -1,8 +1,8 @@
 #include "ui/kit/DividerTabs.h"
-#include "ui/kit/Theme.h"
 
 #include "ui/kit/DividerArrow.h"
 #include "ui/kit/DividerTab.h"
+#include "ui/kit/Theme.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
