@@ -122,8 +122,8 @@ void DividerTab::paintLabel(QPainter &painter, Appearance appearance) const
 {
     const QFont title = titleFont();
     const QFontMetricsF titleMetrics(title);
-    const qreal capTop = m_selected ? capHeight : capHeight;
-    const qreal middle = capTop / 2 + height() / 2.0;
+    // Centred in the part of the tab below its cap.
+    const qreal middle = (capHeight + height()) / 2.0;
     const qreal baseline = middle + (titleMetrics.ascent() - titleMetrics.descent()) / 2;
     qreal x = padding;
     painter.setFont(title);
