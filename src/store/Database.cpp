@@ -81,6 +81,7 @@ struct DatabaseObservation::State
     std::weak_ptr<Database::Listeners> listeners;
     quint64 id = 0;
     std::atomic<bool> alive = true;
+    std::atomic<bool> waiting = false;
 
     void stop()
     {
@@ -91,14 +92,21 @@ struct DatabaseObservation::State
         }
     }
 
-    // Queued on the context's thread; runs only while the observation lives.
+    // Queued on the context's thread; runs only while the observation lives. A refresh
+    // already waiting absorbs later commits: it has not read yet, so it reads them too.
     static void deliverTo(QObject *context, const std::shared_ptr<State> &state)
     {
+        if (state->waiting.exchange(true))
+            return;
         QMetaObject::invokeMethod(
             context,
             [weak = std::weak_ptr(state)] {
                 const std::shared_ptr<State> live = weak.lock();
-                if (live && live->alive && !live->refresh())
+                if (!live || !live->alive)
+                    return;
+                // Cleared before the read: a commit from now on needs a refresh of its own.
+                live->waiting = false;
+                if (!live->refresh())
                     live->stop();
             },
             Qt::QueuedConnection);

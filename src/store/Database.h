@@ -107,9 +107,11 @@ public:
         return transaction(QStringLiteral("BEGIN IMMEDIATE"), std::forward<Work>(work));
     }
 
-    // Delivers fetch's result on context's thread now and again after every committed
-    // transaction that changed rows of the given tables, until the observation is destroyed
-    // or the context goes. A fetch that fails is reported once and ends the observation.
+    // Delivers fetch's result on context's thread now and again after committed transactions
+    // that changed rows of the given tables, until the observation is destroyed or the
+    // context goes. A burst of commits gives one refresh, read when it runs; every commit is
+    // shown by a delivery that follows it. A fetch that fails is reported once and ends the
+    // observation.
     template<typename T>
     std::unique_ptr<DatabaseObservation>
     observe(const QSet<QString> &tables, QObject *context, std::function<T(Connection &)> fetch,

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "store/LibraryFilter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -179,21 +180,21 @@ TEST_F(ClipWrites, ImagesAwaitTextUntilItIsAppended)
     EXPECT_EQ(store->imagesAwaitingText(1).size(), 1);
 }
 
-TEST_F(ClipWrites, ObservationDeliversOncePerTransactionThatChangedClips)
+TEST_F(ClipWrites, ObservationDeliversAfterEveryCommitThatChangedClips)
 {
     QObject context;
-    QList<QList<Clip>> deliveries;
+    int deliveries = 0;
     const auto observation =
-        store->observe(SecureRandom::uuid(), &context, [&deliveries](const std::optional<Clip> &) {
-            deliveries.append(QList<Clip>());
-        });
-    EXPECT_TRUE(deliveries.isEmpty()) << "never on the caller's own stack";
-    ASSERT_TRUE(processEventsUntil([&] { return deliveries.size() == 1; }));
+        store->observe(SecureRandom::uuid(), &context,
+                       [&deliveries](const std::optional<Clip> &) { ++deliveries; });
+    EXPECT_EQ(deliveries, 0) << "never on the caller's own stack";
+    ASSERT_TRUE(processEventsUntil([&] { return deliveries == 1; }));
 
     const Clip clip = store->ingest(textClip(u"hello"_s));
-    store->update(clip.id, [](Clip &c) { c.pinned = true; });
-    ASSERT_TRUE(processEventsUntil([&] { return deliveries.size() == 3; }))
+    ASSERT_TRUE(processEventsUntil([&] { return deliveries == 2; }))
         << "changes to clips the observation does not show count too";
+    store->update(clip.id, [](Clip &c) { c.pinned = true; });
+    ASSERT_TRUE(processEventsUntil([&] { return deliveries == 3; }));
 
     store->update(SecureRandom::uuid(), [](Clip &c) { c.pinned = true; });
     store->markMediaUploaded(clip.id);
@@ -202,7 +203,65 @@ TEST_F(ClipWrites, ObservationDeliversOncePerTransactionThatChangedClips)
     store->saveRich(*RichText::make(QByteArray("x"), std::nullopt), clip.id);
     store->markSynced({textClip(u"unknown"_s)}, now());
     processPendingEvents();
-    EXPECT_EQ(deliveries.size(), 3) << "writes that changed no clip row deliver nothing";
+    EXPECT_EQ(deliveries, 3) << "writes that changed no clip row deliver nothing";
+}
+
+// Texts of the timeline at each delivery of an observation of it.
+class ObservedTimeline
+{
+public:
+    ObservedTimeline(LibraryStore &store, std::function<void()> onDelivery = {})
+        : m_observation(store.observe(LibraryFilter{.scope = LibraryFilter::Scope::timeline()},
+                                      &m_context, [this, onDelivery](const QList<Clip> &clips) {
+                                          QStringList texts;
+                                          for (const Clip &clip : clips)
+                                              texts.append(clip.text);
+                                          deliveries.append(texts);
+                                          if (onDelivery)
+                                              onDelivery();
+                                      }))
+    {}
+
+    QList<QStringList> deliveries;
+
+private:
+    QObject m_context;
+    std::unique_ptr<DatabaseObservation> m_observation;
+};
+
+TEST_F(ClipWrites, BurstOfCommitsGivesOneRefreshWithTheLastState)
+{
+    ObservedTimeline timeline(*store);
+    ASSERT_TRUE(processEventsUntil([&] { return timeline.deliveries.size() == 1; }));
+
+    QStringList expected;
+    for (int i = 0; i < 20; ++i) {
+        const QString text = u"copy %1"_s.arg(i);
+        store->ingest(textClip(text, now().addSecs(i)));
+        expected.prepend(text);
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return timeline.deliveries.size() == 2; }));
+    processPendingEvents();
+    EXPECT_EQ(timeline.deliveries.size(), 2) << "one refresh for the burst";
+    EXPECT_EQ(timeline.deliveries.last(), expected);
+}
+
+// A commit made while a delivery is handled comes after that delivery's read, so it needs
+// a delivery of its own.
+TEST_F(ClipWrites, CommitDuringADeliveryGetsADeliveryOfItsOwn)
+{
+    int written = 0;
+    ObservedTimeline timeline(*store, [&] {
+        if (written == 3)
+            return;
+        ++written;
+        store->ingest(textClip(u"written %1"_s.arg(written), now().addSecs(written)));
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return timeline.deliveries.size() == 4; }));
+    processPendingEvents();
+    ASSERT_EQ(timeline.deliveries.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(timeline.deliveries[i].size(), i) << "each delivery shows the commits before it";
 }
 
 TEST_F(ClipWrites, ObservationOfOneClipFollowsIt)

@@ -254,6 +254,7 @@ TEST_F(Summaries, ObservedListFollowsTheLibrary)
         });
     ASSERT_TRUE(processEventsUntil([&] { return deliveries.size() == 1; }));
     const Clip clip = add(u"hello"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return deliveries.size() == 2; }));
     store->update(clip.id, [](Clip &c) { c.pinned = true; });
     ASSERT_TRUE(processEventsUntil([&] { return deliveries.size() == 3; }));
     // Each delivery reads the library as it is when it runs.
