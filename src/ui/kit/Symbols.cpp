@@ -14,6 +14,10 @@ namespace {
 
 // Enough for every symbol a window shows at a few sizes and colours.
 constexpr qsizetype cacheBytes = 8 * 1024 * 1024;
+// The icons are drawn on a 24-unit grid with 2-unit strokes, which thin to a faint hair at
+// small sizes; strokes never get thinner than this many pixels.
+constexpr qreal thinnestStroke = 1.3;
+constexpr qreal grid = 24;
 
 // Symbol name → resource path of its SVG, read once from the compiled-in table.
 QHash<QString, QString> readTable()
@@ -67,6 +71,8 @@ QImage render(const QString &name, int size, const QColor &color, qreal pixelRat
 {
     QByteArray source = svgOf(name);
     source.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
+    const qreal stroke = std::max(2.0, thinnestStroke * grid / size);
+    source.replace("stroke-width=\"2\"", "stroke-width=\"" + QByteArray::number(stroke) + '"');
     QSvgRenderer renderer(source);
     const int side = qRound(size * pixelRatio);
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);

@@ -4,6 +4,7 @@
 #include "present/ClipGrouping.h"
 #include "present/ClipVerb.h"
 #include "present/Vocabulary.h"
+#include "ui/kit/ThumbContent.h"
 
 #include <QDir>
 #include <QImage>
@@ -90,6 +91,22 @@ QSet<QString> namedByTheLayersBelow()
 const char *const symbolCall =
     R"re((?:Symbols::\w+|Arrow)\([^;]*?(?:QStringLiteral\(|u)"([a-z][a-z0-9.]*)")re";
 
+// The symbols of the kit's thumbnail tiles.
+QSet<QString> namedByTheTiles()
+{
+    QSet<QString> names;
+    for (Clip clip : fixtureClips()) {
+        for (const ClipKind kind : allClipKinds()) {
+            clip.kind = kind;
+            for (const Tier tier : {Tier::Normal, Tier::Ephemeral}) {
+                clip.tier = tier;
+                names.insert(ThumbContent::symbolOf(clip));
+            }
+        }
+    }
+    return names;
+}
+
 // The symbols the kit's own sources hand to Symbols by literal name.
 QSet<QString> namedByTheKit()
 {
@@ -109,7 +126,7 @@ QSet<QString> namedByTheKit()
 
 TEST(Symbols, EveryNameTheInterfaceDrawsIsInTheResource)
 {
-    const QSet<QString> names = namedByTheLayersBelow() + namedByTheKit();
+    const QSet<QString> names = namedByTheLayersBelow() + namedByTheTiles() + namedByTheKit();
     // Guards the enumeration itself: the layers below name about forty.
     EXPECT_GE(names.size(), 35);
     for (const QString &name : names)
