@@ -8,9 +8,12 @@
 
 #include <QStringList>
 
+#include <unicode/unistr.h>
+
 #include <algorithm>
+#include <deque>
 #include <memory>
-#include <vector>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 using Period = ParsedQuery::Period;
@@ -47,22 +50,54 @@ QString periodPattern(const QString &phrase)
     return uR"(\A([\s\S]*?))"_s + core;
 }
 
-struct PeriodPattern
+// Full case folding, as the patterns' case-insensitive matching uses: a text that names a
+// phrase in any case holds the folded phrase once folded itself.
+QString fullyFolded(const QString &text)
 {
-    Period period;
-    std::unique_ptr<BoundedRegex> regex;
+    icu::UnicodeString folded(false, reinterpret_cast<const char16_t *>(text.utf16()),
+                              int32_t(text.size()));
+    folded.foldCase();
+    return QString(reinterpret_cast<const QChar *>(folded.getBuffer()), folded.length());
+}
+
+// A phrase's pattern, compiled the first time a text could name the phrase: most searches
+// name no period, and compiling every pattern at once held up the first search of a run.
+class PeriodPattern
+{
+public:
+    PeriodPattern(const QString &phrase, Period period)
+        : m_phrase(phrase)
+        , m_foldedPhrase(fullyFolded(phrase))
+        , m_period(period)
+    {}
+
+    const Period &period() const { return m_period; }
+    bool mayOccurIn(const QString &foldedText) const { return foldedText.contains(m_foldedPhrase); }
+
+    const BoundedRegex &regex() const
+    {
+        std::call_once(m_compiled, [this] {
+            m_regex = std::make_unique<BoundedRegex>(u"period."_s + m_phrase,
+                                                     periodPattern(m_phrase).toStdU16String(),
+                                                     BoundedRegex::Option::CaseInsensitive);
+        });
+        return *m_regex;
+    }
+
+private:
+    QString m_phrase;
+    QString m_foldedPhrase;
+    Period m_period;
+    mutable std::once_flag m_compiled;
+    mutable std::unique_ptr<BoundedRegex> m_regex;
 };
 
-const std::vector<PeriodPattern> &periodPatterns()
+const std::deque<PeriodPattern> &periodPatterns()
 {
-    static const std::vector<PeriodPattern> patterns = [] {
-        std::vector<PeriodPattern> built;
-        for (const auto &[phrase, period] : Period::phrases()) {
-            const QString pattern = periodPattern(phrase);
-            built.push_back({period, std::make_unique<BoundedRegex>(
-                                         u"period."_s + phrase, pattern.toStdU16String(),
-                                         BoundedRegex::Option::CaseInsensitive)});
-        }
+    static const std::deque<PeriodPattern> patterns = [] {
+        std::deque<PeriodPattern> built;
+        for (const auto &[phrase, period] : Period::phrases())
+            built.emplace_back(phrase, period);
         return built;
     }();
     return patterns;
@@ -221,14 +256,17 @@ std::optional<Period::Extraction> Period::extract(const QString &text)
 {
     PatternTimeouts timeouts;
     std::optional<Extraction> extraction;
+    const QString folded = fullyFolded(text);
     for (const PeriodPattern &pattern : periodPatterns()) {
-        const BoundedRegex::Found found = pattern.regex->firstMatch(text, timeouts);
+        if (!pattern.mayOccurIn(folded))
+            continue;
+        const BoundedRegex::Found found = pattern.regex().firstMatch(text, timeouts);
         // A phrase whose search runs out of time counts as absent: its words stay free text.
         if (found.outcome != BoundedRegex::Outcome::Match)
             continue;
         const qsizetype start = found.group1.size();
         const qsizetype end = found.matched.size();
-        extraction = Extraction{pattern.period, text.mid(start, end - start),
+        extraction = Extraction{pattern.period(), text.mid(start, end - start),
                                 text.left(start) + u' ' + text.mid(end)};
         break;
     }

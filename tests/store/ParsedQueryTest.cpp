@@ -186,6 +186,27 @@ TEST(PeriodExtraction, FindsNothingWithoutABoundedPhrase)
     }
 }
 
+// Letters that fold to the phrase's letters only through full case folding still name it.
+TEST(PeriodExtraction, FindsAPhraseWrittenWithLettersThatFoldToIt)
+{
+    const struct
+    {
+        QString text;
+        Period period;
+    } cases[] = {
+        {u"la\uFB06 week"_s, Period::lastWeek()},  // the "st" ligature
+        {u"last wee\u212A"_s, Period::lastWeek()}, // the Kelvin sign
+        {u"\u017Fept notes"_s, Period::month(9)},  // the long s
+        {u"TODAY"_s, Period::today()},
+        {u"notes 昨天"_s, Period::yesterday()},
+    };
+    for (const auto &test : cases) {
+        const std::optional<Period::Extraction> extraction = Period::extract(test.text);
+        ASSERT_TRUE(extraction.has_value()) << test.text.toStdString();
+        EXPECT_EQ(extraction->period, test.period) << test.text.toStdString();
+    }
+}
+
 TEST(PeriodPhrases, AreSortedLongestFirstKeepingTheirOrder)
 {
     QStringList phrases;
