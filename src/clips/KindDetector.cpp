@@ -1,6 +1,6 @@
 #include "clips/KindDetector.h"
 
-#include "clips/BoundedRegex.h"
+#include "clips/BoundedPattern.h"
 #include "clips/PatternTimeouts.h"
 #include "clips/TextTrim.h"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using Option = BoundedRegex::Option;
+using Option = BoundedPattern::Option;
 
 // Patterns that start a line with optional white space match it as [\t\p{Zs}]*, which is
 // \s without the line terminators. They match the same texts: where the white space
@@ -19,20 +19,20 @@ using Option = BoundedRegex::Option;
 // blank lines no longer costs a search the square of its length.
 struct KindPatterns
 {
-    BoundedRegex url{QStringLiteral("kind.url"), uR"(^(https?://)[^\s]+$)",
-                     Option::CaseInsensitive};
-    BoundedRegex email{QStringLiteral("kind.email"), uR"(^[^\s@]+@[^\s@]+\.[a-z]{2,}$)",
+    BoundedPattern url{QStringLiteral("kind.url"), uR"(^(https?://)[^\s]+$)",
                        Option::CaseInsensitive};
-    BoundedRegex color{
+    BoundedPattern email{QStringLiteral("kind.email"), uR"(^[^\s@]+@[^\s@]+\.[a-z]{2,}$)",
+                         Option::CaseInsensitive};
+    BoundedPattern color{
         QStringLiteral("kind.color"),
         uR"(^(#([0-9a-f]{3}|[0-9a-f]{4}|[0-9a-f]{6}|[0-9a-f]{8})|rgba?\([\d\s.,%]+\)|hsla?\([\d\s.,%deg]+\)|oklch\([\d\s.%/]+\))$)",
         Option::CaseInsensitive};
-    BoundedRegex number{QStringLiteral("kind.number"), uR"(^[-+]?[\d,]*\.?\d+%?$)"};
-    BoundedRegex phone{QStringLiteral("kind.phone"), uR"(^\+?[\d\s\-().]{7,20}$)"};
-    BoundedRegex command{
+    BoundedPattern number{QStringLiteral("kind.number"), uR"(^[-+]?[\d,]*\.?\d+%?$)"};
+    BoundedPattern phone{QStringLiteral("kind.phone"), uR"(^\+?[\d\s\-().]{7,20}$)"};
+    BoundedPattern command{
         QStringLiteral("kind.command"),
         uR"(^(\$\s+)?(sudo\s+)?(npm|npx|pnpm|yarn|bun|bunx|brew|git|curl|wget|docker|kubectl|pip|pip3|python3?|node|cargo|go|make|cd|ls|mkdir|rm|cp|mv|chmod|ssh|scp|wrangler|claude|gh|swift|xcodebuild|xcrun)\s)"};
-    std::array<BoundedRegex, 4> codeHints{{
+    std::array<BoundedPattern, 4> codeHints{{
         {QStringLiteral("kind.code.lineEnd"), uR"([{};]\s*$)", Option::MultiLine},
         {QStringLiteral("kind.code.keyword"),
          uR"(^[\t\p{Zs}]*(import|export|const|let|var|function|class|def|return|if|for|while|struct|enum|func|fn|pub|package|#include|using)\b)",
@@ -41,15 +41,15 @@ struct KindPatterns
         {QStringLiteral("kind.code.tag"), uR"(^[\t\p{Zs}]*</?[a-z][\w-]*[^>]*>\s*$)",
          Option::MultiLine, u">"},
     }};
-    std::array<BoundedRegex, 5> markdownHints{{
+    std::array<BoundedPattern, 5> markdownHints{{
         {QStringLiteral("kind.markdown.heading"), uR"(^#{1,6}\s)", Option::MultiLine},
         {QStringLiteral("kind.markdown.bullet"), uR"(^[\t\p{Zs}]*[-*]\s+\S)", Option::MultiLine},
         {QStringLiteral("kind.markdown.link"), uR"(\[[^\]]+\]\([^)]+\))", Option::None, u"]("},
         {QStringLiteral("kind.markdown.fence"), u"^```", Option::MultiLine},
         {QStringLiteral("kind.markdown.quote"), uR"(^>\s)", Option::MultiLine},
     }};
-    BoundedRegex cjk{QStringLiteral("kind.cjk"), uR"([\x{4e00}-\x{9fff}])"};
-    BoundedRegex sentenceEnd{QStringLiteral("kind.sentenceEnd"), uR"([.!?。！？]\s*$)"};
+    BoundedPattern cjk{QStringLiteral("kind.cjk"), uR"([\x{4e00}-\x{9fff}])"};
+    BoundedPattern sentenceEnd{QStringLiteral("kind.sentenceEnd"), uR"([.!?。！？]\s*$)"};
 };
 
 const KindPatterns &patterns()
@@ -58,17 +58,17 @@ const KindPatterns &patterns()
     return shared;
 }
 
-bool matches(const BoundedRegex &pattern, const QString &subject, PatternTimeouts &timeouts)
+bool matches(const BoundedPattern &pattern, const QString &subject, PatternTimeouts &timeouts)
 {
-    return pattern.search(subject, timeouts) == BoundedRegex::Outcome::Match;
+    return pattern.search(subject, timeouts) == BoundedPattern::Outcome::Match;
 }
 
 template<std::size_t N>
-int matchingHints(const std::array<BoundedRegex, N> &hints, const QString &subject,
+int matchingHints(const std::array<BoundedPattern, N> &hints, const QString &subject,
                   PatternTimeouts &timeouts)
 {
     int count = 0;
-    for (const BoundedRegex &hint : hints)
+    for (const BoundedPattern &hint : hints)
         count += matches(hint, subject, timeouts) ? 1 : 0;
     return count;
 }

@@ -1,6 +1,6 @@
 #include "clips/SensitiveDetector.h"
 
-#include "clips/BoundedRegex.h"
+#include "clips/BoundedPattern.h"
 #include "clips/PatternTimeouts.h"
 #include "clips/TextLength.h"
 #include "clips/TextTrim.h"
@@ -10,8 +10,8 @@
 
 namespace {
 
-using Option = BoundedRegex::Option;
-using Outcome = BoundedRegex::Outcome;
+using Option = BoundedPattern::Option;
+using Outcome = BoundedPattern::Outcome;
 
 // Texts longer than these are not searched by the costlier message rules.
 constexpr qsizetype maxMessageUnits = 300;
@@ -34,11 +34,11 @@ const std::u16string otpCodeIs =
 // texts match, and blank lines do not make the search quadratic.
 struct SecretPatterns
 {
-    BoundedRegex privateKey{QStringLiteral("secret.privateKey"),
-                            uR"(-----BEGIN (?:[A-Z]+ )*PRIVATE KEY-----)", Option::None,
-                            u"PRIVATE KEY-----"};
+    BoundedPattern privateKey{QStringLiteral("secret.privateKey"),
+                              uR"(-----BEGIN (?:[A-Z]+ )*PRIVATE KEY-----)", Option::None,
+                              u"PRIVATE KEY-----"};
 
-    std::array<BoundedRegex, 17> apiKeys{{
+    std::array<BoundedPattern, 17> apiKeys{{
         {QStringLiteral("secret.apiKey.aiPlatform"),
          uR"(\bsk-(?:proj-|ant-|svcacct_|admin_)?[A-Za-z0-9_-]{20,})"},
         {QStringLiteral("secret.apiKey.codeHostToken"),
@@ -73,35 +73,35 @@ struct SecretPatterns
          Option::CaseInsensitive},
     }};
 
-    BoundedRegex otp{QStringLiteral("secret.otp"), uR"(^\s*\d{4,8}\s*$)"};
-    BoundedRegex card{QStringLiteral("secret.card"), uR"(^[\d\s-]{13,23}$)"};
-    BoundedRegex cnID{QStringLiteral("secret.cnID"), uR"(^\d{17}[\dXx]$)"};
-    BoundedRegex seedWords{QStringLiteral("secret.seedWords"),
-                           uR"(^(?:[a-z]{3,8}\s+){11,23}[a-z]{3,8}$)"};
-    BoundedRegex cardInText{
+    BoundedPattern otp{QStringLiteral("secret.otp"), uR"(^\s*\d{4,8}\s*$)"};
+    BoundedPattern card{QStringLiteral("secret.card"), uR"(^[\d\s-]{13,23}$)"};
+    BoundedPattern cnID{QStringLiteral("secret.cnID"), uR"(^\d{17}[\dXx]$)"};
+    BoundedPattern seedWords{QStringLiteral("secret.seedWords"),
+                             uR"(^(?:[a-z]{3,8}\s+){11,23}[a-z]{3,8}$)"};
+    BoundedPattern cardInText{
         QStringLiteral("secret.cardInText"),
         uR"((?<![\d-])(?:\d{4}[ -]?){3}\d{4}(?![\d-])|(?<![\d-])\d{4}[ -]?\d{6}[ -]?\d{5}(?![\d-]))"};
-    BoundedRegex path{QStringLiteral("secret.passwordLike.path"),
-                      uR"(^(?:~/|\.\.?/|[A-Za-z]:[\\/]|/[^/]*/))"};
-    BoundedRegex fileExtension{
+    BoundedPattern path{QStringLiteral("secret.passwordLike.path"),
+                        uR"(^(?:~/|\.\.?/|[A-Za-z]:[\\/]|/[^/]*/))"};
+    BoundedPattern fileExtension{
         QStringLiteral("secret.passwordLike.fileExtension"),
         uR"(\.(?:pdf|png|jpe?g|gif|heic|heif|webp|svg|tiff?|bmp|mp4|mov|m4v|mp3|m4a|wav|zip|tar|gz|tgz|7z|rar|dmg|pkg|docx?|xlsx?|pptx?|pages|numbers|key|txt|md|csv|json|ya?ml|toml|xml|html?|css|js|mjs|ts|tsx|jsx|swift|py|rb|go|rs|java|kt|sh|log|psd|sketch|fig)$)",
         Option::CaseInsensitive};
-    std::array<BoundedRegex, 3> otpMessages{{
+    std::array<BoundedPattern, 3> otpMessages{{
         {QStringLiteral("secret.otpMessage.keywordFirst"),
          otpKeyword + uR"([^0-9\n]{0,16})" + otpCode, Option::CaseInsensitive},
         {QStringLiteral("secret.otpMessage.codeFirst"), otpCode + uR"([^0-9\n]{0,24})" + otpKeyword,
          Option::CaseInsensitive},
         {QStringLiteral("secret.otpMessage.codeIs"), otpCodeIs + otpCode, Option::CaseInsensitive},
     }};
-    BoundedRegex passwordLabel{
+    BoundedPattern passwordLabel{
         QStringLiteral("secret.labelledPassword"),
         uR"re((?<![A-Za-z?&])(?:密码|密碼|口令|パスワード|password|passwd|passcode|pwd)(?![A-Za-z])\s*(?:[:：=]|是|为|為|is(?![A-Za-z]))\s*["'“「]?([\x21-\x7E]{4,64}))re",
         Option::CaseInsensitive};
-    BoundedRegex trailingPunctuation{QStringLiteral("secret.labelledPassword.trailing"),
-                                     uR"re(["'”」.,;:!?)\]}]+$)re"};
-    BoundedRegex placeholderStart{QStringLiteral("secret.labelledPassword.placeholder"),
-                                  uR"(^[$<{%*•/~])"};
+    BoundedPattern trailingPunctuation{QStringLiteral("secret.labelledPassword.trailing"),
+                                       uR"re(["'”」.,;:!?)\]}]+$)re"};
+    BoundedPattern placeholderStart{QStringLiteral("secret.labelledPassword.placeholder"),
+                                    uR"(^[$<{%*•/~])"};
 };
 
 const SecretPatterns &patterns()
@@ -123,19 +123,19 @@ public:
 
     const QString &subject() const { return m_subject; }
 
-    Outcome outcome(const BoundedRegex &pattern, const QString &text) const
+    Outcome outcome(const BoundedPattern &pattern, const QString &text) const
     {
         return pattern.search(text, m_timeouts);
     }
 
-    bool finds(const BoundedRegex &pattern) const
+    bool finds(const BoundedPattern &pattern) const
     {
         return outcome(pattern, m_subject) != Outcome::NoMatch;
     }
 
     // For a pattern whose match clears the text: no verdict when it found nothing (the
     // rule goes on); false when it matched; true when it timed out.
-    std::optional<bool> clearingVerdict(const BoundedRegex &pattern, const QString &text) const
+    std::optional<bool> clearingVerdict(const BoundedPattern &pattern, const QString &text) const
     {
         const Outcome result = outcome(pattern, text);
         if (result == Outcome::NoMatch)
@@ -143,7 +143,7 @@ public:
         return result == Outcome::TimedOut;
     }
 
-    BoundedRegex::Found first(const BoundedRegex &pattern, const QString &text) const
+    BoundedPattern::Found first(const BoundedPattern &pattern, const QString &text) const
     {
         return pattern.firstMatch(text, m_timeouts);
     }
@@ -209,7 +209,7 @@ bool seedPhrase(const RuleRunner &run)
         QStringLiteral("what"), QStringLiteral("when"), QStringLiteral("then"),
         QStringLiteral("than"),
     };
-    const BoundedRegex::Found found = run.first(patterns().seedWords, run.subject());
+    const BoundedPattern::Found found = run.first(patterns().seedWords, run.subject());
     if (found.outcome != Outcome::Match)
         return found.outcome == Outcome::TimedOut;
 
@@ -225,7 +225,7 @@ bool cardInText(const RuleRunner &run)
 {
     if (run.subject().size() > maxMessageUnits)
         return false;
-    const BoundedRegex::Found found = run.first(patterns().cardInText, run.subject());
+    const BoundedPattern::Found found = run.first(patterns().cardInText, run.subject());
     if (found.outcome != Outcome::Match)
         return found.outcome == Outcome::TimedOut;
     return passesCardCheck(found.matched);
@@ -263,7 +263,7 @@ bool passwordLike(const RuleRunner &run)
     const qsizetype length = characterCount(subject);
     if (length < 12 || length > 64 || !hasAllFourClasses(subject))
         return false;
-    for (const BoundedRegex *clearing : {&patterns().path, &patterns().fileExtension}) {
+    for (const BoundedPattern *clearing : {&patterns().path, &patterns().fileExtension}) {
         if (const auto verdict = run.clearingVerdict(*clearing, subject))
             return *verdict;
     }
@@ -276,7 +276,7 @@ bool otpMessage(const RuleRunner &run)
         return false;
     const auto &messages = patterns().otpMessages;
     return std::any_of(messages.begin(), messages.end(),
-                       [&run](const BoundedRegex &pattern) { return run.finds(pattern); });
+                       [&run](const BoundedPattern &pattern) { return run.finds(pattern); });
 }
 
 bool hasNumberOrSymbol(const QString &text)
@@ -293,12 +293,12 @@ bool labelledPassword(const RuleRunner &run)
     if (run.subject().size() > maxLabelledUnits)
         return false;
     const SecretPatterns &all = patterns();
-    const BoundedRegex::Found label = run.first(all.passwordLabel, run.subject());
+    const BoundedPattern::Found label = run.first(all.passwordLabel, run.subject());
     if (label.outcome != Outcome::Match)
         return label.outcome == Outcome::TimedOut;
 
     QString value = label.group1;
-    const BoundedRegex::Found trailing = run.first(all.trailingPunctuation, value);
+    const BoundedPattern::Found trailing = run.first(all.trailingPunctuation, value);
     if (trailing.outcome == Outcome::TimedOut)
         return true;
     value.chop(trailing.matched.size());
@@ -314,7 +314,7 @@ bool anyApiKey(const RuleRunner &run)
 {
     const auto &forms = patterns().apiKeys;
     return std::any_of(forms.begin(), forms.end(),
-                       [&run](const BoundedRegex &form) { return run.finds(form); });
+                       [&run](const BoundedPattern &form) { return run.finds(form); });
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "present/ClipDisplay.h"
 
+#include "clips/BoundedPattern.h"
 #include "clips/TextTrim.h"
 #include "present/ClipColor.h"
 #include "present/DisplayContext.h"
-#include "present/IcuPattern.h"
 #include "present/SourceName.h"
 #include "present/TextHelpers.h"
 
@@ -296,8 +296,9 @@ QString ClipDisplay::bareURL(const QString &text)
 
 QString ClipDisplay::plain(const QString &line)
 {
-    static const IcuPattern emphasis(u"(?<![\\w*_])[*_]([^*_\\n]+)[*_](?![\\w*_])");
-    static const IcuPattern link(u"\\[([^\\]]+)\\]\\([^)]+\\)");
+    static const BoundedPattern emphasis(QStringLiteral("display.emphasis"),
+                                         u"(?<![\\w*_])[*_]([^*_\\n]+)[*_](?![\\w*_])");
+    static const BoundedPattern link(QStringLiteral("display.link"), u"\\[([^\\]]+)\\]\\([^)]+\\)");
     static const QStringView markPrefixes[] = {u"### ",   u"## ", u"# ", u"- [ ] ", u"- [x] ",
                                                u"- [X] ", u"- ",  u"* ", u"> "};
 

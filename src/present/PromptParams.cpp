@@ -1,20 +1,21 @@
 #include "present/PromptParams.h"
 
+#include "clips/BoundedPattern.h"
 #include "clips/TextTrim.h"
-#include "present/IcuPattern.h"
 
 namespace PromptParams {
 
-const IcuPattern &flag()
+const BoundedPattern &flag()
 {
-    static const IcuPattern pattern(u"(?:^|\\s)--([a-zA-Z]+)(?:\\s+([^\\s-][^\\s]*))?");
+    static const BoundedPattern pattern(QStringLiteral("prompt.flag"),
+                                        u"(?:^|\\s)--([a-zA-Z]+)(?:\\s+([^\\s-][^\\s]*))?");
     return pattern;
 }
 
 QList<std::pair<QString, QString>> of(const QString &text)
 {
     QList<std::pair<QString, QString>> params;
-    for (const IcuPattern::Match &match : flag().matches(text))
+    for (const BoundedPattern::Match &match : flag().matches(text))
         params.append(
             {match.groups[0].value_or(QString()).toLower(), match.groups[1].value_or(QString())});
     return params;

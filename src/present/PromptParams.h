@@ -5,14 +5,14 @@
 
 #include <utility>
 
-class IcuPattern;
+class BoundedPattern;
 
 // The double-dash parameters of an image or video prompt ("--ar 16:9 --v").
 namespace PromptParams {
 
 // One shared expression: a flag at the start or after white space, with the word after
 // it as its value unless that word starts with a hyphen.
-const IcuPattern &flag();
+const BoundedPattern &flag();
 
 // Every flag in order, as (flag name lower-cased, value or empty text).
 QList<std::pair<QString, QString>> of(const QString &text);

@@ -1,6 +1,6 @@
 #include "store/ParsedQuery.h"
 
-#include "clips/BoundedRegex.h"
+#include "clips/BoundedPattern.h"
 #include "clips/Log.h"
 #include "clips/PatternTimeouts.h"
 #include "clips/TextLength.h"
@@ -74,12 +74,12 @@ public:
     const Period &period() const { return m_period; }
     bool mayOccurIn(const QString &foldedText) const { return foldedText.contains(m_foldedPhrase); }
 
-    const BoundedRegex &regex() const
+    const BoundedPattern &regex() const
     {
         std::call_once(m_compiled, [this] {
-            m_regex = std::make_unique<BoundedRegex>(u"period."_s + m_phrase,
-                                                     periodPattern(m_phrase).toStdU16String(),
-                                                     BoundedRegex::Option::CaseInsensitive);
+            m_regex = std::make_unique<BoundedPattern>(u"period."_s + m_phrase,
+                                                       periodPattern(m_phrase).toStdU16String(),
+                                                       BoundedPattern::Option::CaseInsensitive);
         });
         return *m_regex;
     }
@@ -89,7 +89,7 @@ private:
     QString m_foldedPhrase;
     Period m_period;
     mutable std::once_flag m_compiled;
-    mutable std::unique_ptr<BoundedRegex> m_regex;
+    mutable std::unique_ptr<BoundedPattern> m_regex;
 };
 
 const std::deque<PeriodPattern> &periodPatterns()
@@ -260,9 +260,9 @@ std::optional<Period::Extraction> Period::extract(const QString &text)
     for (const PeriodPattern &pattern : periodPatterns()) {
         if (!pattern.mayOccurIn(folded))
             continue;
-        const BoundedRegex::Found found = pattern.regex().firstMatch(text, timeouts);
+        const BoundedPattern::Found found = pattern.regex().firstMatch(text, timeouts);
         // A phrase whose search runs out of time counts as absent: its words stay free text.
-        if (found.outcome != BoundedRegex::Outcome::Match)
+        if (found.outcome != BoundedPattern::Outcome::Match)
             continue;
         const qsizetype start = found.group1.size();
         const qsizetype end = found.matched.size();

@@ -1,4 +1,4 @@
-#include "clips/BoundedRegex.h"
+#include "clips/BoundedPattern.h"
 #include "clips/Intake.h"
 #include "clips/KindDetector.h"
 #include "clips/PatternTimeouts.h"
@@ -115,6 +115,25 @@ TEST(PatternTimeouts, SecretRuleThatTimesOutKeepsTheClipLocalAndLogsOnce)
     EXPECT_TRUE(capturedWarnings[0].contains(u"kind.code.tag"_s));
 }
 
+TEST(PatternTimeouts, DisplayFormsKeepWhatTheyHadWhenTimeRunsOut)
+{
+    // Matches at the start, then backtracking without end on the run of "a"s.
+    const BoundedPattern pattern(u"display.test"_s, uR"(x|(a+)+b)");
+    const QString subject = u"x "_s + QString(40, u'a') + u"c"_s;
+
+    PatternTimeouts timeouts;
+    EXPECT_EQ(pattern.search(u"aac"_s, timeouts), BoundedPattern::Outcome::NoMatch);
+    EXPECT_EQ(pattern.firstMatch(u"y x"_s, timeouts).matched, u"x"_s);
+    EXPECT_TRUE(timeouts.rules().isEmpty());
+
+    const QList<BoundedPattern::Match> found = pattern.matches(subject);
+    ASSERT_EQ(found.size(), 1) << "the match before the time-out is kept";
+    EXPECT_EQ(found[0].whole, u"x"_s);
+    EXPECT_EQ(found[0].groups, (QList<std::optional<QString>>{std::nullopt}));
+    EXPECT_EQ(pattern.replaceAll(subject, u"y"_s), subject) << "nothing half replaced";
+    EXPECT_EQ(pattern.replaceAll(u"x x"_s, u"[$1]"_s), u"[] []"_s);
+}
+
 // The detectors match leading white space of a line as [\t\p{Zs}]* instead of \s*.
 // The claim is that this finds a match in exactly the same texts.
 TEST(PatternRewrites, LineStartWhiteSpaceMatchesTheSameTexts)
@@ -135,9 +154,10 @@ TEST(PatternRewrites, LineStartWhiteSpaceMatchesTheSameTexts)
     const QString whiteSpace = u" \t\n\r\f\v\u0085\u00A0\u2028\u2029"_s;
     std::mt19937 random(20261212);
     for (const auto &test : cases) {
-        const BoundedRegex original(u"original"_s, test.original, BoundedRegex::Option::MultiLine);
-        const BoundedRegex rewritten(u"rewritten"_s, test.rewritten,
-                                     BoundedRegex::Option::MultiLine);
+        const BoundedPattern original(u"original"_s, test.original,
+                                      BoundedPattern::Option::MultiLine);
+        const BoundedPattern rewritten(u"rewritten"_s, test.rewritten,
+                                       BoundedPattern::Option::MultiLine);
         const QString letters = whiteSpace + QString::fromUtf16(test.alphabet);
         std::uniform_int_distribution<qsizetype> pick(0, letters.size() - 1);
         std::uniform_int_distribution<int> length(0, 10);

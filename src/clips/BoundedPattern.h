@@ -1,16 +1,21 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 class PatternTimeouts;
 
-// An ICU regular expression on UTF-16, compiled once, whose every search runs under a
-// time limit. A search that runs out of time (or of backtracking memory) reports
-// TimedOut and records the pattern's rule name, so that callers can fail safe.
-class BoundedRegex
+// An ICU regular expression on UTF-16, compiled once and then safe to use from any thread,
+// whose every search runs under a time limit. What a time-out means is up to the caller, and
+// each way of searching fails safe for its use: detection and query parsing are told
+// TimedOut (and the rule is recorded, so they can take the cautious answer); display texts
+// keep what was found, or the subject unchanged, since a rough text must never stall a
+// redraw.
+class BoundedPattern
 {
 public:
     enum class Option { None, CaseInsensitive, MultiLine };
@@ -23,6 +28,14 @@ public:
         QString group1;  // its first capture group, when the pattern has one
     };
 
+    struct Match
+    {
+        QString whole;
+        QList<std::optional<QString>> groups; // group 1 first; absent when it took no part
+        qsizetype start = 0;
+        qsizetype end = 0;
+    };
+
     // The engine's time limit, in its own processing steps (about 0.1 ms each here), so
     // it does not depend on the machine's speed. Classifying a megabyte of prose or
     // source code takes a tenth of it with every pattern together.
@@ -32,11 +45,11 @@ public:
     // requiredText, when given, is a literal that every match contains: a subject
     // without it is answered NoMatch at once. It spares the patterns whose failing
     // searches grow with the square of the text.
-    BoundedRegex(QString rule, std::u16string_view pattern, Option option = Option::None,
-                 std::u16string_view requiredText = {});
-    ~BoundedRegex();
-    BoundedRegex(const BoundedRegex &) = delete;
-    BoundedRegex &operator=(const BoundedRegex &) = delete;
+    BoundedPattern(QString rule, std::u16string_view pattern, Option option = Option::None,
+                   std::u16string_view requiredText = {});
+    ~BoundedPattern();
+    BoundedPattern(const BoundedPattern &) = delete;
+    BoundedPattern &operator=(const BoundedPattern &) = delete;
 
     const QString &rule() const { return m_rule; }
 
@@ -45,11 +58,18 @@ public:
     // The first match with its first capture group.
     Found firstMatch(const QString &subject, PatternTimeouts &timeouts) const;
 
+    // Every non-overlapping match, in order; a time-out ends the list where it came.
+    QList<Match> matches(const QString &subject) const;
+    // Replaces every match by the template, in which "$1" stands for group 1. Gives the
+    // subject unchanged when the search runs out of time.
+    QString replaceAll(const QString &subject, const QString &replacement) const;
+
 private:
+    struct Compiled;
+
     Found run(const QString &subject, PatternTimeouts &timeouts, bool withGroups) const;
 
     QString m_rule;
     QString m_requiredText;
-    struct Compiled;
     std::unique_ptr<Compiled> m_compiled;
 };
