@@ -1,8 +1,14 @@
 # Set-up commands for a fresh Debian 12 machine. `make test` is the test command.
 BUILD ?= build
+ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
+# Leak detection on; leaks inside system libraries are listed, each with its reason, in
+# scripts/lsan.supp.
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test clean
+.PHONY: all deps configure build test sanitize clean
 
 all: build
 
@@ -18,5 +24,10 @@ build: configure
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
+sanitize: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUILLMOOR_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	$(SANITIZE_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)
