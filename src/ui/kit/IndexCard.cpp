@@ -1,5 +1,7 @@
 #include "ui/kit/IndexCard.h"
 
+#include "ui/kit/Breathing.h"
+#include "ui/kit/BreathingTicker.h"
 #include "ui/kit/ShelfCap.h"
 #include "ui/kit/SoftShadow.h"
 #include "ui/kit/Theme.h"
@@ -19,11 +21,6 @@ const SoftShadow restingShadow{
     QColor::fromRgbF(0.24f, 0.19f, 0.12f, 0.07f), 4, {0, 3}, IndexCard::cornerRadius};
 const SoftShadow liftedShadow{
     QColor::fromRgbF(0.24f, 0.19f, 0.12f, 0.16f), 12, {0, 6}, IndexCard::cornerRadius};
-
-qreal sortingPulse()
-{
-    return 1;
-}
 
 // Draws over the card's content: children paint after their parent, so the cap and the
 // ring need a layer of their own above them.
@@ -52,9 +49,10 @@ private:
 
 } // namespace
 
-IndexCard::IndexCard(QWidget *parent)
+IndexCard::IndexCard(QWidget *parent, BreathingTicker *ticker)
     : QWidget(parent)
     , m_liftAnimation(new QVariantAnimation(this))
+    , m_ticker(ticker ? *ticker : BreathingTicker::shared())
 {
     m_overlay = new MarksLayer(this, [this](QPainter &painter) {
         const QRectF card = QRectF(cardRect()).translated(-m_overlay->pos());
@@ -62,7 +60,7 @@ IndexCard::IndexCard(QWidget *parent)
         painter.save();
         painter.setClipPath(outline(card));
         ShelfCap::paint(painter, card.topLeft() + QPointF(capInset, 0), m_tab, appearance,
-                        sortingPulse());
+                        m_pulse ? m_pulse->opacity() : 1);
         painter.restore();
         const qreal ring = std::clamp(m_lift, 0.0, 1.0);
         if (ring <= 0)
@@ -102,6 +100,14 @@ void IndexCard::setTab(const CardTab &tab)
         return;
     m_tab = tab;
     m_overlay->setAccessibleName(ShelfCap::accessibleName(tab));
+    // Only a sorting cap pulses, so only it keeps the ticker busy.
+    const bool sorting = tab.kind() == CardTab::Kind::Sorting;
+    if (sorting && !m_pulse)
+        m_pulse = new Breathing(m_overlay, &m_ticker);
+    else if (!sorting && m_pulse) {
+        delete m_pulse;
+        m_pulse = nullptr;
+    }
     m_overlay->update();
 }
 
@@ -121,22 +127,13 @@ void IndexCard::setSelected(bool selected)
     m_selected = selected;
     const qreal target = selected ? 1 : 0;
     m_liftAnimation->stop();
-    if (m_reduceMotion) {
+    if (m_ticker.reduceMotion()) {
         showLift(target);
         return;
     }
     m_liftAnimation->setStartValue(m_lift);
     m_liftAnimation->setEndValue(target);
     m_liftAnimation->start();
-}
-
-void IndexCard::setReduceMotion(bool reduce)
-{
-    m_reduceMotion = reduce;
-    if (reduce && m_liftAnimation->state() == QAbstractAnimation::Running) {
-        m_liftAnimation->stop();
-        showLift(m_selected ? 1 : 0);
-    }
 }
 
 void IndexCard::setFitsContent(bool fits)

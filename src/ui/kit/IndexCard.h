@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class Breathing;
+class BreathingTicker;
 class QVariantAnimation;
 
 // A paper index card around the caller's content: face, shelf cap, selection ring and
@@ -22,7 +24,9 @@ public:
     static constexpr qreal capInset = 14;
     static constexpr qreal quietOpacity = 0.8;
 
-    explicit IndexCard(QWidget *parent = nullptr);
+    // The ticker (the shared one unless given) pulses a sorting cap and tells whether the
+    // desktop asks for reduced motion.
+    explicit IndexCard(QWidget *parent = nullptr, BreathingTicker *ticker = nullptr);
 
     // The card takes the content over and lays it out inside the card's rectangle.
     void setContent(QWidget *content);
@@ -35,9 +39,6 @@ public:
     // Animates the lift unless the desktop asks for reduced motion.
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
-    // The desktop asks for reduced motion: selection changes without animation. The host
-    // follows the desktop's setting.
-    void setReduceMotion(bool reduce);
     // As tall as the content instead of as tall as the host makes the card.
     void setFitsContent(bool fits);
     bool fitsContent() const { return m_fitsContent; }
@@ -74,11 +75,12 @@ private:
     QPointer<QWidget> m_content;
     QWidget *m_overlay;
     QVariantAnimation *m_liftAnimation;
+    BreathingTicker &m_ticker;
+    Breathing *m_pulse = nullptr;
     CardTab m_tab;
     CardFace m_face = CardFace::Paper;
     bool m_selected = false;
     bool m_fitsContent = false;
-    bool m_reduceMotion = false;
     // 0 resting, 1 lifted; the spring overshoots a little on the way.
     qreal m_lift = 0;
 };

@@ -1,4 +1,6 @@
+#include "clips/Clock.h"
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/BreathingTicker.h"
 #include "ui/kit/DocumentGlyph.h"
 #include "ui/kit/FaceDownPattern.h"
 #include "ui/kit/IndexCard.h"
@@ -60,6 +62,7 @@ struct Board
 {
     static constexpr QSize cardSize{168, 124};
 
+    BreathingTicker still{SystemClock::shared()};
     QWidget board;
     IndexCard *plain = card(0, CardTab::onShelf(Collection::Read), CardFace::Paper, false);
     IndexCard *selected = card(1, CardTab::onShelf(Collection::Code), CardFace::Paper, true);
@@ -105,10 +108,10 @@ struct Board
 
     IndexCard *card(int column, const CardTab &tab, CardFace face, bool isSelected)
     {
-        auto *card = new IndexCard(&board);
+        still.setReduceMotion(true);
+        auto *card = new IndexCard(&board, &still);
         card->setTab(tab);
         card->setFace(face);
-        card->setReduceMotion(true);
         card->setSelected(isSelected);
         card->setCardGeometry(cardRect(column));
         return card;

@@ -1,5 +1,7 @@
 #include "ui/kit/IndexCard.h"
 
+#include "clips/Clock.h"
+#include "ui/kit/BreathingTicker.h"
 #include "ui/kit/CardShelf.h"
 #include "ui/kit/Theme.h"
 
@@ -120,8 +122,9 @@ QColor ringPixel(IndexCard &card)
 
 TEST(IndexCard, ReducedMotionLiftsAtOnce)
 {
-    IndexCard card;
-    card.setReduceMotion(true);
+    BreathingTicker still(SystemClock::shared());
+    still.setReduceMotion(true);
+    IndexCard card(nullptr, &still);
     card.setCardGeometry(QRect(0, 0, 160, 120));
     card.setSelected(true);
     EXPECT_EQ(ringPixel(card), Theme::accent.resolve(appearanceOf(card.palette())));
@@ -131,7 +134,8 @@ TEST(IndexCard, ReducedMotionLiftsAtOnce)
 
 TEST(IndexCard, SelectionAnimatesToTheRing)
 {
-    IndexCard card;
+    BreathingTicker moving(SystemClock::shared());
+    IndexCard card(nullptr, &moving);
     card.setCardGeometry(QRect(0, 0, 160, 120));
     card.show();
     card.setSelected(true);

@@ -1,0 +1,95 @@
+#include "ui/kit/ShapedText.h"
+
+#include <QCache>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStaticText>
+
+#include <cmath>
+
+namespace {
+
+struct Key
+{
+    QString text;
+    size_t font;
+    int width; // -1 for a drawn text, else the width it was elided to
+
+    friend bool operator==(const Key &, const Key &) = default;
+};
+
+size_t qHash(const Key &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.width);
+}
+
+struct Shaped
+{
+    QStaticText text;
+    qreal advance = 0;
+    qreal ascent = 0;
+};
+
+QCache<Key, QString> &elisions()
+{
+    static QCache<Key, QString> cache(ShapedText::capacity);
+    return cache;
+}
+
+QCache<Key, Shaped> &drawings()
+{
+    static QCache<Key, Shaped> cache(ShapedText::capacity);
+    return cache;
+}
+
+const Shaped &shaped(const QString &text, const QFont &font)
+{
+    Key key{text, qHash(font), -1};
+    if (const Shaped *found = drawings().object(key))
+        return *found;
+    auto *entry = new Shaped;
+    const QFontMetricsF metrics(font);
+    entry->text.setText(text);
+    entry->text.setTextFormat(Qt::PlainText);
+    entry->text.setPerformanceHint(QStaticText::AggressiveCaching);
+    entry->text.prepare(QTransform(), font);
+    entry->advance = metrics.horizontalAdvance(text);
+    entry->ascent = metrics.ascent();
+    drawings().insert(key, entry);
+    return *drawings().object(key);
+}
+
+} // namespace
+
+QString ShapedText::elided(const QString &text, const QFont &font, qreal width)
+{
+    Key key{text, qHash(font), int(std::floor(width))};
+    if (const QString *found = elisions().object(key))
+        return *found;
+    auto *entry = new QString(QFontMetricsF(font).elidedText(text, Qt::ElideRight, key.width));
+    const QString result = *entry;
+    elisions().insert(std::move(key), entry);
+    return result;
+}
+
+qreal ShapedText::width(const QString &text, const QFont &font)
+{
+    return shaped(text, font).advance;
+}
+
+qreal ShapedText::draw(QPainter &painter, QPointF baseline, const QString &text,
+                       const QColor &color)
+{
+    if (text.isEmpty())
+        return 0;
+    const Shaped &entry = shaped(text, painter.font());
+    painter.setPen(color);
+    painter.drawStaticText(QPointF(baseline.x(), baseline.y() - entry.ascent), entry.text);
+    return entry.advance;
+}
+
+void ShapedText::clear()
+{
+    elisions().clear();
+    drawings().clear();
+}
