@@ -2,29 +2,23 @@
 
 #include "library/InfoProperties.h"
 #include "library/ServerAddress.h"
-#include "store/DatabaseError.h"
 #include "store/LibraryStore.h"
 #include "sync/SyncEngine.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 
 namespace {
 
-LibraryFilter::Sort storedReadSort(QSettings *settings)
+std::unique_ptr<APIClient> engineClient(const std::optional<QUrl> &apiBase,
+                                        const ClientEnvironment &client)
 {
-    const bool newest = settings && settings->value(LibraryModel::readSortKey).toString() ==
-                                        rawText(LibraryFilter::Sort::Newest);
-    return newest ? LibraryFilter::Sort::Newest : LibraryFilter::Sort::Value;
+    return apiBase ? std::make_unique<APIClient>(*apiBase, client) : nullptr;
 }
 
-template<typename Value>
-void assign(LibraryModel *model, Value &field, const Value &value, void (LibraryModel::*changed)())
+std::unique_ptr<SyncEngine> engine(APIClient *client, LibraryStore &store,
+                                   std::shared_ptr<SyncClock> clock)
 {
-    if (field == value)
-        return;
-    field = value;
-    emit(model->*changed)();
+    return client ? std::make_unique<SyncEngine>(*client, store, std::move(clock)) : nullptr;
 }
 
 } // namespace
@@ -36,22 +30,52 @@ LibraryModel::LibraryModel(LibraryStore &store, const std::optional<QUrl> &apiBa
     , m_environment(std::move(environment))
     , m_apiBase(apiBase)
     , m_images(store.imagesDirectory())
-    , m_filter{.scope = LibraryFilter::Scope::timeline(), .query = {}, .limit = 200}
-    , m_readSort(storedReadSort(m_environment.settings))
+    , m_engineClient(engineClient(m_apiBase, m_environment.client))
+    , m_sync(engine(m_engineClient.get(), store, m_environment.syncClock))
+    , m_edits(store, m_images, m_sync.get(), m_environment.clock)
+    , m_lists(store, m_environment.settings, m_environment.clock, m_environment.calendar)
+    , m_imageText(store, m_environment.recognizer, [this] { m_edits.nudge(); })
+    , m_syncState(m_sync.get(), m_environment.clock,
+                  [this](const QList<InstallRequest> &requests) { setInstallRequests(requests); })
+    , m_installs([this] { return api(); })
+    , m_serverOperations(
+          m_sync.get(), m_syncState, [this] { return api(); }, [this] { libraryErased(); })
+    , m_filingRules([this] { return api(); }, [this] { return account().has_value(); },
+                    [this] { m_edits.nudge(); })
+    , m_meaningSearch([this] { return api(); }, m_environment.clock,
+                      [this]() -> const QList<Clip> & { return clips(); })
+    , m_copySink([this](const CopyEvent &event) { return m_edits.storeCopy(event); })
 {
-    if (m_apiBase) {
-        m_engineClient = std::make_unique<APIClient>(*m_apiBase, m_environment.client);
-        m_sync = std::make_unique<SyncEngine>(*m_engineClient, m_store, m_environment.syncClock);
-    }
-    refresh();
-    observeRecent();
+    forwardSignals();
+    connect(&m_copySink, &CopySink::stored, this, [this](const Clip &clip) {
+        if (clip.kind == ClipKind::Image)
+            m_imageText.read(clip);
+    });
 }
 
-LibraryModel::~LibraryModel()
+LibraryModel::~LibraryModel() = default;
+
+void LibraryModel::forwardSignals()
 {
-    m_observation.reset();
-    m_recentObservation.reset();
-    m_sync.reset();
+    connect(&m_lists, &LibraryLists::filterChanged, this, &LibraryModel::filterChanged);
+    connect(&m_lists, &LibraryLists::clipsChanged, this, &LibraryModel::clipsChanged);
+    connect(&m_lists, &LibraryLists::countsChanged, this, &LibraryModel::countsChanged);
+    connect(&m_lists, &LibraryLists::todayChanged, this, &LibraryModel::todayChanged);
+    connect(&m_lists, &LibraryLists::recentChanged, this, &LibraryModel::recentChanged);
+    connect(&m_lists, &LibraryLists::listErrorChanged, this, &LibraryModel::listErrorChanged);
+    connect(&m_lists, &LibraryLists::readSortChanged, this, &LibraryModel::readSortChanged);
+    connect(&m_syncState, &SyncState::accountChanged, this, &LibraryModel::accountChanged);
+    connect(&m_syncState, &SyncState::syncErrorChanged, this, &LibraryModel::syncErrorChanged);
+    connect(&m_installs, &InstallRequests::requestsChanged, this,
+            &LibraryModel::installRequestsChanged);
+    connect(&m_installs, &InstallRequests::targetChanged, this,
+            &LibraryModel::installTargetChanged);
+    connect(&m_installs, &InstallRequests::targetRequestChanged, this,
+            &LibraryModel::installTargetRequestChanged);
+    connect(&m_installs, &InstallRequests::skillUpdatesChanged, this,
+            &LibraryModel::skillUpdatesChanged);
+    connect(&m_filingRules, &FilingRules::siteRulesChanged, this, &LibraryModel::siteRulesChanged);
+    connect(&m_meaningSearch, &MeaningSearch::relatedChanged, this, &LibraryModel::relatedChanged);
 }
 
 std::optional<QUrl> LibraryModel::configuredAPIBase()
@@ -67,118 +91,72 @@ std::optional<APIClient> LibraryModel::api() const
     return APIClient(*m_apiBase, m_environment.client);
 }
 
-void LibraryModel::refresh()
-{
-    m_observation.reset();
-    const qint64 generation = ++m_generation;
-    m_observation = m_store.observe(m_filter, this, [this, generation](const QList<Clip> &clips) {
-        // A result already on its way when a newer observation started is dropped.
-        if (generation == m_generation)
-            takeListResult(clips);
-    });
-}
-
-void LibraryModel::takeListResult(const QList<Clip> &clips)
-{
-    setClips(clips);
-    QHash<QString, int> counts;
-    try {
-        counts = m_store.counts();
-    } catch (const DatabaseError &) {
-    }
-    setCounts(counts);
-    std::optional<TodaySummary> today;
-    try {
-        today = m_store.today(m_environment.now(), m_environment.calendar, todayLimit);
-    } catch (const DatabaseError &) {
-    }
-    setToday(today);
-}
-
-void LibraryModel::observeRecent()
-{
-    m_recentObservation.reset();
-    const LibraryFilter newest{
-        .scope = LibraryFilter::Scope::timeline(), .query = {}, .limit = recentLimit};
-    m_recentObservation =
-        m_store.observe(newest, this, [this](const QList<Clip> &clips) { setRecent(clips); });
-}
-
 void LibraryModel::setFilter(LibraryFilter filter)
 {
-    const bool queryChanged = filter.query != m_filter.query;
-    const bool readingShelf = filter.scope == LibraryFilter::Scope::collection(Collection::Read);
-    filter.sort = readingShelf ? m_readSort : LibraryFilter::Sort::Newest;
-    assign(this, m_filter, filter, &LibraryModel::filterChanged);
-    refresh();
+    const bool queryChanged = filter.query != m_lists.filter().query;
+    m_lists.setFilter(std::move(filter));
     if (queryChanged)
-        scheduleSemanticSearch();
+        m_meaningSearch.schedule(m_lists.filter().query);
 }
 
-void LibraryModel::setReadSort(LibraryFilter::Sort sort)
+void LibraryModel::ingest(const CopyEvent &event)
 {
-    assign(this, m_readSort, sort, &LibraryModel::readSortChanged);
-    if (m_environment.settings)
-        m_environment.settings->setValue(readSortKey, rawText(sort));
-    setFilter(m_filter);
+    const std::optional<Clip> stored = m_edits.storeCopy(event);
+    if (stored && stored->kind == ClipKind::Image)
+        m_imageText.read(*stored);
 }
 
-void LibraryModel::setClips(const QList<Clip> &clips)
+void LibraryModel::setShelf(const Clip &clip, std::optional<Collection> shelf)
 {
-    assign(this, m_clips, clips, &LibraryModel::clipsChanged);
+    m_edits.setShelf(clip, shelf);
 }
 
-void LibraryModel::setCounts(const QHash<QString, int> &counts)
+void LibraryModel::setTags(const Clip &clip, const std::optional<QStringList> &tags)
 {
-    assign(this, m_counts, counts, &LibraryModel::countsChanged);
+    m_edits.setTags(clip, tags);
 }
 
-void LibraryModel::setToday(const std::optional<TodaySummary> &today)
+void LibraryModel::eraseHistory()
 {
-    assign(this, m_today, today, &LibraryModel::todayChanged);
+    m_edits.eraseHistory();
+    refresh();
 }
 
-void LibraryModel::setRecent(const QList<Clip> &recent)
+void LibraryModel::libraryErased()
 {
-    assign(this, m_recent, recent, &LibraryModel::recentChanged);
+    m_images.removeAll();
+    refresh();
 }
 
-void LibraryModel::setAccount(const std::optional<AccountInfo> &account)
+void LibraryModel::startSync()
 {
-    assign(this, m_account, account, &LibraryModel::accountChanged);
-}
-
-void LibraryModel::setSyncError(const std::optional<QString> &error)
-{
-    assign(this, m_syncError, error, &LibraryModel::syncErrorChanged);
+    m_imageText.readPending();
+    m_syncState.start(m_images.path(), api());
 }
 
 void LibraryModel::setInstallRequests(const QList<InstallRequest> &requests)
 {
-    assign(this, m_installRequests, requests, &LibraryModel::installRequestsChanged);
+    m_installs.setRequests(requests);
 }
 
 void LibraryModel::setInstallTarget(const std::optional<SkillRepoRef> &target)
 {
-    assign(this, m_installTarget, target, &LibraryModel::installTargetChanged);
-}
-
-void LibraryModel::setInstallTargetRequest(const std::optional<QString> &id)
-{
-    assign(this, m_installTargetRequest, id, &LibraryModel::installTargetRequestChanged);
+    m_installs.setTarget(target);
 }
 
 void LibraryModel::setSkillUpdates(const QList<SkillUpdate> &updates)
 {
-    assign(this, m_skillUpdates, updates, &LibraryModel::skillUpdatesChanged);
+    m_installs.setSkillUpdates(updates);
 }
 
-void LibraryModel::setSiteRules(const QList<SiteRule> &rules)
+void LibraryModel::resolve(const InstallRequest &request, bool install)
 {
-    assign(this, m_siteRules, rules, &LibraryModel::siteRulesChanged);
+    m_installs.resolve(request, install);
 }
 
-void LibraryModel::setRelated(const QList<Clip> &related)
+void LibraryModel::installSheetClosed()
 {
-    assign(this, m_related, related, &LibraryModel::relatedChanged);
+    m_installs.sheetClosed();
+    if (onInstallSheetClosed)
+        onInstallSheetClosed();
 }

@@ -3,16 +3,24 @@
 #include "api/APIClient.h"
 #include "api/ClientEnvironment.h"
 #include "clips/Clip.h"
+#include "clips/Clock.h"
 #include "clips/CopyEvent.h"
+#include "library/CopySink.h"
+#include "library/FilingRules.h"
 #include "library/ImageFolder.h"
+#include "library/ImageTextReader.h"
+#include "library/InstallRequests.h"
+#include "library/LibraryEdits.h"
+#include "library/LibraryLists.h"
+#include "library/MeaningSearch.h"
+#include "library/ServerOperations.h"
+#include "library/SyncState.h"
 #include "store/Calendar.h"
-#include "store/Database.h"
 #include "store/LibraryFilter.h"
 #include "store/TodaySummary.h"
 #include "sync/SyncClock.h"
 #include "sync/Task.h"
 
-#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -27,11 +35,12 @@ class QSettings;
 class SyncEngine;
 class TextRecognizer;
 
-// The one main-thread model that every screen reads and edits through: the clips of the
-// current filter with their counts and daily summary, the newest clips, the account and
-// sync state mirrored from the engine, install requests and the clips related by meaning
-// to the search. Lists come from store observations; edits go to the store and wake sync.
-// Main thread only. A setter notifies only when the value changes.
+// The one main-thread model that every screen reads and edits through, made of parts a
+// screen can take one at a time: the observed lists and counts, the edits, the image text,
+// the sync state, the account operations, the filing rules, the install requests and the
+// search by meaning. Lists come from the store; edits go to the store and wake sync; copies
+// are stored off the main thread. Main thread only. A setter notifies only when the value
+// changes.
 class LibraryModel : public QObject
 {
     Q_OBJECT
@@ -42,28 +51,28 @@ public:
     {
         QSettings *settings = nullptr; // "read.sort"
         ClientEnvironment client;      // token store and device of the server clients
-        // The waits of the state copy and of the search by meaning.
-        std::shared_ptr<SyncClock> clock = std::make_shared<SteadySyncClock>();
+        // The time now, and the waits of the state copy and of the search by meaning.
+        std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
         // The sync engine's own waits.
         std::shared_ptr<SyncClock> syncClock = std::make_shared<SteadySyncClock>();
         std::shared_ptr<TextRecognizer> recognizer;
-        std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
         Calendar calendar = Calendar::current();
     };
 
-    static constexpr int recentLimit = 8;
-    static constexpr int todayLimit = 5;
-    static constexpr int pendingImageLimit = 20;
-    static constexpr int relatedLimit = 20;
-    static constexpr std::chrono::milliseconds mirrorInterval{5000};
-    static constexpr std::chrono::milliseconds searchDelay{400};
-    static constexpr std::chrono::seconds syncInterval{60};
-    static inline const QString readSortKey = QStringLiteral("read.sort");
+    static constexpr int recentLimit = LibraryLists::recentLimit;
+    static constexpr int todayLimit = LibraryLists::todayLimit;
+    static constexpr int pendingImageLimit = ImageTextReader::pendingLimit;
+    static constexpr int relatedLimit = MeaningSearch::relatedLimit;
+    static constexpr std::chrono::milliseconds mirrorInterval = SyncState::mirrorInterval;
+    static constexpr std::chrono::milliseconds searchDelay = MeaningSearch::searchDelay;
+    static constexpr std::chrono::seconds syncInterval = SyncState::syncInterval;
+    static inline const QString readSortKey = LibraryLists::readSortKey;
 
     // With a base address the model owns a sync engine for it; nothing starts until
     // startSync().
     LibraryModel(LibraryStore &store, const std::optional<QUrl> &apiBase, Environment environment,
                  QObject *parent = nullptr);
+    // Stores the copies already taken first.
     ~LibraryModel() override;
 
     // The server base address of the property list beside the executable, read anew.
@@ -73,58 +82,76 @@ public:
     SyncEngine *sync() const { return m_sync.get(); }
     const ImageFolder &images() const { return m_images; }
 
-    const LibraryFilter &filter() const { return m_filter; }
-    const QList<Clip> &clips() const { return m_clips; }
-    const QHash<QString, int> &counts() const { return m_counts; }
-    const std::optional<TodaySummary> &today() const { return m_today; }
-    const QList<Clip> &recent() const { return m_recent; }
-    const std::optional<AccountInfo> &account() const { return m_account; }
-    void setAccount(const std::optional<AccountInfo> &account);
-    const std::optional<QString> &syncError() const { return m_syncError; }
-    const QList<InstallRequest> &installRequests() const { return m_installRequests; }
+    // The parts, for screens that need only one of them.
+    LibraryLists &lists() { return m_lists; }
+    const LibraryEdits &edits() const { return m_edits; }
+    ImageTextReader &imageText() { return m_imageText; }
+    SyncState &syncState() { return m_syncState; }
+    ServerOperations &serverOperations() { return m_serverOperations; }
+    FilingRules &filingRules() { return m_filingRules; }
+    InstallRequests &installs() { return m_installs; }
+    MeaningSearch &meaningSearch() { return m_meaningSearch; }
+    // The capture's way in: copies given here are stored on a worker, in order.
+    CopySink &copySink() { return m_copySink; }
+
+    const LibraryFilter &filter() const { return m_lists.filter(); }
+    const QList<Clip> &clips() const { return m_lists.clips(); }
+    const QHash<QString, int> &counts() const { return m_lists.counts(); }
+    const std::optional<TodaySummary> &today() const { return m_lists.today(); }
+    const QList<Clip> &recent() const { return m_lists.recent(); }
+    const std::optional<QString> &listError() const { return m_lists.listError(); }
+    const std::optional<AccountInfo> &account() const { return m_syncState.account(); }
+    void setAccount(const std::optional<AccountInfo> &account) { m_syncState.setAccount(account); }
+    const std::optional<QString> &syncError() const { return m_syncState.syncError(); }
+    const QList<InstallRequest> &installRequests() const { return m_installs.requests(); }
     void setInstallRequests(const QList<InstallRequest> &requests);
-    const std::optional<SkillRepoRef> &installTarget() const { return m_installTarget; }
+    const std::optional<SkillRepoRef> &installTarget() const { return m_installs.target(); }
     void setInstallTarget(const std::optional<SkillRepoRef> &target);
-    const std::optional<QString> &installTargetRequest() const { return m_installTargetRequest; }
-    const QList<SkillUpdate> &skillUpdates() const { return m_skillUpdates; }
+    const std::optional<QString> &installTargetRequest() const
+    {
+        return m_installs.targetRequest();
+    }
+    const QList<SkillUpdate> &skillUpdates() const { return m_installs.skillUpdates(); }
     void setSkillUpdates(const QList<SkillUpdate> &updates);
     std::function<void()> onInstallSheetClosed;
-    const QList<SiteRule> &siteRules() const { return m_siteRules; }
-    LibraryFilter::Sort readSort() const { return m_readSort; }
+    const QList<SiteRule> &siteRules() const { return m_filingRules.siteRules(); }
+    LibraryFilter::Sort readSort() const { return m_lists.readSort(); }
     // Stores the choice and re-sorts the reading shelf at once.
-    void setReadSort(LibraryFilter::Sort sort);
-    const QList<Clip> &related() const { return m_related; }
+    void setReadSort(LibraryFilter::Sort sort) { m_lists.setReadSort(sort); }
+    const QList<Clip> &related() const { return m_meaningSearch.related(); }
 
-    // Restarts the list observation for the current filter; only its results reach clips.
-    void refresh();
+    // Reads the list of the current filter again; only its results reach clips.
+    void refresh() { m_lists.refresh(); }
     // The caller's sort is replaced: the reading shelf takes readSort, every other scope
     // the newest first.
     void setFilter(LibraryFilter filter);
 
-    // Ingest and edits. A clip argument counts only by its identifier.
+    // Ingest and edits. A clip argument counts only by its identifier. ingest stores the
+    // copy before it returns; takeCopy queues it for the copy worker.
     void ingest(const CopyEvent &event);
-    void keep(const Clip &clip);
-    void deleteClip(const Clip &clip);
-    void togglePin(const Clip &clip);
-    void setRead(const Clip &clip, bool read);
+    void takeCopy(const CopyEvent &event) { m_copySink.take(event); }
+    void keep(const Clip &clip) { m_edits.keep(clip); }
+    void deleteClip(const Clip &clip) { m_edits.deleteClip(clip); }
+    void togglePin(const Clip &clip) { m_edits.togglePin(clip); }
+    void setRead(const Clip &clip, bool read) { m_edits.setRead(clip, read); }
     void setShelf(const Clip &clip, std::optional<Collection> shelf);
     void setTags(const Clip &clip, const std::optional<QStringList> &tags);
-    void setNote(const Clip &clip, const QString &note);
+    void setNote(const Clip &clip, const QString &note) { m_edits.setNote(clip, note); }
     void eraseHistory();
 
     // Image text.
-    Task<void> readImageText(Clip clip);
-    void readPendingImageText();
+    Task<void> readImageText(Clip clip) { return m_imageText.read(std::move(clip)); }
+    void readPendingImageText() { m_imageText.readPending(); }
 
     // The server. Starting sync also makes the shared crash reporter upload its reports.
     void startSync();
-    Task<void> signOut();
+    Task<void> signOut() { return m_serverOperations.signOut(); }
     // Fails with the engine's error, or SyncError::noToken() without an engine.
-    Task<void> deleteAccount();
-    Task<void> sendCode(QString email);
-    Task<void> loadSiteRules();
-    void deleteSiteRule(const SiteRule &rule);
-    void undoSiteRule(const Clip &clip);
+    Task<void> deleteAccount() { return m_serverOperations.deleteAccount(); }
+    Task<void> sendCode(QString email) { return m_serverOperations.sendCode(std::move(email)); }
+    Task<void> loadSiteRules() { return m_filingRules.load(); }
+    void deleteSiteRule(const SiteRule &rule) { m_filingRules.deleteRule(rule); }
+    void undoSiteRule(const Clip &clip) { m_filingRules.undoRule(clip); }
     void resolve(const InstallRequest &request, bool install);
     void installSheetClosed();
 
@@ -134,6 +161,7 @@ signals:
     void countsChanged();
     void todayChanged();
     void recentChanged();
+    void listErrorChanged();
     void accountChanged();
     void syncErrorChanged();
     void installRequestsChanged();
@@ -146,26 +174,8 @@ signals:
 
 private:
     std::optional<APIClient> api() const;
-    void observeRecent();
-    void takeListResult(const QList<Clip> &clips);
-    void edit(const Clip &clip, const std::function<void(Clip &)> &mutation);
-    void nudge();
-    void scheduleSemanticSearch();
-    Task<void> searchByMeaning(QString text, quint64 search);
-    Task<void> readPendingImageTextNow();
-    Task<void> mirrorEngine();
-    Task<void> answerInstall(QString id, bool installed);
-    Task<void> deleteSiteRuleOnServer(QString site);
-    Task<void> undoSiteRuleOnServer(QUuid clipID);
-
-    void setClips(const QList<Clip> &clips);
-    void setCounts(const QHash<QString, int> &counts);
-    void setToday(const std::optional<TodaySummary> &today);
-    void setRecent(const QList<Clip> &recent);
-    void setSyncError(const std::optional<QString> &error);
-    void setInstallTargetRequest(const std::optional<QString> &id);
-    void setSiteRules(const QList<SiteRule> &rules);
-    void setRelated(const QList<Clip> &related);
+    void forwardSignals();
+    void libraryErased();
 
     LibraryStore &m_store;
     Environment m_environment;
@@ -174,22 +184,14 @@ private:
     std::unique_ptr<APIClient> m_engineClient;
     std::unique_ptr<SyncEngine> m_sync;
 
-    LibraryFilter m_filter;
-    QList<Clip> m_clips;
-    QHash<QString, int> m_counts;
-    std::optional<TodaySummary> m_today;
-    QList<Clip> m_recent;
-    std::unique_ptr<DatabaseObservation> m_observation;
-    std::unique_ptr<DatabaseObservation> m_recentObservation;
-    qint64 m_generation = 0;
-    std::optional<AccountInfo> m_account;
-    std::optional<QString> m_syncError;
-    QList<InstallRequest> m_installRequests;
-    std::optional<SkillRepoRef> m_installTarget;
-    std::optional<QString> m_installTargetRequest;
-    QList<SkillUpdate> m_skillUpdates;
-    QList<SiteRule> m_siteRules;
-    LibraryFilter::Sort m_readSort;
-    QList<Clip> m_related;
-    quint64 m_search = 0; // the pending search by meaning; a newer one replaces it
+    LibraryEdits m_edits;
+    LibraryLists m_lists;
+    ImageTextReader m_imageText;
+    SyncState m_syncState;
+    InstallRequests m_installs;
+    ServerOperations m_serverOperations;
+    FilingRules m_filingRules;
+    MeaningSearch m_meaningSearch;
+    // Last, so that it goes first: its worker uses the parts above.
+    CopySink m_copySink;
 };

@@ -102,7 +102,6 @@ protected:
             .clock = library.clock,
             .syncClock = engineClock,
             .recognizer = library.recognizer,
-            .now = [this] { return library.wallClock.now(); },
         };
         library.model = std::make_unique<LibraryModel>(*library.store, server.baseUrl(),
                                                        std::move(environment));
@@ -155,7 +154,7 @@ TEST_F(NudgedSync, EachEditIsWrittenAndWakesSync)
     };
     for (const Edit &edit : edits) {
         // The server keeps the later of two versions of a clip.
-        library.wallClock.setNow(library.wallClock.now().addSecs(1));
+        library.clock->setNow(library.clock->now().addSecs(1));
         expectPassAfter(edit.name, edit.run);
         EXPECT_TRUE(serverShows(clip.id, edit.onServer)) << edit.name;
     }
@@ -195,7 +194,7 @@ TEST_F(NudgedSync, SecretDrawnInAPictureNeverReachesTheServer)
     EXPECT_TRUE(secret.sensitive);
 
     const LibraryStore::PurgeResult purged =
-        library.store->purgeExpiredSensitive(library.wallClock.now().addSecs(2 * 3600));
+        library.store->purgeExpiredSensitive(library.clock->now().addSecs(2 * 3600));
     EXPECT_EQ(purged.contentHashes, QStringList{secret.contentHash});
     EXPECT_FALSE(library.store->anyClipHasContentHash(secret.contentHash));
 }
@@ -204,13 +203,17 @@ TEST_F(LibraryModelServerTest, StateIsCopiedFromTheEngineEveryFiveSeconds)
 {
     signIn();
     start();
+    library.clock->advance(LibraryModel::mirrorInterval - 1ms);
+    for (int round = 0; round < 10; ++round)
+        QCoreApplication::processEvents();
     EXPECT_EQ(m().account(), std::nullopt);
-    ASSERT_EQ(library.clock->pending(LibraryModel::mirrorInterval), 1);
-    library.clock->elapse(LibraryModel::mirrorInterval);
+    library.clock->advance(1ms);
     ASSERT_TRUE(eventually([&] { return m().account().has_value(); }));
     EXPECT_EQ(m().account()->email, address);
-    EXPECT_TRUE(
-        eventually([&] { return library.clock->pending(LibraryModel::mirrorInterval) == 1; }));
+    // The copy goes on every five seconds.
+    m().setAccount(std::nullopt);
+    library.clock->advance(LibraryModel::mirrorInterval);
+    EXPECT_TRUE(eventually([&] { return m().account().has_value(); }));
 
     settled(m().signOut().future());
     EXPECT_EQ(m().account(), std::nullopt);
@@ -231,8 +234,7 @@ TEST_F(LibraryModelServerTest, ThreeQuickFilterChangesSendOneSearchByMeaning)
     QSignalSpy relatedChanged(library.model.get(), &LibraryModel::relatedChanged);
     for (const QString &query : {u"alp"_s, u"alpine hik"_s, u"zebra"_s})
         m().setFilter(LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .query = query});
-    EXPECT_EQ(library.clock->pending(LibraryModel::searchDelay), 3);
-    library.clock->elapse(LibraryModel::searchDelay);
+    library.clock->advance(LibraryModel::searchDelay);
     ASSERT_TRUE(eventually([&] { return !m().related().isEmpty(); }));
     for (int round = 0; round < 20; ++round)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -307,6 +309,32 @@ TEST_F(LibraryModelServerTest, DeletingTheAccountEmptiesTheLibrary)
     EXPECT_FALSE(QDir(library.imagesFolder()).exists());
     EXPECT_EQ(m().account(), std::nullopt);
     EXPECT_TRUE(eventually([&] { return m().clips().isEmpty(); }));
+}
+
+TEST_F(LibraryModelServerTest, AModelDestroyedWhileItsServerCallsWaitIsLeftAlone)
+{
+    signIn();
+    const Clip filed = library.store->ingest(Clip{.id = SecureRandom::uuid(),
+                                                  .createdAt = QDateTime::currentDateTimeUtc(),
+                                                  .text = u"filed"_s,
+                                                  .contentHash = ContentHash::ofText(u"filed"_s)});
+    const QList<std::pair<const char *, std::function<void(LibraryModel &)>>> calls = {
+        {"send code", [](LibraryModel &model) { model.sendCode(address); }},
+        {"rule deletion",
+         [](LibraryModel &model) { model.deleteSiteRule(SiteRule{.site = u"example.org"_s}); }},
+        {"rule undo", [&](LibraryModel &model) { model.undoSiteRule(filed); }},
+    };
+    for (const auto &[name, call] : calls) {
+        library.makeModel(server.baseUrl());
+        m().setAccount(AccountInfo{.email = address});
+        call(m());
+        library.model.reset();
+        // The server answers after the model has gone; the calls end without touching it.
+        QDeadlineTimer answered(1500);
+        while (!answered.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        SUCCEED() << name;
+    }
 }
 
 } // namespace

@@ -71,9 +71,9 @@ TEST_F(LibraryModelTest, RecentShowsEightNewestWithPinnedFirstWhateverTheFilter)
 {
     QList<Clip> clips;
     for (int index = 0; index < 10; ++index) {
-        wallClock.setNow(wallClock.now().addSecs(1));
+        clock->setNow(clock->now().addSecs(1));
         CopyEvent event = textCopy(u"clip %1"_s.arg(index));
-        event.at = wallClock.now();
+        event.at = clock->now();
         m().ingest(event);
         clips.append(*stored(ContentHash::ofText(event.text)));
     }
@@ -161,10 +161,10 @@ TEST_F(LibraryModelTest, SecretDrawnInAPictureMakesTheClipSecretUntilThePurgeRem
     ASSERT_TRUE(QFile::exists(file));
 
     const LibraryStore::PurgeResult early =
-        store->purgeExpiredSensitive(wallClock.now().addSecs(30 * 60));
+        store->purgeExpiredSensitive(clock->now().addSecs(30 * 60));
     EXPECT_EQ(early.removed, 0);
     const LibraryStore::PurgeResult purged =
-        store->purgeExpiredSensitive(wallClock.now().addSecs(3601));
+        store->purgeExpiredSensitive(clock->now().addSecs(3601));
     EXPECT_EQ(purged.removed, 1);
     // With no row left of its hash, the purge's caller removes the picture file.
     EXPECT_EQ(purged.contentHashes, QStringList{clip.contentHash});
@@ -176,7 +176,7 @@ TEST_F(LibraryModelTest, PicturesOnlyOnTheServerWaitForTheirDownload)
 {
     for (const QString &address : {u"media:abc"_s, u"https://example.org/a.png"_s}) {
         const Clip clip = store->ingest(Clip{.id = SecureRandom::uuid(),
-                                             .createdAt = wallClock.now(),
+                                             .createdAt = clock->now(),
                                              .kind = ClipKind::Image,
                                              .text = u"Image"_s,
                                              .contentHash = ContentHash::ofText(address),
@@ -192,7 +192,7 @@ TEST_F(LibraryModelTest, PendingPicturesAreReadAtStart)
     const QByteArray png = pictureBytes("waiting");
     const QString hash = ContentHash::ofData(png);
     const Clip clip = store->ingest(Clip{.id = SecureRandom::uuid(),
-                                         .createdAt = wallClock.now(),
+                                         .createdAt = clock->now(),
                                          .kind = ClipKind::Image,
                                          .text = u"Image"_s,
                                          .contentHash = hash,
@@ -222,9 +222,9 @@ TEST_F(LibraryModelTest, EditsChangeTheStoredClip)
     m().togglePin(clip);
     EXPECT_FALSE(current().pinned);
 
-    const QDateTime firstRead = wallClock.now();
+    const QDateTime firstRead = clock->now();
     m().setRead(clip, true);
-    wallClock.setNow(wallClock.now().addSecs(60));
+    clock->setNow(clock->now().addSecs(60));
     m().setRead(clip, true);
     EXPECT_EQ(current().readAt, firstRead);
     m().setRead(clip, false);
@@ -258,7 +258,7 @@ TEST_F(LibraryModelTest, EditsChangeTheStoredClip)
 
 TEST_F(LibraryModelTest, EditOfAClipNoLongerStoredChangesNothing)
 {
-    Clip ghost{.id = SecureRandom::uuid(), .createdAt = wallClock.now(), .text = u"ghost"_s};
+    Clip ghost{.id = SecureRandom::uuid(), .createdAt = clock->now(), .text = u"ghost"_s};
     m().keep(ghost);
     m().togglePin(ghost);
     EXPECT_EQ(store->clip(ghost.id), std::nullopt);
@@ -334,9 +334,10 @@ TEST_F(LibraryModelTest, FilterNotifiesOnlyWhenItChanges)
 TEST_F(LibraryModelTest, WithoutAServerNothingIsSearchedAndAccountCallsDoNothing)
 {
     EXPECT_EQ(m().sync(), nullptr);
+    const int waits = clock->pendingWaits();
     m().setFilter(
         LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .query = u"meeting notes"_s});
-    EXPECT_EQ(clock->pending(LibraryModel::searchDelay), 0);
+    EXPECT_EQ(clock->pendingWaits(), waits);
     EXPECT_TRUE(m().related().isEmpty());
     settled(m().signOut().future());
     EXPECT_THROW(settled(m().deleteAccount().future()), SyncError);

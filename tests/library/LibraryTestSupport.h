@@ -16,45 +16,6 @@
 #include <chrono>
 #include <memory>
 
-// Waits that end only when the test says so; remembers every one asked for.
-class ManualSyncClock : public SyncClock
-{
-public:
-    QFuture<void> sleep(std::chrono::milliseconds duration) override
-    {
-        auto promise = std::make_shared<QPromise<void>>();
-        promise->start();
-        m_waits.append({duration, promise});
-        return promise->future();
-    }
-
-    int pending(std::chrono::milliseconds duration) const
-    {
-        return int(std::count_if(m_waits.begin(), m_waits.end(),
-                                 [&](const Wait &wait) { return wait.duration == duration; }));
-    }
-
-    // Ends every wait of that length asked for so far.
-    void elapse(std::chrono::milliseconds duration)
-    {
-        const QList<Wait> waits = std::exchange(m_waits, {});
-        for (const Wait &wait : waits) {
-            if (wait.duration == duration)
-                wait.promise->finish();
-            else
-                m_waits.append(wait);
-        }
-    }
-
-private:
-    struct Wait
-    {
-        std::chrono::milliseconds duration;
-        std::shared_ptr<QPromise<void>> promise;
-    };
-    QList<Wait> m_waits;
-};
-
 // Gives the text the test put down for each picture, by the picture's bytes.
 class FakeRecognizer : public TextRecognizer
 {
@@ -81,7 +42,7 @@ public:
                                        imagesFolder()))
         , settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat)
     {
-        store->setClock(wallClock);
+        store->setClock(*clock);
         makeModel(apiBase);
     }
 
@@ -94,7 +55,6 @@ public:
             .clock = clock,
             .syncClock = syncClock,
             .recognizer = recognizer,
-            .now = [this] { return wallClock.now(); },
         };
         model = std::make_unique<LibraryModel>(*store, apiBase, std::move(environment));
     }
@@ -126,11 +86,11 @@ public:
     }
 
     QTemporaryDir folder;
-    ManualClock wallClock{QDateTime::currentDateTimeUtc()};
+    std::shared_ptr<ManualClock> clock =
+        std::make_shared<ManualClock>(QDateTime::currentDateTimeUtc());
     std::unique_ptr<LibraryStore> store;
     QSettings settings;
     std::shared_ptr<FakeSecrets> secrets = std::make_shared<FakeSecrets>();
-    std::shared_ptr<ManualSyncClock> clock = std::make_shared<ManualSyncClock>();
     std::shared_ptr<TestClock> syncClock = std::make_shared<TestClock>();
     std::shared_ptr<FakeRecognizer> recognizer = std::make_shared<FakeRecognizer>();
     std::unique_ptr<LibraryModel> model;

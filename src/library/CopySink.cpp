@@ -1,0 +1,33 @@
+#include "library/CopySink.h"
+
+CopySink::CopySink(Work work, QObject *parent)
+    : QObject(parent)
+    , m_work(std::move(work))
+    , m_worker(new QObject)
+{
+    m_thread.setObjectName(QStringLiteral("copies"));
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start();
+}
+
+CopySink::~CopySink()
+{
+    // Queued behind the copies already taken, so they are stored first.
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_thread.quit(); }, Qt::QueuedConnection);
+    m_thread.wait();
+}
+
+void CopySink::take(const CopyEvent &event)
+{
+    // One thread and its queue keep the copies in the order they came.
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, event] {
+            // The sink waits for this thread before it goes, so it is still here.
+            if (const std::optional<Clip> clip = m_work(event))
+                QMetaObject::invokeMethod(this, [this, clip = *clip] { emit stored(clip); });
+        },
+        Qt::QueuedConnection);
+}

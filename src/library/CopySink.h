@@ -1,0 +1,40 @@
+#pragma once
+
+#include "clips/Clip.h"
+#include "clips/CopyEvent.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <functional>
+#include <optional>
+
+// Where the clipboard's copies go: each copy's work (intake and classification, the picture
+// file, the store write and its commit) runs on one worker thread of its own, in the order
+// the copies arrive, so that a large copy never holds up the thread that takes it. The
+// clips stored are reported back on the sink's own thread.
+class CopySink : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The work of one copy, on the worker; gives the clip as stored, if any.
+    using Work = std::function<std::optional<Clip>(const CopyEvent &)>;
+
+    explicit CopySink(Work work, QObject *parent = nullptr);
+    // Finishes the copies already taken.
+    ~CopySink() override;
+
+    // Queues the copy and returns at once. Any thread.
+    void take(const CopyEvent &event);
+    // The worker's thread.
+    const QThread *workerThread() const { return &m_thread; }
+
+signals:
+    void stored(const Clip &clip);
+
+private:
+    Work m_work;
+    QThread m_thread;
+    QObject *m_worker;
+};

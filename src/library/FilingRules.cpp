@@ -1,0 +1,80 @@
+#include "library/FilingRules.h"
+
+#include "clips/Log.h"
+#include "library/Assign.h"
+
+#include <QPointer>
+
+FilingRules::FilingRules(ServerAccess server, std::function<bool()> signedIn,
+                         std::function<void()> nudge, QObject *parent)
+    : QObject(parent)
+    , m_server(std::move(server))
+    , m_signedIn(std::move(signedIn))
+    , m_nudge(std::move(nudge))
+{}
+
+Task<void> FilingRules::load()
+{
+    const std::optional<APIClient> client = m_server();
+    if (!client || !m_signedIn())
+        co_return;
+    const QPointer<FilingRules> self(this);
+    try {
+        const QList<SiteRule> rules = co_await client->siteRules();
+        if (self)
+            setSiteRules(rules);
+    } catch (const std::exception &error) {
+        // The list stays as it was; the settings section shows what it has.
+        qCWarning(Log::sync, "filing rules failed: %s", error.what());
+    }
+}
+
+void FilingRules::deleteRule(const SiteRule &rule)
+{
+    QList<SiteRule> kept = m_siteRules;
+    kept.removeIf([&](const SiteRule &candidate) { return candidate.site == rule.site; });
+    setSiteRules(kept);
+    deleteOnServer(rule.site);
+}
+
+Task<void> FilingRules::deleteOnServer(QString site)
+{
+    const QPointer<FilingRules> self(this);
+    if (const std::optional<APIClient> client = m_server()) {
+        try {
+            co_await client->deleteSiteRule(site);
+        } catch (const std::exception &error) {
+            qCWarning(Log::sync, "filing rule removal failed: %s", error.what());
+        }
+    }
+    // The list shows the server's state again.
+    if (self)
+        co_await load();
+}
+
+void FilingRules::undoRule(const Clip &clip)
+{
+    undoOnServer(clip.id);
+}
+
+Task<void> FilingRules::undoOnServer(QUuid clipID)
+{
+    const QPointer<FilingRules> self(this);
+    if (const std::optional<APIClient> client = m_server()) {
+        try {
+            co_await client->undoSiteRule(clipID);
+        } catch (const std::exception &error) {
+            qCWarning(Log::sync, "filing rule undo failed: %s", error.what());
+        }
+    }
+    if (!self)
+        co_return;
+    // The server files the clip again; pull that soon.
+    m_nudge();
+    co_await load();
+}
+
+void FilingRules::setSiteRules(const QList<SiteRule> &rules)
+{
+    assign(this, m_siteRules, rules, &FilingRules::siteRulesChanged);
+}

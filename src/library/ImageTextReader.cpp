@@ -1,0 +1,79 @@
+#include "library/ImageTextReader.h"
+
+#include "clips/Log.h"
+#include "clips/SensitiveDetector.h"
+#include "library/ImageText.h"
+#include "platform/TextRecognizer.h"
+#include "store/LibraryStore.h"
+
+#include <QPointer>
+#include <QUrl>
+
+ImageTextReader::ImageTextReader(LibraryStore &store, std::shared_ptr<TextRecognizer> recognizer,
+                                 std::function<void()> nudge, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_recognizer(std::move(recognizer))
+    , m_nudge(std::move(nudge))
+{}
+
+Task<void> ImageTextReader::read(Clip clip)
+{
+    if (clip.kind != ClipKind::Image || ImageText::hasBeenRead(clip.text) || !clip.imageURL)
+        co_return;
+    // Pictures that exist only on the server wait until they are downloaded.
+    const QUrl url(*clip.imageURL, QUrl::StrictMode);
+    if (!url.isValid() || !url.isLocalFile() || !m_recognizer)
+        co_return;
+    const QPointer<ImageTextReader> self(this);
+    QString recognised;
+    try {
+        recognised = co_await m_recognizer->recognize(url.toLocalFile());
+    } catch (const std::exception &error) {
+        // Nothing read is empty text: the picture is marked read all the same.
+        qCWarning(Log::classify, "image text failed: %s", error.what());
+    }
+    if (self)
+        storeText(clip, recognised);
+}
+
+void ImageTextReader::storeText(const Clip &clip, QString recognised)
+{
+    recognised = ImageText::capped(recognised);
+    const std::optional<SensitiveReason> secret =
+        recognised.isEmpty() ? std::nullopt : SensitiveDetector::detect(recognised, {});
+    const bool fileable = ImageText::characterCount(recognised) > ImageText::fileableAfter;
+    logged("update", [&] {
+        m_store.update(clip.id, [&](Clip &stored) {
+            stored.text = ImageText::annotated(stored.text, recognised);
+            // A secret drawn in a picture makes the clip secret: it stays on this computer
+            // and is purged like every secret.
+            if (secret) {
+                stored.sensitive = secret;
+                stored.aiState = AIState::LocalOnly;
+            } else if (fileable) {
+                stored.aiState = AIState::Pending;
+            }
+        });
+    });
+    if (fileable && !secret)
+        m_nudge();
+}
+
+void ImageTextReader::readPending()
+{
+    readPendingNow();
+}
+
+Task<void> ImageTextReader::readPendingNow()
+{
+    const QList<Clip> waiting = logged("images awaiting text", [&] {
+                                    return m_store.imagesAwaitingText(pendingLimit);
+                                }).value_or(QList<Clip>());
+    const QPointer<ImageTextReader> self(this);
+    for (const Clip &clip : waiting) {
+        co_await read(clip);
+        if (!self)
+            co_return;
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "clips/Clip.h"
+#include "sync/Task.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class LibraryStore;
+class TextRecognizer;
+
+// Reads the text drawn in image clips, off the main thread, and stores it in the clip once:
+// long text makes the server file the picture; a secret makes the clip secret.
+class ImageTextReader : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int pendingLimit = 20;
+
+    // recognizer may be null: pictures then wait. nudge wakes sync.
+    ImageTextReader(LibraryStore &store, std::shared_ptr<TextRecognizer> recognizer,
+                    std::function<void()> nudge, QObject *parent = nullptr);
+
+    Task<void> read(Clip clip);
+    // The pictures still waiting for their text, newest first, one after the other.
+    void readPending();
+
+private:
+    Task<void> readPendingNow();
+    void storeText(const Clip &clip, QString recognised);
+
+    LibraryStore &m_store;
+    std::shared_ptr<TextRecognizer> m_recognizer;
+    std::function<void()> m_nudge;
+};

@@ -1,0 +1,140 @@
+#include "library/LibraryLists.h"
+
+#include "clips/Log.h"
+#include "library/Assign.h"
+#include "store/LibraryStore.h"
+
+#include <QSettings>
+
+namespace {
+
+LibraryFilter::Sort storedReadSort(QSettings *settings)
+{
+    const bool newest = settings && settings->value(LibraryLists::readSortKey).toString() ==
+                                        rawText(LibraryFilter::Sort::Newest);
+    return newest ? LibraryFilter::Sort::Newest : LibraryFilter::Sort::Value;
+}
+
+} // namespace
+
+LibraryLists::LibraryLists(LibraryStore &store, QSettings *settings, std::shared_ptr<Clock> clock,
+                           Calendar calendar, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_settings(settings)
+    , m_clock(std::move(clock))
+    , m_calendar(std::move(calendar))
+    , m_reader(store)
+    , m_filter{.scope = LibraryFilter::Scope::timeline(), .query = {}, .limit = 200}
+    , m_readSort(storedReadSort(settings))
+{
+    connect(&m_reader, &StoreReader::rowsRead, this, &LibraryLists::takeRows);
+    connect(&m_reader, &StoreReader::readFailed, this, &LibraryLists::takeFailure);
+    refresh();
+    observeRecent();
+    waitForNextDay();
+}
+
+LibraryLists::~LibraryLists() = default;
+
+void LibraryLists::refresh()
+{
+    m_failureLogged = false;
+    m_reader.setFilter(m_filter);
+}
+
+void LibraryLists::setFilter(LibraryFilter filter)
+{
+    const bool readingShelf = filter.scope == LibraryFilter::Scope::collection(Collection::Read);
+    filter.sort = readingShelf ? m_readSort : LibraryFilter::Sort::Newest;
+    assign(this, m_filter, filter, &LibraryLists::filterChanged);
+    refresh();
+}
+
+void LibraryLists::setReadSort(LibraryFilter::Sort sort)
+{
+    assign(this, m_readSort, sort, &LibraryLists::readSortChanged);
+    if (m_settings)
+        m_settings->setValue(readSortKey, rawText(sort));
+    setFilter(m_filter);
+}
+
+void LibraryLists::observeRecent()
+{
+    const LibraryFilter newest{
+        .scope = LibraryFilter::Scope::timeline(), .query = {}, .limit = recentLimit};
+    // The recent list is delivered after every committed burst of writes to the clips: the
+    // moments the counts and the summary can have changed.
+    m_recentObservation = m_store.observe(
+        newest, this,
+        [this](const QList<Clip> &clips) {
+            setRecent(clips);
+            readCounts();
+            readToday();
+        },
+        [](const DatabaseError &error) {
+            qCCritical(Log::store, "recent list failed: %s", error.what());
+        });
+}
+
+void LibraryLists::takeRows(const QList<Clip> &rows)
+{
+    m_failureLogged = false;
+    setListError(std::nullopt);
+    setClips(rows);
+}
+
+void LibraryLists::takeFailure(const DatabaseError &error)
+{
+    // The list keeps what it showed; later writes read again and fail the same way.
+    if (!std::exchange(m_failureLogged, true))
+        qCCritical(Log::store, "list failed: %s", error.what());
+    setListError(error.message());
+}
+
+void LibraryLists::readCounts()
+{
+    setCounts(logged("counts", [&] { return m_store.counts(); }).value_or(QHash<QString, int>()));
+}
+
+void LibraryLists::readToday()
+{
+    setToday(
+        logged("today", [&] { return m_store.today(m_clock->now(), m_calendar, todayLimit); }));
+}
+
+void LibraryLists::waitForNextDay()
+{
+    const QDateTime now = m_clock->now();
+    const QDateTime tomorrow = m_calendar.startOf(m_calendar.dateOf(now).addDays(1));
+    const auto delay = std::chrono::milliseconds(std::max<qint64>(now.msecsTo(tomorrow), 0) + 1);
+    m_nextDay = m_clock->after(delay, [this] {
+        readToday();
+        waitForNextDay();
+    });
+}
+
+void LibraryLists::setClips(const QList<Clip> &clips)
+{
+    assign(this, m_clips, clips, &LibraryLists::clipsChanged);
+}
+
+void LibraryLists::setCounts(const QHash<QString, int> &counts)
+{
+    assign(this, m_counts, counts, &LibraryLists::countsChanged);
+}
+
+void LibraryLists::setToday(const std::optional<TodaySummary> &today)
+{
+    assign(this, m_today, today, &LibraryLists::todayChanged);
+}
+
+void LibraryLists::setRecent(const QList<Clip> &recent)
+{
+    assign(this, m_recent, recent, &LibraryLists::recentChanged);
+}
+
+void LibraryLists::setListError(const std::optional<QString> &error)
+{
+    assign(this, m_listError, error, &LibraryLists::listErrorChanged);
+}

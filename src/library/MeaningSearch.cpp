@@ -1,0 +1,70 @@
+#include "library/MeaningSearch.h"
+
+#include "api/WireClip.h"
+#include "clips/Log.h"
+#include "library/Assign.h"
+#include "store/ParsedQuery.h"
+
+#include <QPointer>
+#include <QSet>
+
+MeaningSearch::MeaningSearch(ServerAccess server, std::shared_ptr<Clock> clock,
+                             std::function<const QList<Clip> &()> listed, QObject *parent)
+    : QObject(parent)
+    , m_server(std::move(server))
+    , m_clock(std::move(clock))
+    , m_listed(std::move(listed))
+{}
+
+void MeaningSearch::schedule(const QString &query)
+{
+    const quint64 search = ++m_search;
+    const QString text = ParsedQuery::parse(query).text.trimmed();
+    if (text.size() < 3 || !m_server()) {
+        setRelated({});
+        return;
+    }
+    this->search(text, search);
+}
+
+Task<void> MeaningSearch::search(QString text, quint64 search)
+{
+    const QPointer<MeaningSearch> self(this);
+    try {
+        co_await m_clock->sleep(searchDelay);
+    } catch (const std::exception &error) {
+        qCWarning(Log::sync, "search delay failed: %s", error.what());
+    }
+    // Typing on within the delay replaced this search.
+    if (!self || m_search != search)
+        co_return;
+    const std::optional<APIClient> client = m_server();
+    if (!client)
+        co_return;
+    QList<SearchHit> hits;
+    try {
+        hits = co_await client->search(text, relatedLimit);
+    } catch (const std::exception &error) {
+        qCWarning(Log::sync, "search by meaning failed: %s", error.what());
+        if (self && m_search == search)
+            setRelated({});
+        co_return;
+    }
+    if (!self || m_search != search)
+        co_return;
+    QSet<QUuid> listed;
+    for (const Clip &clip : m_listed())
+        listed.insert(clip.id);
+    QList<Clip> related;
+    for (const SearchHit &hit : hits) {
+        const std::optional<Clip> clip = hit.clip.toClip();
+        if (clip && !listed.contains(clip->id))
+            related.append(*clip);
+    }
+    setRelated(related);
+}
+
+void MeaningSearch::setRelated(const QList<Clip> &related)
+{
+    assign(this, m_related, related, &MeaningSearch::relatedChanged);
+}

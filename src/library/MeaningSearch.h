@@ -1,0 +1,46 @@
+#pragma once
+
+#include "clips/Clip.h"
+#include "clips/Clock.h"
+#include "library/ServerAccess.h"
+#include "sync/Task.h"
+
+#include <QList>
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// The clips the server relates by meaning to the search text and that the list does not
+// already show. Typing on within the delay replaces the pending search; a failed search
+// leaves nothing related.
+class MeaningSearch : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int relatedLimit = 20;
+    static constexpr std::chrono::milliseconds searchDelay{400};
+
+    // listed gives the clips the list shows when a result arrives.
+    MeaningSearch(ServerAccess server, std::shared_ptr<Clock> clock,
+                  std::function<const QList<Clip> &()> listed, QObject *parent = nullptr);
+
+    const QList<Clip> &related() const { return m_related; }
+    // Searches the free text of the query, less its syntax, after the delay.
+    void schedule(const QString &query);
+
+signals:
+    void relatedChanged();
+
+private:
+    Task<void> search(QString text, quint64 search);
+    void setRelated(const QList<Clip> &related);
+
+    ServerAccess m_server;
+    std::shared_ptr<Clock> m_clock;
+    std::function<const QList<Clip> &()> m_listed;
+    QList<Clip> m_related;
+    quint64 m_search = 0; // the pending search; a newer one replaces it
+};

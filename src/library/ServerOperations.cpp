@@ -1,0 +1,51 @@
+#include "library/ServerOperations.h"
+
+#include "api/SyncError.h"
+#include "library/SyncState.h"
+#include "sync/SyncEngine.h"
+
+#include <QPointer>
+
+ServerOperations::ServerOperations(SyncEngine *sync, SyncState &state, ServerAccess server,
+                                   std::function<void()> libraryErased, QObject *parent)
+    : QObject(parent)
+    , m_sync(sync)
+    , m_state(state)
+    , m_server(std::move(server))
+    , m_libraryErased(std::move(libraryErased))
+{}
+
+Task<void> ServerOperations::signOut()
+{
+    if (!m_sync)
+        co_return;
+    const QPointer<ServerOperations> self(this);
+    co_await m_sync->signOut();
+    if (self)
+        m_state.setAccount(std::nullopt);
+}
+
+Task<void> ServerOperations::deleteAccount()
+{
+    if (!m_sync)
+        throw SyncError::noToken();
+    const QPointer<ServerOperations> self(this);
+    co_await m_sync->deleteAccount();
+    if (!self)
+        co_return;
+    m_state.setAccount(std::nullopt);
+    m_libraryErased();
+}
+
+Task<void> ServerOperations::sendCode(QString email)
+{
+    if (!m_sync)
+        co_return;
+    const QPointer<ServerOperations> self(this);
+    co_await m_sync->ensureSessionPublic();
+    // The screen may have closed the model while the session was made.
+    if (!self)
+        co_return;
+    if (const std::optional<APIClient> client = m_server())
+        co_await client->sendCode(email);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "library/ServerAccess.h"
+#include "sync/Task.h"
+
+#include <QObject>
+
+#include <functional>
+
+class SyncEngine;
+class SyncState;
+
+// The account operations of the sign-in and account screens. Without a sync engine they
+// do nothing, except deleteAccount, which fails with SyncError::noToken().
+class ServerOperations : public QObject
+{
+    Q_OBJECT
+
+public:
+    // libraryErased runs after the account and its library are gone.
+    ServerOperations(SyncEngine *sync, SyncState &state, ServerAccess server,
+                     std::function<void()> libraryErased, QObject *parent = nullptr);
+
+    Task<void> signOut();
+    // Fails with the engine's error, or SyncError::noToken() without an engine.
+    Task<void> deleteAccount();
+    // Fails with the error of the session set-up or of the server call.
+    Task<void> sendCode(QString email);
+
+private:
+    SyncEngine *m_sync;
+    SyncState &m_state;
+    ServerAccess m_server;
+    std::function<void()> m_libraryErased;
+};

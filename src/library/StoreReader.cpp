@@ -1,0 +1,89 @@
+#include "library/StoreReader.h"
+
+#include "store/LibraryStore.h"
+
+StoreReader::StoreReader(LibraryStore &store, QObject *parent)
+    : StoreReader(
+          store, [&store](const LibraryFilter &filter) { return store.fetch(filter); }, parent)
+{}
+
+StoreReader::StoreReader(LibraryStore &store, Fetch fetch, QObject *parent)
+    : QObject(parent)
+    , m_fetch(std::move(fetch))
+    , m_latestRead(std::make_shared<std::atomic<quint64>>(0))
+    , m_worker(new QObject)
+{
+    m_thread.setObjectName(QStringLiteral("store reader"));
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start();
+    // A lookup by key of no clip: the cheapest observation of the clip table, kept for its
+    // deliveries after writes; the first one, at its start, finds nothing new.
+    m_changes =
+        store.observe(QUuid(), this, [this, started = false](const std::optional<Clip> &) mutable {
+            if (std::exchange(started, true))
+                scheduleReread();
+        });
+}
+
+StoreReader::~StoreReader()
+{
+    m_changes.reset();
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void StoreReader::setFilter(const LibraryFilter &filter)
+{
+    m_filter = filter;
+    ++m_filterGeneration;
+    requestRead();
+}
+
+void StoreReader::scheduleReread()
+{
+    // Deliveries already queued behind this one are absorbed by the one read.
+    if (std::exchange(m_rereadScheduled, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_rereadScheduled = false;
+            requestRead();
+        },
+        Qt::QueuedConnection);
+}
+
+void StoreReader::requestRead()
+{
+    const quint64 ticket = ++*m_latestRead;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, ticket, latest = m_latestRead, fetch = m_fetch, filter = m_filter,
+         generation = m_filterGeneration] {
+            if (*latest != ticket)
+                return;
+            // The owner waits for this thread before it goes, so it is still here.
+            try {
+                const QList<Clip> rows = fetch(filter);
+                QMetaObject::invokeMethod(this,
+                                          [this, generation, rows] { take(generation, rows); });
+            } catch (const DatabaseError &error) {
+                QMetaObject::invokeMethod(this,
+                                          [this, generation, error] { fail(generation, error); });
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void StoreReader::take(quint64 filterGeneration, const QList<Clip> &rows)
+{
+    if (filterGeneration == m_filterGeneration)
+        emit rowsRead(rows);
+}
+
+void StoreReader::fail(quint64 filterGeneration, const DatabaseError &error)
+{
+    if (filterGeneration == m_filterGeneration)
+        emit readFailed(error);
+}
