@@ -153,8 +153,10 @@ TEST_F(NudgedSync, EachEditIsWrittenAndWakesSync)
          [](const WireClip &c) { return c.deletedAt.has_value(); }},
     };
     for (const Edit &edit : edits) {
-        // The server keeps the later of two versions of a clip.
-        library.clock->setNow(library.clock->now().addSecs(1));
+        // The server keeps the later of two versions of a clip, and stamps its filing with
+        // its own time, which a slow machine may have moved past the test's clock.
+        library.clock->setNow(
+            std::max(library.clock->now(), QDateTime::currentDateTimeUtc()).addSecs(1));
         expectPassAfter(edit.name, edit.run);
         EXPECT_TRUE(serverShows(clip.id, edit.onServer)) << edit.name;
     }
