@@ -19,10 +19,43 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <random>
 
 namespace {
 
-// Reads nothing: the copy's way into the library is what is measured here.
+// Counts how long the main thread spends handling events, and its longest single event:
+// the time a window would be unable to answer.
+class TimedApplication : public QGuiApplication
+{
+public:
+    using QGuiApplication::QGuiApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QGuiApplication::notify(receiver, event);
+        const qint64 spent = timer.nsecsElapsed();
+        busy += spent;
+        longest = std::max(longest, spent);
+        return handled;
+    }
+
+    void reset()
+    {
+        busy = 0;
+        longest = 0;
+    }
+
+    qint64 busy = 0;
+    qint64 longest = 0;
+};
+
+TimedApplication &app()
+{
+    return *static_cast<TimedApplication *>(QCoreApplication::instance());
+}
+
 class SilentRecognizer : public TextRecognizer
 {
 public:
@@ -32,29 +65,70 @@ public:
     }
 };
 
-// A library file of the given size, built once per run in one transaction.
-QString libraryOf(const QTemporaryDir &folder, int clipCount)
+const QStringList vocabulary = {
+    u"river"_qs,  u"bridge"_qs,  u"meeting"_qs, u"invoice"_qs, u"deploy"_qs, u"garden"_qs,
+    u"recipe"_qs, u"travel"_qs,  u"budget"_qs,  u"server"_qs,  u"notes"_qs,  u"design"_qs,
+    u"kernel"_qs, u"window"_qs,  u"market"_qs,  u"health"_qs,  u"school"_qs, u"letter"_qs,
+    u"planet"_qs, u"camera"_qs,  u"friday"_qs,  u"review"_qs,  u"answer"_qs, u"python"_qs,
+    u"report"_qs, u"weekend"_qs, u"ticket"_qs,  u"signal"_qs,  u"summer"_qs, u"coffee"_qs,
+};
+const QStringList sources = {u"firefox"_qs, u"terminal"_qs, u"editor"_qs,
+                             u"mail"_qs,    u"chat"_qs,     u"notes"_qs};
+const QStringList tagNames = {u"work"_qs, u"home"_qs, u"rust"_qs, u"later"_qs, u"ideas"_qs};
+const QList<Collection> shelves = {Collection::Read,  Collection::Ideas, Collection::Reference,
+                                   Collection::Code,  Collection::Tools, Collection::Prompts,
+                                   Collection::People};
+
+QString words(std::mt19937 &random, int count)
 {
+    QStringList picked;
+    for (int i = 0; i < count; ++i)
+        picked.append(vocabulary[random() % vocabulary.size()]);
+    return picked.join(u' ');
+}
+
+// 70 % snippets, 30 % pages of about 1,000 characters; some pinned; shelves, tags and
+// sources; dates over two years. One clip in 20,000 holds the rare word.
+Clip libraryClip(std::mt19937 &random, int index, const QDateTime &now)
+{
+    const bool page = random() % 10 >= 7;
+    QString text = page ? words(random, 140) : words(random, 2 + int(random() % 6));
+    if (index % 20'000 == 7)
+        text += u" quetzalcoatl"_qs;
+    text += u" #%1"_qs.arg(index);
+    const QDateTime created = now.addSecs(-qint64(random() % (2 * 365 * 24 * 3600)));
+    Clip clip{.id = SecureRandom::uuid(),
+              .createdAt = created,
+              .kind = random() % 12 == 0 ? ClipKind::Code : ClipKind::Text,
+              .text = text,
+              .contentHash = ContentHash::ofText(text),
+              .sourceApp = sources[random() % sources.size()],
+              .aiState = AIState::Done};
+    if (random() % 3 != 0)
+        clip.collection = shelves[random() % shelves.size()];
+    if (random() % 2 == 0)
+        clip.tags = {tagNames[random() % tagNames.size()]};
+    if (clip.collection == Collection::Read)
+        clip.readingValue = int(random() % 100);
+    clip.pinned = random() % 200 == 0;
+    return clip;
+}
+
+// A library file of the given size, built once per run in one transaction.
+QString libraryOf(int clipCount)
+{
+    static QTemporaryDir folder;
     static std::map<int, QString> built;
     if (const auto found = built.find(clipCount); found != built.end())
         return found->second;
-    const QString path = folder.filePath(QStringLiteral("library-%1.sqlite").arg(clipCount));
+    const QString path = folder.filePath(u"library-%1.sqlite"_qs.arg(clipCount));
     const auto database = Database::openFile(path);
     database->migrate(libraryMigrations());
-    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-365);
-    const QString page =
-        QStringLiteral("A page of saved text about rivers and bridges. ").repeated(20);
+    std::mt19937 random(clipCount);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     database->write([&](Connection &db) {
-        for (int i = 0; i < clipCount; ++i) {
-            const QString text =
-                (i % 10 < 7 ? QStringLiteral("snippet %1") : page + QStringLiteral("%1")).arg(i);
-            const Clip clip{.id = SecureRandom::uuid(),
-                            .createdAt = start.addSecs(i * 60),
-                            .kind = ClipKind::Text,
-                            .text = text,
-                            .contentHash = ContentHash::ofText(text)};
-            ClipTable::insert(db, ClipRecord{clip, false, std::nullopt});
-        }
+        for (int i = 0; i < clipCount; ++i)
+            ClipTable::insert(db, ClipRecord{libraryClip(random, i, now), false, std::nullopt});
     });
     built.emplace(clipCount, path);
     return path;
@@ -67,7 +141,7 @@ QByteArray screenshotPng()
     QPainter painter(&image);
     for (int line = 0; line < 40; ++line)
         painter.drawText(80, 60 + line * 50,
-                         QStringLiteral("Line %1 of a screenshot with some text").arg(line));
+                         u"Line %1 of a screenshot with some text"_qs.arg(line));
     painter.end();
     QByteArray png;
     QBuffer buffer(&png);
@@ -76,73 +150,237 @@ QByteArray screenshotPng()
     return png;
 }
 
-// From handing a copy to the model until the recent list shows its row.
-void measureCopies(benchmark::State &state, const std::function<CopyEvent(int)> &copy)
+// A model over the library of the benchmark's size, with its first list shown.
+struct OpenLibrary
 {
-    static QTemporaryDir folder;
-    const auto store = LibraryStore::openFile(libraryOf(folder, int(state.range(0))),
-                                              folder.filePath(QStringLiteral("images")));
-    QSettings settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    LibraryModel::Environment environment{.settings = &settings,
-                                          .recognizer = std::make_shared<SilentRecognizer>()};
-    LibraryModel model(*store, std::nullopt, std::move(environment));
+    explicit OpenLibrary(int clipCount)
+        : store(LibraryStore::openFile(libraryOf(clipCount), images.path()))
+        , settings(images.filePath(u"settings.ini"_qs), QSettings::IniFormat)
+        , model(*store, std::nullopt,
+                LibraryModel::Environment{.settings = &settings,
+                                          .recognizer = std::make_shared<SilentRecognizer>()})
+    {
+        waitFor([&] { return !model.clips().isEmpty() && model.today(); });
+    }
+
+    static bool waitFor(const std::function<bool()> &done)
+    {
+        const QDeadlineTimer deadline(60'000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        return done();
+    }
+
+    QTemporaryDir images;
+    std::unique_ptr<LibraryStore> store;
+    QSettings settings;
+    LibraryModel model;
+};
+
+void reportMainThread(benchmark::State &state, qint64 busy, qint64 latency, qint64 longest)
+{
+    const double runs = double(state.iterations());
+    state.counters["main_ms"] = double(busy) / 1e6 / runs;
+    state.counters["latency_ms"] = double(latency) / 1e6 / runs;
+    state.counters["longest_event_ms"] = double(longest) / 1e6;
+}
+
+bool shows(const QList<Clip> &clips, const QString &hash)
+{
+    return std::any_of(clips.begin(), clips.end(),
+                       [&](const Clip &clip) { return clip.contentHash == hash; });
+}
+
+// Copy → its row in the list and the recent list.
+void BM_CopyToRow(benchmark::State &state)
+{
+    OpenLibrary library(int(state.range(0)));
+    qint64 busy = 0;
+    qint64 latency = 0;
+    qint64 longest = 0;
     int iteration = 0;
     for (auto _ : state) {
-        const CopyEvent event = copy(iteration++);
-        const QString hash =
-            event.image ? ContentHash::ofData(*event.image) : ContentHash::ofText(event.text);
+        const QString text = u"copied text number %1 of run %2"_qs.arg(iteration++)
+                                 .arg(QDateTime::currentMSecsSinceEpoch());
+        const QString hash = ContentHash::ofText(text);
+        app().reset();
         QElapsedTimer timer;
         timer.start();
-        model.ingest(event);
-        const QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired() &&
-               (model.recent().isEmpty() || model.recent().first().contentHash != hash))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        library.model.takeCopy(CopyEvent{.text = text, .at = QDateTime::currentDateTimeUtc()});
+        const qint64 handing = timer.nsecsElapsed();
+        OpenLibrary::waitFor([&] {
+            return shows(library.model.recent(), hash) && shows(library.model.clips(), hash);
+        });
+        latency += timer.nsecsElapsed();
+        busy += handing + app().busy;
+        longest = std::max(longest, app().longest);
+        state.SetIterationTime(double(handing + app().busy) / 1e9);
+    }
+    reportMainThread(state, busy, latency, longest);
+}
+
+// A keystroke that sets a query → the rows of that query in the list.
+void searchKeystroke(benchmark::State &state, const QString &query)
+{
+    OpenLibrary library(int(state.range(0)));
+    int reads = 0;
+    QObject::connect(&library.model.lists().reader(), &StoreReader::rowsRead, &library.model,
+                     [&] { ++reads; });
+    qint64 busy = 0;
+    qint64 latency = 0;
+    qint64 longest = 0;
+    for (auto _ : state) {
+        const int before = reads;
+        app().reset();
+        QElapsedTimer timer;
+        timer.start();
+        library.model.setFilter(
+            LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .query = query});
+        const qint64 typing = timer.nsecsElapsed();
+        OpenLibrary::waitFor([&] { return reads > before; });
+        latency += timer.nsecsElapsed();
+        busy += typing + app().busy;
+        longest = std::max(longest, app().longest);
+        state.SetIterationTime(double(typing + app().busy) / 1e9);
+    }
+    state.counters["rows"] = double(library.model.clips().size());
+    reportMainThread(state, busy, latency, longest);
+}
+
+void BM_CountsAndSummary(benchmark::State &state)
+{
+    OpenLibrary library(int(state.range(0)));
+    const Calendar calendar = Calendar::current();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(library.store->counts());
+        benchmark::DoNotOptimize(
+            library.store->today(QDateTime::currentDateTimeUtc(), calendar, 5));
     }
 }
 
-void BM_TextCopyToObservedRow(benchmark::State &state)
+// Opening the file and the model until its first list, counts and summary are shown.
+void BM_OpenLibrary(benchmark::State &state)
 {
-    measureCopies(state, [](int i) {
-        return CopyEvent{.text = QStringLiteral("copied text number %1").arg(i),
-                         .at = QDateTime::currentDateTimeUtc()};
-    });
+    const QString path = libraryOf(int(state.range(0)));
+    for (auto _ : state) {
+        QTemporaryDir images;
+        QSettings settings(images.filePath(u"settings.ini"_qs), QSettings::IniFormat);
+        app().reset();
+        QElapsedTimer timer;
+        timer.start();
+        const auto store = LibraryStore::openFile(path, images.path());
+        LibraryModel model(*store, std::nullopt, LibraryModel::Environment{.settings = &settings});
+        const qint64 creating = timer.nsecsElapsed();
+        OpenLibrary::waitFor(
+            [&] { return !model.clips().isEmpty() && !model.counts().isEmpty() && model.today(); });
+        state.counters["latency_ms"] = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(double(creating + app().busy) / 1e9);
+    }
 }
 
-void BM_PictureCopyToObservedRow(benchmark::State &state)
+// Two hundred copies handed over at once → the list and recent list show the last.
+void BM_BurstOfCopies(benchmark::State &state)
 {
-    static const QByteArray base = screenshotPng();
-    measureCopies(state, [](int i) {
-        QByteArray png = base;
-        png.append(QByteArray::number(i)); // a different picture each time, as far as the hash goes
-        return CopyEvent{.image = png,
-                         .imageSize = ImageSize{3840, 2160},
-                         .at = QDateTime::currentDateTimeUtc()};
-    });
+    OpenLibrary library(int(state.range(0)));
+    qint64 busy = 0;
+    qint64 latency = 0;
+    qint64 longest = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const QString stamp =
+            QString::number(QDateTime::currentMSecsSinceEpoch()) + u'-' + QString::number(round++);
+        app().reset();
+        QElapsedTimer timer;
+        timer.start();
+        QString last;
+        for (int index = 0; index < 200; ++index) {
+            last = u"burst %1 copy %2"_qs.arg(stamp).arg(index);
+            library.model.takeCopy(CopyEvent{.text = last, .at = QDateTime::currentDateTimeUtc()});
+        }
+        const qint64 handing = timer.nsecsElapsed();
+        const QString hash = ContentHash::ofText(last);
+        OpenLibrary::waitFor([&] {
+            return shows(library.model.recent(), hash) && shows(library.model.clips(), hash);
+        });
+        latency += timer.nsecsElapsed();
+        busy += handing + app().busy;
+        longest = std::max(longest, app().longest);
+        state.SetIterationTime(double(handing + app().busy) / 1e9);
+    }
+    reportMainThread(state, busy, latency, longest);
+}
+
+// A 1 MB text and a 4K picture copied: the longest the main thread is busy in one go.
+void BM_LargeCopiesStall(benchmark::State &state)
+{
+    static const QByteArray screenshot = screenshotPng();
+    OpenLibrary library(int(state.range(0)));
+    qint64 longest = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const QString stamp =
+            QString::number(QDateTime::currentMSecsSinceEpoch()) + u'-' + QString::number(round++);
+        const QString text = (u"a long line of copied log output "_qs.repeated(31'000)) + stamp;
+        QByteArray png = screenshot;
+        png.append(stamp.toUtf8());
+        app().reset();
+        QElapsedTimer timer;
+        timer.start();
+        library.model.takeCopy(CopyEvent{.text = text, .at = QDateTime::currentDateTimeUtc()});
+        library.model.takeCopy(CopyEvent{.image = png,
+                                         .imageSize = ImageSize{3840, 2160},
+                                         .at = QDateTime::currentDateTimeUtc()});
+        const qint64 handing = timer.nsecsElapsed();
+        const QString pictureHash = ContentHash::ofData(png);
+        OpenLibrary::waitFor([&] { return shows(library.model.recent(), pictureHash); });
+        const qint64 stall = std::max(handing, app().longest);
+        longest = std::max(longest, stall);
+        state.SetIterationTime(double(stall) / 1e9);
+    }
+    state.counters["longest_event_ms"] = double(longest) / 1e6;
+}
+
+void sizes(benchmark::internal::Benchmark *bench)
+{
+    bench->Arg(10'000)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
-BENCHMARK(BM_TextCopyToObservedRow)
+BENCHMARK(BM_CopyToRow)->Apply(sizes)->Iterations(30);
+BENCHMARK_CAPTURE(searchKeystroke, one_word, u"meeting"_qs)->Apply(sizes)->Iterations(20);
+BENCHMARK_CAPTURE(searchKeystroke, two_words, u"meeting budget"_qs)->Apply(sizes)->Iterations(20);
+BENCHMARK_CAPTURE(searchKeystroke, prefix, u"meet"_qs)->Apply(sizes)->Iterations(20);
+BENCHMARK_CAPTURE(searchKeystroke, kind, u"kind:code"_qs)->Apply(sizes)->Iterations(20);
+BENCHMARK_CAPTURE(searchKeystroke, shelf, u"shelf:reference"_qs)->Apply(sizes)->Iterations(20);
+BENCHMARK_CAPTURE(searchKeystroke, tag, u"tag:rust"_qs)->Apply(sizes)->Iterations(20);
+BENCHMARK_CAPTURE(searchKeystroke, from, u"from:terminal"_qs)->Apply(sizes)->Iterations(20);
+BENCHMARK_CAPTURE(searchKeystroke, period, u"last month"_qs)->Apply(sizes)->Iterations(20);
+BENCHMARK_CAPTURE(searchKeystroke, rare_word, u"quetzalcoatl"_qs)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(searchKeystroke, infix_fragment, u"uetzalc"_qs)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(BM_CountsAndSummary)
     ->Arg(10'000)
     ->Arg(100'000)
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PictureCopyToObservedRow)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Iterations(10)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
+BENCHMARK(BM_OpenLibrary)->Apply(sizes)->Iterations(5);
+BENCHMARK(BM_BurstOfCopies)->Apply(sizes)->Iterations(5);
+BENCHMARK(BM_LargeCopiesStall)->Apply(sizes)->Iterations(5);
 
 int main(int argc, char **argv)
 {
     // Drawing the screenshot needs fonts, not a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    TimedApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

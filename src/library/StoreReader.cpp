@@ -18,12 +18,10 @@ StoreReader::StoreReader(LibraryStore &store, Fetch fetch, QObject *parent)
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start();
     // A lookup by key of no clip: the cheapest observation of the clip table, kept for its
-    // deliveries after writes; the first one, at its start, finds nothing new.
+    // deliveries alone. Its first one may carry writes made after it started, so it reads
+    // too.
     m_changes =
-        store.observe(QUuid(), this, [this, started = false](const std::optional<Clip> &) mutable {
-            if (std::exchange(started, true))
-                scheduleReread();
-        });
+        store.observe(QUuid(), this, [this](const std::optional<Clip> &) { scheduleReread(); });
 }
 
 StoreReader::~StoreReader()

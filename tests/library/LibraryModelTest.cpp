@@ -161,10 +161,10 @@ TEST_F(LibraryModelTest, SecretDrawnInAPictureMakesTheClipSecretUntilThePurgeRem
     ASSERT_TRUE(QFile::exists(file));
 
     const LibraryStore::PurgeResult early =
-        store->purgeExpiredSensitive(clock->now().addSecs(30 * 60));
+        store->purgeExpiredSensitive(clip.createdAt.addSecs(30 * 60));
     EXPECT_EQ(early.removed, 0);
     const LibraryStore::PurgeResult purged =
-        store->purgeExpiredSensitive(clock->now().addSecs(3601));
+        store->purgeExpiredSensitive(clip.createdAt.addSecs(3601));
     EXPECT_EQ(purged.removed, 1);
     // With no row left of its hash, the purge's caller removes the picture file.
     EXPECT_EQ(purged.contentHashes, QStringList{clip.contentHash});
@@ -363,7 +363,8 @@ TEST_F(LibraryModelTest, ErasingRemovesEveryClipAndPicture)
     ASSERT_TRUE(eventually([&] { return m().clips().size() == 2; }));
     m().eraseHistory();
     EXPECT_FALSE(QDir(imagesFolder()).exists());
-    ASSERT_TRUE(eventually([&] { return m().clips().isEmpty() && m().recent().isEmpty(); }));
+    ASSERT_TRUE(eventually([&] { return m().clips().isEmpty() && m().recent().isEmpty(); }))
+        << m().clips().size() << " " << m().recent().size();
     ingestPicture("after", u"words"_s);
     EXPECT_TRUE(QDir(imagesFolder()).exists());
 }

@@ -2,6 +2,7 @@
 #include "library/ImageText.h"
 #include "store/ClipTable.h"
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QSemaphore>
 #include <QThread>
@@ -22,9 +23,11 @@ Clip pulledClip(const QString &text, const QDateTime &at)
                 .contentHash = ContentHash::ofText(text)};
 }
 
+// Serves the event loop for a tenth of a second.
 void settle()
 {
-    for (int round = 0; round < 20; ++round)
+    const QDeadlineTimer pause(100);
+    while (!pause.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
@@ -104,8 +107,14 @@ TEST_F(LibraryModelThreadsTest, ABurstOfPulledClipsRefreshesTheListOnce)
     int listReads = 0;
     QObject::connect(&m().lists().reader(), &StoreReader::rowsRead, model.get(),
                      [&] { ++listReads; });
-    ASSERT_TRUE(eventually([&] { return listReads == 1; }));
+    ASSERT_TRUE(eventually([&] { return listReads > 0; }));
     opened();
+    // Reads of the opening, also those that follow the observations' first deliveries, are
+    // over once a pause brings none.
+    for (int seen = -1; seen != listReads;) {
+        seen = listReads;
+        settle();
+    }
     listReads = 0;
     for (int index = 0; index < 200; ++index)
         store->applyRemote(pulledClip(u"pulled %1"_s.arg(index), clock->now().addSecs(-index)),
