@@ -87,9 +87,9 @@ QString words(std::mt19937 &random, int count)
     return picked.join(u' ');
 }
 
-// 70 % snippets, 30 % pages of about 1,000 characters; some pinned; shelves, tags and
+// 70 % snippets, 30 % pages of about 1,000 characters; five pinned; shelves, tags and
 // sources; dates over two years. One clip in 20,000 holds the rare word.
-Clip libraryClip(std::mt19937 &random, int index, const QDateTime &now)
+Clip libraryClip(std::mt19937 &random, int index, int count, const QDateTime &now)
 {
     const bool page = random() % 10 >= 7;
     QString text = page ? words(random, 140) : words(random, 2 + int(random() % 6));
@@ -108,9 +108,10 @@ Clip libraryClip(std::mt19937 &random, int index, const QDateTime &now)
         clip.collection = shelves[random() % shelves.size()];
     if (random() % 2 == 0)
         clip.tags = {tagNames[random() % tagNames.size()]};
+    // Five pinned clips: the recent list still has room for a new copy.
+    clip.pinned = index % (count / 5) == 3;
     if (clip.collection == Collection::Read)
         clip.readingValue = int(random() % 100);
-    clip.pinned = random() % 200 == 0;
     return clip;
 }
 
@@ -128,7 +129,8 @@ QString libraryOf(int clipCount)
     const QDateTime now = QDateTime::currentDateTimeUtc();
     database->write([&](Connection &db) {
         for (int i = 0; i < clipCount; ++i)
-            ClipTable::insert(db, ClipRecord{libraryClip(random, i, now), false, std::nullopt});
+            ClipTable::insert(
+                db, ClipRecord{libraryClip(random, i, clipCount, now), false, std::nullopt});
     });
     built.emplace(clipCount, path);
     return path;
