@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +31,11 @@ class TimedApplication : public QGuiApplication
 public:
     using QGuiApplication::QGuiApplication;
 
+    // Every thread's events pass here; only the main thread's count.
     bool notify(QObject *receiver, QEvent *event) override
     {
+        if (QThread::currentThread() != thread())
+            return QGuiApplication::notify(receiver, event);
         QElapsedTimer timer;
         timer.start();
         const bool handled = QGuiApplication::notify(receiver, event);
