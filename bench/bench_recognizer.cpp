@@ -1,4 +1,4 @@
-#include "platform/TextRecognizer.h"
+#include "platform/TesseractRecognizer.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "common/QtPrinters.h"
 #include "library/ImageText.h"
 #include "library/LibraryModel.h"
-#include "platform/TextRecognizer.h"
+#include "platform/TesseractRecognizer.h"
 #include "store/LibraryFilter.h"
 #include "store/LibraryStore.h"
 

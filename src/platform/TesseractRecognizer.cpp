@@ -1,4 +1,4 @@
-#include "platform/TextRecognizer.h"
+#include "platform/TesseractRecognizer.h"
 
 #include <QDebug>
 #include <QImage>
@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <malloc.h>
 #include <omp.h>
 #include <tesseract/baseapi.h>
 
@@ -27,8 +29,9 @@ QString joinedLines(const QString &text)
 
 } // namespace
 
-TesseractRecognizer::TesseractRecognizer(QString languages)
+TesseractRecognizer::TesseractRecognizer(QString languages, Clock &clock)
     : m_languages(std::move(languages))
+    , m_clock(clock)
 {
     m_pool.setMaxThreadCount(maximumEngines);
 }
@@ -80,7 +83,7 @@ TesseractRecognizer::Engine TesseractRecognizer::takeEngine()
         while (m_idleEngines.empty() && m_enginesAlive == maximumEngines)
             m_engineReturned.wait(&m_mutex);
         if (!m_idleEngines.empty()) {
-            Engine engine = std::move(m_idleEngines.back());
+            Engine engine = std::move(m_idleEngines.back().engine);
             m_idleEngines.pop_back();
             return engine;
         }
@@ -97,9 +100,56 @@ TesseractRecognizer::Engine TesseractRecognizer::takeEngine()
 
 void TesseractRecognizer::giveBack(Engine engine)
 {
-    QMutexLocker lock(&m_mutex);
-    m_idleEngines.push_back(std::move(engine));
-    m_engineReturned.wakeOne();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_idleEngines.push_back({std::move(engine), m_clock.monotonic()});
+        m_engineReturned.wakeOne();
+    }
+    // The clock's waits run on an event loop; the job's thread has none.
+    QMetaObject::invokeMethod(
+        &m_home, [this] { scheduleRelease(); }, Qt::QueuedConnection);
+}
+
+// One wait at a time, due when the engine idle longest reaches the limit.
+void TesseractRecognizer::scheduleRelease()
+{
+    if (m_releaseWait)
+        return;
+    std::chrono::steady_clock::time_point oldest;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_idleEngines.empty())
+            return;
+        oldest = m_idleEngines.front().since;
+    }
+    const auto due = std::chrono::duration_cast<std::chrono::milliseconds>(oldest + idleLimit -
+                                                                           m_clock.monotonic());
+    m_releaseWait = m_clock.after(std::max(due, std::chrono::milliseconds(0)), [this] {
+        m_releaseWait.reset();
+        releaseIdleEngines();
+        scheduleRelease();
+    });
+}
+
+void TesseractRecognizer::releaseIdleEngines()
+{
+    std::vector<Engine> expired;
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto now = m_clock.monotonic();
+        // Engines go back at the end of the list, so the idle longest come first.
+        auto kept = m_idleEngines.begin();
+        while (kept != m_idleEngines.end() && now - kept->since >= idleLimit)
+            expired.push_back(std::move((kept++)->engine));
+        m_idleEngines.erase(m_idleEngines.begin(), kept);
+        m_enginesAlive -= int(expired.size());
+        m_engineReturned.wakeAll();
+    }
+    if (expired.empty())
+        return;
+    expired.clear();
+    // Tesseract's model tables are many small blocks that the allocator keeps otherwise.
+    malloc_trim(0);
 }
 
 TesseractRecognizer::Engine TesseractRecognizer::startEngine() const

@@ -1,8 +1,11 @@
-#include "platform/TextRecognizer.h"
+#include "platform/TesseractRecognizer.h"
 
 #include "common/OffscreenGui.h"
 #include "common/QtPrinters.h"
+#include "fakes/ManualClock.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFont>
 #include <QImage>
@@ -10,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -20,7 +25,7 @@ struct Drawing
     int pixelSize;
 };
 
-class TextRecognizerTest : public testing::Test
+class TesseractRecognizerTest : public testing::Test
 {
 protected:
     static void SetUpTestSuite() { ensureOffscreenGuiApplication(); }
@@ -58,11 +63,22 @@ protected:
         return future.result();
     }
 
+    // The engine's release is scheduled from the event loop once the job hands it back.
+    bool releaseScheduled()
+    {
+        const QDeadlineTimer deadline(10'000);
+        while (m_clock.pendingWaits() == 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return m_clock.pendingWaits() > 0;
+    }
+
     QTemporaryDir m_folder;
-    TesseractRecognizer m_recognizer;
+    ManualClock m_clock;
+    TesseractRecognizer m_recognizer{QString::fromLatin1(TesseractRecognizer::defaultLanguages),
+                                     m_clock};
 };
 
-TEST_F(TextRecognizerTest, readsDrawnTextExactly)
+TEST_F(TesseractRecognizerTest, readsDrawnTextExactly)
 {
     const struct
     {
@@ -85,7 +101,7 @@ TEST_F(TextRecognizerTest, readsDrawnTextExactly)
     }
 }
 
-TEST_F(TextRecognizerTest, givesNothingForWhatIsNotAPicture)
+TEST_F(TesseractRecognizerTest, givesNothingForWhatIsNotAPicture)
 {
     EXPECT_EQ(recognized(m_recognizer, writtenFile("notes.png", "plain words, no picture")),
               QString());
@@ -94,7 +110,7 @@ TEST_F(TextRecognizerTest, givesNothingForWhatIsNotAPicture)
               QString());
 }
 
-TEST_F(TextRecognizerTest, manyJobsShareAtMostTwoEngines)
+TEST_F(TesseractRecognizerTest, manyJobsShareAtMostTwoEngines)
 {
     const QString path = drawnPicture({{"Invoice 2026 total 42"}, "DejaVu Sans", 32});
     QList<QFuture<QString>> jobs;
@@ -108,6 +124,35 @@ TEST_F(TextRecognizerTest, manyJobsShareAtMostTwoEngines)
     }
     EXPECT_GE(m_recognizer.enginesAlive(), 1);
     EXPECT_LE(m_recognizer.enginesAlive(), TesseractRecognizer::maximumEngines);
+}
+
+TEST_F(TesseractRecognizerTest, engineIdleForAMinuteIsFreedAndTheNextPictureStartsOne)
+{
+    const QString path = drawnPicture({{"Invoice 2026 total 42"}, "DejaVu Sans", 32});
+    ASSERT_EQ(recognized(m_recognizer, path), "Invoice 2026 total 42");
+    ASSERT_TRUE(releaseScheduled());
+
+    m_clock.advance(59s);
+    EXPECT_EQ(m_recognizer.enginesAlive(), 1);
+    m_clock.advance(1s);
+    EXPECT_EQ(m_recognizer.enginesAlive(), 0);
+
+    EXPECT_EQ(recognized(m_recognizer, path), "Invoice 2026 total 42");
+    EXPECT_EQ(m_recognizer.enginesAlive(), 1);
+}
+
+TEST_F(TesseractRecognizerTest, usingAnEngineAgainStartsItsIdleMinuteAfresh)
+{
+    const QString path = drawnPicture({{"Room 4B at 10:30"}, "DejaVu Sans", 32});
+    ASSERT_EQ(recognized(m_recognizer, path), "Room 4B at 10:30");
+    ASSERT_TRUE(releaseScheduled());
+    m_clock.advance(40s);
+    ASSERT_EQ(recognized(m_recognizer, path), "Room 4B at 10:30");
+
+    m_clock.advance(40s);
+    EXPECT_EQ(m_recognizer.enginesAlive(), 1);
+    m_clock.advance(20s);
+    EXPECT_EQ(m_recognizer.enginesAlive(), 0);
 }
 
 } // namespace

@@ -1,0 +1,120 @@
+// What reading one picture's text costs in memory, and whether it is given back once the
+// engines have been idle: Pss before a picture copy, right after its text is read, and
+// 90 s later. Runs in real time.
+#include "clips/CopyEvent.h"
+#include "library/LibraryModel.h"
+#include "platform/TesseractRecognizer.h"
+#include "store/LibraryStore.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+
+namespace {
+
+// The process's proportional share of the memory it maps, in MB.
+double pssMegabytes()
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// The real recognizer, counting the pictures it has finished.
+class CountingRecognizer final : public TextRecognizer
+{
+public:
+    QFuture<QString> recognize(const QString &imagePath) override
+    {
+        return m_recognizer.recognize(imagePath).then([this](const QString &text) {
+            ++m_finished;
+            return text;
+        });
+    }
+
+    int finished() const { return m_finished; }
+
+private:
+    TesseractRecognizer m_recognizer;
+    std::atomic<int> m_finished = 0;
+};
+
+QByteArray screenshotWithText()
+{
+    QImage image(1600, 900, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(28);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (int line = 0; line < 12; ++line)
+        painter.drawText(
+            60, 80 + line * 60,
+            QStringLiteral("Line %1: the quarterly figures are in the report").arg(line));
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return png;
+}
+
+bool processEventsUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+void BM_PictureTextMemory(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        const auto store = LibraryStore::openFile(folder.filePath(QStringLiteral("library.sqlite")),
+                                                  folder.filePath(QStringLiteral("images")));
+        QSettings settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        auto recognizer = std::make_shared<CountingRecognizer>();
+        LibraryModel model(
+            *store, std::nullopt,
+            LibraryModel::Environment{.settings = &settings, .recognizer = recognizer});
+        const QByteArray png = screenshotWithText();
+        processEventsUntil([] { return false; }, 1000);
+
+        const double before = pssMegabytes();
+        model.ingest(CopyEvent{.image = png,
+                               .imageSize = ImageSize{1600, 900},
+                               .at = QDateTime::currentDateTimeUtc()});
+        if (!processEventsUntil([&] { return recognizer->finished() == 1; }, 60'000)) {
+            state.SkipWithError("the picture's text was never read");
+            return;
+        }
+        const double after = pssMegabytes();
+        processEventsUntil([] { return false; }, 90'000);
+        const double later = pssMegabytes();
+
+        state.counters["pss_before_mb"] = before;
+        state.counters["pss_after_mb"] = after;
+        state.counters["pss_90s_later_mb"] = later;
+        state.counters["kept_mb"] = later - before;
+    }
+}
+BENCHMARK(BM_PictureTextMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
