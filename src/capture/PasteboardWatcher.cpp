@@ -73,56 +73,95 @@ void PasteboardWatcher::poll()
     m_lastChangeCount = changeCount;
     if (accessBehavior() == ClipboardAccess::AlwaysDeny)
         return;
-    std::optional<CopyEvent> event = read();
+    std::optional<QString> sourceApp;
+    const std::optional<ClipboardSnapshot> content = readUnlessIgnored(sourceApp);
+    if (!content || content->ownerTime == m_lastOwnerTime)
+        return;
+    m_lastOwnerTime = content->ownerTime;
+    std::optional<CopyEvent> event = eventFrom(*content, sourceApp);
     if (event && m_started)
         emit copied(*event);
 }
 
-std::optional<CopyEvent> PasteboardWatcher::read() const
+std::optional<CopyEvent> PasteboardWatcher::read()
 {
-    const std::optional<QString> sourceApp = m_frontmostApp();
+    std::optional<QString> sourceApp;
+    const std::optional<ClipboardSnapshot> content = readUnlessIgnored(sourceApp);
+    return content ? eventFrom(*content, sourceApp) : std::nullopt;
+}
+
+std::optional<ClipboardSnapshot>
+PasteboardWatcher::readUnlessIgnored(std::optional<QString> &sourceApp)
+{
+    sourceApp = m_frontmostApp();
     if (m_shouldIgnore(sourceApp))
         return std::nullopt;
+    return m_clipboard.read(&PasteboardWatcher::wantedFormats);
+}
 
-    QStringList types = m_clipboard.formats();
+QStringList PasteboardWatcher::wantedFormats(const QStringList &types)
+{
+    if (types.contains(selfMarker))
+        return {};
+    using namespace ClipboardFormats;
+    QStringList wanted;
+    for (const QString &format : {passwordManagerHint, chromiumSourceURL, uriList, plainText, rtf, html}) {
+        if (types.contains(format))
+            wanted.append(format);
+    }
+    // The picture is read only when there is no text, which wins over it.
+    if (!types.contains(plainText)) {
+        if (const std::optional<QString> image = imageFormat(types))
+            wanted.append(*image);
+    }
+    return wanted;
+}
+
+std::optional<QString> PasteboardWatcher::imageFormat(const QStringList &types)
+{
+    if (types.contains(ClipboardFormats::png))
+        return ClipboardFormats::png;
+    for (const QString &type : types) {
+        if (type.startsWith(QLatin1String("image/")))
+            return type;
+    }
+    return std::nullopt;
+}
+
+std::optional<CopyEvent> PasteboardWatcher::eventFrom(const ClipboardSnapshot &content,
+                                                      const std::optional<QString> &sourceApp) const
+{
+    QStringList types = content.formats;
     if (types.contains(selfMarker))
         return std::nullopt;
     // The hint counts as a concealed type only when it says the copy is a secret.
     if (types.contains(ClipboardFormats::passwordManagerHint) &&
-        m_clipboard.data(ClipboardFormats::passwordManagerHint) !=
+        content.value(ClipboardFormats::passwordManagerHint) !=
             ClipboardFormats::passwordManagerSecret) {
         types.removeAll(ClipboardFormats::passwordManagerHint);
     }
 
-    CopyEvent event = eventWith(types, sourceApp);
-    const std::optional<QByteArray> sourceURL = m_clipboard.data(chromiumSourceURL);
-
-    if (std::optional<QStringList> paths = filePaths()) {
+    CopyEvent event{.pasteboardTypes = types, .sourceApp = sourceApp, .at = m_clock.now()};
+    if (std::optional<QStringList> paths = filePaths(content)) {
         event.files = std::move(*paths);
         return event;
     }
-    if (sourceURL)
+    if (const std::optional<QByteArray> sourceURL = content.value(chromiumSourceURL))
         event.sourceURL = QString::fromUtf8(*sourceURL);
 
-    const std::optional<QString> text = m_clipboard.text();
+    const std::optional<QByteArray> text = content.value(ClipboardFormats::plainText);
     if (!text)
-        return imageEvent(std::move(event));
-    event.text = *text;
-    event.rich = RichText::make(m_clipboard.data(ClipboardFormats::rtf),
-                                m_clipboard.data(ClipboardFormats::html));
+        return imageEvent(std::move(event), content);
+    event.text = QString::fromUtf8(*text);
+    event.rich = RichText::make(content.value(ClipboardFormats::rtf),
+                                content.value(ClipboardFormats::html));
     return event;
 }
 
-CopyEvent PasteboardWatcher::eventWith(const QStringList &types,
-                                       const std::optional<QString> &sourceApp) const
-{
-    return CopyEvent{.pasteboardTypes = types, .sourceApp = sourceApp, .at = m_clock.now()};
-}
-
 // Only file URLs make a file copy; a list of web addresses is read as text.
-std::optional<QStringList> PasteboardWatcher::filePaths() const
+std::optional<QStringList> PasteboardWatcher::filePaths(const ClipboardSnapshot &content)
 {
-    const std::optional<QByteArray> uriList = m_clipboard.data(ClipboardFormats::uriList);
+    const std::optional<QByteArray> uriList = content.value(ClipboardFormats::uriList);
     if (!uriList)
         return std::nullopt;
     QStringList paths;
@@ -139,22 +178,11 @@ std::optional<QStringList> PasteboardWatcher::filePaths() const
     return paths;
 }
 
-std::optional<CopyEvent> PasteboardWatcher::imageEvent(CopyEvent event) const
+std::optional<CopyEvent> PasteboardWatcher::imageEvent(CopyEvent event,
+                                                       const ClipboardSnapshot &content)
 {
-    QString format;
-    if (event.pasteboardTypes.contains(ClipboardFormats::png)) {
-        format = ClipboardFormats::png;
-    } else {
-        for (const QString &type : std::as_const(event.pasteboardTypes)) {
-            if (type.startsWith(QLatin1String("image/"))) {
-                format = type;
-                break;
-            }
-        }
-    }
-    if (format.isEmpty())
-        return std::nullopt;
-    const std::optional<QByteArray> bytes = m_clipboard.data(format);
+    const std::optional<QString> format = imageFormat(event.pasteboardTypes);
+    const std::optional<QByteArray> bytes = format ? content.value(*format) : std::nullopt;
     if (!bytes)
         return std::nullopt;
     const QImage image = QImage::fromData(*bytes);

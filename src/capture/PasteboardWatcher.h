@@ -48,10 +48,11 @@ public:
 
     ClipboardAccess accessBehavior() const { return m_clipboard.accessBehavior(); }
 
-    // One polling step: a change is consumed whether or not it yields an event.
+    // One polling step: a change is consumed whether or not it yields an event. A read that
+    // finds the owner of the read before it has found the same copy again and yields nothing.
     void poll();
     // One read, regardless of the change count and the access setting.
-    std::optional<CopyEvent> read() const;
+    std::optional<CopyEvent> read();
 
     static void write(Clipboard &clipboard, const QString &text,
                       const std::optional<RichText> &rich, bool secret = false);
@@ -64,15 +65,22 @@ signals:
     void finished();
 
 private:
-    CopyEvent eventWith(const QStringList &types, const std::optional<QString> &sourceApp) const;
-    std::optional<QStringList> filePaths() const;
-    std::optional<CopyEvent> imageEvent(CopyEvent event) const;
+    // The clipboard's content, unless the application in front is ignored.
+    std::optional<ClipboardSnapshot> readUnlessIgnored(std::optional<QString> &sourceApp);
+    // Every format the read of a copy offering the types needs, in the order of reading.
+    static QStringList wantedFormats(const QStringList &types);
+    static std::optional<QString> imageFormat(const QStringList &types);
+    std::optional<CopyEvent> eventFrom(const ClipboardSnapshot &content,
+                                       const std::optional<QString> &sourceApp) const;
+    static std::optional<QStringList> filePaths(const ClipboardSnapshot &content);
+    static std::optional<CopyEvent> imageEvent(CopyEvent event, const ClipboardSnapshot &content);
 
     Clipboard &m_clipboard;
     FrontmostApp m_frontmostApp;
     Clock &m_clock;
     ShouldIgnore m_shouldIgnore = [](const std::optional<QString> &) { return false; };
     qint64 m_lastChangeCount;
+    std::optional<quint32> m_lastOwnerTime;
     QTimer m_timer;
     bool m_started = false;
 };

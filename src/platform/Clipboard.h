@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/ClipboardContent.h"
+#include "platform/ClipboardSnapshot.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The system's setting for this application's clipboard access.
@@ -32,19 +34,19 @@ class Clipboard : public QObject
     Q_OBJECT
 
 public:
+    // Picks, from the formats on offer, those whose data a read needs.
+    using FormatChooser = std::function<QStringList(const QStringList &formats)>;
+
     using QObject::QObject;
 
-    // Steps once for every change of content, our own writes included.
+    // Steps once for every change of owner, our own writes included.
     virtual qint64 changeCount() const = 0;
     virtual ClipboardAccess accessBehavior() const = 0;
 
-    // The formats on offer, in the owner's order, without the transfer protocol's own
-    // targets. Empty when the owner has gone.
-    virtual QStringList formats() const = 0;
-    // None for a format that is not on offer; the owner is not asked then.
-    virtual std::optional<QByteArray> data(const QString &format) const = 0;
-    // The plain text, in whichever encoding the owner offers it.
-    virtual std::optional<QString> text() const = 0;
+    // Asks for the formats on offer, then for the data of those chosen, in one pass. None
+    // when there is nothing to read: the clipboard is our own, or its owner changed during
+    // the read (that change is announced in turn).
+    virtual std::optional<ClipboardSnapshot> read(const FormatChooser &choose) = 0;
 
     // Replaces the content; the clipboard offers it until someone else takes over.
     virtual void write(const ClipboardContent &content) = 0;

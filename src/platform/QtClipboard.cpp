@@ -1,76 +1,24 @@
 #include "platform/QtClipboard.h"
 
+#include "platform/X11Connection.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QSet>
-
-namespace {
-
-// Targets of the selection protocol itself, and Qt's alias for any image format.
-const QSet<QString> &notContentFormats()
-{
-    static const QSet<QString> formats{
-        QStringLiteral("TARGETS"),
-        QStringLiteral("MULTIPLE"),
-        QStringLiteral("TIMESTAMP"),
-        QStringLiteral("SAVE_TARGETS"),
-        QStringLiteral("application/x-qt-image"),
-    };
-    return formats;
-}
-
-} // namespace
 
 QtClipboard::QtClipboard(QObject *parent)
     : Clipboard(parent)
     , m_clipboard(QGuiApplication::clipboard())
 {
-    connect(m_clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard)
-            onDataChanged();
-    });
+    const std::optional<X11Connection> application = X11Connection::ofApplication();
+    m_reader = X11ClipboardReader::open(application ? application->raw() : nullptr);
+    if (m_reader)
+        connect(m_reader.get(), &X11ClipboardReader::changed, this, &Clipboard::changed);
 }
 
-void QtClipboard::onDataChanged()
+std::optional<ClipboardSnapshot> QtClipboard::read(const FormatChooser &choose)
 {
-    ++m_changeCount;
-    emit changed();
-}
-
-const QMimeData *QtClipboard::mimeData() const
-{
-    return m_clipboard->mimeData(QClipboard::Clipboard);
-}
-
-QStringList QtClipboard::formats() const
-{
-    const QMimeData *mime = mimeData();
-    if (!mime)
-        return {};
-    QStringList formats;
-    const QSet<QString> &skipped = notContentFormats();
-    for (const QString &format : mime->formats()) {
-        if (!skipped.contains(format) && !formats.contains(format))
-            formats.append(format);
-    }
-    return formats;
-}
-
-std::optional<QByteArray> QtClipboard::data(const QString &format) const
-{
-    const QMimeData *mime = mimeData();
-    if (!mime || !mime->hasFormat(format))
-        return std::nullopt;
-    return mime->data(format);
-}
-
-std::optional<QString> QtClipboard::text() const
-{
-    const QMimeData *mime = mimeData();
-    if (!mime || !mime->hasText())
-        return std::nullopt;
-    return mime->text();
+    return m_reader ? m_reader->read(choose) : std::nullopt;
 }
 
 void QtClipboard::write(const ClipboardContent &content)

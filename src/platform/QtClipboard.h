@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/Clipboard.h"
+#include "platform/X11ClipboardReader.h"
+
+#include <memory>
 
 class QClipboard;
-class QMimeData;
 
-// The X11 clipboard through Qt. Needs a QGuiApplication on the xcb platform; the
-// offscreen platform has no clipboard to share.
+// The X11 clipboard: written through Qt, which then serves our content to other
+// applications, and watched and read on a connection of its own. Needs a QGuiApplication
+// on the xcb platform; the offscreen platform has no clipboard to share.
 class QtClipboard final : public Clipboard
 {
     Q_OBJECT
@@ -14,20 +17,15 @@ class QtClipboard final : public Clipboard
 public:
     explicit QtClipboard(QObject *parent = nullptr);
 
-    qint64 changeCount() const override { return m_changeCount; }
+    qint64 changeCount() const override { return m_reader ? m_reader->changeCount() : 0; }
     // Linux has no such setting.
     ClipboardAccess accessBehavior() const override { return ClipboardAccess::Default; }
 
-    QStringList formats() const override;
-    std::optional<QByteArray> data(const QString &format) const override;
-    std::optional<QString> text() const override;
+    std::optional<ClipboardSnapshot> read(const FormatChooser &choose) override;
 
     void write(const ClipboardContent &content) override;
 
 private:
-    void onDataChanged();
-    const QMimeData *mimeData() const;
-
     QClipboard *m_clipboard;
-    qint64 m_changeCount = 0;
+    std::unique_ptr<X11ClipboardReader> m_reader;
 };

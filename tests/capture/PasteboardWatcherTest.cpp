@@ -256,6 +256,22 @@ TEST_F(PasteboardWatcherTest, AnnouncedChangeIsReadAtOnceSoQuickCopiesEachCount)
     EXPECT_EQ(events.at(1).text, QStringLiteral("second"));
 }
 
+// A change read only after the next owner took over finds that owner; its own notice then
+// finds it again, and the copy must count once.
+TEST_F(PasteboardWatcherTest, ReadFindingTheOwnerOfTheReadBeforeYieldsNothing)
+{
+    const auto watcher = makeWatcher();
+    watcher->start();
+    clipboard.copyQuietly(contentOf({{ClipboardFormats::plainText, "overtaken"}}));
+    clipboard.copy(contentOf({{ClipboardFormats::plainText, "latest"}}));
+    clipboard.announceAgain();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.first().text, QStringLiteral("latest"));
+
+    clipboard.copy(contentOf({{ClipboardFormats::plainText, "latest"}}));
+    EXPECT_EQ(events.size(), 2);
+}
+
 TEST_F(PasteboardWatcherTest, EventsFlowOnlyWhileStarted)
 {
     const auto watcher = makeWatcher();

@@ -156,9 +156,10 @@ TEST_F(PasteboardWatcherX11Test, CopyIsCapturedEvenWhenItsOwnerExitsRightAfter)
     ASSERT_TRUE(waitForEvents(1));
     EXPECT_EQ(events.first().text, QStringLiteral("gone soon"));
     EXPECT_TRUE(events.first().rich);
+    const qint64 owned = clipboard.changeCount();
     ASSERT_TRUE(owner->waitForExit());
     // With the owner gone the clipboard is empty, and that change is no copy.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.formats().isEmpty(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.changeCount() > owned; }, 20'000));
     expectOnlySentinelAfter(1);
 }
 

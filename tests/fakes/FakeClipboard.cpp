@@ -10,22 +10,23 @@ void FakeClipboard::copyQuietly(const ClipboardContent &content)
 {
     m_content = content;
     ++m_changeCount;
+    ++m_ownerTime;
 }
 
-QStringList FakeClipboard::formats() const
+void FakeClipboard::announceAgain()
+{
+    ++m_changeCount;
+    emit changed();
+}
+
+std::optional<ClipboardSnapshot> FakeClipboard::read(const FormatChooser &choose)
 {
     m_reads.append(QStringLiteral("formats"));
-    return m_content.names();
-}
-
-std::optional<QByteArray> FakeClipboard::data(const QString &format) const
-{
-    m_reads.append(format);
-    return m_content.data(format);
-}
-
-std::optional<QString> FakeClipboard::text() const
-{
-    const std::optional<QByteArray> utf8 = data(ClipboardFormats::plainText);
-    return utf8 ? std::optional<QString>(QString::fromUtf8(*utf8)) : std::nullopt;
+    ClipboardSnapshot snapshot{.formats = m_content.names(), .ownerTime = m_ownerTime};
+    for (const QString &format : choose(snapshot.formats)) {
+        m_reads.append(format);
+        if (const std::optional<QByteArray> data = m_content.data(format))
+            snapshot.data.insert(format, *data);
+    }
+    return snapshot;
 }

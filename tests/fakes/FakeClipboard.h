@@ -14,24 +14,26 @@ public:
     void copy(const ClipboardContent &content);
     // The same, but the change is seen only by polling.
     void copyQuietly(const ClipboardContent &content);
+    // One more notice for the copy already there, as when a change is read only after the
+    // next owner has taken over and that owner's own notice follows.
+    void announceAgain();
     void setAccessBehavior(ClipboardAccess access) { m_access = access; }
 
     const ClipboardContent &content() const { return m_content; }
-    // Each question put to the clipboard since the last clearReads(): "formats", or the
+    // Each question put to the clipboard since the last clearReads(): "formats", or a
     // format whose data was asked for.
     const QStringList &reads() const { return m_reads; }
     void clearReads() { m_reads.clear(); }
 
     qint64 changeCount() const override { return m_changeCount; }
     ClipboardAccess accessBehavior() const override { return m_access; }
-    QStringList formats() const override;
-    std::optional<QByteArray> data(const QString &format) const override;
-    std::optional<QString> text() const override;
+    std::optional<ClipboardSnapshot> read(const FormatChooser &choose) override;
     void write(const ClipboardContent &content) override { copy(content); }
 
 private:
     ClipboardContent m_content;
     qint64 m_changeCount = 0;
+    quint32 m_ownerTime = 0;
     ClipboardAccess m_access = ClipboardAccess::Default;
-    mutable QStringList m_reads;
+    QStringList m_reads;
 };

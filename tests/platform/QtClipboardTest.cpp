@@ -10,23 +10,66 @@
 
 namespace {
 
-TEST(QtClipboard, CountsEachCopyAndOffersOnlyContentFormats)
+QStringList everything(const QStringList &formats)
+{
+    return formats;
+}
+
+bool waitForChange(const QtClipboard &clipboard, qint64 count)
+{
+    return QTest::qWaitFor([&] { return clipboard.changeCount() >= count; }, 20'000);
+}
+
+TEST(QtClipboard, CountsEachCopyAndReadsOnlyTheContentFormatsAskedFor)
 {
     QtClipboard clipboard;
     const qint64 before = clipboard.changeCount();
 
     const auto xclip = Xclip::copy(QStringLiteral("text/html"), "<p>hi</p>");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.changeCount() == before + 1; }, 20'000));
-    EXPECT_EQ(clipboard.formats(), QStringList{"text/html"});
-    EXPECT_EQ(clipboard.data(QStringLiteral("text/html")), QByteArray("<p>hi</p>"));
-    EXPECT_EQ(clipboard.data(QStringLiteral("text/rtf")), std::nullopt);
-    EXPECT_EQ(clipboard.text(), std::nullopt);
+    ASSERT_TRUE(waitForChange(clipboard, before + 1));
+    std::optional<ClipboardSnapshot> snapshot = clipboard.read(everything);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->formats, QStringList{"text/html"});
+    EXPECT_EQ(snapshot->value(QStringLiteral("text/html")), QByteArray("<p>hi</p>"));
 
     HelperProcess owner(QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER),
                         {"text/plain=plain ü", "x-special/other=1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.changeCount() == before + 2; }, 20'000));
-    EXPECT_EQ(clipboard.formats(), (QStringList{"text/plain", "x-special/other"}));
-    EXPECT_EQ(clipboard.text(), QStringLiteral("plain ü"));
+    ASSERT_TRUE(waitForChange(clipboard, before + 2));
+    snapshot = clipboard.read([](const QStringList &) { return QStringList{"text/plain"}; });
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->formats, (QStringList{"text/plain", "x-special/other"}));
+    EXPECT_EQ(snapshot->value(QStringLiteral("text/plain")), QStringLiteral("plain ü").toUtf8());
+    EXPECT_EQ(snapshot->value(QStringLiteral("x-special/other")), std::nullopt);
+    EXPECT_EQ(owner.waitForLine(QStringLiteral("delivered")), QStringLiteral("text/plain"));
+}
+
+// Owners that answer TIMESTAMP and owners that do not (xclip): every read of one copy
+// finds the same owner time, and the next copy another.
+TEST(QtClipboard, EachCopyHasAnOwnerTimeOfItsOwn)
+{
+    QtClipboard clipboard;
+    const auto copies = {
+        std::pair{"xclip", std::function([] { return Xclip::copy("UTF8_STRING", "by xclip"); })},
+        std::pair{"helper", std::function([] {
+                      return std::make_unique<HelperProcess>(
+                          QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER),
+                          QStringList{"text/plain=by the helper"});
+                  })},
+    };
+    QList<quint32> times;
+    for (const auto &[name, copy] : copies) {
+        SCOPED_TRACE(name);
+        const qint64 before = clipboard.changeCount();
+        const auto owner = copy();
+        ASSERT_TRUE(waitForChange(clipboard, before + 1));
+        const std::optional<ClipboardSnapshot> first = clipboard.read(everything);
+        const std::optional<ClipboardSnapshot> again = clipboard.read(everything);
+        ASSERT_TRUE(first && again);
+        EXPECT_NE(first->ownerTime, 0u);
+        EXPECT_EQ(again->ownerTime, first->ownerTime);
+        EXPECT_FALSE(times.contains(first->ownerTime));
+        times.append(first->ownerTime);
+    }
 }
 
 TEST(QtClipboard, OwnerLeavingIsAChangeToNothing)
@@ -34,15 +77,17 @@ TEST(QtClipboard, OwnerLeavingIsAChangeToNothing)
     QtClipboard clipboard;
     auto owner = std::make_unique<HelperProcess>(QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER),
                                                  QStringList{"text/plain=short-lived"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.text() == "short-lived"; }, 20'000));
+    ASSERT_TRUE(waitForChange(clipboard, 1));
     const qint64 owned = clipboard.changeCount();
     owner.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.changeCount() > owned; }, 20'000));
-    EXPECT_TRUE(clipboard.formats().isEmpty());
-    EXPECT_EQ(clipboard.text(), std::nullopt);
+    ASSERT_TRUE(waitForChange(clipboard, owned + 1));
+    const std::optional<ClipboardSnapshot> snapshot = clipboard.read(everything);
+    ASSERT_TRUE(snapshot);
+    EXPECT_TRUE(snapshot->formats.isEmpty());
+    EXPECT_TRUE(snapshot->data.isEmpty());
 }
 
-TEST(QtClipboard, WritesEveryFormatUnderItsOwnNameForOtherClients)
+TEST(QtClipboard, WritesEveryFormatUnderItsOwnNameForOtherClientsButNeverReadsItsOwn)
 {
     QtClipboard clipboard;
     ClipboardContent content;
@@ -50,7 +95,8 @@ TEST(QtClipboard, WritesEveryFormatUnderItsOwnNameForOtherClients)
     content.add(QStringLiteral("app.clip.self"), "1");
     content.add(QStringLiteral("x-kde-passwordManagerHint"), "secret");
     clipboard.write(content);
-    EXPECT_EQ(clipboard.changeCount(), 1);
+    ASSERT_TRUE(waitForChange(clipboard, 1));
+    EXPECT_EQ(clipboard.read(everything), std::nullopt);
 
     const std::optional<QByteArray> targets = Xclip::read(QStringLiteral("TARGETS"));
     ASSERT_TRUE(targets);

@@ -1,0 +1,379 @@
+#include "platform/X11ClipboardReader.h"
+
+#include <QDeadlineTimer>
+#include <QLoggingCategory>
+#include <QSet>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <utility>
+#include <xcb/xfixes.h>
+
+namespace {
+
+Q_LOGGING_CATEGORY(clipboardLog, "com.marrowfield.clip.capture")
+
+struct FreeDeleter
+{
+    void operator()(void *pointer) const { std::free(pointer); }
+};
+template<typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+// Transfers larger than this are dropped: a picture is capped well below it.
+constexpr qsizetype maximumTransferBytes = 64 * 1024 * 1024;
+
+// Targets of the selection protocol itself, and Qt's alias for any image format.
+const QSet<QByteArray> &protocolTargets()
+{
+    static const QSet<QByteArray> targets{"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS",
+                                          "DELETE", "INSERT_SELECTION", "INSERT_PROPERTY",
+                                          "application/x-qt-image"};
+    return targets;
+}
+
+// The names plain text goes by, the best first.
+const QList<QByteArray> &textTargets()
+{
+    static const QList<QByteArray> targets{"UTF8_STRING", "text/plain;charset=utf-8",
+                                           "text/plain", "STRING", "TEXT", "COMPOUND_TEXT"};
+    return targets;
+}
+
+} // namespace
+
+std::unique_ptr<X11ClipboardReader> X11ClipboardReader::open(xcb_connection_t *application)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        qCWarning(clipboardLog, "The clipboard cannot be watched: no X display");
+        return nullptr;
+    }
+    const xcb_setup_t *own = application ? xcb_get_setup(application) : nullptr;
+    std::unique_ptr<X11ClipboardReader> reader(new X11ClipboardReader(
+        connection, own ? own->resource_id_base : 0, own ? own->resource_id_mask : 0));
+    if (!reader->setUp()) {
+        qCWarning(clipboardLog, "The clipboard cannot be watched: the display lacks XFixes");
+        return nullptr;
+    }
+    return reader;
+}
+
+X11ClipboardReader::X11ClipboardReader(xcb_connection_t *connection, quint32 ownBase,
+                                       quint32 ownMask)
+    : m_connection(connection)
+    , m_ownBase(ownBase)
+    , m_ownMask(ownMask)
+{}
+
+X11ClipboardReader::~X11ClipboardReader()
+{
+    m_notifier.reset();
+    xcb_disconnect(m_connection);
+}
+
+bool X11ClipboardReader::setUp()
+{
+    const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(m_connection, &xcb_xfixes_id);
+    if (!xfixes || !xfixes->present)
+        return false;
+    Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+        m_connection, xcb_xfixes_query_version(m_connection, 5, 0), nullptr));
+    if (!version)
+        return false;
+    m_firstXFixesEvent = xfixes->first_event;
+    m_clipboard = atom("CLIPBOARD");
+    // Known before any read, so that a read makes no round trip for them.
+    for (const char *name : {"TARGETS", "TIMESTAMP", "INCR", "_QUILLMOOR_TARGETS",
+                             "_QUILLMOOR_TIMESTAMP"})
+        atom(name);
+    renewWindow();
+    Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr));
+    m_owner = owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
+    m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_connection),
+                                                   QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] {
+        drain();
+        if (std::exchange(m_announcePending, false))
+            emit changed();
+    });
+    return true;
+}
+
+// The requestor window, also the one the change notices are addressed to. A new one after
+// a read that timed out, so that late answers to it land nowhere.
+void X11ClipboardReader::renewWindow()
+{
+    if (m_window != XCB_WINDOW_NONE)
+        xcb_destroy_window(m_connection, m_window);
+    m_window = xcb_generate_id(m_connection);
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
+    xcb_xfixes_select_selection_input(m_connection, m_window, m_clipboard,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    xcb_flush(m_connection);
+}
+
+xcb_atom_t X11ClipboardReader::atom(const QByteArray &name)
+{
+    if (const auto found = m_atoms.constFind(name); found != m_atoms.constEnd())
+        return *found;
+    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, name.size(), name.constData()), nullptr));
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    m_atoms.insert(name, atom);
+    m_names.insert(atom, name);
+    return atom;
+}
+
+// Asks for every unknown name at once: one round trip however many there are.
+void X11ClipboardReader::requestNames(const QList<xcb_atom_t> &atoms)
+{
+    QList<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
+    for (const xcb_atom_t atom : atoms) {
+        if (!m_names.contains(atom))
+            asked.append({atom, xcb_get_atom_name(m_connection, atom)});
+    }
+    for (const auto &[atom, cookie] : asked) {
+        Reply<xcb_get_atom_name_reply_t> reply(
+            xcb_get_atom_name_reply(m_connection, cookie, nullptr));
+        const QByteArray name = reply ? QByteArray(xcb_get_atom_name_name(reply.get()),
+                                                   xcb_get_atom_name_name_length(reply.get()))
+                                      : QByteArray();
+        m_names.insert(atom, name);
+        if (!name.isEmpty())
+            m_atoms.insert(name, atom);
+    }
+}
+
+QByteArray X11ClipboardReader::nameOf(xcb_atom_t atom)
+{
+    requestNames({atom});
+    return m_names.value(atom);
+}
+
+std::optional<ClipboardSnapshot> X11ClipboardReader::read(const Clipboard::FormatChooser &choose)
+{
+    std::optional<ClipboardSnapshot> snapshot = readNow(choose);
+    announceLater();
+    return snapshot;
+}
+
+std::optional<ClipboardSnapshot>
+X11ClipboardReader::readNow(const Clipboard::FormatChooser &choose)
+{
+    drain();
+    if (m_owner != XCB_WINDOW_NONE && m_ownMask != 0 && (m_owner & ~m_ownMask) == m_ownBase)
+        return std::nullopt;
+    ClipboardSnapshot snapshot{.ownerTime = m_noticeTime};
+    if (m_owner == XCB_WINDOW_NONE)
+        return snapshot;
+
+    // A notice arriving before the last answer means the owner may have changed between
+    // two answers; the read is dropped, and the new owner's own notice reads it again.
+    const qint64 changesBefore = m_changeCount;
+    std::vector<Transfer> offer{{atom("TARGETS"), atom("_QUILLMOOR_TARGETS")},
+                                {atom("TIMESTAMP"), atom("_QUILLMOOR_TIMESTAMP")}};
+    const bool answered = transfer(offer);
+    if (!answered || m_changeCount != changesBefore)
+        return std::nullopt;
+    const std::optional<QByteArray> &timestamp = offer[1].data;
+    if (timestamp && timestamp->size() >= qsizetype(sizeof(quint32)))
+        std::memcpy(&snapshot.ownerTime, timestamp->constData(), sizeof(quint32));
+    if (!offer[0].data)
+        return snapshot;
+
+    QList<xcb_atom_t> targets(offer[0].data->size() / qsizetype(sizeof(xcb_atom_t)));
+    std::memcpy(targets.data(), offer[0].data->constData(), targets.size() * sizeof(xcb_atom_t));
+    QHash<QString, xcb_atom_t> targetOf;
+    snapshot.formats = formatsOf(targets, targetOf);
+
+    const QStringList wanted = choose(snapshot.formats);
+    std::vector<Transfer> content;
+    for (const QString &format : wanted) {
+        if (targetOf.contains(format))
+            content.push_back({targetOf.value(format),
+                               atom("_QUILLMOOR_DATA_" + QByteArray::number(content.size()))});
+    }
+    if (content.empty())
+        return snapshot;
+    if (!transfer(content) || m_changeCount != changesBefore)
+        return std::nullopt;
+    const xcb_atom_t latin1 = XCB_ATOM_STRING;
+    for (qsizetype index = 0; index < qsizetype(content.size()); ++index) {
+        const Transfer &done = content[size_t(index)];
+        if (!done.data)
+            continue;
+        const QString &format = wanted[index];
+        snapshot.data.insert(format, format == ClipboardFormats::plainText ? utf8Text(done, latin1)
+                                                                           : *done.data);
+    }
+    return snapshot;
+}
+
+QStringList X11ClipboardReader::formatsOf(const QList<xcb_atom_t> &targets,
+                                          QHash<QString, xcb_atom_t> &targetOf)
+{
+    requestNames(targets);
+    QStringList formats;
+    qsizetype bestText = textTargets().size();
+    for (const xcb_atom_t target : targets) {
+        const QByteArray name = m_names.value(target);
+        if (name.isEmpty() || protocolTargets().contains(name))
+            continue;
+        const qsizetype textRank = textTargets().indexOf(name);
+        const QString format = textRank >= 0 ? ClipboardFormats::plainText : QString::fromUtf8(name);
+        if (!formats.contains(format))
+            formats.append(format);
+        if (textRank < 0) {
+            targetOf.insert(format, target);
+        } else if (textRank < bestText) {
+            bestText = textRank;
+            targetOf.insert(format, target);
+        }
+    }
+    return formats;
+}
+
+QByteArray X11ClipboardReader::utf8Text(const Transfer &transfer, xcb_atom_t latin1)
+{
+    if (transfer.type == latin1)
+        return QString::fromLatin1(*transfer.data).toUtf8();
+    return *transfer.data;
+}
+
+// Sends every request at once and waits for all the answers, reading incremental transfers
+// to their end.
+bool X11ClipboardReader::transfer(std::vector<Transfer> &transfers)
+{
+    for (const Transfer &each : transfers)
+        xcb_convert_selection(m_connection, m_window, m_clipboard, each.target, each.property,
+                              XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+    const QDeadlineTimer deadline(readTimeoutMs);
+    const auto finished = [&transfers] {
+        return std::all_of(transfers.begin(), transfers.end(),
+                           [](const Transfer &each) { return each.done; });
+    };
+    while (!finished()) {
+        if (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            handle(event, &transfers);
+            std::free(event);
+            continue;
+        }
+        if (xcb_connection_has_error(m_connection) || deadline.hasExpired()) {
+            qCWarning(clipboardLog, "The clipboard's owner did not answer in time");
+            renewWindow();
+            return false;
+        }
+        pollfd socket{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        ::poll(&socket, 1, int(deadline.remainingTime()));
+    }
+    return true;
+}
+
+void X11ClipboardReader::drain()
+{
+    while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+        handle(event, nullptr);
+        std::free(event);
+    }
+}
+
+void X11ClipboardReader::handle(const xcb_generic_event_t *event, std::vector<Transfer> *transfers)
+{
+    const uint8_t type = event->response_type & ~0x80;
+    if (type == m_firstXFixesEvent + XCB_XFIXES_SELECTION_NOTIFY) {
+        const auto *notice = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
+        if (notice->selection != m_clipboard)
+            return;
+        m_owner = notice->owner;
+        m_noticeTime = notice->selection_timestamp;
+        ++m_changeCount;
+        m_announcePending = true;
+    } else if (type == XCB_SELECTION_NOTIFY && transfers) {
+        received(reinterpret_cast<const xcb_selection_notify_event_t *>(event), *transfers);
+    } else if (type == XCB_PROPERTY_NOTIFY && transfers) {
+        receivedChunk(reinterpret_cast<const xcb_property_notify_event_t *>(event), *transfers);
+    }
+}
+
+void X11ClipboardReader::received(const xcb_selection_notify_event_t *notice,
+                                  std::vector<Transfer> &transfers)
+{
+    if (notice->requestor != m_window)
+        return;
+    for (Transfer &each : transfers) {
+        if (each.done || each.incremental || each.target != notice->target)
+            continue;
+        if (notice->property == XCB_ATOM_NONE) {
+            each.done = true;
+            return;
+        }
+        std::optional<QByteArray> data = takeProperty(each.property, &each.type);
+        if (each.type == atom("INCR")) {
+            // Deleting the property asked for the first piece.
+            each.incremental = true;
+            each.data = QByteArray();
+            return;
+        }
+        each.data = std::move(data);
+        each.done = true;
+        return;
+    }
+}
+
+void X11ClipboardReader::receivedChunk(const xcb_property_notify_event_t *notice,
+                                       std::vector<Transfer> &transfers)
+{
+    if (notice->window != m_window || notice->state != XCB_PROPERTY_NEW_VALUE)
+        return;
+    for (Transfer &each : transfers) {
+        if (each.done || !each.incremental || each.property != notice->atom)
+            continue;
+        xcb_atom_t type = XCB_ATOM_NONE;
+        const std::optional<QByteArray> piece = takeProperty(each.property, &type);
+        if (!piece || piece->isEmpty()) {
+            each.done = true;
+            each.type = type;
+            return;
+        }
+        each.data->append(*piece);
+        if (each.data->size() > maximumTransferBytes) {
+            each.data.reset();
+            each.done = true;
+        }
+        return;
+    }
+}
+
+std::optional<QByteArray> X11ClipboardReader::takeProperty(xcb_atom_t property, xcb_atom_t *type)
+{
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        m_connection,
+        xcb_get_property(m_connection, 1, m_window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                         maximumTransferBytes / 4),
+        nullptr));
+    xcb_flush(m_connection);
+    if (!reply || reply->type == XCB_ATOM_NONE)
+        return std::nullopt;
+    *type = reply->type;
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
+// Notices read off the connection during a read do not wake the socket
+// notifier, so they are announced from the event loop.
+void X11ClipboardReader::announceLater()
+{
+    if (std::exchange(m_announcePending, false))
+        QMetaObject::invokeMethod(this, &X11ClipboardReader::changed, Qt::QueuedConnection);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <memory>
+#include <optional>
+#include <vector>
+#include <xcb/xcb.h>
+
+// Watches and reads the X11 clipboard on a connection of its own, so that neither waits on
+// the application's event handling. The server announces every change of owner (XFixes)
+// with the time the owner took the clipboard; a read asks the owner for its formats and its
+// TIMESTAMP, then for every format wanted, each batch in one pass.
+class X11ClipboardReader final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How long a read waits for an owner that does not answer.
+    static constexpr int readTimeoutMs = 2'000;
+
+    // None when the display cannot be reached or lacks XFixes. Windows of the given
+    // connection (the application's) count as our own: their content is never read.
+    static std::unique_ptr<X11ClipboardReader> open(xcb_connection_t *application);
+    ~X11ClipboardReader() override;
+
+    // Steps once for every change of owner.
+    qint64 changeCount() const { return m_changeCount; }
+    std::optional<ClipboardSnapshot> read(const Clipboard::FormatChooser &choose);
+
+signals:
+    void changed();
+
+private:
+    // One format asked of the owner, and what came of it.
+    struct Transfer
+    {
+        xcb_atom_t target;
+        xcb_atom_t property;
+        bool done = false;
+        bool incremental = false;
+        xcb_atom_t type = XCB_ATOM_NONE;
+        std::optional<QByteArray> data;
+    };
+
+    X11ClipboardReader(xcb_connection_t *connection, quint32 ownBase, quint32 ownMask);
+    bool setUp();
+    xcb_atom_t atom(const QByteArray &name);
+    QByteArray nameOf(xcb_atom_t atom);
+    void requestNames(const QList<xcb_atom_t> &atoms);
+
+    bool transfer(std::vector<Transfer> &transfers);
+    void drain();
+    void handle(const xcb_generic_event_t *event, std::vector<Transfer> *transfers);
+    void received(const xcb_selection_notify_event_t *notice, std::vector<Transfer> &transfers);
+    void receivedChunk(const xcb_property_notify_event_t *notice,
+                       std::vector<Transfer> &transfers);
+    std::optional<QByteArray> takeProperty(xcb_atom_t property, xcb_atom_t *type);
+    void renewWindow();
+    std::optional<ClipboardSnapshot> readNow(const Clipboard::FormatChooser &choose);
+    void announceLater();
+
+    QStringList formatsOf(const QList<xcb_atom_t> &targets,
+                          QHash<QString, xcb_atom_t> &targetOf);
+    static QByteArray utf8Text(const Transfer &transfer, xcb_atom_t latin1);
+
+    xcb_connection_t *m_connection;
+    const quint32 m_ownBase;
+    const quint32 m_ownMask;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    uint8_t m_firstXFixesEvent = 0;
+    xcb_atom_t m_clipboard = XCB_ATOM_NONE;
+    QHash<QByteArray, xcb_atom_t> m_atoms;
+    QHash<xcb_atom_t, QByteArray> m_names;
+    xcb_window_t m_owner = XCB_WINDOW_NONE;
+    quint32 m_noticeTime = 0;
+    qint64 m_changeCount = 0;
+    bool m_announcePending = false;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
