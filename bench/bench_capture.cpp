@@ -1,13 +1,20 @@
-// Time from a copy made by another program to the copy event, on a private Xvfb display.
+// Copies made by another program, on a private Xvfb display: how many become rows of the
+// library, how many rows were counted twice, and the time from each copy to its event.
 // The other program stamps each copy with CLOCK_MONOTONIC; the event is stamped on
-// arrival with the same clock.
+// arrival with the same clock. Each run is made on a quiet machine and again while busy
+// processes keep every core occupied.
 #include "capture/PasteboardWatcher.h"
+#include "clips/Intake.h"
 #include "platform/QtClipboard.h"
+#include "store/LibraryFilter.h"
+#include "store/LibraryStore.h"
 #include "x11/HelperProcess.h"
 #include "x11/VirtualDisplay.h"
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <benchmark/benchmark.h>
@@ -15,6 +22,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -25,21 +34,54 @@ qint64 monotonicNanoseconds()
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// Programs that spin on every core for as long as the object lives.
+class BusyCores
+{
+public:
+    explicit BusyCores(int count)
+    {
+        for (int index = 0; index < count; ++index) {
+            auto process = std::make_unique<QProcess>();
+            process->start(QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            process->waitForStarted();
+            m_processes.push_back(std::move(process));
+        }
+    }
+    ~BusyCores()
+    {
+        for (const auto &process : m_processes) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
 struct CopyRun
 {
     QList<double> latenciesMs; // of the copies that arrived
     int made = 0;
+    int rows = 0;
+    int countedTwice = 0; // copies counted on a row beyond its first
 };
 
-// Has the helper make `copies` copies `gapMs` apart and matches each event to its copy.
+// Has the helper make `copies` copies `gapMs` apart, stores each event as the library
+// does, and matches each event to its copy.
 CopyRun runCopies(int copies, int gapMs)
 {
+    QTemporaryDir images;
+    const auto store = LibraryStore::openInMemory(images.path());
     QtClipboard clipboard;
     PasteboardWatcher watcher(clipboard, PasteboardWatcher::defaultInterval,
                               [] { return QStringLiteral("bench"); });
     QHash<QString, qint64> arrivals;
-    QObject::connect(&watcher, &PasteboardWatcher::copied, [&arrivals](const CopyEvent &event) {
+    QObject::connect(&watcher, &PasteboardWatcher::copied, [&](const CopyEvent &event) {
         arrivals.insert(event.text, monotonicNanoseconds());
+        if (const std::optional<Clip> clip = Intake::clip(event))
+            store->ingest(*clip);
     });
     watcher.start();
 
@@ -63,6 +105,12 @@ CopyRun runCopies(int copies, int gapMs)
         if (arrived != arrivals.constEnd())
             run.latenciesMs.append(double(*arrived - stamp.first().toLongLong()) / 1e6);
     }
+    LibraryFilter all;
+    all.limit = copies * 2;
+    for (const Clip &row : store->fetch(all)) {
+        ++run.rows;
+        run.countedTwice += row.copyCount - 1;
+    }
     return run;
 }
 
@@ -75,31 +123,30 @@ double percentile(QList<double> values, double fraction)
     return values.at(index);
 }
 
-// Copies far enough apart that each is read on its own.
-void BM_CopyToEventLatency(benchmark::State &state)
+// Arguments: copies, milliseconds between them, busy processes.
+void BM_CopiesStored(benchmark::State &state)
 {
     CopyRun run;
-    for (auto _ : state)
-        run = runCopies(100, 50);
-    state.counters["median_ms"] = percentile(run.latenciesMs, 0.5);
-    state.counters["p95_ms"] = percentile(run.latenciesMs, 0.95);
-    state.counters["arrived"] = double(run.latenciesMs.size());
+    for (auto _ : state) {
+        const BusyCores busy(int(state.range(2)));
+        QTest::qWait(500);
+        run = runCopies(int(state.range(0)), int(state.range(1)));
+    }
     state.counters["copies"] = double(run.made);
-}
-BENCHMARK(BM_CopyToEventLatency)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Twenty copies 10 ms apart: how many become events.
-void BM_QuickSuccessiveCopies(benchmark::State &state)
-{
-    CopyRun run;
-    for (auto _ : state)
-        run = runCopies(20, 10);
-    state.counters["arrived"] = double(run.latenciesMs.size());
-    state.counters["copies"] = double(run.made);
+    state.counters["rows"] = double(run.rows);
+    state.counters["counted_twice"] = double(run.countedTwice);
     state.counters["median_ms"] = percentile(run.latenciesMs, 0.5);
     state.counters["p95_ms"] = percentile(run.latenciesMs, 0.95);
 }
-BENCHMARK(BM_QuickSuccessiveCopies)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopiesStored)
+    ->ArgNames({"copies", "gap_ms", "busy"})
+    ->Args({100, 50, 0})
+    ->Args({100, 50, 8})
+    ->Args({20, 10, 0})
+    ->Args({20, 10, 8})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

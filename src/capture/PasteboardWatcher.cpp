@@ -105,7 +105,8 @@ QStringList PasteboardWatcher::wantedFormats(const QStringList &types)
         return {};
     using namespace ClipboardFormats;
     QStringList wanted;
-    for (const QString &format : {passwordManagerHint, chromiumSourceURL, uriList, plainText, rtf, html}) {
+    for (const QString &format :
+         {passwordManagerHint, chromiumSourceURL, uriList, plainText, rtf, html}) {
         if (types.contains(format))
             wanted.append(format);
     }
@@ -153,8 +154,8 @@ std::optional<CopyEvent> PasteboardWatcher::eventFrom(const ClipboardSnapshot &c
     if (!text)
         return imageEvent(std::move(event), content);
     event.text = QString::fromUtf8(*text);
-    event.rich = RichText::make(content.value(ClipboardFormats::rtf),
-                                content.value(ClipboardFormats::html));
+    event.rich =
+        RichText::make(content.value(ClipboardFormats::rtf), content.value(ClipboardFormats::html));
     return event;
 }
 

@@ -27,17 +27,17 @@ constexpr qsizetype maximumTransferBytes = 64 * 1024 * 1024;
 // Targets of the selection protocol itself, and Qt's alias for any image format.
 const QSet<QByteArray> &protocolTargets()
 {
-    static const QSet<QByteArray> targets{"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS",
-                                          "DELETE", "INSERT_SELECTION", "INSERT_PROPERTY",
-                                          "application/x-qt-image"};
+    static const QSet<QByteArray> targets{
+        "TARGETS", "MULTIPLE",         "TIMESTAMP",       "SAVE_TARGETS",
+        "DELETE",  "INSERT_SELECTION", "INSERT_PROPERTY", "application/x-qt-image"};
     return targets;
 }
 
 // The names plain text goes by, the best first.
 const QList<QByteArray> &textTargets()
 {
-    static const QList<QByteArray> targets{"UTF8_STRING", "text/plain;charset=utf-8",
-                                           "text/plain", "STRING", "TEXT", "COMPOUND_TEXT"};
+    static const QList<QByteArray> targets{
+        "UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING", "TEXT", "COMPOUND_TEXT"};
     return targets;
 }
 
@@ -76,7 +76,8 @@ X11ClipboardReader::~X11ClipboardReader()
 
 bool X11ClipboardReader::setUp()
 {
-    const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(m_connection, &xcb_xfixes_id);
+    const xcb_query_extension_reply_t *xfixes =
+        xcb_get_extension_data(m_connection, &xcb_xfixes_id);
     if (!xfixes || !xfixes->present)
         return false;
     Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
@@ -87,7 +88,7 @@ bool X11ClipboardReader::setUp()
     m_clipboard = atom("CLIPBOARD");
     // Known before any read, so that a read makes no round trip for them.
     for (const char *name : {"TARGETS", "TIMESTAMP", "INCR", "_QUILLMOOR_TARGETS",
-                             "_QUILLMOOR_TIMESTAMP"})
+                             "_QUILLMOOR_TIMESTAMP", "_QUILLMOOR_TIMESTAMP_END"})
         atom(name);
     renewWindow();
     Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
@@ -167,8 +168,7 @@ std::optional<ClipboardSnapshot> X11ClipboardReader::read(const Clipboard::Forma
     return snapshot;
 }
 
-std::optional<ClipboardSnapshot>
-X11ClipboardReader::readNow(const Clipboard::FormatChooser &choose)
+std::optional<ClipboardSnapshot> X11ClipboardReader::readNow(const Clipboard::FormatChooser &choose)
 {
     drain();
     if (m_owner != XCB_WINDOW_NONE && m_ownMask != 0 && (m_owner & ~m_ownMask) == m_ownBase)
@@ -177,46 +177,56 @@ X11ClipboardReader::readNow(const Clipboard::FormatChooser &choose)
     if (m_owner == XCB_WINDOW_NONE)
         return snapshot;
 
-    // A notice arriving before the last answer means the owner may have changed between
-    // two answers; the read is dropped, and the new owner's own notice reads it again.
+    // Any change of owner before the last answer is announced before that answer. Then
+    // the answers may come from two owners, unless the owner's time, asked first and last,
+    // is the same in both. Such a read is dropped, and the new owner's notice reads again.
     const qint64 changesBefore = m_changeCount;
-    std::vector<Transfer> offer{{atom("TARGETS"), atom("_QUILLMOOR_TARGETS")},
-                                {atom("TIMESTAMP"), atom("_QUILLMOOR_TIMESTAMP")}};
-    const bool answered = transfer(offer);
-    if (!answered || m_changeCount != changesBefore)
+    std::vector<Transfer> offer{{atom("TIMESTAMP"), atom("_QUILLMOOR_TIMESTAMP")},
+                                {atom("TARGETS"), atom("_QUILLMOOR_TARGETS")}};
+    if (!transfer(offer))
         return std::nullopt;
-    const std::optional<QByteArray> &timestamp = offer[1].data;
-    if (timestamp && timestamp->size() >= qsizetype(sizeof(quint32)))
-        std::memcpy(&snapshot.ownerTime, timestamp->constData(), sizeof(quint32));
-    if (!offer[0].data)
-        return snapshot;
+    const std::optional<quint32> firstTime = timeOf(offer[0]);
+    if (!firstTime && m_changeCount != changesBefore)
+        return std::nullopt;
+    snapshot.ownerTime = firstTime.value_or(snapshot.ownerTime);
 
-    QList<xcb_atom_t> targets(offer[0].data->size() / qsizetype(sizeof(xcb_atom_t)));
-    std::memcpy(targets.data(), offer[0].data->constData(), targets.size() * sizeof(xcb_atom_t));
-    QHash<QString, xcb_atom_t> targetOf;
-    snapshot.formats = formatsOf(targets, targetOf);
-
-    const QStringList wanted = choose(snapshot.formats);
     std::vector<Transfer> content;
-    for (const QString &format : wanted) {
-        if (targetOf.contains(format))
-            content.push_back({targetOf.value(format),
-                               atom("_QUILLMOOR_DATA_" + QByteArray::number(content.size()))});
+    if (offer[1].data) {
+        QList<xcb_atom_t> targets(offer[1].data->size() / qsizetype(sizeof(xcb_atom_t)));
+        std::memcpy(targets.data(), offer[1].data->constData(),
+                    targets.size() * sizeof(xcb_atom_t));
+        QHash<QString, xcb_atom_t> targetOf;
+        snapshot.formats = formatsOf(targets, targetOf);
+        for (const QString &format : choose(snapshot.formats)) {
+            if (targetOf.contains(format))
+                content.push_back({targetOf.value(format),
+                                   atom("_QUILLMOOR_DATA_" + QByteArray::number(content.size())),
+                                   format});
+        }
     }
-    if (content.empty())
-        return snapshot;
-    if (!transfer(content) || m_changeCount != changesBefore)
+    if (firstTime)
+        content.push_back({atom("TIMESTAMP"), atom("_QUILLMOOR_TIMESTAMP_END")});
+    if (!content.empty() && !transfer(content))
         return std::nullopt;
-    const xcb_atom_t latin1 = XCB_ATOM_STRING;
-    for (qsizetype index = 0; index < qsizetype(content.size()); ++index) {
-        const Transfer &done = content[size_t(index)];
-        if (!done.data)
-            continue;
-        const QString &format = wanted[index];
-        snapshot.data.insert(format, format == ClipboardFormats::plainText ? utf8Text(done, latin1)
-                                                                           : *done.data);
+    const bool oneOwner = m_changeCount == changesBefore || timeOf(content.back()) == firstTime;
+    if (!oneOwner)
+        return std::nullopt;
+    for (const Transfer &done : content) {
+        if (done.data && !done.format.isEmpty())
+            snapshot.data.insert(done.format, done.format == ClipboardFormats::plainText
+                                                  ? utf8Text(done)
+                                                  : *done.data);
     }
     return snapshot;
+}
+
+std::optional<quint32> X11ClipboardReader::timeOf(const Transfer &transfer)
+{
+    if (!transfer.data || transfer.data->size() < qsizetype(sizeof(quint32)))
+        return std::nullopt;
+    quint32 time = 0;
+    std::memcpy(&time, transfer.data->constData(), sizeof time);
+    return time;
 }
 
 QStringList X11ClipboardReader::formatsOf(const QList<xcb_atom_t> &targets,
@@ -230,7 +240,8 @@ QStringList X11ClipboardReader::formatsOf(const QList<xcb_atom_t> &targets,
         if (name.isEmpty() || protocolTargets().contains(name))
             continue;
         const qsizetype textRank = textTargets().indexOf(name);
-        const QString format = textRank >= 0 ? ClipboardFormats::plainText : QString::fromUtf8(name);
+        const QString format =
+            textRank >= 0 ? ClipboardFormats::plainText : QString::fromUtf8(name);
         if (!formats.contains(format))
             formats.append(format);
         if (textRank < 0) {
@@ -243,9 +254,10 @@ QStringList X11ClipboardReader::formatsOf(const QList<xcb_atom_t> &targets,
     return formats;
 }
 
-QByteArray X11ClipboardReader::utf8Text(const Transfer &transfer, xcb_atom_t latin1)
+QByteArray X11ClipboardReader::utf8Text(const Transfer &transfer)
 {
-    if (transfer.type == latin1)
+    // STRING is Latin-1 by definition.
+    if (transfer.type == XCB_ATOM_STRING)
         return QString::fromLatin1(*transfer.data).toUtf8();
     return *transfer.data;
 }

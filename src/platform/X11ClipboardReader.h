@@ -13,8 +13,8 @@
 
 // Watches and reads the X11 clipboard on a connection of its own, so that neither waits on
 // the application's event handling. The server announces every change of owner (XFixes)
-// with the time the owner took the clipboard; a read asks the owner for its formats and its
-// TIMESTAMP, then for every format wanted, each batch in one pass.
+// with the time the owner took the clipboard; a read asks the owner for its TIMESTAMP and
+// formats, then for every format wanted and its TIMESTAMP again, each batch in one pass.
 class X11ClipboardReader final : public QObject
 {
     Q_OBJECT
@@ -41,6 +41,7 @@ private:
     {
         xcb_atom_t target;
         xcb_atom_t property;
+        QString format; // the name it is read for, if it is content
         bool done = false;
         bool incremental = false;
         xcb_atom_t type = XCB_ATOM_NONE;
@@ -57,16 +58,15 @@ private:
     void drain();
     void handle(const xcb_generic_event_t *event, std::vector<Transfer> *transfers);
     void received(const xcb_selection_notify_event_t *notice, std::vector<Transfer> &transfers);
-    void receivedChunk(const xcb_property_notify_event_t *notice,
-                       std::vector<Transfer> &transfers);
+    void receivedChunk(const xcb_property_notify_event_t *notice, std::vector<Transfer> &transfers);
     std::optional<QByteArray> takeProperty(xcb_atom_t property, xcb_atom_t *type);
     void renewWindow();
     std::optional<ClipboardSnapshot> readNow(const Clipboard::FormatChooser &choose);
     void announceLater();
 
-    QStringList formatsOf(const QList<xcb_atom_t> &targets,
-                          QHash<QString, xcb_atom_t> &targetOf);
-    static QByteArray utf8Text(const Transfer &transfer, xcb_atom_t latin1);
+    QStringList formatsOf(const QList<xcb_atom_t> &targets, QHash<QString, xcb_atom_t> &targetOf);
+    static QByteArray utf8Text(const Transfer &transfer);
+    static std::optional<quint32> timeOf(const Transfer &transfer);
 
     xcb_connection_t *m_connection;
     const quint32 m_ownBase;

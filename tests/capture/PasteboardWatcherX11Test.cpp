@@ -2,10 +2,13 @@
 #include "clips/Intake.h"
 #include "common/CopyEventPrinter.h"
 #include "platform/QtClipboard.h"
+#include "store/LibraryFilter.h"
+#include "store/LibraryStore.h"
 #include "x11/HelperProcess.h"
 #include "x11/Xclip.h"
 
 #include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -168,6 +171,37 @@ TEST_F(PasteboardWatcherX11Test, WhatWeWriteBackIsNotCaptured)
     PasteboardWatcher::write(clipboard, QStringLiteral("written by us"), std::nullopt, true);
     EXPECT_EQ(Xclip::read(QStringLiteral("UTF8_STRING")), QByteArray("written by us"));
     expectOnlySentinelAfter(0);
+}
+
+// Copies made as fast as the other program can: some are overtaken before they can be
+// read, but every copy read is stored once, and none is taken for a copy of another.
+TEST_F(PasteboardWatcherX11Test, QuickSuccessiveCopiesAreEachStoredOnceAtMost)
+{
+    QTemporaryDir images;
+    const auto store = LibraryStore::openInMemory(images.path());
+    QObject::connect(&watcher, &PasteboardWatcher::copied, [&store](const CopyEvent &event) {
+        if (const std::optional<Clip> clip = Intake::clip(event))
+            store->ingest(*clip);
+    });
+    HelperProcess owner(QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER),
+                        {"--copies", "100", "--gap", "0"});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !events.isEmpty() && events.last().text == QStringLiteral("copy 100"); },
+        30'000));
+    QTest::qWait(200);
+
+    QSet<QString> texts;
+    for (const CopyEvent &event : std::as_const(events)) {
+        EXPECT_TRUE(event.text.startsWith(QStringLiteral("copy "))) << event.text.toStdString();
+        texts.insert(event.text);
+    }
+    EXPECT_EQ(texts.size(), events.size());
+    LibraryFilter all;
+    all.limit = 1000;
+    const QList<Clip> rows = store->fetch(all);
+    EXPECT_EQ(rows.size(), events.size());
+    for (const Clip &row : rows)
+        EXPECT_EQ(row.copyCount, 1) << row.text.toStdString();
 }
 
 } // namespace
