@@ -1,7 +1,8 @@
 #include "platform/X11ClipboardReader.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QDeadlineTimer>
-#include <QLoggingCategory>
 #include <QSet>
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 #include <xcb/xfixes.h>
 
 namespace {
-
-Q_LOGGING_CATEGORY(clipboardLog, "com.marrowfield.clip.capture")
 
 struct FreeDeleter
 {
@@ -48,14 +47,14 @@ std::unique_ptr<X11ClipboardReader> X11ClipboardReader::open(xcb_connection_t *a
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
-        qCWarning(clipboardLog, "The clipboard cannot be watched: no X display");
+        qCWarning(platformLog, "The clipboard cannot be watched: no X display");
         return nullptr;
     }
     const xcb_setup_t *own = application ? xcb_get_setup(application) : nullptr;
     std::unique_ptr<X11ClipboardReader> reader(new X11ClipboardReader(
         connection, own ? own->resource_id_base : 0, own ? own->resource_id_mask : 0));
     if (!reader->setUp()) {
-        qCWarning(clipboardLog, "The clipboard cannot be watched: the display lacks XFixes");
+        qCWarning(platformLog, "The clipboard cannot be watched: the display lacks XFixes");
         return nullptr;
     }
     return reader;
@@ -282,7 +281,7 @@ bool X11ClipboardReader::transfer(std::vector<Transfer> &transfers)
             continue;
         }
         if (xcb_connection_has_error(m_connection) || deadline.hasExpired()) {
-            qCWarning(clipboardLog, "The clipboard's owner did not answer in time");
+            qCWarning(platformLog, "The clipboard's owner did not answer in time");
             renewWindow();
             return false;
         }
