@@ -154,15 +154,15 @@ TEST_F(PasteboardWatcherX11Test, NothingOfAnIgnoredApplicationsCopyIsRead)
 
 TEST_F(PasteboardWatcherX11Test, CopyIsCapturedEvenWhenItsOwnerExitsRightAfter)
 {
+    const qint64 before = clipboard.changeCount();
     const auto owner =
         copyWith({"--exit-when-read", "text/plain=gone soon", "text/html=<p>gone soon</p>"});
     ASSERT_TRUE(waitForEvents(1));
     EXPECT_EQ(events.first().text, QStringLiteral("gone soon"));
     EXPECT_TRUE(events.first().rich);
-    const qint64 owned = clipboard.changeCount();
     ASSERT_TRUE(owner->waitForExit());
     // With the owner gone the clipboard is empty, and that change is no copy.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.changeCount() > owned; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.changeCount() >= before + 2; }, 20'000));
     expectOnlySentinelAfter(1);
 }
 
