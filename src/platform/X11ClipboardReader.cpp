@@ -100,6 +100,8 @@ bool X11ClipboardReader::setUp()
         if (std::exchange(m_announcePending, false))
             emit changed();
     });
+    drain();
+    m_announcePending = false;
     return true;
 }
 
@@ -163,6 +165,9 @@ QByteArray X11ClipboardReader::nameOf(xcb_atom_t atom)
 std::optional<ClipboardSnapshot> X11ClipboardReader::read(const Clipboard::FormatChooser &choose)
 {
     std::optional<ClipboardSnapshot> snapshot = readNow(choose);
+    // Waiting for a reply moves the events behind it into the connection's queue, where
+    // the socket notifier cannot see them.
+    drain();
     announceLater();
     return snapshot;
 }
@@ -381,8 +386,7 @@ std::optional<QByteArray> X11ClipboardReader::takeProperty(xcb_atom_t property, 
                       xcb_get_property_value_length(reply.get()));
 }
 
-// Notices read off the connection during a read do not wake the socket
-// notifier, so they are announced from the event loop.
+// Notices taken in during a read are announced from the event loop, after the read.
 void X11ClipboardReader::announceLater()
 {
     if (std::exchange(m_announcePending, false))
