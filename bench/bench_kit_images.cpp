@@ -1,4 +1,5 @@
 #include "PictureResponder.h"
+#include "ui/kit/ClipThumb.h"
 #include "ui/kit/RemoteImageCache.h"
 #include "ui/kit/RemoteImageLoad.h"
 #include "ui/kit/Thumbnail.h"
@@ -66,6 +67,33 @@ struct ImagesFolder
         return QUrl::fromLocalFile(file);
     }
 };
+
+// Choosing the thumbnail's content and painting an image clip's decoded picture at 40 px,
+// as a list row does on every repaint.
+void cachedThumbnail40(benchmark::State &state)
+{
+    ImagesFolder folder;
+    QThreadPool decoders;
+    Thumbnail thumbnails(folder.path(), decoders);
+    Clip clip;
+    clip.kind = ClipKind::Image;
+    clip.imageURL =
+        folder.save(screenshot(QSize(1600, 1000), 2), QStringLiteral("a.png")).toString();
+    QEventLoop wait;
+    QObject::connect(&thumbnails, &Thumbnail::loaded, &wait, &QEventLoop::quit);
+    if (!thumbnails.load(QUrl(*clip.imageURL)))
+        wait.exec();
+    const ThumbSources sources{[&](const QUrl &file) { return thumbnails.load(file); },
+                               [](const std::optional<QString> &) { return std::nullopt; }};
+    QImage canvas(40, 40, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    for (auto _ : state) {
+        const ThumbContent content = ThumbContent::choose(clip, sources);
+        ClipThumb::paint(painter, QRectF(0, 0, 40, 40), content, QImage(), QPalette());
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+BENCHMARK(cachedThumbnail40);
 
 // A 4K screenshot from its file to a decoded thumbnail, on a fresh cache each time. The
 // main thread's own CPU time is counted apart.

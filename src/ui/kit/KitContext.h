@@ -3,6 +3,7 @@
 #include "present/DisplayContext.h"
 
 class Clock;
+class KitImages;
 
 // What kit widgets take from their host: how clips are displayed, the one clock, and the
 // shared caches. The host owns everything here and outlives the widgets.
@@ -10,4 +11,5 @@ struct KitContext
 {
     const DisplayContext &display;
     Clock &clock;
+    KitImages &images;
 };

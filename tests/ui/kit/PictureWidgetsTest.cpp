@@ -1,0 +1,103 @@
+#include "PictureFixtures.h"
+#include "PictureResponder.h"
+#include "ui/kit/CardImage.h"
+#include "ui/kit/ClipThumb.h"
+#include "ui/kit/KitImages.h"
+#include "ui/kit/RemoteImage.h"
+#include "ui/kit/Theme.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PictureWidgetsTest : public testing::Test
+{
+protected:
+    QString imagePath(const QString &name) const
+    {
+        return QDir(root.path()).filePath(QStringLiteral("images/") + name);
+    }
+
+    Clip linkWithPicture(const QString &path) const
+    {
+        Clip clip;
+        clip.kind = ClipKind::Url;
+        clip.text = QStringLiteral("https://example.com");
+        clip.imageURL = responder.url(path).toString();
+        return clip;
+    }
+
+    QTemporaryDir root;
+    FakeIconIndex index;
+    PictureResponder responder;
+    KitImages images{root.path() + QStringLiteral("/images"),
+                     root.path() + QStringLiteral("/cache"), index};
+};
+
+TEST_F(PictureWidgetsTest, linkThumbShowsMonogramUntilItsPictureArrives)
+{
+    responder.serve(QStringLiteral("/og.png"),
+                    PictureResponder::picture(pngOf(solidPicture(QSize(80, 80), Qt::darkBlue))));
+    ClipThumb thumb(images, 40);
+    thumb.setClip(linkWithPicture(QStringLiteral("/og.png")));
+    EXPECT_EQ(thumb.content().tile, ThumbContent::Tile::Remote);
+    EXPECT_TRUE(thumb.remotePicture().isNull());
+    thumb.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !thumb.remotePicture().isNull(); }, 5000));
+    EXPECT_EQ(thumb.grab().toImage().pixelColor(20, 20), QColor(Qt::darkBlue));
+}
+
+TEST_F(PictureWidgetsTest, hiddenThumbLoadsNothing)
+{
+    ClipThumb thumb(images, 40);
+    thumb.setClip(linkWithPicture(QStringLiteral("/og.png")));
+    QTest::qWait(200);
+    EXPECT_EQ(responder.requests(QStringLiteral("/og.png")), 0);
+}
+
+TEST_F(PictureWidgetsTest, imageThumbShowsSymbolUntilItsFileAppearsAndDecodes)
+{
+    Clip clip;
+    clip.kind = ClipKind::Image;
+    clip.imageURL = QUrl::fromLocalFile(imagePath(QStringLiteral("shot.png"))).toString();
+    ClipThumb thumb(images, 40);
+    thumb.setClip(clip);
+    thumb.grab();
+    EXPECT_EQ(thumb.content().tile, ThumbContent::Tile::Symbol);
+
+    QDir().mkpath(QFileInfo(imagePath(QStringLiteral("shot.png"))).absolutePath());
+    solidPicture(QSize(64, 64), Qt::darkRed).save(imagePath(QStringLiteral("shot.png")));
+    QSignalSpy loaded(&images.thumbnails(), &Thumbnail::loaded);
+    thumb.grab();
+    ASSERT_TRUE(loaded.wait(5000));
+    const QImage drawn = thumb.grab().toImage();
+    EXPECT_EQ(thumb.content().tile, ThumbContent::Tile::Picture);
+    EXPECT_EQ(drawn.pixelColor(20, 20), QColor(Qt::darkRed));
+}
+
+TEST_F(PictureWidgetsTest, cardImageOfMissingFileIsPlainPressboard)
+{
+    CardImage card(images, QUrl::fromLocalFile(imagePath(QStringLiteral("gone.png"))));
+    card.resize(120, 80);
+    EXPECT_FALSE(card.showsPicture());
+    EXPECT_EQ(card.grab().toImage().pixelColor(60, 40), Theme::pressboard.resolve(&card));
+}
+
+TEST_F(PictureWidgetsTest, cardImageOfFailingAddressKeepsItsFill)
+{
+    CardImage card(images, responder.url(QStringLiteral("/missing.png")));
+    card.resize(120, 80);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return responder.requests(QStringLiteral("/missing.png")) == 1; }, 5000));
+    QTest::qWait(200);
+    EXPECT_FALSE(card.showsPicture());
+    EXPECT_EQ(card.grab().toImage().pixelColor(60, 40), Theme::pressboard.resolve(&card));
+}
+
+} // namespace

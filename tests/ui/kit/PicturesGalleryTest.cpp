@@ -1,0 +1,261 @@
+#include "PictureFixtures.h"
+#include "PictureResponder.h"
+#include "ui/kit/CardImage.h"
+#include "ui/kit/Checkerboard.h"
+#include "ui/kit/ClipThumb.h"
+#include "ui/kit/FileGlyph.h"
+#include "ui/kit/KitImages.h"
+#include "ui/kit/SourceIcon.h"
+#include "ui/kit/Theme.h"
+#include "ui/kit/ThemeAppearance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int thumbSide = 56;
+
+// The pictures go to build/pictures/kit/, found above the test program.
+QString picturesFolder()
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    while (!dir.exists(QStringLiteral("CMakeCache.txt")) && dir.cdUp()) {
+    }
+    dir.mkpath(QStringLiteral("pictures/kit"));
+    return dir.filePath(QStringLiteral("pictures/kit"));
+}
+
+QImage landscape()
+{
+    QImage picture(320, 200, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient sky(0, 0, 0, 200);
+    sky.setColorAt(0, QColor(0x5B8DEF));
+    sky.setColorAt(1, QColor(0xF6C28B));
+    painter.fillRect(picture.rect(), sky);
+    painter.setBrush(QColor(0x3E6B48));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(90, 230), 170, 90);
+    painter.setBrush(QColor(0x2D4F36));
+    painter.drawEllipse(QPointF(260, 240), 150, 80);
+    return picture;
+}
+
+// An application icon as desktops ship them: a rounded tile with transparent corners.
+QImage applicationIcon()
+{
+    QImage icon(64, 64, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient tile(0, 0, 0, 64);
+    tile.setColorAt(0, QColor(0x3A3F4B));
+    tile.setColorAt(1, QColor(0x15171C));
+    painter.setBrush(tile);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(4, 4, 56, 56), 13, 13);
+    painter.setPen(QPen(QColor(0xE8EAF0), 5, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(QRectF(18, 18, 28, 28), 45 * 16, 270 * 16);
+    return icon;
+}
+
+Clip clipOf(ClipKind kind, const QString &text)
+{
+    Clip clip;
+    clip.kind = kind;
+    clip.text = text;
+    return clip;
+}
+
+// Every picture piece of the kit, in one window of the given appearance.
+class PicturesGallery : public testing::Test
+{
+protected:
+    PicturesGallery()
+    {
+        QDir().mkpath(imagesDir());
+        landscape().save(QDir(imagesDir()).filePath(QStringLiteral("shot.png")));
+        const QString icon = QDir(root.path()).filePath(QStringLiteral("editor.png"));
+        applicationIcon().save(icon);
+        index.icons.insert(QStringLiteral("cursor"), icon);
+        index.icons.insert(QStringLiteral("editor"), icon);
+        responder.serve(QStringLiteral("/og.png"), PictureResponder::picture(pngOf(landscape())));
+    }
+
+    QString imagesDir() const { return root.path() + QStringLiteral("/images"); }
+    QString shotUrl() const
+    {
+        return QUrl::fromLocalFile(QDir(imagesDir()).filePath(QStringLiteral("shot.png")))
+            .toString();
+    }
+
+    QList<std::pair<QString, Clip>> thumbClips() const
+    {
+        Clip secret = clipOf(ClipKind::Text, QStringLiteral("hunter2"));
+        secret.sensitive = SensitiveReason::PasswordLike;
+        Clip shot = clipOf(ClipKind::Image, QString());
+        shot.imageURL = shotUrl();
+        Clip skills = clipOf(ClipKind::Url, QStringLiteral("https://github.com/o/r"));
+        skills.skillRepo = SkillRepoRef{QStringLiteral("o"), QStringLiteral("r")};
+        Clip web = clipOf(ClipKind::Url, QStringLiteral("https://example.com"));
+        web.imageURL = responder.url(QStringLiteral("/og.png")).toString();
+        Clip agent = clipOf(ClipKind::Text, QStringLiteral("plan"));
+        agent.origin = ClipOrigin::Agent;
+        agent.agentClient = QStringLiteral("Cursor");
+        Clip idea = clipOf(ClipKind::Text, QStringLiteral("an idea"));
+        idea.collection = Collection::Ideas;
+        Clip abc = clipOf(ClipKind::Url, QStringLiteral("https://abc"));
+        abc.site = QStringLiteral("abc");
+        return {
+            {QStringLiteral("Lock"), secret},
+            {QStringLiteral("Picture"), shot},
+            {QStringLiteral("Translucent"), clipOf(ClipKind::Color, QStringLiteral("#FF3B3080"))},
+            {QStringLiteral("Swatch"), clipOf(ClipKind::Color, QStringLiteral("rgb(52 199 89)"))},
+            {QStringLiteral("Skills"), skills},
+            {QStringLiteral("Web"), web},
+            {QStringLiteral("Agent"), agent},
+            {QStringLiteral("Symbol"), idea},
+            {QStringLiteral("Code"), clipOf(ClipKind::Code, QStringLiteral("int x;"))},
+            {QStringLiteral("Unknown"), clipOf(ClipKind::Url, QStringLiteral("no host"))},
+            {QStringLiteral("Site"), abc}};
+    }
+
+    QLabel *caption(const QString &text)
+    {
+        auto *label = new QLabel(text);
+        label->setFont(Theme::font(Theme::TextStyle::Caption));
+        label->setAlignment(Qt::AlignHCenter);
+        return label;
+    }
+
+    // The gallery window; thumbs keeps the thumbnails in the order of thumbClips().
+    std::unique_ptr<QWidget> build(Appearance appearance)
+    {
+        auto window = std::make_unique<QWidget>();
+        window->setPalette(ThemeAppearance::palette(appearance));
+        window->setAutoFillBackground(true);
+        auto *grid = new QGridLayout(window.get());
+        grid->setContentsMargins(20, 20, 20, 20);
+        grid->setHorizontalSpacing(14);
+        grid->setVerticalSpacing(6);
+        thumbs.clear();
+        int column = 0;
+        for (const auto &[name, clip] : thumbClips()) {
+            auto *thumb = new ClipThumb(images, thumbSide);
+            thumb->setClip(clip);
+            thumbs.append(thumb);
+            grid->addWidget(thumb, 0, column, Qt::AlignHCenter);
+            grid->addWidget(caption(name), 1, column++);
+        }
+        int at = 0;
+        for (const qreal side : {40.0, 30.0}) {
+            for (int row = 0; row < 4; ++row) {
+                auto *thumb = new ClipThumb(images, side);
+                thumb->setClip(thumbClips().at(row * 2 + (side < 40 ? 1 : 0)).second);
+                grid->addWidget(thumb, 2, at++, Qt::AlignCenter);
+            }
+        }
+        checkerboard = new Checkerboard;
+        checkerboard->setFixedSize(thumbSide, 35);
+        grid->addWidget(checkerboard, 3, 0, Qt::AlignCenter);
+        grid->addWidget(caption(QStringLiteral("Checks")), 4, 0);
+        auto *local = new CardImage(images, QUrl(shotUrl()));
+        local->setFixedSize(160, 100);
+        grid->addWidget(local, 3, 1, 1, 3, Qt::AlignCenter);
+        grid->addWidget(caption(QStringLiteral("Card image")), 4, 1, 1, 3);
+        auto *failing = new CardImage(images, responder.url(QStringLiteral("/none.png")));
+        failing->setFixedSize(160, 100);
+        grid->addWidget(failing, 3, 4, 1, 3, Qt::AlignCenter);
+        grid->addWidget(caption(QStringLiteral("Card, no picture")), 4, 4, 1, 3);
+        auto *glyphs = new QHBoxLayout;
+        glyphs->addWidget(new FileGlyph(QStringLiteral("/tmp/report.pdf")));
+        glyphs->addWidget(new FileGlyph(QStringLiteral("/tmp/notes.txt")));
+        grid->addLayout(glyphs, 3, 7, 1, 2, Qt::AlignCenter);
+        grid->addWidget(caption(QStringLiteral("File glyphs")), 4, 7, 1, 2);
+        auto *source = new QHBoxLayout;
+        source->setSpacing(6);
+        auto *icon = new SourceIcon(images.appIcons(), 16);
+        icon->setBundle(QStringLiteral("editor"));
+        source->addWidget(icon);
+        source->addWidget(new QLabel(QStringLiteral("Editor")));
+        grid->addLayout(source, 3, 9, 1, 2, Qt::AlignCenter);
+        grid->addWidget(caption(QStringLiteral("Source icon")), 4, 9, 1, 2);
+        return window;
+    }
+
+    // Shows the window until its pictures are in, and keeps its picture.
+    QImage shoot(QWidget &window, const QString &name)
+    {
+        window.show();
+        window.grab();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !thumbs.at(5)->remotePicture().isNull(); }, 5000));
+        QTest::qWait(300);
+        const QImage shot = window.grab().toImage();
+        shot.save(QDir(picturesFolder()).filePath(name));
+        return shot;
+    }
+
+    QColor pixelOf(QWidget *piece, QPoint at, const QImage &shot, QWidget &window) const
+    {
+        return shot.pixelColor(piece->mapTo(&window, at));
+    }
+
+    QTemporaryDir root;
+    FakeIconIndex index;
+    PictureResponder responder;
+    KitImages images{imagesDir(), root.path() + QStringLiteral("/cache"), index};
+    QList<ClipThumb *> thumbs;
+    Checkerboard *checkerboard = nullptr;
+};
+
+struct GalleryCase
+{
+    Appearance appearance;
+    const char *file;
+};
+
+class PicturesGalleries : public PicturesGallery, public testing::WithParamInterface<GalleryCase>
+{};
+
+TEST_P(PicturesGalleries, drawEveryPiece)
+{
+    const Appearance appearance = GetParam().appearance;
+    const std::unique_ptr<QWidget> window = build(appearance);
+    const QImage shot = shoot(*window, QString::fromLatin1(GetParam().file));
+
+    const QColor background = Theme::drawer.resolve(appearance);
+    EXPECT_NE(pixelOf(checkerboard, {2, 2}, shot, *window), background);
+    EXPECT_EQ(pixelOf(checkerboard, {7, 2}, shot, *window), background);
+    EXPECT_NE(pixelOf(checkerboard, {7, 7}, shot, *window), background);
+
+    // Top middle of the tile: inside the corners, clear of the letter.
+    const QPoint top(thumbSide / 2, 3);
+    EXPECT_EQ(pixelOf(thumbs.at(9), top, shot, *window),
+              Theme::Platform::brown.resolve(appearance));
+    EXPECT_EQ(pixelOf(thumbs.at(10), top, shot, *window),
+              Theme::Platform::purple.resolve(appearance));
+    EXPECT_EQ(pixelOf(thumbs.at(0), top, shot, *window), QColor(26, 26, 26)); // white level 0.1
+    // The rounded corner shows the background.
+    EXPECT_EQ(pixelOf(thumbs.at(4), {0, 0}, shot, *window), background);
+    EXPECT_EQ(thumbs.at(1)->content().tile, ThumbContent::Tile::Picture);
+    EXPECT_FALSE(thumbs.at(5)->remotePicture().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, PicturesGalleries,
+                         testing::Values(GalleryCase{Appearance::Light, "pictures-light.png"},
+                                         GalleryCase{Appearance::Dark, "pictures-dark.png"}),
+                         [](const auto &info) {
+                             return info.param.appearance == Appearance::Light ? "light" : "dark";
+                         });
+
+} // namespace
