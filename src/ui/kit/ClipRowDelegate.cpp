@@ -1,0 +1,86 @@
+#include "ui/kit/ClipRowDelegate.h"
+
+#include "clips/Clock.h"
+#include "present/ClipDisplay.h"
+#include "ui/kit/ClipRow.h"
+#include "ui/kit/KitContext.h"
+#include "ui/kit/KitImages.h"
+#include "ui/kit/RemotePicture.h"
+#include "ui/kit/Theme.h"
+
+#include <QAbstractScrollArea>
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+
+// The inset of a row's content from the list's edges.
+constexpr qreal rowInset = 10;
+constexpr qreal selectionRadius = 6;
+
+} // namespace
+
+ClipRowDelegate::ClipRowDelegate(const KitContext &context, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_context(context)
+{}
+
+ClipRowDelegate::~ClipRowDelegate()
+{
+    qDeleteAll(m_remote);
+}
+
+void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
+{
+    const QVariant value = index.data(clipRole);
+    if (!value.canConvert<Clip>())
+        return;
+    const Clip clip = value.value<Clip>();
+    const ClipDisplay display(clip, m_context.clock.now(), m_context.display);
+    ClipRow::Pictures pictures{ThumbContent::choose(clip, m_context.images.thumbSources()), {}, {}};
+    if (pictures.thumb.tile == ThumbContent::Tile::Remote)
+        pictures.remotePicture = remotePicture(pictures.thumb.remote, option.widget);
+    if (display.sourceBundle)
+        pictures.sourceIcon =
+            m_context.images.appIcons().icon(*display.sourceBundle).value_or(QIcon());
+    if (option.state & QStyle::State_Selected) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(Theme::accent.withOpacity(0.16).resolve(option.palette));
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(2, 1, -2, -1), selectionRadius,
+                                 selectionRadius);
+        painter->restore();
+    }
+    const QRectF content = QRectF(option.rect).adjusted(rowInset, 0, -rowInset, 0);
+    ClipRow::paint(*painter, content, display, pictures, option.palette);
+}
+
+QSize ClipRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return {option.rect.width(), ClipRow::height};
+}
+
+QImage ClipRowDelegate::remotePicture(const QUrl &url, const QWidget *view) const
+{
+    auto found = m_remote.constFind(url);
+    if (found != m_remote.constEnd())
+        return (*found)->picture();
+    if (m_remote.size() >= remoteLimit) {
+        qDeleteAll(m_remote);
+        m_remote.clear();
+    }
+    auto *picture = new RemotePicture(m_context.images.remote());
+    QPointer<QWidget> target = const_cast<QWidget *>(view);
+    connect(picture, &RemotePicture::settled, this, [target] {
+        if (auto *list = qobject_cast<QAbstractScrollArea *>(target.data()))
+            list->viewport()->update();
+        else if (target)
+            target->update();
+    });
+    m_remote.insert(url, picture);
+    picture->setUrl(url);
+    picture->resume();
+    return picture->picture();
+}
