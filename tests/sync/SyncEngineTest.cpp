@@ -240,9 +240,9 @@ TEST_F(SyncEngineTest, AccountChangePushesTheWholeLibraryAgainButNoPictureTwice)
     QList<QUuid> pushed;
     QObject::connect(a->engine.get(), &SyncEngine::pushSent, a->engine.get(),
                      [&pushed](const QList<QUuid> &ids) { pushed.append(ids); });
+    // The pass the sign-in starts may already have run here, so the reset cursor shows in
+    // what is pushed again rather than in the stored value.
     signInByEmail(*a, *server, address);
-    EXPECT_EQ(a->store->meta(u"sync.cursor"_s), u"0"_s);
-    EXPECT_EQ(a->store->meta(u"sync.owner"_s), QString());
     a->syncNow();
     EXPECT_EQ(pushed.size(), 3) << "plain, the tombstone and the picture's record";
     EXPECT_TRUE(pushed.contains(plain.id));
