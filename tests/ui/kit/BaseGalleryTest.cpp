@@ -220,7 +220,7 @@ TEST_P(BaseGallery, DrawsTheThemeAndTheSmallPieces)
     sheet.resize(560, sheet.layout()->totalHeightForWidth(560));
     sheet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
-    write(sheet, "base-pieces");
+    write(sheet, "base-kit");
 
     const QImage picture = sheet.grab().toImage();
     EXPECT_EQ(picture.pixelColor(5, 5), Theme::drawer.resolve(GetParam()));

@@ -57,7 +57,7 @@ QWidget *faceDown()
     return pattern;
 }
 
-// Every drawn piece on the drawer, at fixed places so that pixels can be probed.
+// Everything drawn on the drawer, at fixed places so that pixels can be probed.
 struct Board
 {
     static constexpr QSize cardSize{168, 124};
@@ -149,10 +149,10 @@ void expectNear(const QImage &image, QPoint point, const QColor &expected, const
                         << expected.name().toStdString() << " at " << point.x() << "," << point.y();
 }
 
-class DrawnPiecesGallery : public testing::TestWithParam<Appearance>
+class DrawnKitGallery : public testing::TestWithParam<Appearance>
 {};
 
-TEST_P(DrawnPiecesGallery, DrawsEveryPieceInItsColours)
+TEST_P(DrawnKitGallery, DrawsEveryPieceInItsColours)
 {
     const Appearance appearance = GetParam();
     const QString name =
@@ -185,7 +185,7 @@ TEST_P(DrawnPiecesGallery, DrawsEveryPieceInItsColours)
                "quiet card");
 }
 
-INSTANTIATE_TEST_SUITE_P(Appearances, DrawnPiecesGallery,
+INSTANTIATE_TEST_SUITE_P(Appearances, DrawnKitGallery,
                          testing::Values(Appearance::Light, Appearance::Dark),
                          [](const testing::TestParamInfo<Appearance> &info) {
                              return info.param == Appearance::Dark ? "Dark" : "Light";
