@@ -1,0 +1,582 @@
+#include "present/MarkdownInline.h"
+
+#include "present/MarkdownBlocks.h"
+
+#include <QHash>
+#include <QVarLengthArray>
+
+#include <unicode/uchar.h>
+
+#include <vector>
+
+namespace {
+
+enum Style : quint8 { Strong, Emphasis, Strikethrough };
+
+// One piece of the line: literal text, a code span, a run of delimiters, a bracket of a
+// link or image, or an autolink.
+struct Node
+{
+    enum class Kind { Text, Code, Delimiter, Bracket, BracketEnd, Autolink };
+
+    Kind kind = Kind::Text;
+    QString text;
+    char16_t delimiter = 0;
+    int count = 0;
+    int original = 0;
+    bool canOpen = false;
+    bool canClose = false;
+    // A bracket that became part of a link or image is not drawn.
+    bool hidden = false;
+    QUrl link;
+    // Styles that end before the node's remaining characters, and styles that begin after.
+    QVarLengthArray<Style, 2> closes;
+    QVarLengthArray<Style, 2> opens;
+};
+
+struct Bracket
+{
+    int node;
+    size_t delimiterBottom;
+    bool image;
+    bool active;
+};
+
+bool isAsciiPunctuation(char16_t c)
+{
+    return (c >= u'!' && c <= u'/') || (c >= u':' && c <= u'@') || (c >= u'[' && c <= u'`') ||
+           (c >= u'{' && c <= u'~');
+}
+
+bool isDigit(char16_t c, bool hex)
+{
+    const bool decimal = c >= u'0' && c <= u'9';
+    return decimal || (hex && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')));
+}
+
+bool isFlankingSpace(char32_t c)
+{
+    return c == U'\n' || c == U'\r' || c == U'\f' || MarkdownBlocks::isWhiteSpace(c);
+}
+
+bool isPunctuation(char32_t c)
+{
+    if (c < 0x80)
+        return isAsciiPunctuation(char16_t(c));
+    const int mask = U_GET_GC_MASK(UChar32(c));
+    return (mask & (U_GC_P_MASK | U_GC_S_MASK)) != 0;
+}
+
+bool keepsTarget(const QUrl &url)
+{
+    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") &&
+           !url.host().isEmpty();
+}
+
+class InlineParser
+{
+public:
+    explicit InlineParser(QStringView text)
+        : m_text(text)
+    {}
+
+    // False when the line is past the limits.
+    bool run();
+    InlineText render() const;
+
+private:
+    char32_t codePointBefore(qsizetype position) const;
+    char32_t codePointAt(qsizetype position) const;
+    void appendText(QStringView text);
+    int appendNode(Node node);
+    bool tooDeep() const;
+
+    void takeEscape();
+    void takeBackticks();
+    bool takeDelimiters();
+    bool takeBracket(bool image);
+    void takeBracketEnd();
+    void takeAngle();
+    void takeEntity();
+    void closeEmphasis(int closerIndex);
+    std::optional<std::pair<QUrl, qsizetype>> linkTail(qsizetype open) const;
+    std::optional<qsizetype> closingBackticks(qsizetype after, qsizetype length);
+
+    QStringView m_text;
+    qsizetype m_position = 0;
+    std::vector<Node> m_nodes;
+    std::vector<int> m_openers;
+    std::vector<Bracket> m_brackets;
+    // The start of every run of backticks by its length, with how far each list was read.
+    QHash<qsizetype, std::pair<std::vector<qsizetype>, size_t>> m_backtickRuns;
+    bool m_backticksScanned = false;
+};
+
+char32_t InlineParser::codePointBefore(qsizetype position) const
+{
+    if (position <= 0)
+        return U'\n';
+    const QChar low = m_text[position - 1];
+    if (low.isLowSurrogate() && position >= 2 && m_text[position - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(m_text[position - 2], low);
+    return low.unicode();
+}
+
+char32_t InlineParser::codePointAt(qsizetype position) const
+{
+    if (position >= m_text.size())
+        return U'\n';
+    const QChar high = m_text[position];
+    if (high.isHighSurrogate() && position + 1 < m_text.size() &&
+        m_text[position + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(high, m_text[position + 1]);
+    return high.unicode();
+}
+
+void InlineParser::appendText(QStringView text)
+{
+    if (!m_nodes.empty() && m_nodes.back().kind == Node::Kind::Text) {
+        m_nodes.back().text += text;
+        return;
+    }
+    appendNode({.kind = Node::Kind::Text, .text = text.toString()});
+}
+
+int InlineParser::appendNode(Node node)
+{
+    m_nodes.push_back(std::move(node));
+    return int(m_nodes.size()) - 1;
+}
+
+bool InlineParser::tooDeep() const
+{
+    return m_openers.size() + m_brackets.size() > size_t(MarkdownInline::maxOpenDelimiters);
+}
+
+bool InlineParser::run()
+{
+    while (m_position < m_text.size()) {
+        if (m_nodes.size() > size_t(MarkdownInline::maxRuns))
+            return false;
+        switch (m_text[m_position].unicode()) {
+        case u'\\':
+            takeEscape();
+            break;
+        case u'`':
+            takeBackticks();
+            break;
+        case u'*':
+        case u'_':
+        case u'~':
+            if (!takeDelimiters())
+                return false;
+            break;
+        case u'[':
+            if (!takeBracket(false))
+                return false;
+            break;
+        case u'!':
+            if (m_position + 1 < m_text.size() && m_text[m_position + 1] == u'[') {
+                if (!takeBracket(true))
+                    return false;
+            } else {
+                appendText(m_text.sliced(m_position++, 1));
+            }
+            break;
+        case u']':
+            takeBracketEnd();
+            break;
+        case u'<':
+            takeAngle();
+            break;
+        case u'&':
+            takeEntity();
+            break;
+        default: {
+            qsizetype end = m_position + 1;
+            static constexpr QStringView specials = u"\\`*_~[!]<&";
+            while (end < m_text.size() && !specials.contains(m_text[end]))
+                ++end;
+            appendText(m_text.sliced(m_position, end - m_position));
+            m_position = end;
+        }
+        }
+    }
+    return true;
+}
+
+void InlineParser::takeEscape()
+{
+    if (m_position + 1 < m_text.size() && isAsciiPunctuation(m_text[m_position + 1].unicode())) {
+        appendText(m_text.sliced(m_position + 1, 1));
+        m_position += 2;
+        return;
+    }
+    appendText(m_text.sliced(m_position++, 1));
+}
+
+std::optional<qsizetype> InlineParser::closingBackticks(qsizetype after, qsizetype length)
+{
+    if (!m_backticksScanned) {
+        m_backticksScanned = true;
+        for (qsizetype i = 0; i < m_text.size();) {
+            if (m_text[i] != u'`') {
+                ++i;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < m_text.size() && m_text[end] == u'`')
+                ++end;
+            m_backtickRuns[end - i].first.push_back(i);
+            i = end;
+        }
+    }
+    auto found = m_backtickRuns.find(length);
+    if (found == m_backtickRuns.end())
+        return std::nullopt;
+    auto &[starts, read] = found.value();
+    while (read < starts.size() && starts[read] < after)
+        ++read;
+    if (read == starts.size())
+        return std::nullopt;
+    return starts[read];
+}
+
+void InlineParser::takeBackticks()
+{
+    qsizetype end = m_position;
+    while (end < m_text.size() && m_text[end] == u'`')
+        ++end;
+    const qsizetype length = end - m_position;
+    const auto closing = closingBackticks(end, length);
+    if (!closing) {
+        appendText(m_text.sliced(m_position, length));
+        m_position = end;
+        return;
+    }
+    QString code = m_text.sliced(end, *closing - end).toString();
+    code.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ');
+    const bool onlySpaces = code.count(u' ') == code.size();
+    if (!onlySpaces && code.size() >= 2 && code.front() == u' ' && code.back() == u' ')
+        code = code.sliced(1, code.size() - 2);
+    appendNode({.kind = Node::Kind::Code, .text = std::move(code)});
+    m_position = *closing + length;
+}
+
+bool InlineParser::takeDelimiters()
+{
+    const char16_t delimiter = m_text[m_position].unicode();
+    qsizetype end = m_position;
+    while (end < m_text.size() && m_text[end] == delimiter)
+        ++end;
+    const qsizetype length = end - m_position;
+    // A run too long to count is text, as is a tilde run other than a pair.
+    if ((delimiter == u'~' && length != 2) || length > MarkdownInline::maxRuns) {
+        appendText(m_text.sliced(m_position, length));
+        m_position = end;
+        return true;
+    }
+    const char32_t before = codePointBefore(m_position);
+    const char32_t after = codePointAt(end);
+    const bool leftFlanking =
+        !isFlankingSpace(after) &&
+        (!isPunctuation(after) || isFlankingSpace(before) || isPunctuation(before));
+    const bool rightFlanking =
+        !isFlankingSpace(before) &&
+        (!isPunctuation(before) || isFlankingSpace(after) || isPunctuation(after));
+    Node node{.kind = Node::Kind::Delimiter,
+              .delimiter = delimiter,
+              .count = int(length),
+              .original = int(length)};
+    if (delimiter == u'_') {
+        node.canOpen = leftFlanking && (!rightFlanking || isPunctuation(before));
+        node.canClose = rightFlanking && (!leftFlanking || isPunctuation(after));
+    } else {
+        node.canOpen = leftFlanking;
+        node.canClose = rightFlanking;
+    }
+    m_position = end;
+    const int index = appendNode(std::move(node));
+    if (m_nodes[index].canClose)
+        closeEmphasis(index);
+    if (m_nodes[index].canOpen && m_nodes[index].count > 0) {
+        m_openers.push_back(index);
+        return !tooDeep();
+    }
+    return true;
+}
+
+void InlineParser::closeEmphasis(int closerIndex)
+{
+    const size_t bottom = m_brackets.empty() ? 0 : m_brackets.back().delimiterBottom;
+    while (m_nodes[closerIndex].count > 0) {
+        Node &closer = m_nodes[closerIndex];
+        size_t found = m_openers.size();
+        for (size_t i = m_openers.size(); i > bottom; --i) {
+            const Node &opener = m_nodes[m_openers[i - 1]];
+            if (opener.delimiter != closer.delimiter)
+                continue;
+            if (closer.delimiter == u'~') {
+                found = i - 1;
+                break;
+            }
+            const bool bothWays = opener.canClose || closer.canOpen;
+            const int sum = opener.original + closer.original;
+            if (bothWays && sum % 3 == 0 && !(opener.original % 3 == 0 && closer.original % 3 == 0))
+                continue;
+            found = i - 1;
+            break;
+        }
+        if (found == m_openers.size())
+            return;
+        Node &opener = m_nodes[m_openers[found]];
+        const int used =
+            closer.delimiter == u'~' || (opener.count >= 2 && closer.count >= 2) ? 2 : 1;
+        const Style style = closer.delimiter == u'~' ? Strikethrough
+                            : used == 2              ? Strong
+                                                     : Emphasis;
+        opener.count -= used;
+        closer.count -= used;
+        opener.opens.append(style);
+        closer.closes.append(style);
+        // The delimiters between the two stay text.
+        m_openers.resize(found + 1);
+        if (opener.count == 0)
+            m_openers.pop_back();
+    }
+}
+
+bool InlineParser::takeBracket(bool image)
+{
+    const qsizetype length = image ? 2 : 1;
+    const int index = appendNode(
+        {.kind = Node::Kind::Bracket, .text = m_text.sliced(m_position, length).toString()});
+    m_position += length;
+    m_brackets.push_back({index, m_openers.size(), image, true});
+    return !tooDeep();
+}
+
+void InlineParser::takeBracketEnd()
+{
+    const auto literal = [this] { appendText(m_text.sliced(m_position++, 1)); };
+    if (m_brackets.empty())
+        return literal();
+    const Bracket bracket = m_brackets.back();
+    m_brackets.pop_back();
+    const auto tail = bracket.active ? linkTail(m_position + 1) : std::nullopt;
+    if (!tail)
+        return literal();
+    Node &opener = m_nodes[bracket.node];
+    opener.hidden = true;
+    if (!bracket.image && keepsTarget(tail->first))
+        opener.link = tail->first;
+    appendNode({.kind = Node::Kind::BracketEnd, .hidden = true});
+    m_position = tail->second;
+    // Emphasis left open inside the label stays text.
+    m_openers.resize(qMin(m_openers.size(), bracket.delimiterBottom));
+    // Links never hold links.
+    if (!bracket.image) {
+        for (Bracket &earlier : m_brackets) {
+            if (!earlier.image)
+                earlier.active = false;
+        }
+    }
+}
+
+std::optional<std::pair<QUrl, qsizetype>> InlineParser::linkTail(qsizetype open) const
+{
+    const qsizetype limit = qMin(m_text.size(), open + MarkdownInline::maxLinkTail);
+    if (open >= limit || m_text[open] != u'(')
+        return std::nullopt;
+    qsizetype p = open + 1;
+    const auto skipSpace = [&] {
+        const qsizetype start = p;
+        while (p < limit && isFlankingSpace(m_text[p].unicode()))
+            ++p;
+        return p > start;
+    };
+    skipSpace();
+    QString destination;
+    if (p < limit && m_text[p] == u'<') {
+        ++p;
+        while (p < limit && m_text[p] != u'>') {
+            if (m_text[p] == u'<' || m_text[p] == u'\n')
+                return std::nullopt;
+            destination += m_text[p++];
+        }
+        if (p == limit)
+            return std::nullopt;
+        ++p;
+    } else {
+        int depth = 0;
+        while (p < limit) {
+            const QChar c = m_text[p];
+            if (c == u'\\' && p + 1 < limit && isAsciiPunctuation(m_text[p + 1].unicode())) {
+                destination += m_text[p + 1];
+                p += 2;
+                continue;
+            }
+            if (c == u'(' && ++depth > 32)
+                return std::nullopt;
+            if (c == u')' && depth-- == 0)
+                break;
+            if (isFlankingSpace(c.unicode()) || c.category() == QChar::Other_Control)
+                break;
+            destination += c;
+            ++p;
+        }
+        if (depth > 0)
+            return std::nullopt;
+    }
+    if (skipSpace() && p < limit &&
+        (m_text[p] == u'"' || m_text[p] == u'\'' || m_text[p] == u'(')) {
+        const QChar closing = m_text[p] == u'(' ? QChar(u')') : m_text[p];
+        ++p;
+        while (p < limit && m_text[p] != closing)
+            p += m_text[p] == u'\\' ? 2 : 1;
+        if (p >= limit)
+            return std::nullopt;
+        ++p;
+        skipSpace();
+    }
+    if (p >= limit || m_text[p] != u')')
+        return std::nullopt;
+    return std::pair{QUrl(destination), p + 1};
+}
+
+void InlineParser::takeAngle()
+{
+    const QStringView rest = m_text.sliced(m_position + 1);
+    if (rest.startsWith(u"http://", Qt::CaseInsensitive) ||
+        rest.startsWith(u"https://", Qt::CaseInsensitive)) {
+        qsizetype end = 0;
+        while (end < rest.size() && rest[end] != u'<' && rest[end] != u'>' &&
+               !isFlankingSpace(rest[end].unicode()) &&
+               rest[end].category() != QChar::Other_Control)
+            ++end;
+        if (end < rest.size() && rest[end] == u'>') {
+            const QString address = rest.first(end).toString();
+            const QUrl url(address);
+            appendNode({.kind = Node::Kind::Autolink,
+                        .text = address,
+                        .link = keepsTarget(url) ? url : QUrl()});
+            m_position += end + 2;
+            return;
+        }
+    }
+    appendText(m_text.sliced(m_position++, 1));
+}
+
+void InlineParser::takeEntity()
+{
+    const QStringView rest = m_text.sliced(m_position + 1);
+    static const std::pair<QStringView, QStringView> named[] = {
+        {u"amp;", u"&"}, {u"lt;", u"<"}, {u"gt;", u">"}, {u"quot;", u"\""}, {u"nbsp;", u"\u00A0"},
+    };
+    for (const auto &[name, character] : named) {
+        if (rest.startsWith(name)) {
+            appendText(character);
+            m_position += 1 + name.size();
+            return;
+        }
+    }
+    if (rest.startsWith(u'#')) {
+        const bool hex = rest.size() > 1 && (rest[1] == u'x' || rest[1] == u'X');
+        const qsizetype digitsStart = hex ? 2 : 1;
+        const qsizetype maxDigits = hex ? 6 : 7;
+        qsizetype end = digitsStart;
+        while (end < rest.size() && end - digitsStart < maxDigits &&
+               isDigit(rest[end].unicode(), hex))
+            ++end;
+        if (end > digitsStart && end < rest.size() && rest[end] == u';') {
+            char32_t value =
+                rest.sliced(digitsStart, end - digitsStart).toUInt(nullptr, hex ? 16 : 10);
+            if (value == 0 || value > 0x10FFFF || QChar::isSurrogate(value))
+                value = 0xFFFD;
+            appendText(QString::fromUcs4(&value, 1));
+            m_position += 1 + end + 1;
+            return;
+        }
+    }
+    appendText(m_text.sliced(m_position++, 1));
+}
+
+InlineText InlineParser::render() const
+{
+    InlineText result;
+    int styles[3] = {0, 0, 0};
+    QUrl link;
+    const auto put = [&](QStringView text, bool code) {
+        if (text.isEmpty())
+            return;
+        InlineRun run{.start = result.text.size(),
+                      .length = text.size(),
+                      .strong = styles[Strong] > 0,
+                      .emphasis = styles[Emphasis] > 0,
+                      .strikethrough = styles[Strikethrough] > 0,
+                      .code = code,
+                      .link = link};
+        InlineRun *last = result.runs.isEmpty() ? nullptr : &result.runs.last();
+        if (last && last->strong == run.strong && last->emphasis == run.emphasis &&
+            last->strikethrough == run.strikethrough && last->code == run.code &&
+            last->link == run.link)
+            last->length += run.length;
+        else
+            result.runs.append(std::move(run));
+        result.text += text;
+    };
+    for (const Node &node : m_nodes) {
+        for (const Style style : node.closes)
+            --styles[style];
+        switch (node.kind) {
+        case Node::Kind::Text:
+            put(node.text, false);
+            break;
+        case Node::Kind::Code:
+            put(node.text, true);
+            break;
+        case Node::Kind::Delimiter:
+            put(QString(node.count, QChar(node.delimiter)), false);
+            break;
+        case Node::Kind::Bracket:
+            if (node.hidden)
+                link = node.link;
+            else
+                put(node.text, false);
+            break;
+        case Node::Kind::BracketEnd:
+            link = QUrl();
+            break;
+        case Node::Kind::Autolink:
+            link = node.link;
+            put(node.text, false);
+            link = QUrl();
+            break;
+        }
+        for (const Style style : node.opens)
+            ++styles[style];
+    }
+    return result;
+}
+
+} // namespace
+
+namespace MarkdownInline {
+
+InlineText parse(QStringView text)
+{
+    InlineParser parser(text);
+    if (!parser.run())
+        return plain(text);
+    return parser.render();
+}
+
+InlineText plain(QStringView text)
+{
+    InlineText result{text.toString(), {}};
+    if (!text.isEmpty())
+        result.runs.append({.start = 0, .length = text.size()});
+    return result;
+}
+
+} // namespace MarkdownInline

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QUrl>
+
+// A stretch of inline text in one style.
+struct InlineRun
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    bool strong = false;
+    bool emphasis = false;
+    bool strikethrough = false;
+    bool code = false;
+    // Only absolute http and https links keep their target; others read as their label.
+    QUrl link;
+
+    friend bool operator==(const InlineRun &, const InlineRun &) = default;
+};
+
+// Text with the runs that style it; the runs cover the text in order, without gaps.
+struct InlineText
+{
+    QString text;
+    QList<InlineRun> runs;
+
+    friend bool operator==(const InlineText &, const InlineText &) = default;
+};
+
+// The inline forms of one Markdown line or paragraph: escapes, code spans, "*" and "_"
+// emphasis (by the flanking and delimiter-stack rules), "~~", links, "<http…>", images (as
+// their alternative text) and a few entities. Raw HTML stays literal. Iterative and linear;
+// past maxOpenDelimiters pending openers or maxRuns pieces the text comes back unchanged.
+namespace MarkdownInline {
+
+inline constexpr int maxOpenDelimiters = 64;
+inline constexpr int maxRuns = 10000;
+// The longest "(address "title")" after a link's label that is looked at.
+inline constexpr qsizetype maxLinkTail = 2048;
+
+InlineText parse(QStringView text);
+
+// The text as one unstyled run.
+InlineText plain(QStringView text);
+
+} // namespace MarkdownInline
