@@ -8,7 +8,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test sanitize clean
+.PHONY: all deps configure build test run install sanitize clean
 
 all: build
 
@@ -23,6 +23,18 @@ build: configure
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+# Starts Quillmoor from the build, on the library in ~/.local/share/Clip.
+run: configure
+	cmake --build $(BUILD) -j$(JOBS) --target quillmoor
+	$(BUILD)/src/app/quillmoor
+
+# DESTDIR=... installs into a staging folder; PREFIX defaults to /usr/local.
+PREFIX ?= /usr/local
+install: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD) -j$(JOBS) --target quillmoor
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
 
 sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUILLMOOR_SANITIZE=ON

@@ -58,6 +58,26 @@ QString HotKeyCombo::display() const
     return keys().join(QString());
 }
 
+QString HotKeyCombo::linuxDisplay() const
+{
+    static const std::pair<quint32, const char *> names[] = {
+        {control, "Ctrl"}, {option, "Alt"}, {shift, "Shift"}, {command, "Super"}};
+    static const std::pair<QStringView, const char *> keyNames[] = {
+        {u"\u21A9", "Enter"}, {u"\u21E5", "Tab"}, {u"\u232B", "Backspace"}};
+    QStringList parts;
+    for (const auto &[mask, name] : names) {
+        if (modifiers & mask)
+            parts.append(QLatin1String(name));
+    }
+    QString shown = key;
+    for (const auto &[glyph, name] : keyNames) {
+        if (key == glyph)
+            shown = QLatin1String(name);
+    }
+    parts.append(shown);
+    return parts.join(u'+');
+}
+
 QStringList HotKeyCombo::keys() const
 {
     QStringList keys;

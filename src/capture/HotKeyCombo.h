@@ -26,6 +26,9 @@ struct HotKeyCombo
 
     // The modifier glyphs in the order control, option, shift, command, then the key.
     QString display() const;
+    // The same as a Linux desktop writes it: "Ctrl+Alt+Shift+Super+V", with Command as
+    // Super and the Return, Tab and Delete glyphs as Enter, Tab and Backspace.
+    QString linuxDisplay() const;
     // The same, one element each, the key label whole.
     QStringList keys() const;
     // Needs command, option or control (shift alone is not enough) and a key label.

@@ -1,0 +1,278 @@
+#include "ui/shell/ClipMacApp.h"
+
+#include "capture/CaptureController.h"
+#include "clips/CrashReporter.h"
+#include "clips/Log.h"
+#include "library/LibraryModel.h"
+#include "platform/CrashReports.h"
+#include "platform/DesktopUrlOpener.h"
+#include "platform/FrontApplication.h"
+#include "platform/LocalInstanceChannel.h"
+#include "platform/PortalDesktopPreferences.h"
+#include "platform/QtClipboard.h"
+#include "platform/TesseractRecognizer.h"
+#include "platform/X11FrontWindow.h"
+#include "platform/X11KeyGrabber.h"
+#include "present/DisplayContext.h"
+#include "present/InterfaceWords.h"
+#include "present/SourceName.h"
+#include "store/LibraryStore.h"
+#include "store/SharedStore.h"
+#include "sync/SyncEngine.h"
+#include "ui/kit/ClipRowWidget.h"
+#include "ui/kit/KitContext.h"
+#include "ui/kit/KitImages.h"
+#include "ui/kit/ThemeAppearance.h"
+#include "ui/shell/DesktopApplications.h"
+#include "ui/shell/MenuPanel.h"
+#include "ui/shell/PanelPopup.h"
+#include "ui/shell/SceneWindows.h"
+#include "ui/shell/TrayIcon.h"
+#include "ui/shell/TrayQuickPanel.h"
+#include "ui/shell/UrlRouter.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How long the tray may take to appear before the panel shows in a window instead.
+constexpr int trayWaitMs = 3000;
+
+QByteArray buildText()
+{
+    return QByteArrayLiteral(QUILLMOOR_VERSION "+" QUILLMOOR_COMMIT);
+}
+
+QString runtimeFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder.isEmpty() ? QDir::tempPath() : folder;
+}
+
+} // namespace
+
+int ClipMacApp::exec(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setOrganizationName(u"Quillmoor"_s);
+    QApplication::setApplicationName(u"Quillmoor"_s);
+    QApplication::setApplicationVersion(QStringLiteral(QUILLMOOR_VERSION));
+    QGuiApplication::setDesktopFileName(u"quillmoor"_s);
+    QSettings settings;
+    const LaunchOptions options = LaunchOptions::from(QApplication::arguments().mid(1), settings);
+
+    LocalInstanceChannel channel(SharedStore::directory(), runtimeFolder());
+    switch (channel.claim()) {
+    case InstanceChannel::Role::Other:
+        if (options.unattended()) {
+            qCCritical(Log::ui, "another instance holds this library");
+            return 1;
+        }
+        return channel.handOver(options.urls) ? 0 : 1;
+    case InstanceChannel::Role::Unavailable:
+        qCWarning(Log::ui, "running without the one-instance check");
+        break;
+    case InstanceChannel::Role::First:
+        break;
+    }
+
+    const CrashReports reports(SharedStore::directory());
+    if (!reports.installHandler(buildText()))
+        qCWarning(Log::ui, "crash reports folder %s cannot be made",
+                  qPrintable(reports.directory()));
+    installInterfaceWords(application);
+
+    ClipMacApp app(application, settings, options, channel, reports);
+    return QApplication::exec();
+}
+
+ClipMacApp::ClipMacApp(QApplication &application, QSettings &settings, LaunchOptions options,
+                       InstanceChannel &channel, const CrashReports &reports)
+    : m_application(application)
+    , m_settings(settings)
+    , m_options(std::move(options))
+    , m_channel(channel)
+{
+    m_store = SharedStore::open();
+    LibraryModel::Environment environment;
+    environment.settings = &m_settings;
+    environment.client = ClientEnvironment::forThisUser();
+    environment.recognizer = std::make_shared<TesseractRecognizer>();
+    m_model = std::make_unique<LibraryModel>(*m_store, LibraryModel::configuredAPIBase(),
+                                             std::move(environment));
+    startCapture();
+    startSync(reports);
+    m_opener = std::make_unique<DesktopUrlOpener>();
+    m_router = std::make_unique<URLRouter>(*m_opener);
+    m_router->start(m_model.get());
+    connect(m_router.get(), &URLRouter::activationRequested, this,
+            [] { QApplication::setActiveWindow(QApplication::activeWindow()); });
+    startKit();
+    startShell();
+    startTray();
+    connect(&m_channel, &InstanceChannel::received, this, &ClipMacApp::received);
+    for (const QString &url : std::as_const(m_options.urls))
+        m_router->route(url);
+}
+
+ClipMacApp::~ClipMacApp() = default;
+
+void ClipMacApp::startCapture()
+{
+    m_applications = std::make_unique<DesktopApplications>();
+    if (const std::optional<X11Connection> x11 = X11Connection::ofApplication())
+        m_frontWindow = std::make_unique<X11FrontWindow>(*x11);
+    else
+        qCWarning(Log::ui, "not on X11: copies carry no source application");
+    m_clipboard = std::make_unique<QtClipboard>();
+    PasteboardWatcher::FrontmostApp front = [this]() -> std::optional<QString> {
+        if (!m_frontWindow)
+            return std::nullopt;
+        return FrontApplication(*m_frontWindow, m_applications->resolver()).identifier();
+    };
+    m_capture = std::make_unique<CaptureController>(*m_clipboard, m_settings, std::move(front),
+                                                    QApplication::arguments().mid(1));
+    m_capture->start(*m_store,
+                     [model = m_model.get()](const CopyEvent &event) { model->takeCopy(event); });
+}
+
+void ClipMacApp::startSync(const CrashReports &reports)
+{
+    m_model->startSync();
+    SyncEngine *engine = m_model->sync();
+    if (!engine)
+        return;
+    reports.subscribe(
+        [](const QList<QByteArray> &pending) { CrashReporter::shared().didReceive(pending); });
+    engine->watchInstallRequests();
+}
+
+void ClipMacApp::startKit()
+{
+    m_desktop = std::make_unique<PortalDesktopPreferences>(QDBusConnection::sessionBus());
+    m_appearance = std::make_unique<ThemeAppearance>(m_desktop.get(), QApplication::palette());
+    if (m_options.dark)
+        m_appearance->setOverride(Appearance::Dark);
+    m_sourceNames = std::make_unique<SourceName>(m_applications.get());
+    m_display = std::make_unique<DisplayContext>(
+        DisplayContext{*m_sourceNames, DisplayCalendar::current(), QDir::homePath()});
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    m_images = std::make_unique<KitImages>(m_store->imagesDirectory(), cache + u"/pictures"_s,
+                                           *m_applications);
+    m_kit = std::make_unique<KitContext>(KitContext{*m_display, SystemClock::shared(), *m_images});
+}
+
+void ClipMacApp::startShell()
+{
+    if (const std::optional<X11Connection> x11 = X11Connection::ofApplication())
+        m_keyGrabber = std::make_unique<X11KeyGrabber>(*x11);
+    m_context = std::make_unique<ShellContext>(
+        ShellContext{*m_model, *m_capture, m_settings, *m_kit, *m_appearance, *m_opener, *m_router,
+                     m_keyGrabber.get(), nullptr, [this](const QString &name) { openWindow(name); },
+                     [this](const QUuid &clip) { m_windows->openReader(clip); }});
+    registerScreens(m_registry);
+    m_windows =
+        std::make_unique<SceneWindows>(m_registry, *m_context, [this] { return makeMenuBar(); });
+    m_panel = std::make_unique<PanelPopup>([this] { return makePanel(); }, SystemClock::shared());
+    if (m_registry.quickPanel()) {
+        m_quickPanel = m_registry.quickPanel()(*m_context);
+    } else {
+        m_quickPanel = std::make_unique<TrayQuickPanel>(m_settings, m_keyGrabber.get(),
+                                                        [this] { togglePanel(QRect()); });
+    }
+    m_context->quickPanel = m_quickPanel.get();
+    m_quickPanel->install();
+    if (m_options.showWelcome)
+        openWindow(u"welcome"_s);
+    if (m_options.showLibrary)
+        openWindow(u"library"_s);
+}
+
+void ClipMacApp::startTray()
+{
+    m_tray = std::make_unique<TrayIcon>(
+        TrayIcon::Actions{[this](const QRect &anchor) { togglePanel(anchor); },
+                          [this] { m_quickPanel->show(QString()); },
+                          [this] { openWindow(u"library"_s); }, [this] { quit(); }});
+    m_tray->setPaused(m_capture->isPaused());
+    connect(m_capture.get(), &CaptureController::pausedChanged, m_tray.get(), &TrayIcon::setPaused);
+    if (m_options.unattended())
+        return;
+    QTimer::singleShot(trayWaitMs, this, [this] {
+        if (!m_tray->isShown()) {
+            qCInfo(Log::ui, "no tray: the panel shows in a window");
+            m_panel->showWindow();
+        }
+    });
+}
+
+QWidget *ClipMacApp::makePanel()
+{
+    MenuPanel::Actions actions;
+    actions.close = [this] { m_panel->close(); };
+    actions.openSettings = [this] { openSettings(); };
+    actions.quit = [this] { quit(); };
+    actions.makeRow = [this](const Clip &clip) {
+        auto *row = new ClipRowWidget(*m_kit);
+        row->setClip(clip);
+        return row;
+    };
+    return new MenuPanel(*m_context, std::move(actions));
+}
+
+QMenuBar *ClipMacApp::makeMenuBar()
+{
+    auto *bar = new QMenuBar;
+    QMenu *menu = bar->addMenu(tr("Quillmoor"));
+    QAction *skills = menu->addAction(tr("Skills…"), this, [this] { openWindow(u"skills"_s); });
+    skills->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    menu->addAction(tr("Settings…"), this, [this] { openSettings(); });
+    menu->addSeparator();
+    QAction *quitAction = menu->addAction(tr("Quit Quillmoor"), this, [this] { quit(); });
+    quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    return bar;
+}
+
+void ClipMacApp::received(const QStringList &urls)
+{
+    if (urls.isEmpty()) {
+        if (m_tray->isShown())
+            m_panel->showPopup(QRect());
+        else
+            m_panel->showWindow();
+        return;
+    }
+    for (const QString &url : urls)
+        m_router->route(url);
+}
+
+void ClipMacApp::openWindow(const QString &name)
+{
+    m_windows->open(name);
+}
+
+void ClipMacApp::openSettings()
+{
+    m_windows->open(u"settings"_s);
+}
+
+void ClipMacApp::togglePanel(const QRect &anchor)
+{
+    m_panel->toggle(anchor);
+}
+
+void ClipMacApp::quit()
+{
+    QApplication::quit();
+}

@@ -1,0 +1,45 @@
+#include "ui/shell/LaunchOptions.h"
+
+#include <QSettings>
+
+using namespace Qt::StringLiterals;
+
+LaunchOptions LaunchOptions::from(const QStringList &arguments, bool onboardingDone)
+{
+    LaunchOptions options;
+    const bool snapshot = arguments.contains(u"--snapshot"_s);
+    bool anySelfTest = false;
+    for (const QString &argument : arguments)
+        anySelfTest = anySelfTest || argument.startsWith(u"--selftest"_s);
+    options.showWelcome =
+        arguments.contains(u"--welcome"_s) || (!onboardingDone && !snapshot && !anySelfTest);
+    options.showLibrary = arguments.contains(u"--library"_s) || snapshot;
+    if (arguments.contains(u"--selftest-quickpanel"_s))
+        options.selfTest = SelfTest::QuickPanel;
+    else if (arguments.contains(u"--selftest"_s))
+        options.selfTest = SelfTest::Library;
+    const qsizetype at = arguments.indexOf(u"--snapshot"_s);
+    if (at >= 0 && at + 1 < arguments.size())
+        options.snapshotFolder = arguments.at(at + 1);
+    options.snapshot = snapshot;
+    options.dark = snapshot && arguments.contains(u"--dark"_s);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument.startsWith(u"-"_s))
+            continue;
+        if (i > 0 && arguments.at(i - 1) == u"--snapshot"_s)
+            continue;
+        options.urls.append(argument);
+    }
+    return options;
+}
+
+LaunchOptions LaunchOptions::from(const QStringList &arguments, const QSettings &settings)
+{
+    return from(arguments, settings.value(onboardingDoneKey, false).toBool());
+}
+
+bool LaunchOptions::unattended() const
+{
+    return selfTest != SelfTest::None || snapshot;
+}

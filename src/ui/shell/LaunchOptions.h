@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QSettings;
+
+// What the launch switches ask for. Switches are whole arguments compared case-sensitively;
+// only the self-test test for the welcome is a prefix test.
+struct LaunchOptions
+{
+    enum class SelfTest { None, Library, QuickPanel };
+
+    static inline const QString onboardingDoneKey = QStringLiteral("onboardingDone");
+
+    bool showWelcome = false;
+    bool showLibrary = false;
+    SelfTest selfTest = SelfTest::None;
+    // "--snapshot" was given, with or without a folder.
+    bool snapshot = false;
+    // The folder after the first "--snapshot"; none without one.
+    std::optional<QString> snapshotFolder;
+    // "--dark" counts only in a snapshot run.
+    bool dark = false;
+    // Arguments that are neither switches nor a switch's value: addresses to route.
+    QStringList urls;
+
+    // The arguments without the program name.
+    static LaunchOptions from(const QStringList &arguments, bool onboardingDone);
+    static LaunchOptions from(const QStringList &arguments, const QSettings &settings);
+
+    // A self-test or snapshot switch: such a run never shares a library with another.
+    bool unattended() const;
+};

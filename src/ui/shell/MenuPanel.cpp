@@ -1,0 +1,435 @@
+#include "ui/shell/MenuPanel.h"
+
+#include "capture/CaptureController.h"
+#include "capture/HotKeyCombo.h"
+#include "library/LibraryModel.h"
+#include "ui/kit/ActionButton.h"
+#include "ui/kit/Theme.h"
+#include "ui/shell/PanelClipButton.h"
+#include "ui/shell/QuickPanelHost.h"
+#include "ui/shell/ShellContext.h"
+#include "ui/shell/SymbolView.h"
+#include "ui/shell/TintedLabel.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSettings>
+#include <QToolButton>
+
+namespace {
+
+// A rounded rectangle of one colour behind its children.
+class Plate final : public QWidget
+{
+public:
+    Plate(DynamicColor fill, qreal radius, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_fill(fill)
+        , m_radius(radius)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill.resolve(this));
+        painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+    }
+
+private:
+    DynamicColor m_fill;
+    qreal m_radius;
+};
+
+class Divider final : public QWidget
+{
+public:
+    Divider() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), Theme::quaternary.resolve(this));
+    }
+};
+
+QFont weighted(QFont font, QFont::Weight weight)
+{
+    font.setWeight(weight);
+    return font;
+}
+
+QToolButton *iconButton(const QString &symbol, const QString &title, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setToolTip(title);
+    button->setAccessibleName(title);
+    button->setFixedSize(26, 26);
+    auto *layout = new QHBoxLayout(button);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(new SymbolView(symbol, 18, Theme::secondary));
+    return button;
+}
+
+QString skillUpdatesLine(const QList<SkillUpdate> &updates)
+{
+    if (updates.size() == 1)
+        return QObject::tr("%1 has an update").arg(updates.first().name);
+    return QObject::tr("%1 skills have updates").arg(updates.size());
+}
+
+QString skillUpdatesTip(const QList<SkillUpdate> &updates)
+{
+    QStringList lines;
+    for (const SkillUpdate &update : updates)
+        lines.append(update.owner + u'/' + update.repo + QStringLiteral(": ") + update.name);
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+MenuPanel::MenuPanel(ShellContext &context, Actions actions, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_actions(std::move(actions))
+    , m_layout(new QVBoxLayout(this))
+{
+    setObjectName(objectNameText);
+    setFixedWidth(panelWidth);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_layout->addWidget(makeSearchRow());
+    rebuild(m_notice, &MenuPanel::makeNotice);
+    rebuild(m_recent, &MenuPanel::makeRecent);
+    rebuild(m_needsYou, &MenuPanel::makeNeedsYou);
+    m_layout->addWidget(new Divider);
+    rebuild(m_footer, &MenuPanel::makeFooter);
+
+    LibraryModel &model = m_context.model;
+    CaptureController &capture = m_context.capture;
+    connect(&model, &LibraryModel::recentChanged, this,
+            [this] { rebuild(m_recent, &MenuPanel::makeRecent); });
+    for (auto signal : {&LibraryModel::skillUpdatesChanged, &LibraryModel::installRequestsChanged})
+        connect(&model, signal, this, [this] { rebuild(m_needsYou, &MenuPanel::makeNeedsYou); });
+    for (auto signal : {&LibraryModel::accountChanged, &LibraryModel::syncErrorChanged})
+        connect(&model, signal, this, [this] { rebuild(m_footer, &MenuPanel::makeFooter); });
+    connect(&capture, &CaptureController::pausedChanged, this,
+            [this] { rebuild(m_footer, &MenuPanel::makeFooter); });
+    connect(&capture, &CaptureController::pausedUntilChanged, this,
+            [this] { rebuild(m_footer, &MenuPanel::makeFooter); });
+    connect(&capture, &CaptureController::capturingChanged, this,
+            [this] { rebuild(m_notice, &MenuPanel::makeNotice); });
+}
+
+void MenuPanel::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), Theme::drawer.resolve(this));
+}
+
+void MenuPanel::rebuild(QWidget *&section, QWidget *(MenuPanel::*make)())
+{
+    QWidget *fresh = (this->*make)();
+    if (section) {
+        m_layout->replaceWidget(section, fresh);
+        section->deleteLater();
+    } else {
+        m_layout->addWidget(fresh);
+    }
+    section = fresh;
+}
+
+QString MenuPanel::hotKeyText() const
+{
+    const QVariant stored = m_context.settings.value(HotKeyCombo::defaultsKey);
+    return HotKeyCombo::storedOrDefault(stored.isValid() ? std::optional(stored.toString())
+                                                         : std::nullopt)
+        .linuxDisplay();
+}
+
+QWidget *MenuPanel::makeSearchRow()
+{
+    auto *outer = new QWidget;
+    auto *outerLayout = new QVBoxLayout(outer);
+    outerLayout->setContentsMargins(10, 10, 10, 10);
+    auto *plate = new Plate(Theme::quaternary.withOpacity(0.6), 8);
+    auto *row = new QHBoxLayout(plate);
+    row->setContentsMargins(10, 7, 10, 7);
+    row->setSpacing(8);
+    row->addWidget(new SymbolView(QStringLiteral("magnifyingglass"), 15, Theme::secondary));
+    m_search = new QLineEdit;
+    m_search->setFrame(false);
+    m_search->setPlaceholderText(tr("Search clips"));
+    m_search->setFont(Theme::font(Theme::TextStyle::Body));
+    m_search->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_search->setStyleSheet(QStringLiteral("background: transparent;"));
+    connect(m_search, &QLineEdit::textChanged, this, &MenuPanel::searchChanged);
+    row->addWidget(m_search, 1);
+    row->addWidget(
+        new TintedLabel(hotKeyText(), Theme::font(Theme::TextStyle::Caption), Theme::tertiary));
+    outerLayout->addWidget(plate);
+    return outer;
+}
+
+void MenuPanel::searchChanged(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    if (m_actions.close)
+        m_actions.close();
+    if (m_context.quickPanel)
+        m_context.quickPanel->show(text);
+    m_search->clear();
+}
+
+QWidget *MenuPanel::makeNotice()
+{
+    if (!m_context.capture.needsIntro())
+        return new QWidget;
+    auto *outer = new QWidget;
+    auto *outerLayout = new QVBoxLayout(outer);
+    outerLayout->setContentsMargins(10, 0, 10, 6);
+    auto *plate = new Plate(Theme::Platform::orange.withOpacity(0.08), 10);
+    auto *row = new QHBoxLayout(plate);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(10);
+    row->addWidget(new SymbolView(QStringLiteral("hand.raised"), 16, Theme::Platform::orange), 0,
+                   Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addWidget(new TintedLabel(
+        tr("Quillmoor isn't capturing yet"),
+        weighted(Theme::font(Theme::TextStyle::Callout), QFont::DemiBold), Theme::primary));
+    texts->addWidget(new TintedLabel(
+        tr("macOS will ask whether Quillmoor may read what you copy. Choose Allow."),
+        Theme::font(Theme::TextStyle::Caption), Theme::secondary, true));
+    row->addLayout(texts, 1);
+    row->addSpacing(4);
+    auto *start = new ActionButton(tr("Start"), ActionButton::Style::Ink);
+    connect(start, &QAbstractButton::clicked, this, [this] { m_context.capture.acceptIntro(); });
+    row->addWidget(start, 0, Qt::AlignTop);
+    outerLayout->addWidget(plate);
+    return outer;
+}
+
+QWidget *MenuPanel::makeRecent()
+{
+    auto *section = new QWidget;
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(10, 0, 10, 10);
+    layout->setSpacing(6);
+    const QList<Clip> &recent = m_context.model.recent();
+    if (recent.isEmpty()) {
+        auto *empty = new TintedLabel(tr("Copy anything. It lands here and files itself."),
+                                      Theme::font(Theme::TextStyle::Callout), Theme::secondary);
+        empty->setAlignment(Qt::AlignCenter);
+        layout->setContentsMargins(10, 28, 10, 28);
+        layout->addWidget(empty);
+        return section;
+    }
+    for (const Clip &clip : recent) {
+        auto *button = new PanelClipButton(clip, m_actions.makeRow(clip));
+        connect(button, &QAbstractButton::clicked, this, [this, clip] { copy(clip); });
+        layout->addWidget(button);
+    }
+    return section;
+}
+
+void MenuPanel::copy(const Clip &clip)
+{
+    // A secret clip copied from here stays in the library.
+    m_context.capture.paste(clip);
+    if (m_actions.close)
+        m_actions.close();
+    if (m_context.quickPanel)
+        m_context.quickPanel->showCopied(tr("Copied"));
+}
+
+void MenuPanel::open(const QString &window)
+{
+    if (m_context.openWindow)
+        m_context.openWindow(window);
+}
+
+QWidget *MenuPanel::makeNeedsYou()
+{
+    const QList<SkillUpdate> &updates = m_context.model.skillUpdates();
+    const QList<InstallRequest> &requests = m_context.model.installRequests();
+    if (updates.isEmpty() && requests.isEmpty())
+        return new QWidget;
+    auto *section = new QWidget;
+    auto *outer = new QVBoxLayout(section);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new Divider);
+    auto *layout = new QVBoxLayout;
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+    outer->addLayout(layout);
+    const QFont callout = Theme::font(Theme::TextStyle::Callout);
+    if (!updates.isEmpty()) {
+        auto *row = new QWidget;
+        row->setToolTip(skillUpdatesTip(updates));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        line->addWidget(new SymbolView(QStringLiteral("arrow.down.circle"), 16, Theme::secondary));
+        line->addWidget(new TintedLabel(skillUpdatesLine(updates), callout, Theme::primary), 1);
+        auto *review = new ActionButton(tr("Review…"), ActionButton::Style::Ghost);
+        connect(review, &QAbstractButton::clicked, this,
+                [this] { open(QStringLiteral("skills")); });
+        line->addWidget(review);
+        layout->addWidget(row);
+    }
+    for (const InstallRequest &request : requests.mid(0, 2)) {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(10);
+        line->addWidget(new SymbolView(QStringLiteral("iphone"), 16, Theme::secondary));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        texts->addWidget(
+            new TintedLabel(tr("Install %1").arg(request.repo), callout, Theme::primary));
+        texts->addWidget(new TintedLabel(tr("Sent from iPhone"),
+                                         Theme::font(Theme::TextStyle::Caption), Theme::secondary));
+        line->addLayout(texts, 1);
+        auto *notNow = new ActionButton(tr("Not now"), ActionButton::Style::Ghost);
+        connect(notNow, &QAbstractButton::clicked, this,
+                [this, request] { m_context.model.resolve(request, false); });
+        auto *install = new ActionButton(tr("Install…"), ActionButton::Style::Ink);
+        connect(install, &QAbstractButton::clicked, this, [this, request] {
+            m_context.model.resolve(request, true);
+            open(QStringLiteral("library"));
+        });
+        line->addWidget(notNow);
+        line->addWidget(install);
+        layout->addLayout(line);
+    }
+    if (requests.size() >= 3) {
+        layout->addWidget(new TintedLabel(tr("and %1 more…").arg(requests.size() - 2),
+                                          Theme::font(Theme::TextStyle::Caption),
+                                          Theme::secondary));
+    }
+    return section;
+}
+
+QWidget *MenuPanel::makeFooter()
+{
+    auto *footer = new QWidget;
+    auto *layout = new QVBoxLayout(footer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (!m_context.model.account() && m_context.model.syncError()) {
+        auto *offline = new QHBoxLayout;
+        offline->setContentsMargins(12, 9, 12, 0);
+        offline->setSpacing(6);
+        offline->addWidget(new SymbolView(QStringLiteral("icloud.slash"), 13, Theme::secondary));
+        offline->addWidget(new TintedLabel(tr("Offline — clips are kept on this Mac"),
+                                           Theme::font(Theme::TextStyle::Caption),
+                                           Theme::secondary),
+                           1);
+        layout->addLayout(offline);
+    }
+    auto *status = new QHBoxLayout;
+    status->setContentsMargins(12, 9, 12, 9);
+    status->setSpacing(12);
+    status->addWidget(makeCaptureStatus());
+    status->addStretch(1);
+    QToolButton *library = iconButton(QStringLiteral("sidebar.left"), tr("Open Library"), footer);
+    connect(library, &QToolButton::clicked, this, [this] { open(QStringLiteral("library")); });
+    QToolButton *settings = iconButton(QStringLiteral("gearshape"), tr("Settings"), footer);
+    connect(settings, &QToolButton::clicked, this, [this] {
+        if (m_actions.openSettings)
+            m_actions.openSettings();
+    });
+    status->addWidget(library);
+    status->addWidget(settings);
+    status->addWidget(makeMoreButton());
+    layout->addLayout(status);
+    return footer;
+}
+
+QWidget *MenuPanel::makeCaptureStatus()
+{
+    CaptureController &capture = m_context.capture;
+    const QFont callout = Theme::font(Theme::TextStyle::Callout);
+    if (capture.isPaused()) {
+        auto *button = new QToolButton;
+        button->setAutoRaise(true);
+        button->setToolTip(tr("Copies are not being saved. Click to start again."));
+        auto *row = new QHBoxLayout(button);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(
+            new SymbolView(QStringLiteral("pause.circle.fill"), 16, Theme::Platform::orange));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        texts->addWidget(
+            new TintedLabel(tr("Paused"), weighted(callout, QFont::DemiBold), Theme::primary));
+        const std::optional<QDateTime> until = capture.pausedUntil();
+        const QString second =
+            until ? tr("Until %1 · click to resume")
+                        .arg(QLocale().toString(until->toLocalTime().time(), QLocale::ShortFormat))
+                  : tr("Click to resume");
+        texts->addWidget(
+            new TintedLabel(second, Theme::font(Theme::TextStyle::Caption), Theme::secondary));
+        row->addLayout(texts);
+        button->setMinimumSize(row->sizeHint());
+        connect(button, &QToolButton::clicked, this, [this] { m_context.capture.resume(); });
+        return button;
+    }
+    auto *status = new QWidget;
+    status->setToolTip(
+        tr("Everything you copy is saved. Pause when copying something you don't want kept."));
+    auto *row = new QHBoxLayout(status);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto *dot = new Plate(Theme::Platform::green, 3.5);
+    dot->setFixedSize(7, 7);
+    row->addWidget(dot);
+    auto *menuButton = new QToolButton;
+    menuButton->setAutoRaise(true);
+    menuButton->setText(tr("Capturing"));
+    menuButton->setFont(callout);
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *menu = new QMenu(menuButton);
+    menu->addAction(tr("Pause for 1 Hour"), this,
+                    [this] { m_context.capture.pause(std::chrono::hours(1)); });
+    menu->addAction(tr("Pause Until I Resume"), this, [this] { m_context.capture.pause(); });
+    menuButton->setMenu(menu);
+    row->addWidget(menuButton);
+    return status;
+}
+
+QWidget *MenuPanel::makeMoreButton()
+{
+    auto *more = iconButton(QStringLiteral("ellipsis"), tr("More"), nullptr);
+    more->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(more);
+    QAction *quickPaste = menu->addAction(tr("Quick Paste"), this, [this] {
+        if (m_actions.close)
+            m_actions.close();
+        if (m_context.quickPanel)
+            m_context.quickPanel->show(QString());
+    });
+    // Always the default combination, whatever is stored.
+    quickPaste->setText(tr("Quick Paste") + u'\t' + HotKeyCombo::commandShiftV().linuxDisplay());
+    if (m_actions.checkForUpdates)
+        menu->addAction(tr("Check for Updates…"), this, [this] { m_actions.checkForUpdates(); });
+    menu->addSeparator();
+    QAction *quit = menu->addAction(tr("Quit Quillmoor"), this, [this] {
+        if (m_actions.quit)
+            m_actions.quit();
+    });
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcutVisibleInContextMenu(true);
+    more->setMenu(menu);
+    return more;
+}

@@ -1,0 +1,95 @@
+#include "ui/shell/PanelClipButton.h"
+
+#include "ui/kit/Theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr qreal ringRadius = 9;
+constexpr qreal ringWidth = 2;
+
+// Drawn above the row, which would cover a ring painted by the button itself.
+class Ring final : public QWidget
+{
+public:
+    explicit Ring(PanelClipButton *button)
+        : QWidget(button)
+        , m_button(button)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_button->hovering())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath ring;
+        const qreal inset = ringWidth / 2;
+        ring.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), ringRadius,
+                            ringRadius);
+        painter.setPen(QPen(Theme::accent.resolve(this), ringWidth));
+        painter.drawPath(ring);
+    }
+
+private:
+    PanelClipButton *m_button;
+};
+
+} // namespace
+
+PanelClipButton::PanelClipButton(const Clip &clip, QWidget *row, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_clip(clip)
+    , m_row(row)
+{
+    m_row->setParent(this);
+    m_row->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_ring = new Ring(this);
+    setToolTip(tr("Copy to the clipboard"));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(m_row->accessibleName());
+    connect(this, &QAbstractButton::pressed, this, &PanelClipButton::placeRow);
+    connect(this, &QAbstractButton::released, this, &PanelClipButton::placeRow);
+}
+
+QSize PanelClipButton::sizeHint() const
+{
+    return m_row->sizeHint();
+}
+
+void PanelClipButton::placeRow()
+{
+    // A press shrinks the row about its centre.
+    const qreal inset = isDown() ? (1 - 0.985) / 2 : 0;
+    m_row->setGeometry(
+        QRectF(rect())
+            .adjusted(width() * inset, height() * inset, -width() * inset, -height() * inset)
+            .toRect());
+    m_ring->setGeometry(rect());
+    m_ring->raise();
+}
+
+void PanelClipButton::resizeEvent(QResizeEvent *)
+{
+    placeRow();
+}
+
+void PanelClipButton::enterEvent(QEnterEvent *)
+{
+    m_hovering = true;
+    m_ring->update();
+}
+
+void PanelClipButton::leaveEvent(QEvent *)
+{
+    m_hovering = false;
+    m_ring->update();
+}
+
+void PanelClipButton::paintEvent(QPaintEvent *)
+{}

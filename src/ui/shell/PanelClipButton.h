@@ -1,0 +1,36 @@
+#pragma once
+
+#include "clips/Clip.h"
+
+#include <QAbstractButton>
+
+// One recent clip in the tray panel: the clip's compact row, clickable over its whole
+// width, with the accent ring while the pointer is over it and a slight shrink while
+// pressed.
+class PanelClipButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    // The row widget draws the clip; the button takes its clicks.
+    PanelClipButton(const Clip &clip, QWidget *row, QWidget *parent = nullptr);
+
+    const Clip &clip() const { return m_clip; }
+    bool hovering() const { return m_hovering; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void placeRow();
+
+    Clip m_clip;
+    QWidget *m_row;
+    QWidget *m_ring;
+    bool m_hovering = false;
+};

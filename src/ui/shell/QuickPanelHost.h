@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// What the shell asks of the quick panel: its hot key, showing it with a query, the
+// "Copied" notice and the self-test's keyboard check.
+class QuickPanelHost
+{
+public:
+    using LogLine = std::function<void(const QString &line)>;
+
+    virtual ~QuickPanelHost() = default;
+
+    // Registers the global hot key; a refused grab is logged, not reported.
+    virtual void install() = 0;
+    virtual void show(const QString &query) = 0;
+    // The short notice beside the pointer after a copy.
+    virtual void showCopied(const QString &text) = 0;
+    // Opens the panel, presses Escape twice, reports three lines, then calls done.
+    virtual void selfTestEscape(LogLine log, std::function<void()> done) = 0;
+};

@@ -1,0 +1,95 @@
+#include "ui/shell/SceneWindows.h"
+
+#include "clips/Log.h"
+#include "library/LibraryModel.h"
+#include "store/LibraryStore.h"
+#include "ui/shell/ShellContext.h"
+
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+
+SceneWindows::SceneWindows(const ShellRegistry &registry, ShellContext &context,
+                           MenuBarMaker menuBar, QObject *parent)
+    : QObject(parent)
+    , m_registry(registry)
+    , m_context(context)
+    , m_menuBar(std::move(menuBar))
+{}
+
+SceneWindows::~SceneWindows()
+{
+    for (const QPointer<QWidget> &window : std::as_const(m_windows))
+        delete window.data();
+    for (const QPointer<QWidget> &window : std::as_const(m_readers))
+        delete window.data();
+}
+
+QWidget *SceneWindows::existing(const QString &name) const
+{
+    return m_windows.value(name).data();
+}
+
+QWidget *SceneWindows::open(const QString &name)
+{
+    if (QWidget *window = existing(name)) {
+        present(window);
+        return window;
+    }
+    const ShellRegistry::WindowMaker *maker = m_registry.window(name);
+    if (!maker) {
+        qCInfo(Log::ui, "window \"%s\" is not available in this build", qPrintable(name));
+        return nullptr;
+    }
+    QWidget *window = (*maker)(m_context);
+    if (!window) {
+        qCWarning(Log::ui, "window \"%s\" could not be made", qPrintable(name));
+        return nullptr;
+    }
+    installMenuBar(window);
+    m_windows.insert(name, window);
+    present(window);
+    return window;
+}
+
+QWidget *SceneWindows::openReader(const QUuid &clip)
+{
+    if (QWidget *window = m_readers.value(clip).data()) {
+        present(window);
+        return window;
+    }
+    if (!m_registry.reader()) {
+        qCInfo(Log::ui, "the reader is not available in this build");
+        return nullptr;
+    }
+    const std::optional<Clip> found =
+        logged("reader", [&] { return m_context.model.store().clip(clip); }).value_or(std::nullopt);
+    // A clip that cannot be read gives an empty window.
+    QWidget *window = found ? m_registry.reader()(m_context, *found) : new QWidget;
+    if (!found)
+        window->resize(780, 900);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QObject::tr("Reader"));
+    installMenuBar(window);
+    m_readers.insert(clip, window);
+    present(window);
+    return window;
+}
+
+void SceneWindows::present(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void SceneWindows::installMenuBar(QWidget *window) const
+{
+    if (!m_menuBar)
+        return;
+    if (auto *main = qobject_cast<QMainWindow *>(window)) {
+        main->setMenuBar(m_menuBar());
+    } else if (QLayout *layout = window->layout(); layout && !layout->menuBar()) {
+        layout->setMenuBar(m_menuBar());
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ui/shell/ShellRegistry.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+
+class QMenuBar;
+
+// The shell's top-level windows: one each of the named windows ("welcome", "skills",
+// "library"), made by their registered makers, kept, raised again when asked for, and
+// given the application's menus; and one reader window per clip. A window whose maker is
+// not registered yet is not opened: the request is logged.
+class SceneWindows : public QObject
+{
+    Q_OBJECT
+
+public:
+    using MenuBarMaker = std::function<QMenuBar *()>;
+
+    SceneWindows(const ShellRegistry &registry, ShellContext &context, MenuBarMaker menuBar,
+                 QObject *parent = nullptr);
+    ~SceneWindows() override;
+
+    // The window, shown and raised; null when no maker is registered or it made nothing.
+    QWidget *open(const QString &name);
+    QWidget *openReader(const QUuid &clip);
+    // The window if it was made and is still alive.
+    QWidget *existing(const QString &name) const;
+
+private:
+    void present(QWidget *window);
+    void installMenuBar(QWidget *window) const;
+
+    const ShellRegistry &m_registry;
+    ShellContext &m_context;
+    MenuBarMaker m_menuBar;
+    QHash<QString, QPointer<QWidget>> m_windows;
+    QHash<QUuid, QPointer<QWidget>> m_readers;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+
+class CaptureController;
+class KeyGrabber;
+class LibraryModel;
+class QSettings;
+class QuickPanelHost;
+class ThemeAppearance;
+class URLRouter;
+class UrlOpener;
+struct KitContext;
+
+// Everything the shell shares with the screens it hosts. The application owns all of it
+// and outlives every screen.
+struct ShellContext
+{
+    LibraryModel &model;
+    CaptureController &capture;
+    QSettings &settings;
+    const KitContext &kit;
+    ThemeAppearance &appearance;
+    UrlOpener &opener;
+    URLRouter &router;
+    // None off X11.
+    KeyGrabber *keyGrabber = nullptr;
+    // Set once the quick panel exists.
+    QuickPanelHost *quickPanel = nullptr;
+    // Opens one of the named windows ("library", "skills", "welcome", "settings") and
+    // brings the application to the front.
+    std::function<void(const QString &name)> openWindow;
+    // Opens the reader of one clip.
+    std::function<void(const QUuid &clip)> openReader;
+};

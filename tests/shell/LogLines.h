@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// Collects the log lines written while it lives, as "category message".
+class LogLines
+{
+public:
+    LogLines()
+    {
+        lines().clear();
+        m_previous = qInstallMessageHandler(&LogLines::capture);
+    }
+    ~LogLines() { qInstallMessageHandler(m_previous); }
+    LogLines(const LogLines &) = delete;
+    LogLines &operator=(const LogLines &) = delete;
+
+    static QStringList &lines()
+    {
+        static QStringList collected;
+        return collected;
+    }
+    QString joined() const { return lines().join(u'\n'); }
+
+private:
+    static void capture(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        lines().append(QString::fromLatin1(context.category) + u' ' + message);
+    }
+
+    QtMessageHandler m_previous = nullptr;
+};
