@@ -1,6 +1,7 @@
 #include "capture/AutoPaste.h"
 
 #include "capture/PasteboardWatcher.h"
+#include "clips/Log.h"
 
 #include <QSet>
 #include <QTimer>
@@ -39,10 +40,12 @@ const QSet<QString> &terminalClasses()
 
 } // namespace
 
-AutoPaste::AutoPaste(Clipboard &clipboard, PasteKeyboard &keyboard, Delay delay, QObject *parent)
+AutoPaste::AutoPaste(Clipboard &clipboard, PasteKeyboard &keyboard, WindowActivator &activator,
+                     Delay delay, QObject *parent)
     : QObject(parent)
     , m_clipboard(clipboard)
     , m_keyboard(keyboard)
+    , m_activator(activator)
     , m_delay(std::move(delay))
 {
     if (!m_delay) {
@@ -62,24 +65,50 @@ bool AutoPaste::requestTrust() const
     return isTrusted();
 }
 
-AutoPaste::Outcome AutoPaste::paste(const QString &text, const std::optional<RichText> &rich,
-                                    const std::optional<AppWindow> &target, bool secret)
+void AutoPaste::paste(const QString &text, const std::optional<RichText> &rich,
+                      const std::optional<AppWindow> &target, bool secret, Report report)
 {
     PasteboardWatcher::write(m_clipboard, text, secret ? std::nullopt : rich, secret);
-    return pasteCurrent(target);
+    pasteCurrent(target, std::move(report));
 }
 
-AutoPaste::Outcome AutoPaste::pasteCurrent(const std::optional<AppWindow> &target)
+void AutoPaste::pasteCurrent(const std::optional<AppWindow> &target, Report report)
 {
-    if (!target)
-        return Outcome::copiedOnly;
-    m_keyboard.activate(*target);
-    if (!m_keyboard.isTrusted())
-        return Outcome::copiedOnly;
-    m_delay(keystrokeDelay, [keyboard = &m_keyboard, window = *target] {
-        keyboard->typePaste(chordFor(window), window);
+    if (!target) {
+        report(Outcome::copiedOnly);
+        return;
+    }
+    m_activator.activate(target->id);
+    if (!m_keyboard.isTrusted()) {
+        report(Outcome::copiedOnly);
+        return;
+    }
+    m_delay(keystrokeDelay, [this, window = *target, report = std::move(report)] {
+        typeOnceFocused(window, keystrokeDelay, report);
     });
-    return Outcome::pasted;
+}
+
+// A window manager answers activation in its own time, a closed window never; the poll
+// runs on the event loop, so the panel and everything else keep going meanwhile.
+void AutoPaste::typeOnceFocused(const AppWindow &target, std::chrono::milliseconds waited,
+                                Report report)
+{
+    if (m_activator.hasKeyboard(target.id)) {
+        m_keyboard.typePaste(chordFor(target));
+        report(Outcome::pasted);
+        return;
+    }
+    if (waited >= focusTimeout) {
+        qCInfo(Log::ui, "paste target did not take the keyboard; the clip stays copied");
+        report(Outcome::copiedOnly);
+        return;
+    }
+    if (waited < WindowActivator::managerGrace &&
+        waited + focusPoll >= WindowActivator::managerGrace)
+        m_activator.giveKeyboard(target.id);
+    m_delay(focusPoll, [this, target, waited, report = std::move(report)] {
+        typeOnceFocused(target, waited + focusPoll, report);
+    });
 }
 
 PasteChord AutoPaste::chordFor(const AppWindow &window)

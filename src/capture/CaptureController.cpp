@@ -1,6 +1,7 @@
 #include "capture/CaptureController.h"
 
 #include "clips/ContentHash.h"
+#include "clips/Log.h"
 #include "store/LibraryStore.h"
 
 #include <QDir>
@@ -106,7 +107,7 @@ void CaptureController::setExclusions(const ExcludedApps &exclusions)
         emit exclusionsChanged();
 }
 
-void CaptureController::paste(const Clip &clip)
+void CaptureController::paste(const Clip &clip, bool plain)
 {
     const bool secret = clip.sensitive.has_value();
     if (clip.kind == ClipKind::File) {
@@ -116,18 +117,15 @@ void CaptureController::paste(const Clip &clip)
     }
     if (clip.kind == ClipKind::Image && clip.imageURL) {
         const QUrl location(*clip.imageURL);
-        if (location.isValid() && location.isLocalFile()) {
-            PasteboardWatcher::writeImage(m_clipboard, location.toLocalFile(), secret);
+        if (location.isValid() && location.isLocalFile() &&
+            PasteboardWatcher::writeImage(m_clipboard, location.toLocalFile(), secret))
             return;
-        }
     }
     std::optional<RichText> rich;
-    if (!secret && m_store) {
-        try {
-            rich = m_store->rich(clip.id);
-        } catch (const std::exception &) {
-            // The plain text is still worth pasting.
-        }
+    if (!secret && !plain && m_store) {
+        // On failure the plain text is still worth pasting.
+        rich =
+            logged("rich", [this, &clip] { return m_store->rich(clip.id); }).value_or(std::nullopt);
     }
     PasteboardWatcher::write(m_clipboard, clip.text, rich, secret);
 }

@@ -211,11 +211,11 @@ void PasteboardWatcher::write(Clipboard &clipboard, const QString &text,
     clipboard.write(content);
 }
 
-void PasteboardWatcher::writeImage(Clipboard &clipboard, const QString &path, bool secret)
+bool PasteboardWatcher::writeImage(Clipboard &clipboard, const QString &path, bool secret)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return false;
     const QByteArray bytes = file.readAll();
     QBuffer buffer;
     buffer.setData(bytes);
@@ -223,14 +223,15 @@ void PasteboardWatcher::writeImage(Clipboard &clipboard, const QString &path, bo
     const QByteArray format = reader.format();
     const QImage image = reader.read();
     if (image.isNull())
-        return;
+        return false;
     const std::optional<QByteArray> png = format == "png" ? bytes : pngOf(image);
     if (!png)
-        return;
+        return false;
     ClipboardContent content;
     content.add(ClipboardFormats::png, *png);
     addMarkers(content, secret);
     clipboard.write(content);
+    return true;
 }
 
 void PasteboardWatcher::writeFiles(Clipboard &clipboard, const QStringList &paths, bool secret)

@@ -56,8 +56,8 @@ public:
 
     static void write(Clipboard &clipboard, const QString &text,
                       const std::optional<RichText> &rich, bool secret = false);
-    // Does nothing at all when the file cannot be read as an image.
-    static void writeImage(Clipboard &clipboard, const QString &path, bool secret = false);
+    // Does nothing at all, and gives false, when the file cannot be read as an image.
+    static bool writeImage(Clipboard &clipboard, const QString &path, bool secret = false);
     static void writeFiles(Clipboard &clipboard, const QStringList &paths, bool secret = false);
 
 signals:

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/AppWindow.h"
-
 // The keystroke that pastes: Ctrl+V, or Ctrl+Shift+V in terminals.
 enum class PasteChord { ControlV, ControlShiftV };
 
@@ -13,9 +11,7 @@ public:
 
     // Whether keystrokes can be typed for the user at all.
     virtual bool isTrusted() const = 0;
-    // Brings the window to the front and gives it the keyboard.
-    virtual void activate(const AppWindow &window) = 0;
     // Lets go of modifier keys still held, so that they do not change the chord, then
     // types the chord into the window that has the keyboard.
-    virtual void typePaste(PasteChord chord, const AppWindow &target) = 0;
+    virtual void typePaste(PasteChord chord) = 0;
 };

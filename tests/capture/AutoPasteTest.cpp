@@ -4,6 +4,7 @@
 #include "common/QtPrinters.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakePasteKeyboard.h"
+#include "fakes/FakeWindowActivator.h"
 
 #include <gtest/gtest.h>
 
@@ -19,49 +20,107 @@ class AutoPasteTest : public ::testing::Test
 {
 protected:
     AutoPasteTest()
-        : autoPaste(clipboard, keyboard, [this](std::chrono::milliseconds wait, auto then) {
-            waits.append(wait);
-            pending.append(std::move(then));
-        })
+        : autoPaste(clipboard, keyboard, windows,
+                    [this](std::chrono::milliseconds wait, auto then) {
+                        waits.append(wait);
+                        pending.append(std::move(then));
+                    })
     {}
 
+    AutoPaste::Report record()
+    {
+        return [this](AutoPaste::Outcome outcome) { outcomes.append(outcome); };
+    }
+
+    // Runs the waiting steps, each of which may schedule the next, until none is left.
     void passTime()
     {
-        for (const auto &then : std::exchange(pending, {}))
-            then();
+        while (!pending.isEmpty())
+            pending.takeFirst()();
+    }
+
+    std::chrono::milliseconds waited() const
+    {
+        std::chrono::milliseconds total{0};
+        for (const auto wait : waits)
+            total += wait;
+        return total;
     }
 
     FakeClipboard clipboard;
     FakePasteKeyboard keyboard;
+    FakeWindowActivator windows;
     QList<std::chrono::milliseconds> waits;
     QList<std::function<void()>> pending;
+    QList<AutoPaste::Outcome> outcomes;
     AutoPaste autoPaste;
 };
 
 TEST_F(AutoPasteTest, TrustedPasteWritesActivatesThenTypesOnceAfterTheDelay)
 {
-    const auto outcome = autoPaste.paste(
-        QStringLiteral("hello"), RichText::make(std::nullopt, "<b>hello</b>"), editorWindow);
-    EXPECT_EQ(outcome, AutoPaste::Outcome::pasted);
+    autoPaste.paste(QStringLiteral("hello"), RichText::make(std::nullopt, "<b>hello</b>"),
+                    editorWindow, false, record());
     EXPECT_EQ(clipboard.content().names(),
               (QStringList{ClipboardFormats::html, ClipboardFormats::plainText,
                            PasteboardWatcher::selfMarker}));
-    EXPECT_EQ(keyboard.activated, QList<AppWindow>{editorWindow});
+    EXPECT_EQ(windows.activated, (QList<FakeWindowActivator::Request>{{editorWindow.id, 0}}));
     EXPECT_TRUE(keyboard.typed.isEmpty());
+    EXPECT_TRUE(outcomes.isEmpty()) << "told once typed";
     EXPECT_EQ(waits, QList<std::chrono::milliseconds>{AutoPaste::keystrokeDelay});
     EXPECT_EQ(AutoPaste::keystrokeDelay, std::chrono::milliseconds(120));
 
     passTime();
-    EXPECT_EQ(keyboard.typed,
-              (QList<FakePasteKeyboard::Typed>{{PasteChord::ControlV, editorWindow}}));
+    EXPECT_EQ(keyboard.typed, QList<PasteChord>{PasteChord::ControlV});
+    EXPECT_EQ(outcomes, QList<AutoPaste::Outcome>{AutoPaste::Outcome::pasted});
+}
+
+// Typing into whichever window holds the keyboard would hand the clip to the wrong program.
+TEST_F(AutoPasteTest, TypesOnlyOnceTheTargetHoldsTheKeyboard)
+{
+    struct Case
+    {
+        const char *name;
+        bool managerObliges;
+        bool windowAccepts;
+        QList<AutoPaste::Outcome> outcome;
+        bool forced;
+    };
+    const QList<Case> cases{
+        {"the manager activates it", true, true, {AutoPaste::Outcome::pasted}, false},
+        {"a slow manager: the keyboard is handed over",
+         false,
+         true,
+         {AutoPaste::Outcome::pasted},
+         true},
+        {"the target closed or refuses", false, false, {AutoPaste::Outcome::copiedOnly}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        windows = FakeWindowActivator{};
+        windows.managerObliges = c.managerObliges;
+        windows.windowsAccept = c.windowAccepts;
+        windows.keyboardIn = 0x900001;
+        keyboard.typed.clear();
+        outcomes.clear();
+        waits.clear();
+        autoPaste.pasteCurrent(editorWindow, record());
+        passTime();
+        EXPECT_EQ(outcomes, c.outcome);
+        EXPECT_EQ(keyboard.typed.size(), c.outcome.first() == AutoPaste::Outcome::pasted ? 1 : 0);
+        EXPECT_EQ(windows.given, c.forced ? QList<quint32>{editorWindow.id} : QList<quint32>{});
+        if (c.outcome.first() == AutoPaste::Outcome::copiedOnly) {
+            EXPECT_GE(waited(), AutoPaste::focusTimeout);
+            EXPECT_LT(waited(), AutoPaste::focusTimeout + AutoPaste::focusPoll * 2);
+        }
+    }
 }
 
 TEST_F(AutoPasteTest, WithoutTargetTheClipIsOnlyCopiedEvenWhenTrusted)
 {
-    EXPECT_EQ(autoPaste.paste(QStringLiteral("hello"), std::nullopt, std::nullopt),
-              AutoPaste::Outcome::copiedOnly);
+    autoPaste.paste(QStringLiteral("hello"), std::nullopt, std::nullopt, false, record());
+    EXPECT_EQ(outcomes, QList<AutoPaste::Outcome>{AutoPaste::Outcome::copiedOnly});
     EXPECT_EQ(clipboard.content().data(ClipboardFormats::plainText), QByteArray("hello"));
-    EXPECT_TRUE(keyboard.activated.isEmpty());
+    EXPECT_TRUE(windows.activated.isEmpty());
     EXPECT_TRUE(pending.isEmpty());
 }
 
@@ -70,9 +129,9 @@ TEST_F(AutoPasteTest, WithoutTrustTheTargetIsActivatedButNothingTyped)
     keyboard.trusted = false;
     EXPECT_FALSE(autoPaste.isTrusted());
     EXPECT_FALSE(autoPaste.requestTrust());
-    EXPECT_EQ(autoPaste.paste(QStringLiteral("hello"), std::nullopt, editorWindow),
-              AutoPaste::Outcome::copiedOnly);
-    EXPECT_EQ(keyboard.activated, QList<AppWindow>{editorWindow});
+    autoPaste.paste(QStringLiteral("hello"), std::nullopt, editorWindow, false, record());
+    EXPECT_EQ(outcomes, QList<AutoPaste::Outcome>{AutoPaste::Outcome::copiedOnly});
+    EXPECT_EQ(windows.activated.size(), 1);
     passTime();
     EXPECT_TRUE(keyboard.typed.isEmpty());
 }
@@ -80,7 +139,7 @@ TEST_F(AutoPasteTest, WithoutTrustTheTargetIsActivatedButNothingTyped)
 TEST_F(AutoPasteTest, SecretIsWrittenPlainAndMarkedForOtherClipboardTools)
 {
     autoPaste.paste(QStringLiteral("hunter2"), RichText::make("{\\rtf1 x}", "<b>x</b>"),
-                    editorWindow, true);
+                    editorWindow, true, record());
     EXPECT_EQ(clipboard.content().names(),
               (QStringList{ClipboardFormats::plainText, PasteboardWatcher::selfMarker,
                            ClipboardFormats::passwordManagerHint}));
@@ -90,8 +149,9 @@ TEST_F(AutoPasteTest, PasteCurrentLeavesTheClipboardUntouched)
 {
     clipboard.copy({});
     const qint64 changes = clipboard.changeCount();
-    EXPECT_EQ(autoPaste.pasteCurrent(editorWindow), AutoPaste::Outcome::pasted);
+    autoPaste.pasteCurrent(editorWindow, record());
     passTime();
+    EXPECT_EQ(outcomes, QList<AutoPaste::Outcome>{AutoPaste::Outcome::pasted});
     EXPECT_EQ(clipboard.changeCount(), changes);
     EXPECT_EQ(keyboard.typed.size(), 1);
 }

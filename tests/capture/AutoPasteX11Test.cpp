@@ -2,6 +2,7 @@
 #include "platform/QtClipboard.h"
 #include "platform/X11FrontWindow.h"
 #include "platform/X11PasteKeyboard.h"
+#include "platform/X11WindowActivator.h"
 #include "x11/HelperProcess.h"
 #include "x11/WindowManager.h"
 #include "x11/XTestKeyboard.h"
@@ -64,9 +65,21 @@ protected:
 
     X11Connection x11 = *X11Connection::ofApplication();
     X11FrontWindow frontWindow{x11};
+    // Waits for the outcome, which comes once the keystroke is typed or given up.
+    std::optional<AutoPaste::Outcome> paste(const QString &text,
+                                            const std::optional<AppWindow> &window)
+    {
+        std::optional<AutoPaste::Outcome> outcome;
+        autoPaste.paste(text, std::nullopt, window, false,
+                        [&outcome](AutoPaste::Outcome told) { outcome = told; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5'000));
+        return outcome;
+    }
+
     X11PasteKeyboard keyboard{x11};
+    X11WindowActivator activator{x11};
     QtClipboard clipboard;
-    AutoPaste autoPaste{clipboard, keyboard};
+    AutoPaste autoPaste{clipboard, keyboard, activator};
     HelperProcess target{QStringLiteral(QUILLMOOR_TEST_WINDOW),
                          {"--class", "pastewin,Pastewin", "--title", "PasteTarget"}};
     std::unique_ptr<HelperProcess> decoy;
@@ -81,7 +94,7 @@ TEST_F(AutoPasteX11Test, PastesIntoTheTargetWithAWindowManager)
     ASSERT_TRUE(autoPaste.isTrusted());
 
     const QString text = QStringLiteral("pasted with a window manager");
-    EXPECT_EQ(autoPaste.paste(text, std::nullopt, window), AutoPaste::Outcome::pasted);
+    EXPECT_EQ(paste(text, window), AutoPaste::Outcome::pasted);
     EXPECT_TRUE(waitForTargetText(text));
 }
 
@@ -91,7 +104,7 @@ TEST_F(AutoPasteX11Test, PastesIntoTheTargetWithoutAWindowManager)
     ASSERT_TRUE(window);
 
     const QString text = QStringLiteral("pasted without a window manager");
-    EXPECT_EQ(autoPaste.paste(text, std::nullopt, window), AutoPaste::Outcome::pasted);
+    EXPECT_EQ(paste(text, window), AutoPaste::Outcome::pasted);
     EXPECT_TRUE(waitForTargetText(text));
 }
 
@@ -106,7 +119,7 @@ TEST_F(AutoPasteX11Test, PastesWhileTheHotKeysModifiersAreStillHeld)
     hands.press(XK_Super_L);
     hands.press(XK_Shift_L);
     const QString text = QStringLiteral("pasted with keys held");
-    EXPECT_EQ(autoPaste.paste(text, std::nullopt, window), AutoPaste::Outcome::pasted);
+    EXPECT_EQ(paste(text, window), AutoPaste::Outcome::pasted);
     EXPECT_TRUE(waitForTargetText(text));
     hands.release(XK_Shift_L);
     hands.release(XK_Super_L);
@@ -114,7 +127,7 @@ TEST_F(AutoPasteX11Test, PastesWhileTheHotKeysModifiersAreStillHeld)
 
 TEST_F(AutoPasteX11Test, WithoutTargetTheClipIsLeftOnTheClipboard)
 {
-    EXPECT_EQ(autoPaste.paste(QStringLiteral("for the user to paste"), std::nullopt, std::nullopt),
+    EXPECT_EQ(paste(QStringLiteral("for the user to paste"), std::nullopt),
               AutoPaste::Outcome::copiedOnly);
     EXPECT_EQ(Xclip::read(QStringLiteral("UTF8_STRING")), QByteArray("for the user to paste"));
 }

@@ -323,6 +323,7 @@ struct PasteCase
     bool richStored;
     QStringList expectedFormats;
     QByteArray expectedText;
+    bool plain = false;
 };
 
 TEST_F(CaptureControllerTest, PasteWritesEachKindWithTheSecretFlagForSecrets)
@@ -367,6 +368,18 @@ TEST_F(CaptureControllerTest, PasteWritesEachKindWithTheSecretFlagForSecrets)
          false,
          {plainText, marker},
          "Image 8 × 8"},
+        {"plain text asked for",
+         clip(ClipKind::Text, "rich words"),
+         true,
+         {plainText, marker},
+         "rich words",
+         true},
+        {"unreadable local picture goes as its text",
+         clip(ClipKind::Image, "Image 2 × 2", SensitiveReason::Concealed,
+              QUrl::fromLocalFile(folder.filePath("missing.png")).toString()),
+         false,
+         {plainText, marker, passwordManagerHint},
+         "Image 2 × 2"},
     };
     auto controller = startedController();
     for (const PasteCase &test : cases) {
@@ -375,7 +388,7 @@ TEST_F(CaptureControllerTest, PasteWritesEachKindWithTheSecretFlagForSecrets)
         if (test.richStored)
             store->saveRich(*RichText::make(std::nullopt, "<b>x</b>"), stored.id);
 
-        controller->paste(stored);
+        controller->paste(stored, test.plain);
 
         EXPECT_EQ(clipboard.content().names(), test.expectedFormats);
         if (!test.expectedText.isEmpty()) {

@@ -69,7 +69,7 @@ TEST(PasteboardWrite, ImageFileIsOfferedAsPng)
     ASSERT_TRUE(image.save(jpegPath, "JPEG"));
 
     FakeClipboard clipboard;
-    PasteboardWatcher::writeImage(clipboard, jpegPath, true);
+    EXPECT_TRUE(PasteboardWatcher::writeImage(clipboard, jpegPath, true));
     EXPECT_EQ(clipboard.content().names(), (QStringList{png, marker, passwordManagerHint}));
     const QImage offered = QImage::fromData(*clipboard.content().data(png), "PNG");
     EXPECT_EQ(offered.size(), QSize(6, 4));
@@ -88,7 +88,7 @@ TEST(PasteboardWrite, UnreadableImageFileLeavesTheClipboardAlone)
     PasteboardWatcher::write(clipboard, QStringLiteral("before"), std::nullopt);
     const qint64 changes = clipboard.changeCount();
     for (const QString &path : {notImage, dir.filePath(QStringLiteral("missing.png"))}) {
-        PasteboardWatcher::writeImage(clipboard, path);
+        EXPECT_FALSE(PasteboardWatcher::writeImage(clipboard, path));
         EXPECT_EQ(clipboard.changeCount(), changes);
         EXPECT_EQ(clipboard.content().data(plainText), QByteArray("before"));
     }

@@ -4,23 +4,13 @@
 
 #include <QList>
 
-// Records what would have been done to the other application.
+// Records the keystrokes that would have been typed.
 class FakePasteKeyboard final : public PasteKeyboard
 {
 public:
-    struct Typed
-    {
-        PasteChord chord;
-        AppWindow target;
-
-        friend bool operator==(const Typed &, const Typed &) = default;
-    };
-
     bool trusted = true;
-    QList<AppWindow> activated;
-    QList<Typed> typed;
+    QList<PasteChord> typed;
 
     bool isTrusted() const override { return trusted; }
-    void activate(const AppWindow &window) override { activated.append(window); }
-    void typePaste(PasteChord chord, const AppWindow &target) override;
+    void typePaste(PasteChord chord) override { typed.append(chord); }
 };

@@ -1,6 +1,0 @@
-#include "fakes/FakePasteKeyboard.h"
-
-void FakePasteKeyboard::typePaste(PasteChord chord, const AppWindow &target)
-{
-    typed.append({chord, target});
-}
