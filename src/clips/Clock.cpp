@@ -29,13 +29,11 @@ QFuture<void> Clock::sleep(std::chrono::milliseconds duration)
 {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    // The wait keeps itself alive until it fires; a clock that goes away first drops it, and
-    // the promise's end cancels the future.
+    // The pending action holds the wait that keeps it pending, and lets both go once it has
+    // run; a clock that goes away first drops them, and the promise's end cancels the
+    // future. The action never touches the wait, so a clock may run it on another thread.
     auto wait = std::make_shared<std::unique_ptr<Wait>>();
-    *wait = after(duration, [promise, wait] {
-        promise->finish();
-        wait->reset();
-    });
+    *wait = after(duration, [promise, wait] { promise->finish(); });
     return promise->future();
 }
 

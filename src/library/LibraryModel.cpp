@@ -16,7 +16,7 @@ std::unique_ptr<APIClient> engineClient(const std::optional<QUrl> &apiBase,
 }
 
 std::unique_ptr<SyncEngine> engine(APIClient *client, LibraryStore &store,
-                                   std::shared_ptr<SyncClock> clock)
+                                   std::shared_ptr<Clock> clock)
 {
     return client ? std::make_unique<SyncEngine>(*client, store, std::move(clock)) : nullptr;
 }

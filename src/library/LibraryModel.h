@@ -18,7 +18,6 @@
 #include "store/Calendar.h"
 #include "store/LibraryFilter.h"
 #include "store/TodaySummary.h"
-#include "sync/SyncClock.h"
 #include "sync/Task.h"
 
 #include <QHash>
@@ -54,7 +53,7 @@ public:
         // The time now, and the waits of the state copy and of the search by meaning.
         std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
         // The sync engine's own waits.
-        std::shared_ptr<SyncClock> syncClock = std::make_shared<SteadySyncClock>();
+        std::shared_ptr<Clock> syncClock = std::make_shared<SystemClock>();
         std::shared_ptr<TextRecognizer> recognizer;
         Calendar calendar = Calendar::current();
     };

@@ -17,7 +17,7 @@ public:
 
 } // namespace
 
-ChangeListener::ChangeListener(const APIClient &api, SyncClock &clock, EnsureSession ensureSession,
+ChangeListener::ChangeListener(const APIClient &api, Clock &clock, EnsureSession ensureSession,
                                std::function<void()> onNotice, QObject *parent)
     : QObject(parent)
     , m_api(api)

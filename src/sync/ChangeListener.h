@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/APIClient.h"
-#include "sync/SyncClock.h"
+#include "clips/Clock.h"
 #include "sync/Task.h"
 
 #include <QObject>
@@ -26,7 +26,7 @@ public:
     // A ping whose answer has not come within this time counts as failed.
     static constexpr std::chrono::seconds pongDeadline{10};
 
-    ChangeListener(const APIClient &api, SyncClock &clock, EnsureSession ensureSession,
+    ChangeListener(const APIClient &api, Clock &clock, EnsureSession ensureSession,
                    std::function<void()> onNotice, QObject *parent = nullptr);
     ~ChangeListener() override;
 
@@ -40,7 +40,7 @@ private:
     void received(const QString &text);
 
     APIClient m_api;
-    SyncClock &m_clock;
+    Clock &m_clock;
     EnsureSession m_ensureSession;
     std::function<void()> m_onNotice;
     std::chrono::seconds m_backoff = firstBackoff;

@@ -23,7 +23,7 @@ template<typename T> Task<void> settle(Task<T> task, std::shared_ptr<QPromise<T>
 
 } // namespace
 
-SyncEngine::SyncEngine(const APIClient &api, LibraryStore &store, std::shared_ptr<SyncClock> clock,
+SyncEngine::SyncEngine(const APIClient &api, LibraryStore &store, std::shared_ptr<Clock> clock,
                        QObject *parent)
     : QObject(parent)
     , m_state(std::make_shared<SyncState>())

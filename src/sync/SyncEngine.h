@@ -1,8 +1,8 @@
 #pragma once
 
 #include "api/APIClient.h"
+#include "clips/Clock.h"
 #include "store/LibraryStore.h"
-#include "sync/SyncClock.h"
 
 #include <QFuture>
 #include <QObject>
@@ -23,7 +23,7 @@ class SyncEngine : public QObject
 
 public:
     SyncEngine(const APIClient &api, LibraryStore &store,
-               std::shared_ptr<SyncClock> clock = std::make_shared<SteadySyncClock>(),
+               std::shared_ptr<Clock> clock = std::make_shared<SystemClock>(),
                QObject *parent = nullptr);
     ~SyncEngine() override;
 

@@ -12,14 +12,9 @@ namespace {
 const QString ownerKey = QStringLiteral("sync.owner");
 const QString cursorKey = QStringLiteral("sync.cursor");
 
-QDateTime now()
-{
-    return QDateTime::currentDateTimeUtc();
-}
-
 } // namespace
 
-SyncWorker::SyncWorker(const APIClient &api, LibraryStore &store, std::shared_ptr<SyncClock> clock,
+SyncWorker::SyncWorker(const APIClient &api, LibraryStore &store, std::shared_ptr<Clock> clock,
                        std::shared_ptr<SyncState> state, SyncEngine &engine)
     : m_api(api)
     , m_store(store)
@@ -207,7 +202,7 @@ Task<void> SyncWorker::pushChanges()
             }
             qCCritical(Log::sync, "sync failed: clip %s is too large for the server",
                        qPrintable(batch.first().id.toString(QUuid::WithoutBraces)));
-            m_store.markSynced(batch, now());
+            m_store.markSynced(batch, m_clock->now());
             batch = m_store.outbox(batchLimit, includeImages());
             continue;
         }
@@ -225,7 +220,7 @@ Task<void> SyncWorker::pushChanges()
         // A reply that names none of the batch would send the same batch for ever.
         if (synced.isEmpty())
             co_return;
-        m_store.markSynced(synced, now());
+        m_store.markSynced(synced, m_clock->now());
         batch = m_store.outbox(batchLimit, includeImages());
     }
 }
@@ -242,7 +237,7 @@ Task<void> SyncWorker::pullChanges()
         }
         // One transaction per page: a failure leaves the page's cursor unstored, so the
         // next pass pulls the whole page again.
-        m_store.applyRemote(clips, now());
+        m_store.applyRemote(clips, m_clock->now());
         m_store.setMeta(cursorKey, QString::number(page.cursor));
         if (!page.more)
             co_return;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "api/APIClient.h"
+#include "clips/Clock.h"
 #include "store/LibraryStore.h"
 #include "sync/ChangeListener.h"
-#include "sync/SyncClock.h"
 #include "sync/Task.h"
 #include "sync/WakeUps.h"
 
@@ -36,7 +36,7 @@ public:
     static constexpr std::chrono::milliseconds pauseAfterPass{800};
 
     // Reports its work through the engine's signals.
-    SyncWorker(const APIClient &api, LibraryStore &store, std::shared_ptr<SyncClock> clock,
+    SyncWorker(const APIClient &api, LibraryStore &store, std::shared_ptr<Clock> clock,
                std::shared_ptr<SyncState> state, SyncEngine &engine);
     ~SyncWorker() override;
 
@@ -74,7 +74,7 @@ private:
 
     APIClient m_api;
     LibraryStore &m_store;
-    std::shared_ptr<SyncClock> m_clock;
+    std::shared_ptr<Clock> m_clock;
     std::shared_ptr<SyncState> m_state;
     SyncEngine &m_engine;
     std::shared_ptr<bool> m_running = std::make_shared<bool>(false);

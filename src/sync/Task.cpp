@@ -23,11 +23,3 @@ QObject *resumeContext()
 }
 
 } // namespace TaskDetail
-
-QFuture<void> timerFuture(std::chrono::milliseconds duration)
-{
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QTimer::singleShot(duration, TaskDetail::resumeContext(), [promise] { promise->finish(); });
-    return promise->future();
-}

@@ -6,9 +6,7 @@
 #include <QPointer>
 #include <QPromise>
 #include <QThread>
-#include <QTimer>
 
-#include <chrono>
 #include <coroutine>
 #include <exception>
 #include <stdexcept>
@@ -211,6 +209,3 @@ template<typename T> auto operator co_await(QFuture<T> future)
 {
     return TaskDetail::FutureAwaiter<T>{std::move(future)};
 }
-
-// A future that finishes after the duration, on the calling thread's event loop.
-QFuture<void> timerFuture(std::chrono::milliseconds duration);

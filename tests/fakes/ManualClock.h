@@ -34,7 +34,11 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         auto pending = std::make_shared<bool>(true);
-        m_waits.append({m_elapsed + delay, pending, std::move(action)});
+        m_requested.append(delay);
+        if (m_holdFrom && delay >= *m_holdFrom)
+            m_held.append({m_elapsed + delay, pending, std::move(action)});
+        else
+            m_waits.append({m_elapsed + delay, pending, std::move(action)});
         return std::make_unique<ManualWait>(pending);
     }
 
@@ -55,6 +59,21 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         m_now = std::move(now);
+    }
+
+    // From now on, waits asked for with a delay of at least this one are kept but never fall
+    // due, as if the test always ended before them.
+    void holdWaitsFrom(std::chrono::milliseconds delay)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holdFrom = delay;
+    }
+
+    // The delay of every wait asked for, in the order asked.
+    QList<std::chrono::milliseconds> requestedWaits() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_requested;
     }
 
     // Waits not yet due and not cancelled.
@@ -116,4 +135,7 @@ private:
     QDateTime m_now;
     std::chrono::milliseconds m_elapsed{0};
     QList<Scheduled> m_waits;
+    QList<Scheduled> m_held;
+    std::optional<std::chrono::milliseconds> m_holdFrom;
+    QList<std::chrono::milliseconds> m_requested;
 };

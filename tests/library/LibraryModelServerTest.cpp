@@ -3,7 +3,6 @@
 #include "library/ImageText.h"
 
 #include <QDirIterator>
-#include <QMutex>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -11,26 +10,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString address = u"ann@example.com"_s;
-
-// The engine's short waits pass quickly; its interval never ends, so only wake-ups start
-// passes.
-class NudgeOnlyClock : public SyncClock
-{
-public:
-    QFuture<void> sleep(std::chrono::milliseconds duration) override
-    {
-        if (duration < LibraryModel::syncInterval)
-            return timerFuture(std::max(1ms, duration / 100));
-        QMutexLocker locker(&m_mutex);
-        m_never.append(std::make_shared<QPromise<void>>());
-        m_never.last()->start();
-        return m_never.last()->future();
-    }
-
-private:
-    QMutex m_mutex;
-    QList<std::shared_ptr<QPromise<void>>> m_never;
-};
 
 class LibraryModelServerTest : public testing::Test
 {
@@ -93,14 +72,16 @@ class NudgedSync : public LibraryModelServerTest
 protected:
     void SetUp() override
     {
-        engineClock = std::make_shared<NudgeOnlyClock>();
+        // The engine's short waits pass quickly; its interval never ends, so only wake-ups
+        // start passes.
+        library.syncClock->holdWaitsFrom(LibraryModel::syncInterval);
         ASSERT_TRUE(server.isRunning()) << server.errors().toStdString();
         library.model.reset();
         LibraryModel::Environment environment{
             .settings = &library.settings,
             .client = ClientEnvironment{library.secrets, library.folder.path(), u"mac"_s},
             .clock = library.clock,
-            .syncClock = engineClock,
+            .syncClock = library.syncClock,
             .recognizer = library.recognizer,
         };
         library.model = std::make_unique<LibraryModel>(*library.store, server.baseUrl(),
@@ -117,8 +98,6 @@ protected:
         action();
         EXPECT_TRUE(eventually([&] { return started > before && finished == started; })) << what;
     }
-
-    std::shared_ptr<NudgeOnlyClock> engineClock;
 };
 
 TEST_F(NudgedSync, EachEditIsWrittenAndWakesSync)

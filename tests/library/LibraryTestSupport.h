@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clips/ContentHash.h"
+#include "fakes/ClockRunner.h"
 #include "fakes/ManualClock.h"
 #include "library/LibraryModel.h"
 #include "platform/TextRecognizer.h"
@@ -91,7 +92,9 @@ public:
     std::unique_ptr<LibraryStore> store;
     QSettings settings;
     std::shared_ptr<FakeSecrets> secrets = std::make_shared<FakeSecrets>();
-    std::shared_ptr<TestClock> syncClock = std::make_shared<TestClock>();
+    std::shared_ptr<ManualClock> syncClock =
+        std::make_shared<ManualClock>(QDateTime::currentDateTimeUtc());
+    ClockRunner syncClockRunner{*syncClock};
     std::shared_ptr<FakeRecognizer> recognizer = std::make_shared<FakeRecognizer>();
     std::unique_ptr<LibraryModel> model;
 };

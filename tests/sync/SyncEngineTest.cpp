@@ -256,7 +256,8 @@ TEST_F(SyncEngineTest, ChangeNoticeStartsAPass)
 {
     joinOneAccount();
     // Connected (its pings have started) and past the pass that the greeting asks for.
-    ASSERT_TRUE(eventually([&] { return b->clock->requested().contains(25s) && b->passes >= 2; }));
+    ASSERT_TRUE(
+        eventually([&] { return b->clock->requestedWaits().contains(25s) && b->passes >= 2; }));
     const int before = b->passes;
     const Clip clip = a->addText(u"announced"_s);
     a->syncNow();
@@ -323,7 +324,7 @@ TEST(ChangeListenerBackoff, DoublesUpToItsCapAndFallsBackAfterAMessage)
     device.engine->run(std::chrono::hours(1));
     const auto backoffs = [&device] {
         QList<milliseconds> waits;
-        for (const milliseconds wait : device.clock->requested()) {
+        for (const milliseconds wait : device.clock->requestedWaits()) {
             if (wait >= 2s && wait <= 120s && wait != 25s && wait != 10s)
                 waits.append(wait);
         }

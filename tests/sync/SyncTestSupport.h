@@ -5,6 +5,8 @@
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"
 #include "common/QtPrinters.h"
+#include "fakes/ClockRunner.h"
+#include "fakes/ManualClock.h"
 #include "server/ServerProcess.h"
 #include "store/LibraryStore.h"
 #include "sync/SyncEngine.h"
@@ -14,37 +16,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-
-// Waits a hundredth of what the engine asks for, and remembers what it asked for.
-class TestClock : public SyncClock
-{
-public:
-    QFuture<void> sleep(std::chrono::milliseconds duration) override
-    {
-        {
-            QMutexLocker locker(&m_mutex);
-            m_requested.append(duration);
-        }
-        return timerFuture(std::max(std::chrono::milliseconds(1), duration / 100));
-    }
-
-    QList<std::chrono::milliseconds> requested() const
-    {
-        QMutexLocker locker(&m_mutex);
-        return m_requested;
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QList<std::chrono::milliseconds> m_requested;
-};
 
 template<typename Condition> bool eventually(Condition condition, int timeoutMs = 20000)
 {
@@ -74,6 +51,8 @@ public:
         , api(base, ClientEnvironment{secrets, folder.path(), SecureRandom::uuid().toString()})
         , engine(std::make_unique<SyncEngine>(api, *store, clock))
     {
+        // The interval start() asks for never ends: only wake-ups start passes.
+        clock->holdWaitsFrom(std::chrono::hours(1));
         QObject::connect(engine.get(), &SyncEngine::passStarted, engine.get(),
                          [this] { ++started; });
         QObject::connect(engine.get(), &SyncEngine::passFinished, engine.get(),
@@ -83,8 +62,8 @@ public:
 
     QString imagesFolder() const { return folder.filePath(QStringLiteral("images")); }
 
-    // Starts the loop with an interval long enough that only wake-ups start passes, and
-    // waits for the first pass.
+    // Starts the loop with an interval that never ends, so that only wake-ups start passes,
+    // and waits for the first pass.
     void start()
     {
         const int before = passes;
@@ -115,7 +94,9 @@ public:
 
     QTemporaryDir folder;
     std::shared_ptr<FakeSecrets> secrets = std::make_shared<FakeSecrets>();
-    std::shared_ptr<TestClock> clock = std::make_shared<TestClock>();
+    std::shared_ptr<ManualClock> clock =
+        std::make_shared<ManualClock>(QDateTime::currentDateTimeUtc());
+    ClockRunner clockRunner{*clock};
     std::unique_ptr<LibraryStore> store;
     APIClient api;
     std::unique_ptr<SyncEngine> engine;

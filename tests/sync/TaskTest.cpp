@@ -1,5 +1,7 @@
 #include "sync/Task.h"
 
+#include "clips/Clock.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QScopeGuard>
@@ -25,7 +27,7 @@ template<typename Condition> bool processEventsUntil(Condition condition)
 Task<int> addLater(int a, int b, QList<QString> &trace)
 {
     trace.append(QStringLiteral("start"));
-    co_await timerFuture(1ms);
+    co_await SystemClock::shared().sleep(1ms);
     trace.append(QStringLiteral("after timer"));
     co_return a + b;
 }
@@ -39,7 +41,7 @@ Task<int> twice(QList<QString> &trace)
 
 Task<void> failing()
 {
-    co_await timerFuture(1ms);
+    co_await SystemClock::shared().sleep(1ms);
     throw std::runtime_error("boom");
 }
 
