@@ -56,21 +56,8 @@ IndexCard::IndexCard(QWidget *parent, BreathingTicker *ticker)
 {
     m_overlay = new MarksLayer(this, [this](QPainter &painter) {
         const QRectF card = QRectF(cardRect()).translated(-m_overlay->pos());
-        const Appearance appearance = appearanceOf(palette());
-        painter.save();
-        painter.setClipPath(outline(card));
-        ShelfCap::paint(painter, card.topLeft() + QPointF(capInset, 0), m_tab, appearance,
-                        m_pulse ? m_pulse->opacity() : 1);
-        painter.restore();
-        const qreal ring = std::clamp(m_lift, 0.0, 1.0);
-        if (ring <= 0)
-            return;
-        const qreal half = ringWidth / 2;
-        painter.setOpacity(ring);
-        painter.setPen(QPen(Theme::accent.resolve(appearance), ringWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(card.adjusted(half, half, -half, -half), cornerRadius - half,
-                                cornerRadius - half);
+        paintAbove(painter, card, m_tab, m_lift, appearanceOf(palette()),
+                   m_pulse ? m_pulse->opacity() : 1);
     });
     m_liftAnimation->setEasingCurve(springCurve<Theme::Motion::lift>());
     m_liftAnimation->setDuration(Theme::Motion::lift.durationMs());
@@ -218,13 +205,38 @@ void IndexCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = cardRect();
-    const qreal raised = std::clamp(m_lift, 0.0, 1.0);
+    paintBelow(painter, cardRect(), m_face, m_lift, appearanceOf(palette()));
+}
+
+void IndexCard::paintBelow(QPainter &painter, const QRectF &card, CardFace face, qreal lift,
+                           Appearance appearance)
+{
+    const qreal raised = std::clamp(lift, 0.0, 1.0);
     contactShadow.paint(painter, card);
     restingShadow.paint(painter, card, 1 - raised);
     liftedShadow.paint(painter, card, raised);
-    const DynamicColor fill = m_face == CardFace::Paper ? Theme::paper : Theme::paperBack;
-    painter.fillPath(outline(card), fill.resolve(this));
+    const DynamicColor fill = face == CardFace::Paper ? Theme::paper : Theme::paperBack;
+    painter.fillPath(outline(card), fill.resolve(appearance));
+}
+
+void IndexCard::paintAbove(QPainter &painter, const QRectF &card, const CardTab &tab, qreal lift,
+                           Appearance appearance, qreal pulse)
+{
+    painter.save();
+    painter.setClipPath(outline(card), Qt::IntersectClip);
+    ShelfCap::paint(painter, card.topLeft() + QPointF(capInset, 0), tab, appearance, pulse);
+    painter.restore();
+    const qreal ring = std::clamp(lift, 0.0, 1.0);
+    if (ring <= 0)
+        return;
+    const qreal half = ringWidth / 2;
+    painter.save();
+    painter.setOpacity(ring);
+    painter.setPen(QPen(Theme::accent.resolve(appearance), ringWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(card.adjusted(half, half, -half, -half), cornerRadius - half,
+                            cornerRadius - half);
+    painter.restore();
 }
 
 void IndexCard::resizeEvent(QResizeEvent *)

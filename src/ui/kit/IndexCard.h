@@ -2,6 +2,7 @@
 
 #include "ui/kit/CardFace.h"
 #include "ui/kit/CardTab.h"
+#include "ui/kit/DynamicColor.h"
 
 #include <QPainterPath>
 #include <QPointer>
@@ -54,6 +55,13 @@ public:
     // drawn in, in its coordinates (empty outside a card), for content that reaches the
     // card's corners.
     static QPainterPath outline(const QRectF &card);
+
+    // The card drawn by a host that paints whole cards: below the content its shadows and
+    // fill, over it the cap and the selection ring; lift is 0 resting and 1 selected.
+    static void paintBelow(QPainter &painter, const QRectF &card, CardFace face, qreal lift,
+                           Appearance appearance);
+    static void paintAbove(QPainter &painter, const QRectF &card, const CardTab &tab, qreal lift,
+                           Appearance appearance, qreal pulse = 1);
     static QPainterPath outlineAround(const QWidget *descendant);
 
     QSize sizeHint() const override;

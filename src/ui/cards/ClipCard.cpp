@@ -1,0 +1,268 @@
+#include "ui/cards/ClipCard.h"
+
+#include "clips/Clock.h"
+#include "present/ClipDisplay.h"
+#include "ui/cards/ClipCardFace.h"
+#include "ui/kit/CardShelf.h"
+#include "ui/kit/IndexCard.h"
+#include "ui/kit/KitImages.h"
+#include "ui/kit/RemotePicture.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/Theme.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QToolButton>
+
+namespace {
+
+constexpr QSize defaultCard{248, 188};
+constexpr qreal markTop = 10;
+constexpr qreal markRight = 11;
+constexpr int markSize = 12;
+constexpr int detailsSide = 22;
+constexpr qreal footInset = 14;
+
+} // namespace
+
+ClipCard::ClipCard(const KitContext &kit, QString imagesFolder, QWidget *parent)
+    : QWidget(parent)
+    , m_kit(kit)
+    , m_imagesFolder(std::move(imagesFolder))
+    , m_now(kit.clock.now())
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    connect(&m_kit.images.thumbnails(), &Thumbnail::loaded, this, [this](const QUrl &file) {
+        if (m_input && m_input->clip.imageURL && QUrl(*m_input->clip.imageURL) == file)
+            update();
+    });
+    inputsChanged();
+}
+
+ClipCard::~ClipCard() = default;
+
+CardFace ClipCard::face(const Clip &clip)
+{
+    return ClipCardFace::face(clip);
+}
+
+std::chrono::seconds ClipCard::refreshInterval(const Clip &clip)
+{
+    return clip.sensitive ? secretRefresh : refresh;
+}
+
+void ClipCard::setClip(const Clip &clip)
+{
+    m_clip = clip;
+    inputsChanged();
+}
+
+void ClipCard::setNow(const QDateTime &now)
+{
+    m_now = now;
+    inputsChanged();
+}
+
+void ClipCard::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+void ClipCard::setShowsShelf(bool shows)
+{
+    m_showsShelf = shows;
+    inputsChanged();
+}
+
+void ClipCard::setFitsContent(bool fits)
+{
+    if (m_fitsContent == fits)
+        return;
+    m_fitsContent = fits;
+    updateGeometry();
+    placeDetails();
+    update();
+}
+
+void ClipCard::setSearchWord(const QString &word)
+{
+    m_word = word;
+    inputsChanged();
+}
+
+void ClipCard::setOpenAction(std::function<void()> open)
+{
+    m_open = std::move(open);
+    if (m_open && !m_details) {
+        m_details = new QToolButton(this);
+        m_details->setAutoRaise(true);
+        m_details->setAccessibleName(tr("Details"));
+        m_details->setToolTip(tr("Details"));
+        m_details->setFocusPolicy(Qt::TabFocus);
+        m_details->setIconSize(QSize(14, 14));
+        m_details->setIcon(QIcon(Symbols::pixmap(QStringLiteral("info.circle"), 14,
+                                                 Theme::ink3.resolve(this), devicePixelRatioF())));
+        connect(m_details, &QToolButton::clicked, this, [this] {
+            if (m_open)
+                m_open();
+        });
+        m_details->show();
+        placeDetails();
+    } else if (!m_open && m_details) {
+        delete m_details;
+        m_details = nullptr;
+    }
+    if (m_record)
+        inputsChanged();
+}
+
+CardTab ClipCard::tab() const
+{
+    return m_showsShelf ? CardTab::of(m_clip) : CardTab::none();
+}
+
+const FaceRecord &ClipCard::record() const
+{
+    return *m_record;
+}
+
+QRect ClipCard::cardRect() const
+{
+    QRect card = rect().marginsRemoved(IndexCard::shadowMargins());
+    if (m_fitsContent && m_record)
+        card.setHeight(
+            std::min(card.height(), int(std::ceil(FaceRecords::height(*m_record, card.width())))));
+    return card;
+}
+
+void ClipCard::setCardGeometry(const QRect &card)
+{
+    setGeometry(card.marginsAdded(IndexCard::shadowMargins()));
+    placeDetails();
+}
+
+QSize ClipCard::sizeHint() const
+{
+    QSize card = defaultCard;
+    if (m_fitsContent && m_record)
+        card.setHeight(int(std::ceil(FaceRecords::height(*m_record, card.width()))));
+    return card.grownBy(IndexCard::shadowMargins());
+}
+
+bool ClipCard::hasHeightForWidth() const
+{
+    return m_fitsContent;
+}
+
+int ClipCard::heightForWidth(int width) const
+{
+    const QMargins margins = IndexCard::shadowMargins();
+    const int card = width - margins.left() - margins.right();
+    const qreal face = m_record ? FaceRecords::height(*m_record, card) : 0;
+    return int(std::ceil(face)) + margins.top() + margins.bottom();
+}
+
+void ClipCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const Appearance appearance = appearanceOf(palette());
+    const QRectF card = cardRect();
+    const CardFace face = ClipCardFace::face(m_clip);
+    const qreal lift = m_selected ? 1 : 0;
+    IndexCard::paintBelow(painter, card, face, lift, appearance);
+    painter.save();
+    painter.setClipPath(IndexCard::outline(card));
+    const FaceTheme theme{appearance, this, m_details != nullptr};
+    FaceRecords::paint(painter, *m_record, card, theme);
+    paintMarks(painter, card, appearance);
+    painter.restore();
+    IndexCard::paintAbove(painter, card, tab(), lift, appearance);
+}
+
+void ClipCard::resizeEvent(QResizeEvent *)
+{
+    placeDetails();
+}
+
+void ClipCard::showEvent(QShowEvent *)
+{
+    for (RemotePicture *remote : std::as_const(m_remote))
+        remote->resume();
+}
+
+void ClipCard::hideEvent(QHideEvent *)
+{
+    for (RemotePicture *remote : std::as_const(m_remote))
+        remote->pause();
+}
+
+std::optional<QImage> ClipCard::picture(const QUrl &url)
+{
+    if (url.isLocalFile())
+        return m_kit.images.thumbnails().load(url);
+    RemotePicture *remote = m_remote.value(url);
+    if (!remote) {
+        remote = new RemotePicture(m_kit.images.remote(), this);
+        connect(remote, &RemotePicture::settled, this, qOverload<>(&QWidget::update));
+        m_remote.insert(url, remote);
+        remote->setUrl(url);
+        if (isVisible())
+            remote->resume();
+    }
+    if (remote->picture().isNull())
+        return std::nullopt;
+    return remote->picture();
+}
+
+void ClipCard::inputsChanged()
+{
+    const CardTab shownTab = tab();
+    FaceInput input(m_clip, m_now, shownTab, m_word, m_kit.display, m_imagesFolder);
+    if (m_input && *m_input == input)
+        return;
+    m_input = std::move(input);
+    m_record = FaceRecords::of(*m_input);
+    setCardShelf(this, shownTab);
+    setAccessibleName(m_input->strings().title);
+    // A face that no longer shows a web picture lets go of it.
+    qDeleteAll(m_remote);
+    m_remote.clear();
+
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
+    const bool quiet = ClipCardFace::face(m_clip) == CardFace::Quiet;
+    if (quiet && !effect) {
+        // One layer for the whole card, so its parts do not show through each other.
+        effect = new QGraphicsOpacityEffect(this);
+        effect->setOpacity(IndexCard::quietOpacity);
+        setGraphicsEffect(effect);
+    } else if (!quiet && effect) {
+        setGraphicsEffect(nullptr);
+    }
+    updateGeometry();
+    placeDetails();
+    update();
+}
+
+void ClipCard::placeDetails()
+{
+    if (!m_details)
+        return;
+    const QRect card = cardRect();
+    const QFontMetricsF meta(FontSpec::meta().font());
+    const int centreY = int(card.bottom() - footInset - meta.height() / 2);
+    m_details->setGeometry(card.right() - 8 - detailsSide, centreY - detailsSide / 2, detailsSide,
+                           detailsSide);
+}
+
+void ClipCard::paintMarks(QPainter &painter, const QRectF &card, Appearance appearance) const
+{
+    if (!m_clip.pinned)
+        return;
+    const QRectF pin(card.right() - markRight - markSize, card.top() + markTop, markSize, markSize);
+    Symbols::paint(painter, pin, QStringLiteral("pin.fill"), Theme::ink2.resolve(appearance));
+}

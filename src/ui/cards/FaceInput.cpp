@@ -1,0 +1,31 @@
+#include "ui/cards/FaceInput.h"
+
+#include "present/ClipDisplay.h"
+
+FaceInput::FaceInput(const Clip &clip, QDateTime now, CardTab tab, QString word,
+                     const DisplayContext &display, QString imagesFolder)
+    : clip(clip)
+    , now(std::move(now))
+    , tab(tab)
+    , word(std::move(word))
+    , display(&display)
+    , imagesFolder(std::move(imagesFolder))
+{
+    if (this->clip.text.size() > textLimit)
+        this->clip.text = cut(this->clip.text, textLimit);
+}
+
+ClipDisplay FaceInput::strings() const
+{
+    return ClipDisplay(clip, now, *display);
+}
+
+QString FaceInput::cut(const QString &text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    qsizetype end = limit;
+    if (end > 0 && text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "clips/Clip.h"
+#include "ui/kit/CardTab.h"
+
+#include <QDateTime>
+#include <QString>
+
+struct ClipDisplay;
+struct DisplayContext;
+
+// Everything a card face is made from. The clip's text is cut to its first textLimit UTF-16
+// units, so a pasted megabyte costs a card no more than a few pages do.
+struct FaceInput
+{
+    static constexpr qsizetype textLimit = 16384;
+
+    FaceInput(const Clip &clip, QDateTime now, CardTab tab, QString word,
+              const DisplayContext &display, QString imagesFolder);
+
+    Clip clip;
+    QDateTime now;
+    // The tab of the card the face stands in; its word leads the shelf lines.
+    CardTab tab;
+    // The search word the faces mark; empty marks nothing.
+    QString word;
+    const DisplayContext *display;
+    // The library's images folder, the only place a card reads local pictures from.
+    QString imagesFolder;
+
+    // The display strings of the (cut) clip at now.
+    ClipDisplay strings() const;
+
+    // The text cut to at most limit UTF-16 units, never inside a surrogate pair.
+    static QString cut(const QString &text, qsizetype limit);
+
+    friend bool operator==(const FaceInput &, const FaceInput &) = default;
+};

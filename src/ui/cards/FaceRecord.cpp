@@ -1,0 +1,50 @@
+#include "ui/cards/FaceRecord.h"
+
+#include "ui/cards/ClipCardFace.h"
+
+namespace FaceRecords {
+
+FaceRecord of(const FaceInput &input)
+{
+    switch (ClipCardFace::content(input.clip)) {
+    case FaceKind::Secret:
+        return SecretFace::record(input);
+    case FaceKind::SkillRepo:
+        return SkillRepoFace::record(input);
+    case FaceKind::Link:
+        return LinkFace::record(input);
+    case FaceKind::Colour:
+        return ColourFace::record(input);
+    case FaceKind::Code:
+        return CodeFace::record(input);
+    case FaceKind::Markdown:
+        return MarkdownFace::record(input);
+    case FaceKind::Image:
+        return ImageFace::record(input);
+    case FaceKind::File:
+        return FileFace::record(input);
+    case FaceKind::Quote:
+        return QuoteFace::record(input);
+    case FaceKind::Prompt:
+        return PromptFace::record(input);
+    case FaceKind::Lines:
+        return LinesFace::record(input);
+    case FaceKind::Text:
+        return TextFace::record(input);
+    }
+    Q_UNREACHABLE();
+    return TextFace::record(input);
+}
+
+void paint(QPainter &painter, const FaceRecord &record, const QRectF &rect, const FaceTheme &theme)
+{
+    // Each face's paint is found beside its record.
+    std::visit([&](const auto &face) { paint(painter, face, rect, theme); }, record);
+}
+
+qreal height(const FaceRecord &record, qreal width)
+{
+    return std::visit([&](const auto &face) { return height(face, width); }, record);
+}
+
+} // namespace FaceRecords
