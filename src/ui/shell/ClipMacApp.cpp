@@ -3,11 +3,14 @@
 #include "capture/CaptureController.h"
 #include "clips/CrashReporter.h"
 #include "clips/Log.h"
+#include "library/InfoProperties.h"
 #include "library/LibraryModel.h"
 #include "platform/CrashReports.h"
+#include "platform/DBusNotifications.h"
 #include "platform/DesktopUrlOpener.h"
 #include "platform/FrontApplication.h"
 #include "platform/LocalInstanceChannel.h"
+#include "platform/NetworkUpdateFeed.h"
 #include "platform/PortalDesktopPreferences.h"
 #include "platform/QtClipboard.h"
 #include "platform/TesseractRecognizer.h"
@@ -24,17 +27,21 @@
 #include "ui/kit/KitImages.h"
 #include "ui/kit/ThemeAppearance.h"
 #include "ui/shell/DesktopApplications.h"
+#include "ui/shell/InstallPrompter.h"
 #include "ui/shell/MenuPanel.h"
 #include "ui/shell/PanelPopup.h"
 #include "ui/shell/SceneWindows.h"
 #include "ui/shell/TrayIcon.h"
 #include "ui/shell/TrayQuickPanel.h"
+#include "ui/shell/UpdateChecker.h"
 #include "ui/shell/UrlRouter.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -114,8 +121,16 @@ ClipMacApp::ClipMacApp(QApplication &application, QSettings &settings, LaunchOpt
     startCapture();
     startSync(reports);
     m_opener = std::make_unique<DesktopUrlOpener>();
+    startPrompter();
     m_router = std::make_unique<URLRouter>(*m_opener);
+    m_router->setInstallHandler(
+        [this](const QUrl &url, LibraryModel &model) { m_prompter->open(url, model); });
     m_router->start(m_model.get());
+    connect(m_prompter.get(), &InstallPrompter::clicked, m_router.get(), &URLRouter::route);
+    m_updateFeed = std::make_unique<NetworkUpdateFeed>();
+    m_updates = std::make_unique<UpdateChecker>(
+        UpdateChecker::configuredFeed(InfoProperties::read(QApplication::applicationDirPath())),
+        *m_updateFeed, QApplication::applicationVersion());
     connect(m_router.get(), &URLRouter::activationRequested, this,
             [] { QApplication::setActiveWindow(QApplication::activeWindow()); });
     startKit();
@@ -156,6 +171,19 @@ void ClipMacApp::startSync(const CrashReports &reports)
     reports.subscribe(
         [](const QList<QByteArray> &pending) { CrashReporter::shared().didReceive(pending); });
     engine->watchInstallRequests();
+}
+
+void ClipMacApp::startPrompter()
+{
+    m_notifications = std::make_unique<DBusNotifications>(
+        QDBusConnection::sessionBus(), [this](const Notice &notice) {
+            if (m_tray)
+                m_tray->showMessage(notice.title, notice.body);
+        });
+    m_prompter = std::make_unique<InstallPrompter>(*m_notifications, SystemClock::shared());
+    connect(m_prompter.get(), &InstallPrompter::installOpened, this,
+            [this] { openWindow(u"library"_s); });
+    m_prompter->start(*m_model);
 }
 
 void ClipMacApp::startKit()
@@ -223,6 +251,8 @@ QWidget *ClipMacApp::makePanel()
     actions.close = [this] { m_panel->close(); };
     actions.openSettings = [this] { openSettings(); };
     actions.quit = [this] { quit(); };
+    if (m_updates->enabled())
+        actions.checkForUpdates = [this] { checkForUpdates(); };
     actions.makeRow = [this](const Clip &clip) {
         auto *row = new ClipRowWidget(*m_kit);
         row->setClip(clip);
@@ -238,6 +268,8 @@ QMenuBar *ClipMacApp::makeMenuBar()
     QAction *skills = menu->addAction(tr("Skills…"), this, [this] { openWindow(u"skills"_s); });
     skills->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
     menu->addAction(tr("Settings…"), this, [this] { openSettings(); });
+    if (m_updates->enabled())
+        menu->addAction(tr("Check for Updates…"), this, [this] { checkForUpdates(); });
     menu->addSeparator();
     QAction *quitAction = menu->addAction(tr("Quit Quillmoor"), this, [this] { quit(); });
     quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -275,4 +307,20 @@ void ClipMacApp::togglePanel(const QRect &anchor)
 void ClipMacApp::quit()
 {
     QApplication::quit();
+}
+
+void ClipMacApp::checkForUpdates()
+{
+    m_updates->check([this](const UpdateChecker::Result &result) {
+        auto *box = new QMessageBox(
+            QMessageBox::Information, tr("Check for Updates"),
+            UpdateChecker::message(result, QApplication::applicationVersion()), QMessageBox::Close);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        if (result.outcome == UpdateChecker::Result::Outcome::Newer) {
+            QPushButton *page = box->addButton(tr("Open Page"), QMessageBox::AcceptRole);
+            connect(page, &QPushButton::clicked, this,
+                    [this, address = result.page] { m_opener->openLink(address); });
+        }
+        box->show();
+    });
 }

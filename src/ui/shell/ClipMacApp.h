@@ -11,6 +11,10 @@
 
 class CaptureController;
 class CrashReports;
+class DBusNotifications;
+class InstallPrompter;
+class NetworkUpdateFeed;
+class UpdateChecker;
 class DesktopApplications;
 class DesktopUrlOpener;
 class InstanceChannel;
@@ -58,10 +62,12 @@ public:
     void openSettings();
     void togglePanel(const QRect &anchor);
     void quit();
+    void checkForUpdates();
 
 private:
     void startCapture();
     void startSync(const CrashReports &reports);
+    void startPrompter();
     void startKit();
     void startShell();
     void startTray();
@@ -81,6 +87,10 @@ private:
     std::unique_ptr<CaptureController> m_capture;
     std::unique_ptr<DesktopUrlOpener> m_opener;
     std::unique_ptr<URLRouter> m_router;
+    std::unique_ptr<DBusNotifications> m_notifications;
+    std::unique_ptr<InstallPrompter> m_prompter;
+    std::unique_ptr<NetworkUpdateFeed> m_updateFeed;
+    std::unique_ptr<UpdateChecker> m_updates;
     std::unique_ptr<PortalDesktopPreferences> m_desktop;
     std::unique_ptr<ThemeAppearance> m_appearance;
     std::unique_ptr<SourceName> m_sourceNames;

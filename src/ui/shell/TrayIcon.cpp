@@ -40,6 +40,7 @@ TrayIcon::TrayIcon(Actions actions, QObject *parent)
                 if (reason == QSystemTrayIcon::Trigger)
                     m_actions.togglePanel(m_icon->geometry());
             });
+    connect(m_icon, &QSystemTrayIcon::messageClicked, this, &TrayIcon::messageClicked);
     m_icon->setIcon(mark(1));
     m_icon->setToolTip(accessibleLabel());
     m_icon->show();
@@ -53,10 +54,8 @@ TrayIcon::~TrayIcon()
 QIcon TrayIcon::mark(qreal opacity)
 {
     QSvgRenderer renderer(QStringLiteral(":/shell/quillmoor-tray.svg"));
-    // Trays are dark more often than not; the mark follows the desktop's light text.
-    const QColor color = QPalette().color(QPalette::Active, QPalette::WindowText).lightness() > 128
-                             ? QColor(Qt::white)
-                             : QColor(0x2b, 0x2b, 0x2b);
+    // The mark takes the desktop's text colour, as symbolic tray icons do.
+    const QColor color = QPalette().color(QPalette::Active, QPalette::WindowText);
     QIcon icon;
     for (int side : {16, 22, 24, 32, 48, 64})
         icon.addPixmap(drawn(renderer, side, opacity, color));
@@ -70,6 +69,11 @@ void TrayIcon::setPaused(bool paused)
     m_paused = paused;
     m_icon->setIcon(mark(paused ? pausedOpacity : 1));
     m_icon->setToolTip(accessibleLabel());
+}
+
+void TrayIcon::showMessage(const QString &title, const QString &body)
+{
+    m_icon->showMessage(title, body);
 }
 
 QString TrayIcon::accessibleLabel() const

@@ -36,8 +36,14 @@ public:
     // True while a tray shows the icon.
     bool isShown() const;
 
+    // The tray's own balloon, where the desktop has no notification service.
+    void showMessage(const QString &title, const QString &body);
+
     // The tray mark at an opacity, in the usual tray sizes.
     static QIcon mark(qreal opacity);
+
+signals:
+    void messageClicked();
 
 private:
     Actions m_actions;

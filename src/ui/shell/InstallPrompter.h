@@ -1,0 +1,57 @@
+#pragma once
+
+#include "api/APIClient.h"
+#include "clips/Clock.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QUrl>
+
+#include <memory>
+
+class LibraryModel;
+class Notifications;
+struct Notice;
+
+// Turns each install request from the phone into one notification per run, and brings a
+// clicked one back as an install address, which opens the request's install sheet. A
+// request refused for want of permission is not asked about again in the same run.
+// Main thread only.
+class InstallPrompter : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds pollInterval{3000};
+
+    InstallPrompter(Notifications &notifications, Clock &clock, QObject *parent = nullptr);
+    ~InstallPrompter() override;
+
+    // Starts announcing the model's requests: at once, then every few seconds. Once only.
+    void start(LibraryModel &model);
+
+    static QUrl url(const InstallRequest &request);
+    static Notice notice(const InstallRequest &request);
+
+    // An install address for a request still pending resolves it for installing.
+    void open(const QUrl &url, LibraryModel &model);
+
+signals:
+    // A notification was clicked: route its address.
+    void clicked(const QString &url);
+    // A request was taken up: show the library window, where its sheet is.
+    void installOpened();
+
+private:
+    void poll();
+    void announce(const InstallRequest &request);
+
+    Notifications &m_notifications;
+    Clock &m_clock;
+    QPointer<LibraryModel> m_model;
+    std::unique_ptr<Clock::Wait> m_wait;
+    QSet<QString> m_announced;
+    QHash<QString, QUrl> m_urls;
+};

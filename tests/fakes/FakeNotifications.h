@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Notifications.h"
+
+#include <QList>
+
+// Keeps what was asked of the desktop's notifications and answers at once.
+class FakeNotifications final : public Notifications
+{
+public:
+    bool granted = true;
+    int authorizations = 0;
+    QList<Notice> posted;
+
+    void authorize(Answer answer) override
+    {
+        ++authorizations;
+        answer(granted);
+    }
+    void post(const Notice &notice, Answer answer) override
+    {
+        posted.append(notice);
+        answer(true);
+    }
+    void click(const QString &key) { emit activated(key); }
+};
