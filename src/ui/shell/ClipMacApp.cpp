@@ -31,6 +31,7 @@
 #include "ui/shell/MenuPanel.h"
 #include "ui/shell/PanelPopup.h"
 #include "ui/shell/SceneWindows.h"
+#include "ui/shell/SelfTest.h"
 #include "ui/shell/TrayIcon.h"
 #include "ui/shell/TrayQuickPanel.h"
 #include "ui/shell/UpdateChecker.h"
@@ -136,6 +137,9 @@ ClipMacApp::ClipMacApp(QApplication &application, QSettings &settings, LaunchOpt
     startKit();
     startShell();
     startTray();
+    m_selfTest = std::make_unique<SelfTest>(*m_store, *m_quickPanel, SystemClock::shared(),
+                                            [](int status) { QCoreApplication::exit(status); });
+    m_selfTest->runIfRequested(m_options.selfTest);
     connect(&m_channel, &InstanceChannel::received, this, &ClipMacApp::received);
     for (const QString &url : std::as_const(m_options.urls))
         m_router->route(url);

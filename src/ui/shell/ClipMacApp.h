@@ -28,6 +28,7 @@ class QMenuBar;
 class QSettings;
 class QtClipboard;
 class SceneWindows;
+class SelfTest;
 class SourceName;
 class ThemeAppearance;
 class TrayIcon;
@@ -104,4 +105,5 @@ private:
     std::unique_ptr<QuickPanelHost> m_quickPanel;
     std::unique_ptr<PanelPopup> m_panel;
     std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<SelfTest> m_selfTest;
 };

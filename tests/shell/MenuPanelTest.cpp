@@ -1,0 +1,272 @@
+#include "capture/HotKeyCombo.h"
+#include "shell/PanelFixture.h"
+#include "ui/kit/Theme.h"
+#include "ui/shell/PanelClipButton.h"
+#include "ui/shell/TintedLabel.h"
+#include "ui/shell/TrayIcon.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList texts(const QWidget &panel)
+{
+    QStringList found;
+    for (const TintedLabel *label : panel.findChildren<TintedLabel *>())
+        found.append(label->text());
+    return found;
+}
+
+QList<PanelClipButton *> rows(const QWidget &panel)
+{
+    return panel.findChildren<PanelClipButton *>();
+}
+
+// Lets the sections the panel rebuilt take their places.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+TEST(MenuPanel, AnEmptyLibraryInvitesACopy)
+{
+    PanelFixture fixture;
+    std::unique_ptr<MenuPanel> panel(fixture.makePanel());
+    EXPECT_EQ(panel->objectName(), QStringLiteral("menuBarPanel"));
+    EXPECT_EQ(panel->width(), 360);
+    EXPECT_TRUE(
+        texts(*panel).contains(QStringLiteral("Copy anything. It lands here and files itself.")));
+    EXPECT_TRUE(rows(*panel).isEmpty());
+}
+
+TEST(MenuPanel, ListsTheEightNewestClipsNewestFirst)
+{
+    PanelFixture fixture;
+    for (int i = 1; i <= 10; ++i)
+        fixture.copy(QStringLiteral("note %1").arg(i));
+    std::unique_ptr<MenuPanel> panel(fixture.makePanel());
+    const QList<PanelClipButton *> shown = rows(*panel);
+    ASSERT_EQ(shown.size(), 8);
+    EXPECT_EQ(shown.first()->clip().text, QStringLiteral("note 10"));
+    EXPECT_EQ(shown.last()->clip().text, QStringLiteral("note 3"));
+    fixture.copy(QStringLiteral("note 11"));
+    settle();
+    EXPECT_EQ(rows(*panel).first()->clip().text, QStringLiteral("note 11"));
+}
+
+TEST(MenuPanel, ASecretClipIsCopiedPlainAndStays)
+{
+    PanelFixture fixture;
+    const Clip secret = fixture.copy(QStringLiteral("hunter2-password"),
+                                     QStringLiteral("x-kde-passwordManagerHint"));
+    ASSERT_TRUE(secret.sensitive.has_value());
+    std::unique_ptr<MenuPanel> panel(fixture.makePanel());
+    ASSERT_EQ(rows(*panel).size(), 1);
+    QTest::mouseClick(rows(*panel).first(), Qt::LeftButton);
+    EXPECT_EQ(fixture.clipboard.content().data(QStringLiteral("text/plain")),
+              QByteArray("hunter2-password"));
+    EXPECT_FALSE(fixture.clipboard.content().data(QStringLiteral("text/html")));
+    EXPECT_EQ(fixture.closes, 1);
+    EXPECT_EQ(fixture.quickPanel.copied, QStringList{QStringLiteral("Copied")});
+    EXPECT_TRUE(fixture.store->clip(secret.id).has_value());
+    EXPECT_FALSE(fixture.store->clip(secret.id)->deletedAt.has_value());
+}
+
+TEST(MenuPanel, TypingMovesTheSearchIntoTheQuickPanel)
+{
+    PanelFixture fixture;
+    std::unique_ptr<MenuPanel> panel(fixture.makePanel());
+    QTest::keyClick(panel->searchField(), Qt::Key_P);
+    EXPECT_EQ(fixture.closes, 1);
+    EXPECT_EQ(fixture.quickPanel.shown, QStringList{QStringLiteral("p")});
+    EXPECT_TRUE(panel->searchField()->text().isEmpty());
+}
+
+TEST(MenuPanel, TheIntroNoticeStartsCapture)
+{
+    PanelFixture fixture{QStringList()};
+    std::unique_ptr<MenuPanel> panel(fixture.makePanel());
+    ASSERT_TRUE(texts(*panel).contains(QStringLiteral("Quillmoor isn't capturing yet")));
+    QAbstractButton *start = nullptr;
+    for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
+        if (button->text() == QStringLiteral("Start"))
+            start = button;
+    ASSERT_TRUE(start);
+    QTest::mouseClick(start, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(fixture.capture.isCapturing());
+    EXPECT_TRUE(fixture.settings.value(CaptureController::introSeenKey).toBool());
+    EXPECT_FALSE(texts(*panel).contains(QStringLiteral("Quillmoor isn't capturing yet")));
+}
+
+struct WaitingCase
+{
+    const char *name;
+    int updates;
+    int requests;
+    QStringList lines;
+    QStringList absent;
+};
+
+void PrintTo(const WaitingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WaitingTable : public testing::TestWithParam<WaitingCase>
+{};
+
+TEST_P(WaitingTable, ShowsWhatWaitsForTheUser)
+{
+    const WaitingCase &c = GetParam();
+    PanelFixture fixture;
+    QList<SkillUpdate> updates;
+    for (int i = 0; i < c.updates; ++i) {
+        SkillUpdate update;
+        update.name = QStringLiteral("skill%1").arg(i);
+        update.owner = QStringLiteral("ada");
+        update.repo = QStringLiteral("repo%1").arg(i);
+        updates.append(update);
+    }
+    QList<InstallRequest> requests;
+    for (int i = 0; i < c.requests; ++i)
+        requests.append({QStringLiteral("r%1").arg(i),
+                         QStringLiteral("ada"),
+                         QStringLiteral("tools%1").arg(i),
+                         {}});
+    fixture.model.setSkillUpdates(updates);
+    fixture.model.setInstallRequests(requests);
+    std::unique_ptr<MenuPanel> panel(fixture.makePanel());
+    for (const QString &line : c.lines)
+        EXPECT_TRUE(texts(*panel).contains(line)) << line.toStdString();
+    for (const QString &line : c.absent)
+        EXPECT_FALSE(texts(*panel).contains(line)) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WaitingTable,
+    testing::Values(
+        WaitingCase{"OneUpdate", 1, 0, {"skill0 has an update"}, {}},
+        WaitingCase{"ThreeUpdates", 3, 0, {"3 skills have updates"}, {}},
+        WaitingCase{"TwoRequests", 0, 2, {"Install tools0", "Install tools1"}, {"and 1 more…"}},
+        WaitingCase{"ThreeRequests", 0, 3, {"Install tools1", "and 1 more…"}, {"Install tools2"}}),
+    [](const testing::TestParamInfo<WaitingCase> &info) { return info.param.name; });
+
+TEST(MenuPanel, InstallingARequestOpensTheLibrary)
+{
+    PanelFixture fixture;
+    fixture.model.setInstallRequests(
+        {{QStringLiteral("r1"), QStringLiteral("ada"), QStringLiteral("tools"), {}}});
+    std::unique_ptr<MenuPanel> panel(fixture.makePanel());
+    for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
+        if (button->text() == QStringLiteral("Install…"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(fixture.opened, QStringList{QStringLiteral("library")});
+    EXPECT_EQ(fixture.model.installTargetRequest(), QStringLiteral("r1"));
+}
+
+TEST(MenuPanel, APauseShowsItsEndAndAClickResumes)
+{
+    PanelFixture fixture;
+    std::unique_ptr<MenuPanel> panel(fixture.makePanel());
+    fixture.capture.pause(std::chrono::hours(1));
+    settle();
+    const QStringList timed = texts(*panel);
+    EXPECT_TRUE(timed.contains(QStringLiteral("Paused")));
+    EXPECT_EQ(timed.filter(QStringLiteral(" · click to resume")).size(), 1);
+    EXPECT_TRUE(timed.filter(QStringLiteral(" · click to resume")).first().startsWith(u"Until "));
+
+    fixture.capture.pause();
+    settle();
+    EXPECT_TRUE(texts(*panel).contains(QStringLiteral("Click to resume")));
+    QToolButton *resume = nullptr;
+    for (QToolButton *button : panel->findChildren<QToolButton *>())
+        if (button->toolTip() ==
+            QStringLiteral("Copies are not being saved. Click to start again."))
+            resume = button;
+    ASSERT_TRUE(resume);
+    QTest::mouseClick(resume, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(fixture.capture.isPaused());
+    EXPECT_FALSE(texts(*panel).contains(QStringLiteral("Paused")));
+}
+
+TEST(MenuPanel, TheHotKeyIsWrittenTheLinuxWay)
+{
+    PanelFixture fixture;
+    fixture.settings.setValue(HotKeyCombo::defaultsKey, QStringLiteral("8:4096:C"));
+    std::unique_ptr<MenuPanel> panel(fixture.makePanel());
+    EXPECT_EQ(panel->hotKeyText(), QStringLiteral("Ctrl+C"));
+    // Quick Paste names the default combination whatever is stored.
+    QStringList items;
+    for (QMenu *menu : panel->findChildren<QMenu *>())
+        for (QAction *action : menu->actions())
+            items.append(action->text());
+    EXPECT_TRUE(items.contains(QStringLiteral("Quick Paste\tShift+Super+V")));
+    EXPECT_TRUE(items.contains(QStringLiteral("Quit Quillmoor")));
+    EXPECT_FALSE(items.contains(QStringLiteral("Check for Updates…")));
+    fixture.settings.setValue(HotKeyCombo::defaultsKey, QStringLiteral("garbage"));
+    EXPECT_EQ(panel->hotKeyText(), QStringLiteral("Shift+Super+V"));
+}
+
+TEST(TrayIcon, APauseIsSaidInItsLabel)
+{
+    TrayIcon tray({[](const QRect &) {}, [] {}, [] {}, [] {}});
+    EXPECT_EQ(tray.accessibleLabel(), QStringLiteral("Quillmoor"));
+    tray.setPaused(true);
+    EXPECT_EQ(tray.accessibleLabel(), QStringLiteral("Quillmoor, paused"));
+}
+
+// The pictures go to build/pictures/shell/, found above the test program.
+QString picturesFolder()
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    while (!dir.exists(QStringLiteral("CMakeCache.txt")) && dir.cdUp()) {
+    }
+    dir.mkpath(QStringLiteral("pictures/shell"));
+    return dir.filePath(QStringLiteral("pictures/shell"));
+}
+
+class PanelGallery : public testing::TestWithParam<Appearance>
+{};
+
+TEST_P(PanelGallery, DrawsThePanelInBothAppearances)
+{
+    const Appearance appearance = GetParam();
+    PanelFixture fixture;
+    fixture.copy(QStringLiteral("https://example.com/articles/cards"));
+    fixture.copy(QStringLiteral("ada@example.com"));
+    fixture.copy(QStringLiteral("#FF9500"));
+    fixture.copy(QStringLiteral("git rebase --onto main feature"));
+    fixture.copy(QStringLiteral("Remember to water the ferns on Thursday."));
+    fixture.model.setInstallRequests(
+        {{QStringLiteral("r1"), QStringLiteral("ada"), QStringLiteral("tools"), {}}});
+    QWidget window;
+    window.setPalette(ThemeAppearance::palette(appearance));
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(fixture.makePanel());
+    window.show();
+    QTest::qWait(200);
+    const QString name =
+        appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+    const QImage picture = window.grab().toImage();
+    ASSERT_TRUE(picture.save(picturesFolder() + QStringLiteral("/menu-panel-%1.png").arg(name)));
+    EXPECT_EQ(picture.pixelColor(2, picture.height() - 2).rgb(),
+              Theme::drawer.resolve(appearance).rgb());
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, PanelGallery,
+                         testing::Values(Appearance::Light, Appearance::Dark),
+                         [](const testing::TestParamInfo<Appearance> &info) {
+                             return info.param == Appearance::Dark ? "Dark" : "Light";
+                         });
+
+} // namespace

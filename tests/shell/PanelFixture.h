@@ -1,0 +1,112 @@
+#pragma once
+
+#include "capture/CaptureController.h"
+#include "fakes/FakeClipboard.h"
+#include "fakes/FakeUrlOpener.h"
+#include "library/LibraryModel.h"
+#include "platform/ApplicationIndex.h"
+#include "present/DisplayContext.h"
+#include "present/SourceName.h"
+#include "store/LibraryStore.h"
+#include "ui/kit/ClipRowWidget.h"
+#include "ui/kit/KitContext.h"
+#include "ui/kit/KitImages.h"
+#include "ui/kit/ThemeAppearance.h"
+#include "ui/shell/MenuPanel.h"
+#include "ui/shell/QuickPanelHost.h"
+#include "ui/shell/ShellContext.h"
+#include "ui/shell/UrlRouter.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// Records what the shell asks of the quick panel.
+class RecordingQuickPanel final : public QuickPanelHost
+{
+public:
+    QStringList shown;
+    QStringList copied;
+
+    void install() override {}
+    void show(const QString &query) override { shown.append(query); }
+    void showCopied(const QString &text) override { copied.append(text); }
+    void selfTestEscape(LogLine, std::function<void()> done) override { done(); }
+};
+
+class NoApplications final : public ApplicationIndex
+{
+public:
+    std::optional<QString> applicationName(const QString &) const override { return {}; }
+    std::optional<QString> iconName(const QString &) const override { return {}; }
+};
+
+// A tray panel over a library of its own, with every surrounding faked.
+class PanelFixture
+{
+public:
+    explicit PanelFixture(const QStringList &arguments = {QStringLiteral("--selftest")})
+        : capture(
+              clipboard, settings, [] { return std::optional<QString>(); }, arguments)
+    {
+        capture.start(*store, [this](const CopyEvent &event) { model.ingest(event); });
+    }
+
+    Clip copy(const QString &text, const QString &type = QStringLiteral("text/plain"))
+    {
+        // Copies a few milliseconds apart keep their order.
+        QTest::qWait(3);
+        model.ingest(CopyEvent{.text = text,
+                               .pasteboardTypes = {type},
+                               .rich = RichText::make(QByteArray(), "<b>" + text.toUtf8() + "</b>"),
+                               .at = QDateTime::currentDateTimeUtc()});
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !model.recent().isEmpty() && model.recent().first().text == text; },
+            5000));
+        return model.recent().first();
+    }
+
+    MenuPanel *makePanel()
+    {
+        MenuPanel::Actions actions;
+        actions.close = [this] { ++closes; };
+        actions.quit = [] {};
+        actions.makeRow = [this](const Clip &clip) {
+            auto *row = new ClipRowWidget(kit);
+            row->setClip(clip);
+            return row;
+        };
+        return new MenuPanel(context, std::move(actions));
+    }
+
+    QTemporaryDir folder;
+    QSettings settings{folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    std::unique_ptr<LibraryStore> store =
+        LibraryStore::openInMemory(folder.filePath(QStringLiteral("images")));
+    LibraryModel model{*store, std::nullopt, {.settings = &settings}};
+    FakeClipboard clipboard;
+    CaptureController capture;
+    FakeUrlOpener opener;
+    URLRouter router{opener};
+    NoApplications applications;
+    SourceName names{&applications};
+    DisplayContext display{names, DisplayCalendar::current(), QStringLiteral("/home/ada")};
+    KitImages images{folder.filePath(QStringLiteral("images")),
+                     folder.filePath(QStringLiteral("cache")), applications};
+    SystemClock &clock = SystemClock::shared();
+    KitContext kit{display, clock, images};
+    ThemeAppearance appearance{nullptr, QApplication::palette()};
+    RecordingQuickPanel quickPanel;
+    QStringList opened;
+    ShellContext context{model,       capture,
+                         settings,    kit,
+                         appearance,  opener,
+                         router,      nullptr,
+                         &quickPanel, [this](const QString &name) { opened.append(name); },
+                         {}};
+    int closes = 0;
+};
