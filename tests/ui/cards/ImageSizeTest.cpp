@@ -1,0 +1,33 @@
+#include "ui/cards/ImageSize.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case
+{
+    const char *text;
+    std::optional<QSize> size;
+};
+
+TEST(ImageSize, ReadsTheWidthAndHeightOfTheFirstLine)
+{
+    const Case cases[] = {
+        {"Image · 1200×800", QSize(1200, 800)},
+        {"Image · 1200 × 800", QSize(1200, 800)},
+        {"Image · 800×1200\n\nInvoice 42", QSize(800, 1200)},
+        {"  Image · +20×\t30 ", QSize(20, 30)},
+        {"Image · 1200×", std::nullopt},
+        {"Image · 12a0×800", std::nullopt},
+        {"Image · 1200×800×3", std::nullopt},
+        {"Image · 12 00×800", std::nullopt},
+        {"Image", std::nullopt},
+        {"", std::nullopt},
+        {"Image · 99999999999×800", std::nullopt},
+        {"Invoice\nImage · 1200×800", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ImageSize::of(QString::fromUtf8(c.text)), c.size) << c.text;
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+#include "ui/cards/TodayCard.h"
+
+#include "ui/cards/DeskFixture.h"
+#include "ui/cards/TodayCardDrawing.h"
+#include "ui/cards/TodayCardRecord.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Clip link(const QString &title, std::optional<int> value = std::nullopt)
+{
+    Clip clip = clipOf(ClipKind::Url, QStringLiteral("https://example.com/") + title);
+    clip.id = QUuid::createUuid();
+    clip.title = title;
+    clip.collection = Collection::Read;
+    clip.readingValue = value;
+    return clip;
+}
+
+Clip skill(const QString &owner, const QString &repo)
+{
+    Clip clip = clipOf(ClipKind::Url, QStringLiteral("https://github.com/%1/%2").arg(owner, repo));
+    clip.id = QUuid::createUuid();
+    clip.skillRepo = SkillRepoRef{owner, repo};
+    return clip;
+}
+
+TodaySummary busyDay()
+{
+    TodaySummary today;
+    today.captured = 12;
+    today.filed = 9;
+    today.sorting = 3;
+    today.shelves = {{Collection::Code, 5}, {Collection::Read, 3}, {Collection::Ideas, 1}};
+    for (int i = 1; i <= 5; ++i)
+        today.toRead.append(
+            link(QStringLiteral("Article %1").arg(i), i % 2 ? std::optional(4) : std::nullopt));
+    today.newSkills = {skill(QStringLiteral("acme"), QStringLiteral("tools")),
+                       skill(QStringLiteral("ada"), QStringLiteral("notes")),
+                       skill(QStringLiteral("bob"), QStringLiteral("more"))};
+    return today;
+}
+
+QStringList titles(const TodayCardRecord &record)
+{
+    QStringList all;
+    for (const TodayCardRecord::Row &row : record.rows())
+        all.append(row.prefix + row.title);
+    return all;
+}
+
+TEST(TodayCardRecord, SummaryLineNamesSortingOnlyWhileSomeAre)
+{
+    struct Case
+    {
+        int captured, filed, sorting;
+        const char *line;
+    };
+    const Case cases[] = {
+        {12, 9, 3, "12 copied today · 9 filed · 3 sorting"},
+        {12, 9, 1, "12 copied today · 9 filed · 1 sorting"},
+        {4, 4, 0, "4 copied today · 4 filed"},
+        {0, 0, 0, "0 copied today · 0 filed"},
+    };
+    for (const Case &c : cases) {
+        TodaySummary today;
+        today.captured = c.captured;
+        today.filed = c.filed;
+        today.sorting = c.sorting;
+        EXPECT_EQ(TodayCardRecord::summaryLine(today), QString::fromUtf8(c.line));
+    }
+}
+
+TEST(TodayCardRecord, BarsTakeTheFirstFiveShelvesScaledToTheBusiestOfThem)
+{
+    const QList<TodayCardRecord::Bar> bars = TodayCardRecord::barsOf({{Collection::Code, 8},
+                                                                      {Collection::Read, 4},
+                                                                      {Collection::Ideas, 2},
+                                                                      {Collection::Tools, 1},
+                                                                      {Collection::People, 1},
+                                                                      {Collection::Shop, 50}});
+    ASSERT_EQ(bars.size(), 5);
+    EXPECT_EQ(bars[0], (TodayCardRecord::Bar{Collection::Code, QStringLiteral("Code"), 8, 1.0}));
+    EXPECT_DOUBLE_EQ(bars[1].fraction, 0.5);
+    EXPECT_DOUBLE_EQ(bars[4].fraction, 0.125);
+    EXPECT_EQ(bars[4].name, QStringLiteral("People"));
+
+    const QList<TodayCardRecord::Bar> single = TodayCardRecord::barsOf({{Collection::Read, 1}});
+    ASSERT_EQ(single.size(), 1);
+    EXPECT_DOUBLE_EQ(single[0].fraction, 1.0);
+    EXPECT_DOUBLE_EQ(TodayCardRecord::barsOf({{Collection::Read, 0}})[0].fraction, 0.0);
+}
+
+TEST(TodayCardRecord, BarsAreNeverShorterThanSixPoints)
+{
+    EXPECT_DOUBLE_EQ(TodayCardRecord::barLength(1.0, 150), 150);
+    EXPECT_DOUBLE_EQ(TodayCardRecord::barLength(0.5, 150), 75);
+    EXPECT_DOUBLE_EQ(TodayCardRecord::barLength(0.02, 150), 6);
+    EXPECT_DOUBLE_EQ(TodayCardRecord::barLength(0.0, 150), 6);
+}
+
+TEST(TodayCardRecord, FullAndCompactCardsListWhatTheirSizeAllows)
+{
+    DeskFixture desk;
+    const TodaySummary today = busyDay();
+
+    const TodayCardRecord full = TodayCardRecord::of(today, false, testNow(), desk.display);
+    EXPECT_EQ(full.heading, QStringLiteral("Today"));
+    EXPECT_EQ(full.date, QStringLiteral("Wednesday, Mar 12"));
+    EXPECT_EQ(full.bars.size(), 3);
+    ASSERT_EQ(full.sections.size(), 2);
+    EXPECT_EQ(full.sections[0].title, QStringLiteral("Worth reading next"));
+    EXPECT_EQ(full.sections[1].title, QStringLiteral("New skills this week"));
+    EXPECT_EQ(titles(full),
+              (QStringList{"Article 1", "Article 2", "Article 3", "acme/tools", "ada/notes"}));
+    EXPECT_EQ(full.sections[1].rows[0].prefix, QStringLiteral("acme/"));
+    EXPECT_EQ(full.sections[0].rows[0].stars, 4);
+    EXPECT_EQ(full.sections[0].rows[1].stars, std::nullopt);
+
+    const TodayCardRecord compact = TodayCardRecord::of(today, true, testNow(), desk.display);
+    EXPECT_TRUE(compact.bars.isEmpty());
+    ASSERT_EQ(compact.sections.size(), 1);
+    EXPECT_EQ(titles(compact), QStringList{"Article 1"});
+}
+
+TEST(TodayCardRecord, ACountsOnlyDayShowsTheHeaderAlone)
+{
+    DeskFixture desk;
+    TodaySummary today;
+    today.captured = 2;
+    const TodayCardRecord record = TodayCardRecord::of(today, false, testNow(), desk.display);
+    EXPECT_EQ(record.summary, QStringLiteral("2 copied today · 0 filed"));
+    EXPECT_TRUE(record.bars.isEmpty());
+    EXPECT_TRUE(record.sections.isEmpty());
+}
+
+TEST(TodayCardRecord, NeverListsASecretOrADeletedClip)
+{
+    DeskFixture desk;
+    TodaySummary today;
+    Clip secret = link(QStringLiteral("Bank login page"));
+    secret.sensitive = SensitiveReason::PasswordLike;
+    Clip gone = link(QStringLiteral("Deleted article"));
+    gone.deletedAt = testNow();
+    today.toRead = {secret, gone, link(QStringLiteral("Kept article"))};
+    Clip secretSkill = skill(QStringLiteral("acme"), QStringLiteral("keys"));
+    secretSkill.sensitive = SensitiveReason::ApiKey;
+    today.newSkills = {secretSkill};
+
+    const TodayCardRecord record = TodayCardRecord::of(today, true, testNow(), desk.display);
+    EXPECT_EQ(titles(record), QStringList{"Kept article"});
+    EXPECT_EQ(record.sections.size(), 1);
+}
+
+TEST(TodayCardRecord, ALongTitleIsCutBeforeItIsShaped)
+{
+    DeskFixture desk;
+    TodaySummary today;
+    today.toRead = {link(QString(100000, u'w'))};
+    const TodayCardRecord record = TodayCardRecord::of(today, false, testNow(), desk.display);
+    EXPECT_EQ(record.rows()[0].title.size(), TodayCardRecord::titleLimit);
+}
+
+TEST(TodayCardDrawing, RowsSpanTheCardAndStackUnderTheirSections)
+{
+    DeskFixture desk;
+    const TodayCardRecord record = TodayCardRecord::of(busyDay(), false, testNow(), desk.display);
+    const QRectF bounds(0, 0, 320, 1000);
+    const TodayCardDrawing::Layout layout = TodayCardDrawing::layout(record, bounds);
+    ASSERT_EQ(layout.rows.size(), 5);
+    ASSERT_EQ(layout.bars.size(), 3);
+    EXPECT_DOUBLE_EQ(layout.rows[0].left(), TodayCardDrawing::fullPadding);
+    EXPECT_DOUBLE_EQ(layout.rows[0].right(), 320 - TodayCardDrawing::fullPadding);
+    EXPECT_GT(layout.rows[0].top(), layout.sectionTitles[0].bottom());
+    EXPECT_GT(layout.sectionTitles[1].top(), layout.rows[2].bottom());
+    EXPECT_GT(layout.sectionTitles[0].top(), layout.bars.last().bottom());
+    EXPECT_DOUBLE_EQ(layout.height, layout.rows.last().bottom() + TodayCardDrawing::fullPadding);
+    EXPECT_EQ(TodayCardDrawing::rowAt(record, bounds, layout.rows[3].center()), 3);
+    EXPECT_EQ(TodayCardDrawing::rowAt(record, bounds, layout.summary.center()), std::nullopt);
+}
+
+class TodayCardClicks : public testing::Test
+{
+protected:
+    QPoint pointIn(qsizetype row, qreal x) const
+    {
+        const TodayCardDrawing::Layout layout =
+            TodayCardDrawing::layout(card.record(), card.content()->rect());
+        return QPoint(int(x), int(layout.rows[row].center().y()));
+    }
+
+    DeskFixture desk;
+    TodaySummary today = busyDay();
+    QList<Clip> opened;
+    TodayCard card{desk.context, today, false, [this](const Clip &clip) { opened.append(clip); }};
+};
+
+TEST_F(TodayCardClicks, APressBesideARowsTextOpensItsClipOnce)
+{
+    card.resize(360, 640);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    QWidget *inside = card.content();
+    // Far right of the second row: past its short title, beside its (absent) stars.
+    const QPoint beside = pointIn(1, inside->width() - TodayCardDrawing::fullPadding - 2);
+    QTest::mouseClick(inside, Qt::LeftButton, {}, beside);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].id, today.toRead[1].id);
+}
+
+TEST_F(TodayCardClicks, NothingOpensOutsideARowOrWhenThePressLeavesIt)
+{
+    card.resize(360, 640);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    QWidget *inside = card.content();
+    QTest::mouseClick(inside, Qt::LeftButton, {}, QPoint(40, 30));
+    QTest::mousePress(inside, Qt::LeftButton, {}, pointIn(0, 60));
+    QTest::mouseRelease(inside, Qt::LeftButton, {}, pointIn(2, 60));
+    QTest::mouseClick(inside, Qt::RightButton, {}, pointIn(0, 60));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+} // namespace
