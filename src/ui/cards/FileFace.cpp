@@ -1,20 +1,75 @@
 #include "ui/cards/FileFace.h"
 
+#include "present/ClipDisplay.h"
+#include "present/TextHelpers.h"
+#include "ui/kit/FileGlyph.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPainter>
+
+#include <algorithm>
+
 namespace FileFace {
+
+namespace {
+
+constexpr qreal padding = 14;
+constexpr qreal footGap = 12;
+constexpr qreal rowTop = 4;
+constexpr qreal iconGap = 12;
+constexpr qreal lineSpacing = 2;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("FileFace", text);
+}
+
+qreal columnHeight(const Record &record, qreal width)
+{
+    const qreal detail = record.detail.isEmpty() ? 0 : lineSpacing + record.detail.height(width);
+    return record.title.height(width) + detail;
+}
+
+} // namespace
+
+QString firstPath(const QString &text)
+{
+    for (const QString &line : splitLines(text, Qt::SkipEmptyParts))
+        return line;
+    return {};
+}
 
 Record record(const FaceInput &input)
 {
-    return {PlaceholderFace::record(input)};
+    const ClipDisplay strings = input.strings();
+    Record record;
+    record.path = firstPath(input.clip.text);
+    record.title = CardText(strings.title, FontSpec::cardTitle(), Theme::ink).highlight(input.word);
+    if (strings.detail.type == ClipDisplay::Detail::Type::Text)
+        record.detail = CardText(strings.detail.text, FontSpec::meta(), Theme::ink2);
+    record.foot = FaceFoot::of(input.tab, strings.source,
+                               CardText(tr("Paste as file"), FontSpec::meta(), Theme::ink2));
+    return record;
 }
 
 void paint(QPainter &painter, const Record &record, const QRectF &rect, const FaceTheme &theme)
 {
-    PlaceholderFace::paint(painter, record.placeholder, rect, theme);
+    const QRectF inner = rect.adjusted(padding, padding, -padding, -padding);
+    const QRectF icon(inner.left(), inner.top() + rowTop, FileGlyph::side, FileGlyph::side);
+    FileGlyph::iconFor(record.path, QApplication::style()).paint(&painter, icon.toRect());
+    const qreal x = icon.right() + iconGap;
+    const qreal width = std::max(0.0, inner.right() - x);
+    qreal y = icon.center().y() - columnHeight(record, width) / 2;
+    y += record.title.paint(painter, QPointF(x, y), width, theme.appearance);
+    if (!record.detail.isEmpty())
+        record.detail.paint(painter, QPointF(x, y + lineSpacing), width, theme.appearance);
+    record.foot.paint(painter, inner, theme);
 }
 
-qreal height(const Record &record, qreal width)
+qreal height(const Record &, qreal)
 {
-    return PlaceholderFace::height(record.placeholder, width);
+    return padding + rowTop + FileGlyph::side + footGap + FaceFoot::height() + padding;
 }
 
 } // namespace FileFace

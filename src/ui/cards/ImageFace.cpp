@@ -1,20 +1,199 @@
 #include "ui/cards/ImageFace.h"
 
+#include "present/ClipDisplay.h"
+#include "ui/cards/ClipCardFace.h"
+#include "ui/cards/FacePicture.h"
+#include "ui/cards/ImageSize.h"
+#include "ui/kit/Symbols.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+#include <algorithm>
+
 namespace ImageFace {
+
+namespace {
+
+constexpr qreal padding = 14;
+constexpr qreal footGap = 12;
+constexpr qreal minimumPicture = 60;
+constexpr qreal hairline = 0.5;
+constexpr qreal captionSide = 12;
+constexpr qreal captionEnd = 9;
+constexpr qreal captionSpacing = 2;
+constexpr qreal chipSide = 10;
+constexpr qreal chipEnd = 4;
+constexpr qreal chipSpacing = 6;
+constexpr qreal chipRadius = 9;
+constexpr qreal chipInset = 10;
+constexpr qreal symbolGap = 6;
+// A full picture is as tall as it is wide when the card fits its content.
+constexpr qreal fullAspect = 1;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ImageFace", text);
+}
+
+qreal captionHeight(const Record &record, qreal width)
+{
+    const qreal inner = width - 2 * captionSide;
+    return captionEnd + record.title.height(inner) + captionSpacing + record.caption.height(inner) +
+           captionEnd;
+}
+
+void paintWide(QPainter &painter, const Record &record, const QRectF &rect, const FaceTheme &theme)
+{
+    const qreal pictureHeight =
+        std::max(minimumPicture, rect.height() - captionHeight(record, rect.width()));
+    const QRectF area(rect.left(), rect.top(), rect.width(), pictureHeight);
+    FacePicture::paint(painter, area, rect, record.picture, theme, Qt::AlignTop | Qt::AlignLeft);
+    painter.fillRect(QRectF(area.left(), area.bottom() - hairline, area.width(), hairline),
+                     QColor::fromRgbF(0, 0, 0, 0.08f));
+    const qreal inner = rect.width() - 2 * captionSide;
+    const qreal x = rect.left() + captionSide;
+    qreal y = area.bottom() + captionEnd;
+    y += record.title.paint(painter, QPointF(x, y), inner, theme.appearance) + captionSpacing;
+    record.caption.paint(painter, QPointF(x, y),
+                         inner - (theme.detailsButton ? FaceFoot::detailsRoom : 0),
+                         theme.appearance);
+}
+
+void paintChip(QPainter &painter, const Record &record, const QRectF &rect, const FaceTheme &theme)
+{
+    const qreal room = rect.width() - 2 * chipInset - 2 * chipSide -
+                       (theme.detailsButton ? FaceFoot::detailsRoom : 0);
+    QList<const CardText *> parts;
+    for (const CardText *part : {&record.chipWord, &record.chipLabel, &record.chipText}) {
+        if (!part->isEmpty())
+            parts.append(part);
+    }
+    if (parts.isEmpty() || room <= 0)
+        return;
+    // Each part takes what it needs; the recognised text, last, gets what is left.
+    QList<qreal> widths;
+    qreal used = 0;
+    for (const CardText *part : parts) {
+        const qreal width = std::min(part->naturalWidth(room), std::max(0.0, room - used));
+        widths.append(width);
+        used += width + chipSpacing;
+    }
+    used -= chipSpacing;
+    const qreal lineHeight = FaceFoot::height();
+    const QRectF chip(rect.left() + chipInset, rect.bottom() - chipInset - lineHeight - 2 * chipEnd,
+                      used + 2 * chipSide, lineHeight + 2 * chipEnd);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Theme::ink3.withOpacity(0.18).resolve(theme.appearance), 0.5));
+    painter.setBrush(Theme::paper.withOpacity(0.86).resolve(theme.appearance));
+    painter.drawRoundedRect(chip, chipRadius, chipRadius);
+    painter.restore();
+    qreal x = chip.left() + chipSide;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        parts[i]->paint(painter, QPointF(x, chip.top() + chipEnd), widths[i], theme.appearance);
+        x += widths[i] + chipSpacing;
+    }
+}
+
+void paintNoPicture(QPainter &painter, const Record &record, const QRectF &rect,
+                    const FaceTheme &theme)
+{
+    const QRectF inner = rect.adjusted(padding, padding, -padding, -padding);
+    const qreal lineHeight = record.title.height(inner.width());
+    const qreal symbol = lineHeight;
+    Symbols::paint(painter, QRectF(inner.left(), inner.top(), symbol, symbol),
+                   QStringLiteral("photo"), Theme::ink.resolve(theme.appearance));
+    const qreal x = inner.left() + symbol + symbolGap;
+    record.title.paint(painter, QPointF(x, inner.top()), inner.right() - x, theme.appearance);
+    record.foot.paint(painter, inner, theme);
+}
+
+} // namespace
+
+Layout layoutOf(const std::optional<QSize> &size, bool hasPicture)
+{
+    if (!hasPicture)
+        return Layout::NoPicture;
+    if (size && size->height() < size->width())
+        return Layout::Wide;
+    return Layout::Full;
+}
+
+QString recognisedText(const QString &text)
+{
+    const qsizetype blank = text.indexOf(QStringLiteral("\n\n"));
+    return blank < 0 ? QString() : text.mid(blank + 2).trimmed();
+}
 
 Record record(const FaceInput &input)
 {
-    return {PlaceholderFace::record(input)};
+    const ClipDisplay strings = input.strings();
+    Record record;
+    record.picture = ClipCardFace::imageURL(input.clip, input.imagesFolder);
+    const std::optional<QSize> size = ImageSize::of(input.clip.text);
+    record.layout = layoutOf(size, record.picture.has_value());
+    // The kind's word for lack of a title reads as a placeholder, in regular weight.
+    FontSpec titleFont = FontSpec::cardTitle();
+    if (strings.titleIsRaw)
+        titleFont.weight = QFont::Normal;
+    record.title = CardText(strings.title, titleFont, Theme::ink).highlight(input.word);
+    switch (record.layout) {
+    case Layout::Wide:
+        record.caption = CardText(
+            FaceFoot::shelfMeta(input.tab,
+                                tr("Screenshot · %1 × %2").arg(size->width()).arg(size->height())),
+            FontSpec::meta(), Theme::ink2);
+        break;
+    case Layout::Full: {
+        const QString recognised = recognisedText(input.clip.text);
+        record.chipWord =
+            CardText(input.tab.words().value_or(QString()), FontSpec::meta(), Theme::ink2);
+        if (!recognised.isEmpty()) {
+            record.chipLabel = CardText(tr("Text"), FontSpec::meta(), Theme::ink2);
+            FontSpec bold = FontSpec::meta();
+            bold.weight = QFont::DemiBold;
+            record.chipText = CardText(recognised, bold, Theme::ink);
+        }
+        record.chip = !record.chipWord.isEmpty() || !record.chipText.isEmpty();
+        break;
+    }
+    case Layout::NoPicture:
+        record.foot = FaceFoot::shared(input, strings);
+        break;
+    }
+    return record;
 }
 
 void paint(QPainter &painter, const Record &record, const QRectF &rect, const FaceTheme &theme)
 {
-    PlaceholderFace::paint(painter, record.placeholder, rect, theme);
+    switch (record.layout) {
+    case Layout::Wide:
+        paintWide(painter, record, rect, theme);
+        return;
+    case Layout::Full:
+        FacePicture::paint(painter, rect, rect, record.picture, theme);
+        if (record.chip)
+            paintChip(painter, record, rect, theme);
+        return;
+    case Layout::NoPicture:
+        paintNoPicture(painter, record, rect, theme);
+        return;
+    }
 }
 
 qreal height(const Record &record, qreal width)
 {
-    return PlaceholderFace::height(record.placeholder, width);
+    switch (record.layout) {
+    case Layout::Wide:
+        return minimumPicture + captionHeight(record, width);
+    case Layout::Full:
+        return width * fullAspect;
+    case Layout::NoPicture:
+        break;
+    }
+    return padding + record.title.height(width - 2 * padding) + footGap + FaceFoot::height() +
+           padding;
 }
 
 } // namespace ImageFace

@@ -1,16 +1,53 @@
 #pragma once
 
-#include "ui/cards/PlaceholderFace.h"
+#include "ui/cards/CardText.h"
+#include "ui/cards/FaceFoot.h"
+#include "ui/cards/FaceInput.h"
+#include "ui/cards/FaceTheme.h"
 
-// The face of a link: picture, document, reading or plain card.
+#include <QRectF>
+#include <QUrl>
+
+#include <optional>
+
+class QPainter;
+
+// The face of a link: a picture card when the clip has a usable picture, a document card for
+// an office document or archive, a reading card on the read shelf, a plain card otherwise.
 namespace LinkFace {
+
+enum class Variant { Picture, Document, Reading, Plain };
 
 struct Record
 {
-    PlaceholderFace::Record placeholder;
+    Variant variant = Variant::Plain;
+    std::optional<QUrl> picture;
+    // The site or host: the first line of the reading and plain cards.
+    CardText source;
+    CardText title;
+    // The server's summary, on the plain card.
+    CardText summary;
+    // Under a picture off the read shelf: the shelf word, the site and the tag.
+    CardText shelfLine;
+    // Under a picture on the read shelf, and on the reading card: the reading value, the
+    // minutes and whether the link is unread.
+    bool readingLine = false;
+    CardText shelfWord;
+    std::optional<int> stars;
+    CardText minutes;
+    bool unread = false;
+    // On the reading card, under the stars.
+    CardText reason;
+    // The document card's extension and host.
+    QString ext;
+    CardText host;
+    FaceFoot foot;
 
     friend bool operator==(const Record &, const Record &) = default;
 };
+
+// Picture, then document (by the text's first line), then the read shelf, then plain.
+Variant variantOf(const Clip &clip, bool hasPicture);
 
 Record record(const FaceInput &input);
 void paint(QPainter &painter, const Record &record, const QRectF &rect, const FaceTheme &theme);

@@ -1,20 +1,100 @@
 #include "ui/cards/SkillRepoFace.h"
 
+#include "present/ClipDisplay.h"
+#include "ui/cards/ClipCardFace.h"
+#include "ui/cards/FaceFoot.h"
+#include "ui/cards/FacePicture.h"
+#include "ui/kit/Shapes.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+#include <algorithm>
+
 namespace SkillRepoFace {
+
+namespace {
+
+constexpr qreal side = 12;
+constexpr qreal end = 10;
+constexpr qreal spacing = 3;
+constexpr qreal shelfBottom = 4;
+constexpr qreal minimumPicture = 50;
+constexpr qreal pillPadding = 12;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("SkillRepoFace", text);
+}
+
+qreal columnHeight(const Record &record, qreal width)
+{
+    const qreal inner = width - 2 * side;
+    return end + std::max(record.owner.height(inner), record.name.height(inner)) + spacing +
+           record.shelfLine.height(inner) + shelfBottom + spacing + pillHeight + end;
+}
+
+void paintName(QPainter &painter, const Record &record, QPointF at, qreal width,
+               Appearance appearance)
+{
+    const qreal ownerWidth = std::min(record.owner.naturalWidth(width), width / 2);
+    record.owner.paint(painter, at, ownerWidth, appearance);
+    record.name.paint(painter, at + QPointF(ownerWidth, 0), width - ownerWidth, appearance);
+}
+
+void paintPill(QPainter &painter, const Record &record, QPointF at, Appearance appearance)
+{
+    const qreal textWidth = record.pill.naturalWidth(1000);
+    const QRectF pill(at, QSizeF(textWidth + 2 * pillPadding, pillHeight));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(Shapes::capsule(pill), Theme::ink.resolve(appearance));
+    painter.restore();
+    const qreal textHeight = record.pill.height(textWidth);
+    record.pill.paint(
+        painter, QPointF(pill.left() + pillPadding, pill.top() + (pillHeight - textHeight) / 2),
+        textWidth, appearance);
+}
+
+} // namespace
 
 Record record(const FaceInput &input)
 {
-    return {PlaceholderFace::record(input)};
+    const ClipDisplay strings = input.strings();
+    Record record;
+    record.picture = ClipCardFace::imageURL(input.clip, input.imagesFolder);
+    record.owner =
+        CardText(strings.titlePrefix.value_or(QString()), FontSpec::cardTitle(), Theme::ink2);
+    record.name = CardText(strings.title, FontSpec::cardTitle(), Theme::ink).highlight(input.word);
+    record.shelfLine = CardText(
+        FaceFoot::shelfMeta(input.tab, input.clip.summary.value_or(tr("Agent Skills repository"))),
+        FontSpec::meta(), Theme::ink2);
+    record.pill = CardText(tr("Install…"), FontSpec{13, QFont::DemiBold}, Theme::paper);
+    return record;
 }
 
 void paint(QPainter &painter, const Record &record, const QRectF &rect, const FaceTheme &theme)
 {
-    PlaceholderFace::paint(painter, record.placeholder, rect, theme);
+    const qreal column = columnHeight(record, rect.width());
+    qreal top = rect.top();
+    if (record.picture) {
+        const qreal pictureHeight = std::max(minimumPicture, rect.height() - column);
+        FacePicture::paint(painter, QRectF(rect.left(), top, rect.width(), pictureHeight), rect,
+                           record.picture, theme, Qt::AlignTop | Qt::AlignLeft);
+        top += pictureHeight;
+    }
+    const qreal inner = rect.width() - 2 * side;
+    const qreal x = rect.left() + side;
+    qreal y = top + end;
+    paintName(painter, record, QPointF(x, y), inner, theme.appearance);
+    y += std::max(record.owner.height(inner), record.name.height(inner)) + spacing;
+    y += record.shelfLine.paint(painter, QPointF(x, y), inner, theme.appearance);
+    paintPill(painter, record, QPointF(x, y + shelfBottom + spacing), theme.appearance);
 }
 
 qreal height(const Record &record, qreal width)
 {
-    return PlaceholderFace::height(record.placeholder, width);
+    return (record.picture ? minimumPicture : 0) + columnHeight(record, width);
 }
 
 } // namespace SkillRepoFace

@@ -1,13 +1,30 @@
 #pragma once
 
-#include "ui/cards/PlaceholderFace.h"
+#include "ui/cards/CardText.h"
+#include "ui/cards/FaceInput.h"
+#include "ui/cards/FaceTheme.h"
 
-// The face of a link to a skills repository.
+#include <QRectF>
+#include <QUrl>
+
+#include <optional>
+
+class QPainter;
+
+// The face of a link to a skills repository: its picture when it has one, owner/name, what
+// the repository is, and an "Install…" pill.
 namespace SkillRepoFace {
+
+inline constexpr qreal pillHeight = 26;
 
 struct Record
 {
-    PlaceholderFace::Record placeholder;
+    std::optional<QUrl> picture;
+    // "owner/", quieter, then the repository's name.
+    CardText owner;
+    CardText name;
+    CardText shelfLine;
+    CardText pill;
 
     friend bool operator==(const Record &, const Record &) = default;
 };

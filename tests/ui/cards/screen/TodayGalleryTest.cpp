@@ -1,4 +1,4 @@
-#include "ui/cards/DeskFixture.h"
+#include "DeskFixture.h"
 #include "ui/cards/TodayCard.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"

@@ -1,14 +1,19 @@
-#include "ui/cards/TodayCard.h"
-
-#include "ui/cards/DeskFixture.h"
-#include "ui/cards/TodayCardDrawing.h"
 #include "ui/cards/TodayCardRecord.h"
 
-#include <QTest>
+#include "present/DisplayContext.h"
+#include "present/PresentFixtures.h"
+#include "present/SourceName.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// US English in UTC, no installed applications.
+struct Desk
+{
+    SourceName names;
+    DisplayContext display{names, usEnglish(), QStringLiteral("/home/ada")};
+};
 
 Clip link(const QString &title, std::optional<int> value = std::nullopt)
 {
@@ -104,7 +109,7 @@ TEST(TodayCardRecord, BarsAreNeverShorterThanSixPoints)
 
 TEST(TodayCardRecord, FullAndCompactCardsListWhatTheirSizeAllows)
 {
-    DeskFixture desk;
+    Desk desk;
     const TodaySummary today = busyDay();
 
     const TodayCardRecord full = TodayCardRecord::of(today, false, testNow(), desk.display);
@@ -128,7 +133,7 @@ TEST(TodayCardRecord, FullAndCompactCardsListWhatTheirSizeAllows)
 
 TEST(TodayCardRecord, ACountsOnlyDayShowsTheHeaderAlone)
 {
-    DeskFixture desk;
+    Desk desk;
     TodaySummary today;
     today.captured = 2;
     const TodayCardRecord record = TodayCardRecord::of(today, false, testNow(), desk.display);
@@ -139,7 +144,7 @@ TEST(TodayCardRecord, ACountsOnlyDayShowsTheHeaderAlone)
 
 TEST(TodayCardRecord, NeverListsASecretOrADeletedClip)
 {
-    DeskFixture desk;
+    Desk desk;
     TodaySummary today;
     Clip secret = link(QStringLiteral("Bank login page"));
     secret.sensitive = SensitiveReason::PasswordLike;
@@ -157,71 +162,11 @@ TEST(TodayCardRecord, NeverListsASecretOrADeletedClip)
 
 TEST(TodayCardRecord, ALongTitleIsCutBeforeItIsShaped)
 {
-    DeskFixture desk;
+    Desk desk;
     TodaySummary today;
     today.toRead = {link(QString(100000, u'w'))};
     const TodayCardRecord record = TodayCardRecord::of(today, false, testNow(), desk.display);
     EXPECT_EQ(record.rows()[0].title.size(), TodayCardRecord::titleLimit);
-}
-
-TEST(TodayCardDrawing, RowsSpanTheCardAndStackUnderTheirSections)
-{
-    DeskFixture desk;
-    const TodayCardRecord record = TodayCardRecord::of(busyDay(), false, testNow(), desk.display);
-    const QRectF bounds(0, 0, 320, 1000);
-    const TodayCardDrawing::Layout layout = TodayCardDrawing::layout(record, bounds);
-    ASSERT_EQ(layout.rows.size(), 5);
-    ASSERT_EQ(layout.bars.size(), 3);
-    EXPECT_DOUBLE_EQ(layout.rows[0].left(), TodayCardDrawing::fullPadding);
-    EXPECT_DOUBLE_EQ(layout.rows[0].right(), 320 - TodayCardDrawing::fullPadding);
-    EXPECT_GT(layout.rows[0].top(), layout.sectionTitles[0].bottom());
-    EXPECT_GT(layout.sectionTitles[1].top(), layout.rows[2].bottom());
-    EXPECT_GT(layout.sectionTitles[0].top(), layout.bars.last().bottom());
-    EXPECT_DOUBLE_EQ(layout.height, layout.rows.last().bottom() + TodayCardDrawing::fullPadding);
-    EXPECT_EQ(TodayCardDrawing::rowAt(record, bounds, layout.rows[3].center()), 3);
-    EXPECT_EQ(TodayCardDrawing::rowAt(record, bounds, layout.summary.center()), std::nullopt);
-}
-
-class TodayCardClicks : public testing::Test
-{
-protected:
-    QPoint pointIn(qsizetype row, qreal x) const
-    {
-        const TodayCardDrawing::Layout layout =
-            TodayCardDrawing::layout(card.record(), card.content()->rect());
-        return QPoint(int(x), int(layout.rows[row].center().y()));
-    }
-
-    DeskFixture desk;
-    TodaySummary today = busyDay();
-    QList<Clip> opened;
-    TodayCard card{desk.context, today, false, [this](const Clip &clip) { opened.append(clip); }};
-};
-
-TEST_F(TodayCardClicks, APressBesideARowsTextOpensItsClipOnce)
-{
-    card.resize(360, 640);
-    card.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
-    QWidget *inside = card.content();
-    // Far right of the second row: past its short title, beside its (absent) stars.
-    const QPoint beside = pointIn(1, inside->width() - TodayCardDrawing::fullPadding - 2);
-    QTest::mouseClick(inside, Qt::LeftButton, {}, beside);
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0].id, today.toRead[1].id);
-}
-
-TEST_F(TodayCardClicks, NothingOpensOutsideARowOrWhenThePressLeavesIt)
-{
-    card.resize(360, 640);
-    card.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
-    QWidget *inside = card.content();
-    QTest::mouseClick(inside, Qt::LeftButton, {}, QPoint(40, 30));
-    QTest::mousePress(inside, Qt::LeftButton, {}, pointIn(0, 60));
-    QTest::mouseRelease(inside, Qt::LeftButton, {}, pointIn(2, 60));
-    QTest::mouseClick(inside, Qt::RightButton, {}, pointIn(0, 60));
-    EXPECT_TRUE(opened.isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,106 @@
+#include "ui/cards/TodayCard.h"
+
+#include "DeskFixture.h"
+#include "ui/cards/TodayCardDrawing.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Clip link(const QString &title, std::optional<int> value = std::nullopt)
+{
+    Clip clip = clipOf(ClipKind::Url, QStringLiteral("https://example.com/") + title);
+    clip.id = QUuid::createUuid();
+    clip.title = title;
+    clip.collection = Collection::Read;
+    clip.readingValue = value;
+    return clip;
+}
+
+Clip skill(const QString &owner, const QString &repo)
+{
+    Clip clip = clipOf(ClipKind::Url, QStringLiteral("https://github.com/%1/%2").arg(owner, repo));
+    clip.id = QUuid::createUuid();
+    clip.skillRepo = SkillRepoRef{owner, repo};
+    return clip;
+}
+
+TodaySummary busyDay()
+{
+    TodaySummary today;
+    today.captured = 12;
+    today.filed = 9;
+    today.sorting = 3;
+    today.shelves = {{Collection::Code, 5}, {Collection::Read, 3}, {Collection::Ideas, 1}};
+    for (int i = 1; i <= 5; ++i)
+        today.toRead.append(
+            link(QStringLiteral("Article %1").arg(i), i % 2 ? std::optional(4) : std::nullopt));
+    today.newSkills = {skill(QStringLiteral("acme"), QStringLiteral("tools")),
+                       skill(QStringLiteral("ada"), QStringLiteral("notes")),
+                       skill(QStringLiteral("bob"), QStringLiteral("more"))};
+    return today;
+}
+
+TEST(TodayCardDrawing, RowsSpanTheCardAndStackUnderTheirSections)
+{
+    DeskFixture desk;
+    const TodayCardRecord record = TodayCardRecord::of(busyDay(), false, testNow(), desk.display);
+    const QRectF bounds(0, 0, 320, 1000);
+    const TodayCardDrawing::Layout layout = TodayCardDrawing::layout(record, bounds);
+    ASSERT_EQ(layout.rows.size(), 5);
+    ASSERT_EQ(layout.bars.size(), 3);
+    EXPECT_DOUBLE_EQ(layout.rows[0].left(), TodayCardDrawing::fullPadding);
+    EXPECT_DOUBLE_EQ(layout.rows[0].right(), 320 - TodayCardDrawing::fullPadding);
+    EXPECT_GT(layout.rows[0].top(), layout.sectionTitles[0].bottom());
+    EXPECT_GT(layout.sectionTitles[1].top(), layout.rows[2].bottom());
+    EXPECT_GT(layout.sectionTitles[0].top(), layout.bars.last().bottom());
+    EXPECT_DOUBLE_EQ(layout.height, layout.rows.last().bottom() + TodayCardDrawing::fullPadding);
+    EXPECT_EQ(TodayCardDrawing::rowAt(record, bounds, layout.rows[3].center()), 3);
+    EXPECT_EQ(TodayCardDrawing::rowAt(record, bounds, layout.summary.center()), std::nullopt);
+}
+
+class TodayCardClicks : public testing::Test
+{
+protected:
+    QPoint pointIn(qsizetype row, qreal x) const
+    {
+        const TodayCardDrawing::Layout layout =
+            TodayCardDrawing::layout(card.record(), card.content()->rect());
+        return QPoint(int(x), int(layout.rows[row].center().y()));
+    }
+
+    DeskFixture desk;
+    TodaySummary today = busyDay();
+    QList<Clip> opened;
+    TodayCard card{desk.context, today, false, [this](const Clip &clip) { opened.append(clip); }};
+};
+
+TEST_F(TodayCardClicks, APressBesideARowsTextOpensItsClipOnce)
+{
+    card.resize(360, 640);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    QWidget *inside = card.content();
+    // Far right of the second row: past its short title, beside its (absent) stars.
+    const QPoint beside = pointIn(1, inside->width() - TodayCardDrawing::fullPadding - 2);
+    QTest::mouseClick(inside, Qt::LeftButton, {}, beside);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].id, today.toRead[1].id);
+}
+
+TEST_F(TodayCardClicks, NothingOpensOutsideARowOrWhenThePressLeavesIt)
+{
+    card.resize(360, 640);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    QWidget *inside = card.content();
+    QTest::mouseClick(inside, Qt::LeftButton, {}, QPoint(40, 30));
+    QTest::mousePress(inside, Qt::LeftButton, {}, pointIn(0, 60));
+    QTest::mouseRelease(inside, Qt::LeftButton, {}, pointIn(2, 60));
+    QTest::mouseClick(inside, Qt::RightButton, {}, pointIn(0, 60));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+} // namespace
