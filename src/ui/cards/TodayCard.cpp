@@ -28,7 +28,7 @@ void TodayCard::setToday(const TodaySummary &today)
     content()->setAccessibleDescription(TodayCardRecord::summaryLine(today));
     updateGeometry();
     content()->updateGeometry();
-    content()->update();
+    static_cast<TodayCardContent *>(content())->rowsChanged();
 }
 
 const TodayCardRecord &TodayCard::record() const

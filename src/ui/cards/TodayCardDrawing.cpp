@@ -21,6 +21,7 @@ constexpr qreal barSpacing = 6;
 constexpr qreal barGap = 10;
 constexpr qreal sectionTitleGap = 4;
 constexpr qreal starsGap = 6;
+constexpr qreal focusRing = 2;
 constexpr qreal starsWidth = Stars::count * Stars::side + (Stars::count - 1) * Stars::spacing;
 
 QFont titleFont(bool compact)
@@ -195,7 +196,7 @@ qreal TodayCardDrawing::height(const TodayCardRecord &record, qreal width)
 }
 
 void TodayCardDrawing::paint(QPainter &painter, const TodayCardRecord &record, const QRectF &bounds,
-                             Appearance appearance)
+                             Appearance appearance, std::optional<qsizetype> focused)
 {
     const Layout placed = layout(record, bounds);
     painter.save();
@@ -204,6 +205,11 @@ void TodayCardDrawing::paint(QPainter &painter, const TodayCardRecord &record, c
     paintHeader(painter, record, placed, appearance);
     paintBars(painter, record, placed, appearance);
     paintSections(painter, record, placed, appearance);
+    if (focused && *focused >= 0 && *focused < placed.rows.size()) {
+        painter.setPen(QPen(Theme::accent.resolve(appearance), focusRing));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(placed.rows[*focused].adjusted(-4, 1, 4, -1), 5, 5);
+    }
     painter.restore();
 }
 

@@ -40,8 +40,9 @@ public:
     static Layout layout(const TodayCardRecord &record, const QRectF &bounds);
     // The height of the inside at a width, for a card that fits its content.
     static qreal height(const TodayCardRecord &record, qreal width);
+    // The focused row, when the keyboard is on one, carries the focus ring.
     static void paint(QPainter &painter, const TodayCardRecord &record, const QRectF &bounds,
-                      Appearance appearance);
+                      Appearance appearance, std::optional<qsizetype> focused = std::nullopt);
     // The row under a point, as an index into TodayCardRecord::rows().
     static std::optional<qsizetype> rowAt(const TodayCardRecord &record, const QRectF &bounds,
                                           QPointF point);

@@ -103,4 +103,21 @@ TEST_F(TodayCardClicks, NothingOpensOutsideARowOrWhenThePressLeavesIt)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+TEST_F(TodayCardClicks, TheKeyboardWalksTheRowsAndOpensOne)
+{
+    card.resize(360, 640);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    QWidget *inside = card.content();
+    inside->setFocus();
+    QTest::keyClick(inside, Qt::Key_Return);
+    for (int i = 0; i < 9; ++i)
+        QTest::keyClick(inside, Qt::Key_Down);
+    QTest::keyClick(inside, Qt::Key_Up);
+    QTest::keyClick(inside, Qt::Key_Space);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].id, today.toRead[0].id);
+    EXPECT_EQ(opened[1].id, today.newSkills[0].id) << "five rows: three to read, two skills";
+}
+
 } // namespace
