@@ -157,9 +157,19 @@ const CardText::Laid &CardText::laidOut(qreal width, std::optional<Appearance> w
         const bool last = maxLines > 0 && index == maxLines - 1;
         const qsizetype end = line.textStart() + line.textLength();
         if (last && end < prepared.size()) {
+            // The last line ends at its own break, with the ellipsis to say more follows.
             QString rest = prepared.mid(line.textStart(), tailLimit);
-            rest.replace(QChar::LineSeparator, u' ');
-            const QString elided = QFontMetricsF(qfont).elidedText(rest, Qt::ElideRight, width);
+            const qsizetype lineBreak = rest.indexOf(QChar::LineSeparator);
+            const QFontMetricsF metrics(qfont);
+            QString elided;
+            if (lineBreak >= 0) {
+                rest.truncate(lineBreak);
+                elided = rest + QStringLiteral("…");
+                if (metrics.horizontalAdvance(elided) > width)
+                    elided = metrics.elidedText(elided, Qt::ElideRight, width);
+            } else {
+                elided = metrics.elidedText(rest, Qt::ElideRight, width);
+            }
             laid->tail = std::make_unique<QTextLayout>(elided, qfont);
             const qsizetype kept = std::max<qsizetype>(0, elided.size() - 1);
             laid->tail->setFormats(

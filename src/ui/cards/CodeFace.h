@@ -1,13 +1,26 @@
 #pragma once
 
-#include "ui/cards/PlaceholderFace.h"
+#include "ui/cards/CardFoot.h"
+#include "ui/cards/FaceInput.h"
+#include "ui/cards/FaceTheme.h"
 
-// The face of code, JSON or a command in monospace.
+#include <QRectF>
+
+class QPainter;
+
+// The face of code, JSON or a command in monospace: a command after a "$ " prompt, code as
+// its first coloured lines; the foot offers the copy keys.
 namespace CodeFace {
+
+// Lines of code coloured; one fewer is shown.
+inline constexpr int colouredLines = 6;
 
 struct Record
 {
-    PlaceholderFace::Record placeholder;
+    // "$ " for a command, else empty.
+    CardText prompt;
+    CardText code;
+    CardFoot::Record foot;
 
     friend bool operator==(const Record &, const Record &) = default;
 };

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "clips/Clip.h"
+#include "present/ClipDisplay.h"
 #include "ui/kit/CardTab.h"
 
 #include <QDateTime>
 #include <QString>
 
-struct ClipDisplay;
 struct DisplayContext;
 
 // Everything a card face is made from. The clip's text is cut to its first textLimit UTF-16

@@ -1,13 +1,25 @@
 #pragma once
 
-#include "ui/cards/PlaceholderFace.h"
+#include "ui/cards/CardFoot.h"
+#include "ui/cards/FaceInput.h"
+#include "ui/cards/FaceTheme.h"
 
-// The face of a contact: a heading and up to three lines.
+#include <QList>
+#include <QRectF>
+
+class QPainter;
+
+// The face of a contact or a few short lines: a heading and up to three rows, an e-mail
+// address in the accent colour.
 namespace LinesFace {
+
+inline constexpr int maxRows = 3;
 
 struct Record
 {
-    PlaceholderFace::Record placeholder;
+    CardText heading;
+    QList<CardText> rows;
+    CardFoot::Record foot;
 
     friend bool operator==(const Record &, const Record &) = default;
 };

@@ -1,13 +1,23 @@
 #pragma once
 
-#include "ui/cards/PlaceholderFace.h"
+#include "ui/cards/CardFoot.h"
+#include "ui/cards/FaceInput.h"
+#include "ui/cards/FaceTheme.h"
 
-// The face of a prompt with its parameters.
+#include <QRectF>
+
+class QPainter;
+
+// The face of a prompt: the prompt in italic serif, its double-dash parameters in
+// monospace beneath, and a foot that names the tag (or "Prompt") before the source.
 namespace PromptFace {
 
 struct Record
 {
-    PlaceholderFace::Record placeholder;
+    CardText prompt;
+    // Empty when the prompt has no parameters.
+    CardText parameters;
+    CardFoot::Record foot;
 
     friend bool operator==(const Record &, const Record &) = default;
 };

@@ -1,13 +1,20 @@
 #pragma once
 
-#include "ui/cards/PlaceholderFace.h"
+#include "ui/cards/CardFoot.h"
+#include "ui/cards/FaceInput.h"
+#include "ui/cards/FaceTheme.h"
 
-// The face of a saved idea as a quotation.
+#include <QRectF>
+
+class QPainter;
+
+// The face of a saved idea: the text as a serif quotation, and the site or source below.
 namespace QuoteFace {
 
 struct Record
 {
-    PlaceholderFace::Record placeholder;
+    CardText quotation;
+    CardFoot::Record foot;
 
     friend bool operator==(const Record &, const Record &) = default;
 };

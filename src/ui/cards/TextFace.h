@@ -1,13 +1,23 @@
 #pragma once
 
-#include "ui/cards/PlaceholderFace.h"
+#include "ui/cards/CardFoot.h"
+#include "ui/cards/FaceInput.h"
+#include "ui/cards/FaceTheme.h"
 
-// The face of running text: a title and a few lines.
+#include <QRectF>
+
+class QPainter;
+
+// The face of running text: the title when there is one worth showing, and the summary or
+// the text itself as a few lines beneath.
 namespace TextFace {
 
 struct Record
 {
-    PlaceholderFace::Record placeholder;
+    // Empty when the clip's title would only repeat its first line.
+    CardText title;
+    CardText body;
+    CardFoot::Record foot;
 
     friend bool operator==(const Record &, const Record &) = default;
 };

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/cards/CardText.h"
+#include "ui/kit/CardTab.h"
+
+#include <QPointF>
+
+#include <optional>
+
+class QPainter;
+
+// One line of a card: the word of its tab in medium weight and the tab's tint, then " · "
+// and the rest; only the rest without a tab word; nothing without either.
+namespace ShelfMeta {
+
+struct Record
+{
+    CardText word;
+    CardText rest;
+
+    bool isEmpty() const { return word.isEmpty() && rest.isEmpty(); }
+    friend bool operator==(const Record &, const Record &) = default;
+};
+
+// The colour of a tab's word: the shelf's tint, faint for "Sorting…".
+DynamicColor tint(const CardTab &tab);
+
+Record of(const CardTab &tab, const std::optional<QString> &rest,
+          const FontSpec &font = FontSpec::meta(), const DynamicColor &colour = Theme::ink2);
+
+qreal height(const Record &record);
+// Draws the line from its top-left corner, the rest cut to width; gives the width taken.
+qreal paint(QPainter &painter, const Record &record, QPointF topLeft, qreal width,
+            Appearance appearance);
+
+} // namespace ShelfMeta
