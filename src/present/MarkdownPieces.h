@@ -1,0 +1,32 @@
+#pragma once
+
+#include "present/MarkdownBlocks.h"
+#include "present/MarkdownInline.h"
+
+// An article block cut to a size that one step of setting can take, with its inline text
+// already parsed, so that all parsing can run off the main thread.
+struct MarkdownPiece
+{
+    // A code piece holds its own lines; a list piece its own items.
+    MarkdownBlock block;
+    // One for a heading, paragraph or quote; one per item of a list.
+    QList<InlineText> inlines;
+    // Continues the piece before it without a gap.
+    bool joined = false;
+    // The number of an ordered list piece's first item.
+    int firstNumber = 1;
+};
+
+namespace MarkdownPieces {
+
+// No piece holds more than this many characters, unless a single list item does.
+inline constexpr qsizetype limit = 16384;
+
+// The blocks cut into pieces: text at the last space before the limit (or at the limit
+// when there is none), code at line breaks, lists between items.
+QList<MarkdownPiece> of(const QList<MarkdownBlock> &blocks);
+
+// The text cut at the last space before each limit.
+QStringList cutAtSpaces(QStringView text, qsizetype limit);
+
+} // namespace MarkdownPieces

@@ -1,0 +1,106 @@
+#include "ui/cards/DocumentObjects.h"
+
+#include "ui/kit/RemoteImageCache.h"
+#include "ui/kit/RemoteImageLoad.h"
+#include "ui/kit/Theme.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextDocument>
+
+DocumentObjects::DocumentObjects(QTextDocument &document, RemoteImageCache *cache,
+                                 Appearance appearance)
+    : QObject(&document)
+    , m_document(document)
+    , m_cache(cache)
+    , m_appearance(appearance)
+{
+    document.documentLayout()->registerHandler(pictureType, this);
+    document.documentLayout()->registerHandler(ruleType, this);
+}
+
+DocumentObjects::~DocumentObjects() = default;
+
+QTextCharFormat DocumentObjects::picture(const QUrl &url, int position)
+{
+    QTextCharFormat format;
+    format.setObjectType(pictureType);
+    format.setProperty(urlProperty, url);
+    m_positions.insert(url, position);
+    const bool web = url.scheme() == u"http" || url.scheme() == u"https";
+    if (m_cache && web && !m_loads.contains(url) && !m_pictures.contains(url)) {
+        std::shared_ptr<RemoteImageLoad> load = m_cache->load(url);
+        m_loads.insert(url, load);
+        connect(load.get(), &RemoteImageLoad::finished, this,
+                [this, url](const QImage &image) { arrive(url, image); });
+    }
+    return format;
+}
+
+QTextCharFormat DocumentObjects::rule(const QColor &color, qreal thickness)
+{
+    QTextCharFormat format;
+    format.setObjectType(ruleType);
+    format.setProperty(colorProperty, color);
+    format.setProperty(thicknessProperty, thickness);
+    return format;
+}
+
+void DocumentObjects::arrive(const QUrl &url, const QImage &image)
+{
+    m_loads.remove(url);
+    if (image.isNull())
+        return;
+    m_pictures.insert(url, image);
+    for (const int position : m_positions.values(url))
+        m_document.markContentsDirty(position, 1);
+}
+
+int DocumentObjects::picturesShown() const
+{
+    return int(m_pictures.size());
+}
+
+qreal DocumentObjects::columnWidth() const
+{
+    const qreal width = m_document.textWidth() - 2 * m_document.documentMargin();
+    return qMax<qreal>(width, 1);
+}
+
+QSizeF DocumentObjects::intrinsicSize(QTextDocument *, int, const QTextFormat &format)
+{
+    const qreal width = columnWidth();
+    if (format.objectType() == ruleType)
+        return {width, format.doubleProperty(thicknessProperty)};
+    const QImage picture = m_pictures.value(format.property(urlProperty).toUrl());
+    if (picture.isNull())
+        return {width, placeholderHeight};
+    const qreal scale = qMin<qreal>(1, width / picture.width());
+    return {width, picture.height() * scale};
+}
+
+void DocumentObjects::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int,
+                                 const QTextFormat &format)
+{
+    if (format.objectType() == ruleType) {
+        painter->fillRect(rect, format.colorProperty(colorProperty));
+        return;
+    }
+    QPainterPath clip;
+    clip.addRoundedRect(rect, 8, 8);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setClipPath(clip);
+    const QImage picture = m_pictures.value(format.property(urlProperty).toUrl());
+    if (picture.isNull()) {
+        painter->fillRect(rect, Theme::quaternary.resolve(m_appearance));
+    } else {
+        const QSizeF size = picture.size().scaled(rect.size().toSize(), Qt::KeepAspectRatio);
+        const QRectF target(rect.center().x() - size.width() / 2, rect.top(), size.width(),
+                            size.height());
+        painter->drawImage(target, picture);
+    }
+    painter->restore();
+}

@@ -1,0 +1,75 @@
+#include "ui/cards/DocumentWidget.h"
+
+#include "ui/cards/DocumentObjects.h"
+#include "ui/cards/MarkdownDocument.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QPainter>
+
+DocumentWidget::DocumentWidget(RemoteImageCache *pictures, QWidget *parent)
+    : QWidget(parent)
+    , m_pictures(pictures)
+{
+    m_document.setDocumentMargin(0);
+    m_document.setUndoRedoEnabled(false);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    connect(m_document.documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] {
+                updateGeometry();
+                update();
+            });
+}
+
+DocumentWidget::~DocumentWidget() = default;
+
+void DocumentWidget::rebuild()
+{
+    delete m_objects;
+    m_document.clear();
+    m_objects = new DocumentObjects(m_document, m_pictures, appearanceOf(palette()));
+    MarkdownDocument builder(m_document, m_objects, appearanceOf(palette()));
+    build(builder);
+    updateGeometry();
+    update();
+}
+
+int DocumentWidget::heightForWidth(int width) const
+{
+    auto &document = const_cast<QTextDocument &>(m_document);
+    const qreal old = document.textWidth();
+    document.setTextWidth(width);
+    const int height = qCeil(document.size().height());
+    document.setTextWidth(old);
+    return height;
+}
+
+QSize DocumentWidget::sizeHint() const
+{
+    const int shown = qMax(width(), 320);
+    return {shown, heightForWidth(shown)};
+}
+
+void DocumentWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.clip = rect();
+    m_document.documentLayout()->draw(&painter, context);
+}
+
+void DocumentWidget::resizeEvent(QResizeEvent *event)
+{
+    m_document.setTextWidth(width());
+    QWidget::resizeEvent(event);
+}
+
+void DocumentWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        rebuild();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QTextDocument>
+#include <QWidget>
+
+class DocumentObjects;
+class MarkdownDocument;
+class RemoteImageCache;
+
+// A widget that draws a document built with MarkdownDocument, as tall as the document is
+// at its width. It builds the document again when the appearance changes.
+class DocumentWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DocumentWidget(RemoteImageCache *pictures = nullptr, QWidget *parent = nullptr);
+    ~DocumentWidget() override;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+    const QTextDocument &document() const { return m_document; }
+
+protected:
+    virtual void build(MarkdownDocument &document) = 0;
+    // Builds the document afresh from the subclass's fields.
+    void rebuild();
+
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    RemoteImageCache *m_pictures;
+    QTextDocument m_document;
+    DocumentObjects *m_objects = nullptr;
+};

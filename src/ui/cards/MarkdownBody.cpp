@@ -1,0 +1,78 @@
+#include "ui/cards/MarkdownBody.h"
+
+#include "ui/cards/MarkdownDocument.h"
+#include "ui/cards/MarkdownPreview.h"
+#include "ui/kit/Theme.h"
+
+namespace {
+
+constexpr qreal rowSpacing = 6;
+
+QFont headingFont(int level)
+{
+    const Theme::TextStyle style = level == 1   ? Theme::TextStyle::Title2
+                                   : level == 2 ? Theme::TextStyle::Title3
+                                                : Theme::TextStyle::Headline;
+    QFont font = Theme::font(style);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+} // namespace
+
+MarkdownBody::MarkdownBody(const QString &text, std::optional<int> lineLimit, bool showsTitle,
+                           QWidget *parent)
+    : DocumentWidget(nullptr, parent)
+    , m_text(text)
+    , m_lineLimit(lineLimit)
+    , m_showsTitle(showsTitle)
+{
+    rebuild();
+}
+
+void MarkdownBody::build(MarkdownDocument &document)
+{
+    using Kind = MarkdownPreview::Row::Kind;
+    const QTextCharFormat body =
+        document.textFormat(Theme::font(Theme::TextStyle::Body), Theme::ink);
+    bool first = true;
+    for (const MarkdownPreview::Row &row :
+         MarkdownPreview::rows(m_text, m_lineLimit, m_showsTitle)) {
+        const qreal above = first ? 0 : rowSpacing;
+        first = false;
+        const InlineText text = MarkdownDocument::inlineOf(row.text);
+        switch (row.kind) {
+        case Kind::Gap:
+            document.appendGap(4);
+            break;
+        case Kind::Heading:
+            document.appendText(text, document.textFormat(headingFont(row.level), Theme::ink),
+                                MarkdownDocument::blockFormat(0, 0, above));
+            break;
+        case Kind::Title: {
+            QFont font = Theme::font(Theme::TextStyle::Title3);
+            font.setWeight(QFont::DemiBold);
+            document.appendText(text, document.textFormat(font, Theme::ink),
+                                MarkdownDocument::blockFormat(0, 0, above));
+            document.appendRule(document.color(Theme::ruleRed), 1.5, 8, 4);
+            break;
+        }
+        case Kind::Bullet:
+            document.appendMarked(
+                QStringLiteral("•"),
+                document.textFormat(Theme::font(Theme::TextStyle::Body), Theme::ruleRed), text,
+                body, MarkdownDocument::blockFormat(0, 0, above), 16);
+            break;
+        case Kind::Quote: {
+            QTextCharFormat quote =
+                document.textFormat(Theme::font(Theme::TextStyle::Body), Theme::secondary);
+            quote.setFontItalic(true);
+            document.appendQuote(text, quote, above);
+            break;
+        }
+        case Kind::Plain:
+            document.appendText(text, body, MarkdownDocument::blockFormat(0, 0, above));
+            break;
+        }
+    }
+}

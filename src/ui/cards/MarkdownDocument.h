@@ -1,0 +1,66 @@
+#pragma once
+
+#include "present/MarkdownPieces.h"
+#include "ui/kit/DynamicColor.h"
+
+#include <QFont>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+class DocumentObjects;
+class QTextDocument;
+class QTextFrame;
+
+// Sets Markdown into a QTextDocument with a cursor and formats, never through HTML or the
+// document's own Markdown reader, so nothing in the text can name a resource, a style or a
+// script. Each append adds at the end; colours are resolved for one appearance, so a change
+// of appearance builds the document again.
+class MarkdownDocument
+{
+public:
+    // The look of article text: serif 17 pt, the body of pages and previews.
+    static constexpr qreal bodySize = 17;
+    static constexpr qreal blockSpacing = 14;
+
+    MarkdownDocument(QTextDocument &document, DocumentObjects *objects, Appearance appearance);
+
+    // One piece of an article; a joined piece follows the one before without a gap.
+    void append(const MarkdownPiece &piece);
+
+    // The pieces the blocks are made of, for the previews and digests.
+    void appendText(const InlineText &text, const QTextCharFormat &format,
+                    const QTextBlockFormat &block);
+    void appendMarked(const QString &marker, const QTextCharFormat &markerFormat,
+                      const InlineText &text, const QTextCharFormat &format,
+                      const QTextBlockFormat &block, qreal markerWidth);
+    void appendQuote(const InlineText &text, const QTextCharFormat &format, qreal spacing);
+    void appendRule(const QColor &color, qreal thickness, qreal above, qreal below);
+    void appendGap(qreal height);
+
+    QColor color(const DynamicColor &color) const { return color.resolve(m_appearance); }
+    // A character format of a font in a colour.
+    QTextCharFormat textFormat(const QFont &font, const DynamicColor &color) const;
+    // A block format with the space below it and extra space between its lines.
+    static QTextBlockFormat blockFormat(qreal below, qreal lineSpacing = 0, qreal above = 0);
+
+    // The inline text of one line, with the parser's fallback.
+    static InlineText inlineOf(QStringView text);
+
+private:
+    QTextCursor startBlock(const QTextBlockFormat &format);
+    void insertInline(QTextCursor &cursor, const InlineText &text, const QTextCharFormat &format);
+    void appendHeading(const MarkdownPiece &piece);
+    void appendList(const MarkdownPiece &piece);
+    void appendCode(const MarkdownPiece &piece);
+    void appendPicture(const QUrl &url);
+    // The space above the next piece: none when it is joined to the one before.
+    qreal gapBefore(const MarkdownPiece &piece, qreal extra = 0) const;
+
+    QTextDocument &m_document;
+    DocumentObjects *m_objects;
+    Appearance m_appearance;
+    // The last block is empty and takes the next text: the document's first block, or the
+    // one the document keeps after a frame or table.
+    bool m_reuseLast = true;
+    QTextFrame *m_codeFrame = nullptr;
+};

@@ -1,0 +1,94 @@
+#include "ui/cards/MarkdownPreview.h"
+
+#include "present/TextHelpers.h"
+
+namespace {
+
+bool isHashtag(QStringView word)
+{
+    return word.size() > 1 && word[0] == u'#' && word[1] != u'#';
+}
+
+bool onlyHashtags(const QString &line)
+{
+    const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+    return !words.isEmpty() && std::all_of(words.begin(), words.end(), isHashtag);
+}
+
+} // namespace
+
+QStringList MarkdownPreview::lines(const QString &text, std::optional<int> lineLimit)
+{
+    QStringList result = splitLines(text.left(textLimit), Qt::KeepEmptyParts);
+    if (lineLimit && result.size() > *lineLimit)
+        result.resize(qMax(0, *lineLimit));
+    for (QString &line : result) {
+        line.truncate(lineLength);
+        if (onlyHashtags(line))
+            line.clear();
+    }
+    return result;
+}
+
+std::optional<qsizetype> MarkdownPreview::firstLine(const QStringList &lines)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!trimSpacesAndTabs(lines[i]).isEmpty())
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> MarkdownPreview::headingLevel(QStringView line)
+{
+    int hashes = 0;
+    while (hashes < line.size() && hashes < 4 && line[hashes] == u'#')
+        ++hashes;
+    if (hashes == 0 || hashes > 3 || hashes >= line.size() || line[hashes] != u' ')
+        return std::nullopt;
+    return hashes;
+}
+
+QList<MarkdownPreview::Row> MarkdownPreview::rows(const QString &text, std::optional<int> lineLimit,
+                                                  bool showsTitle)
+{
+    const QStringList shown = lines(text, lineLimit);
+    const std::optional<qsizetype> first = firstLine(shown);
+    QList<Row> result;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (auto made = row(shown[i], i, first, showsTitle))
+            result.append(std::move(*made));
+    }
+    return result;
+}
+
+std::optional<MarkdownPreview::Row> MarkdownPreview::row(const QString &line, qsizetype index,
+                                                         std::optional<qsizetype> first,
+                                                         bool showsTitle)
+{
+    const QString trimmed = trimSpacesAndTabs(line);
+    if (trimmed.isEmpty())
+        return Row{Row::Kind::Gap};
+    if (const auto level = headingLevel(trimmed)) {
+        QStringView rest = QStringView(trimmed).sliced(*level);
+        while (rest.startsWith(u' '))
+            rest = rest.sliced(1);
+        return Row{Row::Kind::Heading, *level, rest.toString()};
+    }
+    const bool marked = trimmed.startsWith(u"- ") || trimmed.startsWith(u"* ") ||
+                        trimmed.startsWith(u"> ") || trimmed.startsWith(u'#');
+    if (first == index && !marked) {
+        if (!showsTitle)
+            return std::nullopt;
+        return Row{Row::Kind::Title, 0, trimmed};
+    }
+    for (const QStringView task : {u"- [ ] ", u"- [x] ", u"- [X] "}) {
+        if (trimmed.startsWith(task))
+            return Row{Row::Kind::Bullet, 0, trimmed.sliced(task.size())};
+    }
+    if (trimmed.startsWith(u"- ") || trimmed.startsWith(u"* "))
+        return Row{Row::Kind::Bullet, 0, trimmed.sliced(2)};
+    if (trimmed.startsWith(u"> "))
+        return Row{Row::Kind::Quote, 0, trimmed.sliced(2)};
+    return Row{Row::Kind::Plain, 0, trimmed};
+}

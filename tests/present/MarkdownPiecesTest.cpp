@@ -1,0 +1,50 @@
+#include "present/MarkdownPieces.h"
+
+#include "common/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MarkdownPieces, CutsTextAtTheLastSpaceBeforeTheLimit)
+{
+    const struct
+    {
+        QString text;
+        qsizetype limit;
+        QStringList expected;
+    } cases[] = {
+        {"short", 10, {"short"}},
+        {"one two three", 8, {"one two ", "three"}},
+        {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+        {u"ab😀cd"_qs, 3, {"ab", u"😀c"_qs, "d"}},
+    };
+    for (const auto &[text, limit, expected] : cases)
+        EXPECT_EQ(MarkdownPieces::cutAtSpaces(text, limit), expected) << text.toStdString();
+}
+
+TEST(MarkdownPieces, CutsLongBlocksIntoJoinedPieces)
+{
+    const QString word = QStringLiteral("word ");
+    const QList<MarkdownPiece> paragraph =
+        MarkdownPieces::of({MarkdownBlock::paragraph(word.repeated(10000))});
+    ASSERT_EQ(paragraph.size(), 4);
+    EXPECT_FALSE(paragraph[0].joined);
+    EXPECT_TRUE(paragraph[3].joined);
+    EXPECT_EQ(paragraph[1].inlines.size(), 1);
+
+    const QList<MarkdownPiece> code =
+        MarkdownPieces::of({MarkdownBlock::code(QStringLiteral("line\n").repeated(10000))});
+    ASSERT_EQ(code.size(), 4);
+    EXPECT_TRUE(code[1].block.text.startsWith(u"line\nline"));
+
+    QStringList items;
+    for (int i = 0; i < 2000; ++i)
+        items.append(QStringLiteral("item number %1").arg(i));
+    const QList<MarkdownPiece> list = MarkdownPieces::of({MarkdownBlock::list(items, true)});
+    ASSERT_GT(list.size(), 1);
+    EXPECT_EQ(list[1].firstNumber, list[0].block.items.size() + 1);
+    EXPECT_TRUE(list[1].joined && list[1].block.ordered);
+}
+
+} // namespace

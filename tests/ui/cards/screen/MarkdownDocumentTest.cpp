@@ -1,0 +1,84 @@
+#include "ui/cards/MarkdownDocument.h"
+
+#include "common/QtPrinters.h"
+#include "present/MarkdownPieces.h"
+#include "ui/cards/DigestCard.h"
+#include "ui/cards/DocumentObjects.h"
+#include "ui/cards/MarkdownBody.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList anchorsOf(const QTextDocument &document)
+{
+    QStringList anchors;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (fragment.fragment().charFormat().isAnchor())
+                anchors.append(fragment.fragment().charFormat().anchorHref());
+        }
+    }
+    return anchors;
+}
+
+void build(QTextDocument &document, const QString &markdown)
+{
+    auto *objects = new DocumentObjects(document, nullptr, Appearance::Light);
+    MarkdownDocument builder(document, objects, Appearance::Light);
+    for (const MarkdownPiece &piece : MarkdownPieces::of(MarkdownBlocks::parse(markdown)))
+        builder.append(piece);
+}
+
+TEST(MarkdownDocument, KeepsOnlyWebLinksAndNamesNoResource)
+{
+    QTextDocument document;
+    build(document, QStringLiteral("[web](https://e.com/a) [js](javascript:alert(1)) "
+                                   "[file](file:///etc/passwd) <img src=\"file:///etc/passwd\">\n\n"
+                                   "![local](file:///etc/hosts)\n\n- [item](http://e.com/b)"));
+    EXPECT_EQ(anchorsOf(document), (QStringList{"https://e.com/a", "http://e.com/b"}));
+    EXPECT_TRUE(document.toPlainText().contains(u"<img src=\"file:///etc/passwd\">"));
+    EXPECT_FALSE(document.toHtml().contains(u"<img"));
+}
+
+TEST(MarkdownDocument, SetsEveryBlockFormInOrder)
+{
+    QTextDocument document;
+    build(document, QStringLiteral("# Head\n\npara *em*\n\n- one\n- two\n\n3. three\n\n> quote\n\n"
+                                   "```\ncode line\nsecond\n```\n\n---\n\nend"));
+    const QString text = document.toPlainText();
+    const QStringList expectedInOrder{"Head",  "para em",   "•\tone", "•\ttwo", "1\tthree",
+                                      "quote", "code line", "second", "end"};
+    qsizetype from = 0;
+    for (const QString &piece : expectedInOrder) {
+        const qsizetype at = text.indexOf(piece, from);
+        EXPECT_GE(at, from) << piece.toStdString();
+        from = at;
+    }
+}
+
+TEST(MarkdownDocument, SetsALongParagraphAsJoinedBlocks)
+{
+    QTextDocument document;
+    build(document, QStringLiteral("word ").repeated(10000));
+    EXPECT_EQ(document.blockCount(), 4);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        EXPECT_LE(block.length(), MarkdownPieces::limit + 1);
+        EXPECT_EQ(block.blockFormat().topMargin(), 0);
+    }
+}
+
+TEST(DigestCard, ShowsNoEmptySummaryAndNumbersThePoints)
+{
+    const DigestCard empty(QString(), {"a", "b", "c"}, false, false);
+    const QString text = empty.document().toPlainText();
+    EXPECT_TRUE(text.startsWith(u"Key points")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"1\ta") && text.contains(u"2\tb") && text.contains(u"3\tc"));
+    const DigestCard none(std::nullopt, {}, true, true);
+    EXPECT_EQ(none.document().toPlainText(), u"Key points");
+}
+
+} // namespace
