@@ -67,7 +67,7 @@ void MarkdownBody::build(MarkdownDocument &document)
             QTextCharFormat quote =
                 document.textFormat(Theme::font(Theme::TextStyle::Body), Theme::secondary);
             quote.setFontItalic(true);
-            document.appendQuote(text, quote, above);
+            document.appendQuote(text, quote, above, rowSpacing);
             break;
         }
         case Kind::Plain:

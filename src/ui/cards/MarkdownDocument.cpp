@@ -88,8 +88,9 @@ qreal MarkdownDocument::gapBefore(const MarkdownPiece &piece, qreal extra) const
 {
     if (piece.joined)
         return 0;
-    const bool first = m_reuseLast && m_document.characterCount() <= 1;
-    return first ? 0 : blockSpacing + extra;
+    // The first block, and one after a frame or table (which keeps the gap below itself),
+    // takes no space above.
+    return m_reuseLast ? 0 : blockSpacing + extra;
 }
 
 void MarkdownDocument::append(const MarkdownPiece &piece)
@@ -108,7 +109,7 @@ void MarkdownDocument::append(const MarkdownPiece &piece)
         QTextCharFormat quote =
             textFormat(Theme::font(bodySize, QFont::Normal, Theme::Design::Serif), Theme::ink2);
         quote.setFontItalic(true);
-        return appendQuote(piece.inlines.value(0), quote, gapBefore(piece));
+        return appendQuote(piece.inlines.value(0), quote, gapBefore(piece), blockSpacing);
     }
     case MarkdownBlock::Type::Code:
         return appendCode(piece);
@@ -167,7 +168,7 @@ void MarkdownDocument::appendList(const MarkdownPiece &piece)
 }
 
 void MarkdownDocument::appendQuote(const InlineText &text, const QTextCharFormat &format,
-                                   qreal above)
+                                   qreal above, qreal below)
 {
     QTextCursor cursor = m_document.rootFrame()->lastCursorPosition();
     QTextTableFormat table;
@@ -175,6 +176,8 @@ void MarkdownDocument::appendQuote(const InlineText &text, const QTextCharFormat
     table.setCellSpacing(0);
     table.setCellPadding(0);
     table.setTopMargin(above);
+    // The block after a table takes no top margin of its own, so the table keeps the gap.
+    table.setBottomMargin(below);
     table.setColumnWidthConstraints(
         {QTextLength(QTextLength::FixedLength, 2), QTextLength(QTextLength::VariableLength, 0)});
     table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
@@ -211,6 +214,7 @@ void MarkdownDocument::appendCode(const MarkdownPiece &piece)
     frame.setPadding(12);
     frame.setBorder(0);
     frame.setTopMargin(gapBefore(piece));
+    frame.setBottomMargin(blockSpacing);
     QTextCursor cursor = m_document.rootFrame()->lastCursorPosition();
     if (m_reuseLast)
         cursor.setBlockFormat({});

@@ -33,7 +33,8 @@ public:
     void appendMarked(const QString &marker, const QTextCharFormat &markerFormat,
                       const InlineText &text, const QTextCharFormat &format,
                       const QTextBlockFormat &block, qreal markerWidth);
-    void appendQuote(const InlineText &text, const QTextCharFormat &format, qreal spacing);
+    void appendQuote(const InlineText &text, const QTextCharFormat &format, qreal above,
+                     qreal below);
     void appendRule(const QColor &color, qreal thickness, qreal above, qreal below);
     void appendGap(qreal height);
 

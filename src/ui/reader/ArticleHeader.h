@@ -1,0 +1,37 @@
+#pragma once
+
+#include "api/LookupRecords.h"
+#include "clips/Clip.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+// The top of a reader page: site, byline and reading time, the title over a red rule, the
+// rating and the server's digest or summary. Before the article comes it shows the clip's
+// own filing.
+class ArticleHeader : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ArticleHeader(QWidget *parent = nullptr);
+
+    void show(const Clip &clip, const std::optional<Article> &article);
+
+    QString titleText() const;
+    QString metaText() const;
+
+private:
+    void addRating(const Clip &clip);
+    void addDigest(const Clip &clip);
+
+    QVBoxLayout *m_column;
+    QLabel *m_meta;
+    QLabel *m_title;
+    QWidget *m_rule;
+    QWidget *m_extra = nullptr;
+};

@@ -1,0 +1,366 @@
+#include "ui/reader/ArticleReader.h"
+
+#include "clips/Clock.h"
+#include "library/LibraryModel.h"
+#include "platform/UrlOpener.h"
+#include "store/Database.h"
+#include "store/LibraryStore.h"
+#include "ui/cards/DocumentObjects.h"
+#include "ui/kit/ActionButton.h"
+#include "ui/kit/Theme.h"
+#include "ui/reader/ArticleHeader.h"
+#include "ui/reader/ArticleSetter.h"
+#include "ui/reader/ReaderRules.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace {
+
+// The reading bar along the top edge: red up to the share read.
+class ProgressBar : public QWidget
+{
+public:
+    explicit ProgressBar(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAccessibleName(QString());
+    }
+
+    void setShare(double share)
+    {
+        m_share = share;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(QRectF(0, 0, width() * m_share, height()),
+                                Theme::ruleRed.resolve(this));
+    }
+
+private:
+    double m_share = 0;
+};
+
+// A read-only browser as tall as its document, so that the page has one scroller.
+class ArticleBody : public QTextBrowser
+{
+public:
+    explicit ArticleBody(QWidget *parent)
+        : QTextBrowser(parent)
+    {
+        setOpenLinks(false);
+        setOpenExternalLinks(false);
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        document()->setDocumentMargin(0);
+        document()->setUndoRedoEnabled(false);
+        viewport()->setAutoFillBackground(false);
+        connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+                this, [this](const QSizeF &size) { setFixedHeight(qCeil(size.height()) + 2); });
+    }
+};
+
+QLabel *textLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(Theme::Font::meta());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Theme::ink2.resolve(parent));
+    label->setPalette(palette);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+ArticleReader::ArticleReader(LibraryModel &model, const Clip &clip, ReaderEnvironment environment,
+                             QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_initial(clip)
+    , m_environment(std::move(environment))
+{
+    build();
+    refresh();
+}
+
+ArticleReader::~ArticleReader() = default;
+
+void ArticleReader::build()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    QPalette paper = m_scroll->palette();
+    paper.setColor(QPalette::Window, Theme::paper.resolve(this));
+    paper.setColor(QPalette::Base, Theme::paper.resolve(this));
+    m_scroll->setPalette(paper);
+    outer->addWidget(m_scroll);
+
+    auto *page = new QWidget;
+    page->setAutoFillBackground(true);
+    page->setPalette(paper);
+    auto *centre = new QHBoxLayout(page);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QWidget(page);
+    column->setMaximumWidth(columnWidth);
+    centre->addStretch(1);
+    centre->addWidget(column, 100);
+    centre->addStretch(1);
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(24, 28, 24, 28);
+    stack->setSpacing(22);
+
+    m_header = new ArticleHeader(column);
+    stack->addWidget(m_header);
+
+    m_loading = textLabel(tr("Getting the article…"), column);
+    m_loading->setAlignment(Qt::AlignHCenter);
+    m_loading->setContentsMargins(0, 24, 0, 0);
+    stack->addWidget(m_loading);
+
+    m_unreadable = new QWidget(column);
+    auto *message = new QVBoxLayout(m_unreadable);
+    message->setContentsMargins(0, 4, 0, 0);
+    message->setSpacing(12);
+    message->addWidget(
+        textLabel(tr("The text of this page can't be set for reading here."), m_unreadable));
+    m_browser = new ActionButton(tr("Open in Browser"), ActionButton::Style::Ink, m_unreadable);
+    connect(m_browser, &QAbstractButton::clicked, this, &ArticleReader::openInBrowser);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(m_browser);
+    buttonRow->addStretch(1);
+    message->addLayout(buttonRow);
+    stack->addWidget(m_unreadable);
+
+    auto *body = new ArticleBody(column);
+    body->setPalette(paper);
+    connect(body, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
+        if (m_environment.opener)
+            m_environment.opener->openLink(link);
+    });
+    m_body = body;
+    stack->addWidget(m_body);
+
+    m_footerRow = new QWidget(column);
+    auto *footer = new QHBoxLayout(m_footerRow);
+    footer->setContentsMargins(0, 20, 0, 0);
+    m_footer = new ActionButton(QString(), ActionButton::Style::Ink, m_footerRow);
+    connect(m_footer, &QAbstractButton::clicked, this, &ArticleReader::toggleRead);
+    footer->addStretch(1);
+    footer->addWidget(m_footer);
+    footer->addStretch(1);
+    stack->addWidget(m_footerRow);
+
+    if (m_environment.details) {
+        auto *line = new QWidget(column);
+        line->setFixedHeight(1);
+        line->setAutoFillBackground(true);
+        QPalette faint = line->palette();
+        faint.setColor(QPalette::Window, Theme::ink3.withOpacity(0.25).resolve(this));
+        line->setPalette(faint);
+        stack->addSpacing(8);
+        stack->addWidget(line);
+        stack->addWidget(m_environment.details(m_model, m_initial));
+    }
+    stack->addStretch(1);
+    m_scroll->setWidget(page);
+
+    m_bar = new ProgressBar(this);
+    m_bar->setFixedHeight(2);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &ArticleReader::updateProgress);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &ArticleReader::updateProgress);
+
+    m_observation = m_model.store().observe(
+        m_initial.id, this, [this](const std::optional<Clip> &clip) { takeClip(clip); },
+        [](const DatabaseError &) {});
+}
+
+const Clip &ArticleReader::shown() const
+{
+    return m_live ? *m_live : m_initial;
+}
+
+ArticleReader::State ArticleReader::state() const
+{
+    if (m_article)
+        return State::Reading;
+    return m_failed ? State::Unreadable : State::Loading;
+}
+
+bool ArticleReader::isSet() const
+{
+    return m_article && m_setter && m_setter->isDone();
+}
+
+void ArticleReader::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        load();
+}
+
+void ArticleReader::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        ++m_generation;
+    QWidget::hideEvent(event);
+}
+
+void ArticleReader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeBar();
+}
+
+void ArticleReader::placeBar()
+{
+    m_bar->setGeometry(0, 0, m_scroll->viewport()->width(), 2);
+    m_bar->raise();
+}
+
+void ArticleReader::load()
+{
+    const quint64 generation = ++m_generation;
+    // A secret is never sent anywhere, and a listed host would only refuse the server.
+    if (shown().sensitive || ReaderRules::turnsServersAway(ReaderRules::urlOf(shown())) ||
+        !m_environment.apiBase) {
+        fail();
+        return;
+    }
+    const APIClient client(*m_environment.apiBase, m_environment.client);
+    m_call = m_environment.article(client, m_initial.id);
+    m_call
+        .then(this,
+              [this, generation](const Article &article) {
+                  if (generation == m_generation)
+                      setArticle(article);
+              })
+        .onFailed(this, [this, generation] {
+            if (generation == m_generation)
+                fail();
+        });
+    m_timer = m_environment.clock->sleep(patience).then(this, [this, generation] {
+        if (generation == m_generation)
+            fail();
+    });
+}
+
+void ArticleReader::fail()
+{
+    ++m_generation;
+    if (m_article)
+        return;
+    m_failed = true;
+    refresh();
+}
+
+void ArticleReader::setArticle(const Article &article)
+{
+    const quint64 generation = ++m_generation;
+    m_article = article;
+    m_failed = false;
+    m_baselineTaken = false;
+    refresh();
+    const QString markdown = article.markdown;
+    const std::optional<QString> title = ReaderRules::dropTitle(shown(), article);
+    QtConcurrent::run([markdown, title] {
+        return MarkdownPieces::of(MarkdownBlocks::parse(ReaderRules::bounded(markdown), title));
+    }).then(this, [this, generation](QList<MarkdownPiece> pieces) {
+        setPieces(generation, std::move(pieces));
+    });
+}
+
+void ArticleReader::setPieces(quint64 generation, QList<MarkdownPiece> pieces)
+{
+    // A later article, or a hide, replaced this one.
+    if (generation != m_generation)
+        return;
+    delete m_setter;
+    delete m_objects;
+    m_body->document()->clear();
+    const Appearance appearance = appearanceOf(palette());
+    m_objects = new DocumentObjects(*m_body->document(), m_environment.pictures, appearance);
+    m_setter = new ArticleSetter(*m_body->document(), m_objects, appearance, this);
+    connect(m_setter, &ArticleSetter::done, this, [this] {
+        // The page takes its new height before the first value counts.
+        QTimer::singleShot(0, this, &ArticleReader::updateProgress);
+    });
+    m_setter->start(std::move(pieces));
+}
+
+void ArticleReader::takeClip(const std::optional<Clip> &clip)
+{
+    m_live = clip;
+    m_readAsked = false;
+    refresh();
+}
+
+void ArticleReader::refresh()
+{
+    const Clip &clip = shown();
+    const State current = state();
+    m_header->show(clip, m_article);
+    m_loading->setVisible(current == State::Loading);
+    m_unreadable->setVisible(current == State::Unreadable);
+    m_browser->setVisible(ReaderRules::browserUrl(clip).has_value());
+    m_body->setVisible(current == State::Reading);
+    m_footerRow->setVisible(current == State::Reading);
+    m_footer->setText(clip.readAt ? tr("Read ✓") : tr("Mark as Read"));
+    m_bar->setVisible(current == State::Reading);
+    emit changed();
+}
+
+void ArticleReader::updateProgress()
+{
+    if (!isSet())
+        return;
+    const QScrollBar *scroll = m_scroll->verticalScrollBar();
+    const double now = ReaderRules::progress(scroll->value(), scroll->maximum());
+    if (!m_baselineTaken) {
+        // The first value after the whole article is in place only sets where reading
+        // starts, so that a short article is not read by opening it.
+        m_baselineTaken = true;
+        m_progress = now;
+    } else if (now != m_progress) {
+        m_progress = now;
+        if (now > ReaderRules::readShare && !shown().readAt && !m_readAsked) {
+            m_readAsked = true;
+            m_model.setRead(shown(), true);
+        }
+    }
+    placeBar();
+    static_cast<ProgressBar *>(m_bar)->setShare(m_progress);
+    emit changed();
+}
+
+void ArticleReader::toggleRead()
+{
+    m_readAsked = true;
+    m_model.setRead(shown(), !shown().readAt);
+}
+
+void ArticleReader::openInBrowser()
+{
+    if (const auto url = ReaderRules::browserUrl(shown()); url && m_environment.opener)
+        m_environment.opener->openLink(*url);
+}

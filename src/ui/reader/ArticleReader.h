@@ -1,0 +1,106 @@
+#pragma once
+
+#include "api/LookupRecords.h"
+#include "clips/Clip.h"
+#include "present/MarkdownPieces.h"
+#include "ui/reader/ReaderEnvironment.h"
+
+#include <QFuture>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class ActionButton;
+class ArticleHeader;
+class ArticleSetter;
+class DatabaseObservation;
+class DocumentObjects;
+class LibraryModel;
+class QLabel;
+class QScrollArea;
+class QTextBrowser;
+
+// One saved link as a readable page: the header of what the server filed, the article
+// text the server extracted, a button to mark it read and the clip's details. It follows
+// the clip live, shows a bar of how far it is read and marks it read past 92 %.
+class ArticleReader : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class State { Loading, Reading, Unreadable };
+
+    // The time the article request has before the page is given up.
+    static constexpr std::chrono::seconds patience{15};
+    static constexpr int columnWidth = 640;
+
+    ArticleReader(LibraryModel &model, const Clip &clip, ReaderEnvironment environment,
+                  QWidget *parent = nullptr);
+    ~ArticleReader() override;
+
+    // The clip as the store last reported it, else the one the reader was opened with.
+    const Clip &shown() const;
+    State state() const;
+    double progress() const { return m_progress; }
+    // The last piece of the article is set.
+    bool isSet() const;
+
+    QScrollArea *scrollArea() const { return m_scroll; }
+    QTextBrowser *body() const { return m_body; }
+    const ArticleHeader *header() const { return m_header; }
+    ActionButton *footerButton() const { return m_footer; }
+    // "Open in Browser" under the unreadable message; absent when there is no web address.
+    ActionButton *browserButton() const { return m_browser; }
+
+    // Marks an unread clip read and a read clip unread.
+    void toggleRead();
+    void openInBrowser();
+
+signals:
+    // The shown clip, the state or the progress changed.
+    void changed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void build();
+    void load();
+    void fail();
+    void setArticle(const Article &article);
+    void setPieces(quint64 generation, QList<MarkdownPiece> pieces);
+    void takeClip(const std::optional<Clip> &clip);
+    void refresh();
+    void updateProgress();
+    void placeBar();
+
+    LibraryModel &m_model;
+    Clip m_initial;
+    std::optional<Clip> m_live;
+    ReaderEnvironment m_environment;
+    std::optional<Article> m_article;
+    bool m_failed = false;
+    double m_progress = 0;
+    bool m_baselineTaken = false;
+    bool m_readAsked = false;
+    // Only the first answer of a load, and none after a hide, is applied.
+    quint64 m_generation = 0;
+    QFuture<Article> m_call;
+    QFuture<void> m_timer;
+
+    QScrollArea *m_scroll = nullptr;
+    ArticleHeader *m_header = nullptr;
+    QLabel *m_loading = nullptr;
+    QWidget *m_unreadable = nullptr;
+    ActionButton *m_browser = nullptr;
+    QTextBrowser *m_body = nullptr;
+    DocumentObjects *m_objects = nullptr;
+    ArticleSetter *m_setter = nullptr;
+    QWidget *m_footerRow = nullptr;
+    ActionButton *m_footer = nullptr;
+    QWidget *m_bar = nullptr;
+    std::unique_ptr<DatabaseObservation> m_observation;
+};

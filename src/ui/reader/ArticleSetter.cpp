@@ -1,0 +1,57 @@
+#include "ui/reader/ArticleSetter.h"
+
+#include "ui/cards/MarkdownDocument.h"
+
+#include <QElapsedTimer>
+#include <QTextCursor>
+#include <QTextDocument>
+
+ArticleSetter::~ArticleSetter() = default;
+
+ArticleSetter::ArticleSetter(QTextDocument &document, DocumentObjects *objects,
+                             Appearance appearance, QObject *parent)
+    : QObject(parent)
+    , m_document(document)
+    , m_objects(objects)
+    , m_appearance(appearance)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, &ArticleSetter::setSlice);
+}
+
+void ArticleSetter::start(QList<MarkdownPiece> pieces)
+{
+    m_pieces = std::move(pieces);
+    m_next = 0;
+    m_builder = std::make_unique<MarkdownDocument>(m_document, m_objects, m_appearance);
+    setSlice();
+}
+
+void ArticleSetter::setSlice()
+{
+    const bool first = m_next == 0;
+    QElapsedTimer slice;
+    slice.start();
+    // One edit block per slice: the document tells its layout and views of the change once.
+    QTextCursor edit(&m_document);
+    edit.beginEditBlock();
+    qsizetype characters = 0;
+    while (m_next < m_pieces.size() && slice.elapsed() < sliceTime.count() &&
+           characters < sliceCharacters) {
+        characters += m_pieces[m_next].block.text.size() + 1;
+        for (const QString &item : m_pieces[m_next].block.items)
+            characters += item.size() + 1;
+        m_builder->append(m_pieces[m_next++]);
+    }
+    edit.endEditBlock();
+    if (first)
+        emit started();
+    if (isDone()) {
+        m_pieces.clear();
+        m_next = 0;
+        emit done();
+        return;
+    }
+    m_timer.start();
+}

@@ -1,0 +1,67 @@
+#include "library/LibraryTestSupport.h"
+#include "ui/kit/ThemeAppearance.h"
+#include "ui/reader/ArticleReader.h"
+#include "ui/reader/ReaderWindow.h"
+
+#include <QApplication>
+
+namespace {
+
+const QString article = QStringLiteral(
+    "# The common kestrel\n\n"
+    "The kestrel is a small falcon that **hovers** into the wind, its tail fanned and its head "
+    "perfectly still, before it drops on a vole. See the [survey](https://example.com/survey) "
+    "for the counts of `2024`.\n\n"
+    "## Where it hunts\n\n"
+    "- verges of motorways\n- rough grassland\n- the edges of open fields\n\n"
+    "> It hangs on the wind as if on a thread.\n\n"
+    "1. spring: pairs form\n2. summer: four to six eggs\n\n"
+    "```\nfor (auto &bird : survey)\n    count(bird);\n```\n\n"
+    "![A kestrel hovering](https://example.com/kestrel.png)\n\n---\n\n"
+    "Numbers fell sharply after 1970 and have ~~recovered~~ only partly recovered since.");
+
+class ReaderGallery : public testing::TestWithParam<Appearance>
+{};
+
+TEST_P(ReaderGallery, DrawsAnArticle)
+{
+    const Appearance appearance = GetParam();
+    const QPalette previous = QApplication::palette();
+    QApplication::setPalette(ThemeAppearance::palette(appearance));
+    ModelFixture library;
+    Clip clip{.id = QUuid::createUuid(),
+              .createdAt = library.clock->now(),
+              .kind = ClipKind::Url,
+              .text = QStringLiteral("https://www.example.com/birds/kestrel"),
+              .contentHash = QStringLiteral("gallery")};
+    clip.readingValue = 4;
+    clip.readingReason = QStringLiteral("A clear field guide");
+    clip.summary = QStringLiteral("How the kestrel hunts, where it nests, and why it declined.");
+    clip.keyPoints = QStringList{QStringLiteral("Hovers into the wind to hunt voles."),
+                                 QStringLiteral("Numbers fell sharply after 1970.")};
+    clip = library.store->ingest(clip);
+    ReaderEnvironment environment{.apiBase = QUrl(QStringLiteral("http://127.0.0.1:9")),
+                                  .clock = library.clock};
+    environment.article = [](const APIClient &, const QUuid &) {
+        return QtFuture::makeReadyFuture(Article{.markdown = article,
+                                                 .title = QStringLiteral("The common kestrel"),
+                                                 .byline = QStringLiteral("Ann Moss"),
+                                                 .minutes = 4});
+    };
+    ReaderWindow window(*library.model, clip, environment);
+    window.resize(720, 1500);
+    window.show();
+    ASSERT_TRUE(eventually([&] { return window.reader()->isSet(); }));
+    QCoreApplication::processEvents();
+    const QString name =
+        appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+    QDir().mkpath(QStringLiteral(READER_PICTURES_DIR));
+    EXPECT_TRUE(
+        window.grab().save(QStringLiteral(READER_PICTURES_DIR "/article-%1.png").arg(name)));
+    QApplication::setPalette(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, ReaderGallery,
+                         testing::Values(Appearance::Light, Appearance::Dark));
+
+} // namespace
