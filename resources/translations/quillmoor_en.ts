@@ -263,6 +263,45 @@
     </message>
 </context>
 <context>
+    <name>PanelWords</name>
+    <message>
+        <source>Try fewer words, or ⇥ to another shelf.</source>
+        <translation>Try fewer words, or Tab to another shelf.</translation>
+    </message>
+    <message>
+        <source>⌘%1</source>
+        <translation>Ctrl+%1</translation>
+    </message>
+    <message>
+        <source>Quillmoor needs Accessibility access to press ⌘V for you. Without it, press ⌘V yourself after choosing.</source>
+        <translation>Quillmoor types Ctrl+V for you through the XTest extension of the X server. Without it, press Ctrl+V yourself after choosing.</translation>
+    </message>
+    <message>
+        <source>Copied — press ⌘V</source>
+        <translation>Copied — press Ctrl+V</translation>
+    </message>
+    <message>
+        <source>↩</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>⇧↩</source>
+        <translation>Shift+Enter</translation>
+    </message>
+    <message>
+        <source>⌘1–9</source>
+        <translation>Ctrl+1–9</translation>
+    </message>
+    <message>
+        <source>⇥</source>
+        <translation>Tab</translation>
+    </message>
+    <message>
+        <source>⌥↩</source>
+        <translation>Alt+Enter</translation>
+    </message>
+</context>
+<context>
     <name>SourceName</name>
     <message>
         <source>Copied on iPhone</source>

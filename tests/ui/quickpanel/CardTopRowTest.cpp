@@ -1,0 +1,192 @@
+#include "ui/quickpanel/CardTopRow.h"
+
+#include "present/ClipDisplay.h"
+#include "present/DisplayContext.h"
+#include "present/SourceName.h"
+#include "ui/kit/Theme.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime now(QDate(2025, 3, 12), QTime(12, 0), QTimeZone::utc());
+
+struct RowFixture
+{
+    SourceName names;
+    DisplayContext context{names,
+                           {QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc()},
+                           QStringLiteral("/home/ada")};
+
+    ClipDisplay display(const Clip &clip) const { return ClipDisplay(clip, now, context); }
+};
+
+Clip clipOf(ClipKind kind, const QString &text, const std::function<void(Clip &)> &change = {})
+{
+    Clip clip;
+    clip.id = QUuid::createUuid();
+    clip.createdAt = now.addDays(-1);
+    clip.kind = kind;
+    clip.text = text;
+    clip.aiState = AIState::Done;
+    if (change)
+        change(clip);
+    return clip;
+}
+
+TEST(CardTopRow, TitleRules)
+{
+    RowFixture fixture;
+    const QList<std::tuple<const char *, Clip, QString>> cases{
+        {"a secret shows its neutral title",
+         clipOf(ClipKind::Url, "https://example.com/reset?token=abc",
+                [](Clip &c) { c.sensitive = SensitiveReason::Concealed; }),
+         "Password"},
+        {"an untitled document link shows its unescaped file name",
+         clipOf(ClipKind::Url, "https://files.example.com/q3/Annual%20Report.PDF"),
+         "Annual Report.PDF"},
+        {"a titled document link keeps its title",
+         clipOf(ClipKind::Url, "https://files.example.com/a.pdf",
+                [](Clip &c) { c.title = QStringLiteral("Budget"); }),
+         "Budget"},
+        {"untitled Markdown is its first line made plain",
+         clipOf(ClipKind::Markdown, "## **Plan** for `today`\nmore"), "Plan for today"},
+        {"a skills repository link is owner/name",
+         clipOf(ClipKind::Url, "https://github.com/acme/skills",
+                [](Clip &c) {
+                    c.skillRepo = SkillRepoRef{"acme", "skills"};
+                }),
+         "acme/skills"},
+        {"a plain link drops its scheme", clipOf(ClipKind::Url, "https://www.example.org/a"),
+         "example.org/a"},
+    };
+    for (const auto &[name, clip, expected] : cases)
+        EXPECT_EQ(CardTopRow::title(fixture.display(clip)), expected) << name;
+}
+
+TEST(CardTopRow, MetaLineRules)
+{
+    RowFixture fixture;
+    const QList<std::tuple<const char *, Clip, QString>> cases{
+        {"source, minutes and first tag, no time",
+         clipOf(ClipKind::Url, "https://example.com/post",
+                [](Clip &c) {
+                    c.site = QStringLiteral("example.com");
+                    c.readingMinutes = 4;
+                    c.tags = {"rust", "async"};
+                }),
+         "example.com · 4 min · rust"},
+        {"nothing but the time", clipOf(ClipKind::Text, "hello"), "Yesterday"},
+        {"an empty list of the user's tags hides the server's",
+         clipOf(ClipKind::Text, "hello",
+                [](Clip &c) {
+                    c.tags = {"server"};
+                    c.userTags = QStringList();
+                }),
+         "Yesterday"},
+        {"the user's tag wins",
+         clipOf(ClipKind::Text, "hello",
+                [](Clip &c) {
+                    c.tags = {"server"};
+                    c.userTags = QStringList{"mine"};
+                }),
+         "mine"},
+    };
+    for (const auto &[name, clip, expected] : cases)
+        EXPECT_EQ(CardTopRow::meta(fixture.display(clip)), expected) << name;
+
+    const Clip secret = clipOf(ClipKind::Text, "hunter2", [](Clip &c) {
+        c.sensitive = SensitiveReason::PasswordLike;
+        c.tags = {"ignored"};
+    });
+    const ClipDisplay display = fixture.display(secret);
+    ASSERT_EQ(display.detail.type, ClipDisplay::Detail::Type::Secret);
+    EXPECT_EQ(CardTopRow::meta(display), display.detail.text);
+}
+
+TEST(CardTopRow, GlyphRules)
+{
+    using Kind = CardLead::Kind;
+    const QList<std::tuple<const char *, Clip, Kind, QString>> cases{
+        {"secret",
+         clipOf(ClipKind::Url, "https://x.org",
+                [](Clip &c) { c.sensitive = SensitiveReason::ApiKey; }),
+         Kind::Symbol, "lock.fill"},
+        {"colour", clipOf(ClipKind::Color, "#FF8800"), Kind::Swatch, ""},
+        {"colour that does not parse", clipOf(ClipKind::Color, "oklch(0.5 0.1 20)"), Kind::Symbol,
+         "paintpalette"},
+        {"web picture",
+         clipOf(ClipKind::Url, "https://x.org",
+                [](Clip &c) { c.imageURL = QStringLiteral("https://x.org/a.png"); }),
+         Kind::Picture, ""},
+        {"server media is no picture here",
+         clipOf(ClipKind::Image, "Image",
+                [](Clip &c) { c.imageURL = QStringLiteral("media:abc"); }),
+         Kind::Symbol, "photo"},
+        {"json", clipOf(ClipKind::Json, "{}"), Kind::Mark, "{ }"},
+        {"command", clipOf(ClipKind::Command, "ls"), Kind::Mark, "$"},
+        {"file", clipOf(ClipKind::File, "\n/home/ada/a.txt\n/home/ada/b.txt"), Kind::File,
+         "/home/ada/a.txt"},
+        {"document link", clipOf(ClipKind::Url, "https://x.org/f/Deck.PPTX"), Kind::Document,
+         "pptx"},
+        {"text on the user's shelf",
+         clipOf(ClipKind::Text, "t",
+                [](Clip &c) {
+                    c.collection = Collection::Tools;
+                    c.userCollection = Collection::Ideas;
+                }),
+         Kind::Symbol, "lightbulb"},
+        {"a link on a shelf keeps its kind",
+         clipOf(ClipKind::Url, "https://x.org", [](Clip &c) { c.collection = Collection::Read; }),
+         Kind::Symbol, "link"},
+    };
+    for (const auto &[name, clip, kind, detail] : cases) {
+        SCOPED_TRACE(name);
+        const CardLead lead = CardLead::of(clip);
+        EXPECT_EQ(lead.kind, kind);
+        const QString shown = kind == Kind::Mark       ? lead.mark
+                              : kind == Kind::File     ? lead.path
+                              : kind == Kind::Document ? lead.ext
+                                                       : lead.symbol;
+        EXPECT_EQ(shown, detail);
+    }
+}
+
+TEST(CardTopRow, MarksTheQuerysFreeWordsOnly)
+{
+    const QList<std::tuple<QString, QString, QList<std::pair<qsizetype, qsizetype>>>> cases{
+        {"", "Anything", {}},
+        {"  plan  ", "Plan the planet", {{0, 4}, {9, 4}}},
+        {"kind:code plan", "A plan", {{2, 4}}},
+        {"aa", "aaa", {{0, 2}}},
+    };
+    for (const auto &[query, title, expected] : cases)
+        EXPECT_EQ(CardTopRow::marks(title, CardTopRow::highlightWord(query)), expected)
+            << query.toStdString();
+}
+
+TEST(CardTopRow, SelectedRowIsRingedInAccentAndCompactRowsAreTaller)
+{
+    RowFixture fixture;
+    const Clip clip = clipOf(ClipKind::Text, "pinned words", [](Clip &c) { c.pinned = true; });
+    QImage image(440, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPalette palette;
+    palette.setColor(QPalette::Window, Theme::drawer.resolve(Appearance::Light));
+    {
+        QPainter painter(&image);
+        CardTopRow::paint(painter, QRectF(0, 8, 440, CardTopRow::height),
+                          {.clip = clip, .shortcut = 3, .selected = true}, fixture.display(clip),
+                          {}, palette);
+    }
+    const QColor accent = Theme::accent.resolve(Appearance::Light);
+    EXPECT_EQ(image.pixelColor(220, 9), accent) << "the ring along the top edge";
+    EXPECT_EQ(CardTopRow::rowHeight(false), 44);
+    EXPECT_EQ(CardTopRow::rowHeight(true), 50);
+}
+
+} // namespace
