@@ -23,12 +23,13 @@ class AutoPaste : public QObject
 
 public:
     enum class Outcome { pasted, copiedOnly };
+    Q_ENUM(Outcome)
 
     // Gives the target time to come to the front before the keystroke.
     static constexpr std::chrono::milliseconds keystrokeDelay{120};
     // How often, and until when after activation, the target is asked for the keyboard.
     static constexpr std::chrono::milliseconds focusPoll{10};
-    static constexpr std::chrono::milliseconds focusTimeout{500};
+    static constexpr std::chrono::milliseconds focusTimeout{1000};
 
     // Runs the function once the delay has passed, on the main thread.
     using Delay = std::function<void(std::chrono::milliseconds, std::function<void()>)>;

@@ -34,6 +34,8 @@ public:
 
     virtual GrabResult grab(const KeyChord &chord) = 0;
     virtual void ungrab(const KeyChord &chord) = 0;
+    // The window system's time of the latest press of a grabbed chord, 0 when unknown.
+    virtual quint32 lastPressTime() const { return 0; }
 
 signals:
     void pressed(const KeyChord &chord);

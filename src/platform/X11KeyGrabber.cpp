@@ -108,15 +108,24 @@ bool X11KeyGrabber::nativeEventFilter(const QByteArray &eventType, void *message
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
-    if ((event->response_type & ~0x80) != XCB_KEY_PRESS)
+    const uint8_t type = event->response_type & ~0x80;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
-    const auto *press = reinterpret_cast<const xcb_key_press_event_t *>(event);
-    if (press->event != m_x11.root())
+    const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
+    if (key->event != m_x11.root())
         return false;
+    if (type == XCB_KEY_RELEASE) {
+        m_held.remove(key->detail);
+        return false;
+    }
     // Only the modifier bits; pointer buttons and layout groups do not matter.
-    const quint16 state = press->state & 0xff;
+    const quint16 state = key->state & 0xff;
     for (const Grab &grab : std::as_const(m_grabs)) {
-        if (grab.keycode == press->detail && grab.modifiers == state) {
+        if (grab.keycode == key->detail && grab.modifiers == state) {
+            if (m_held.contains(key->detail))
+                return true;
+            m_held.insert(key->detail);
+            m_lastPressTime = key->time;
             emit pressed(grab.chord);
             return true;
         }

@@ -5,11 +5,13 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QList>
+#include <QSet>
 
 #include <optional>
 
 // Grabs key chords on the root window. Each chord is grabbed with every combination
-// of the Lock and NumLock modifiers too, so it works whatever their state.
+// of the Lock and NumLock modifiers too, so it works whatever their state. A chord held
+// down counts once.
 class X11KeyGrabber final : public KeyGrabber, private QAbstractNativeEventFilter
 {
     Q_OBJECT
@@ -20,6 +22,7 @@ public:
 
     GrabResult grab(const KeyChord &chord) override;
     void ungrab(const KeyChord &chord) override;
+    quint32 lastPressTime() const override { return m_lastPressTime; }
 
 private:
     struct Grab
@@ -36,4 +39,8 @@ private:
 
     X11Connection m_x11;
     QList<Grab> m_grabs;
+    // Grabbed keys pressed and not yet released: a held key repeats its presses (the
+    // keyboard's detectable auto-repeat leaves out the releases between them).
+    QSet<xcb_keycode_t> m_held;
+    quint32 m_lastPressTime = 0;
 };

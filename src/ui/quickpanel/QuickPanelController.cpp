@@ -1,0 +1,418 @@
+#include "ui/quickpanel/QuickPanelController.h"
+
+#include "capture/CaptureController.h"
+#include "clips/Log.h"
+#include "platform/FrontWindow.h"
+#include "platform/UrlOpener.h"
+#include "platform/WindowActivator.h"
+#include "present/ClipDisplay.h"
+#include "present/PanelWords.h"
+#include "store/LibraryStore.h"
+#include "ui/quickpanel/CopiedHUD.h"
+#include "ui/quickpanel/QuickPanelModel.h"
+#include "ui/quickpanel/StoreListRunner.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QPainterPath>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+
+// Keypad and group-switch flags say where a key is, not what it means.
+constexpr Qt::KeyboardModifiers meaningful =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+const QString trayPanelName = QStringLiteral("menuBarPanel");
+
+QString visibleText(const QWidget *panel)
+{
+    return panel && panel->isVisible() ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+QuickPanelController::QuickPanelController(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_waitTimer(new QTimer(this))
+    , m_focusCheck(new QTimer(this))
+{
+    m_waitTimer->setSingleShot(true);
+    m_focusCheck->setSingleShot(true);
+    m_focusCheck->setInterval(WindowActivator::managerGrace);
+    // A window manager that has not handed the panel the keyboard by now is not going to.
+    connect(m_focusCheck, &QTimer::timeout, this, [this] {
+        if (m_panel && m_panel->isVisible() &&
+            !m_services.activator.hasKeyboard(quint32(m_panel->winId())))
+            m_services.activator.giveKeyboard(quint32(m_panel->winId()));
+    });
+}
+
+QuickPanelController::~QuickPanelController()
+{
+    qApp->removeEventFilter(this);
+}
+
+void QuickPanelController::install()
+{
+    m_hotKey = std::make_unique<HotKey>(
+        combo(), [this] { toggle(); }, m_services.grabber);
+    if (!m_hotKey->isRegistered())
+        qCWarning(Log::ui, "quick panel hot key %s not registered", qPrintable(combo().display()));
+    qApp->installEventFilter(this);
+    QTimer::singleShot(0, this, &QuickPanelController::buildPanel);
+}
+
+void QuickPanelController::buildPanel()
+{
+    if (m_panel)
+        return;
+    const bool compositing = m_services.compositing();
+    m_panel = std::make_unique<QuickPanelView>(m_services.kit, m_services.preview);
+    if (compositing) {
+        m_panel->setAttribute(Qt::WA_TranslucentBackground);
+    } else {
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(QPointF(), QuickPanelView::panelSize),
+                               QuickPanelView::cornerRadius, QuickPanelView::cornerRadius);
+        m_panel->setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    }
+    connect(m_panel.get(), &QuickPanelView::pasteRequested, this,
+            [this](const Clip &clip, bool markdown) { paste(clip, markdown, false); });
+    // Typing needs the XTest extension; there is nothing to grant, so the link only hides.
+    connect(m_panel.get(), &QuickPanelView::autoPasteRequested, this, [this] {
+        hide();
+        m_services.autoPaste.requestTrust();
+    });
+    m_runner = std::make_unique<StoreListRunner>(m_services.store);
+    m_notice = std::make_unique<CopiedHUD>(m_services.clock, compositing);
+}
+
+void QuickPanelController::toggle()
+{
+    if (m_panel && m_panel->isVisible())
+        hide();
+    else
+        show(QString());
+}
+
+std::optional<AppWindow> QuickPanelController::frontWindowOutsideUs() const
+{
+    const std::optional<AppWindow> front = m_services.frontWindow.frontWindow();
+    if (!front || front->pid == QCoreApplication::applicationPid())
+        return std::nullopt;
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->internalWinId() == front->id)
+            return std::nullopt;
+    }
+    return front;
+}
+
+void QuickPanelController::show(const QString &query)
+{
+    buildPanel();
+    m_previous = frontWindowOutsideUs();
+    std::optional<QString> title;
+    if (m_previous && !m_previous->title.isEmpty())
+        title = m_previous->title;
+    const std::optional<QuickPanelModel::Counts> counts =
+        logged("counts", [this] { return m_services.store.counts(); });
+    if (m_model)
+        m_model->deleteLater();
+    m_model = new QuickPanelModel(m_runner->runner(), counts, title, query,
+                                  m_services.autoPaste.isTrusted(), m_panel.get());
+    m_panel->setModel(m_model);
+    const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        m_panel->setGeometry(placement(QuickPanelView::panelSize, screen->availableGeometry()));
+    m_hadActivation = false;
+    m_panel->show();
+    m_panel->raise();
+    focusPanel();
+    emit shown();
+}
+
+void QuickPanelController::focusPanel()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        m_panel->activateWindow();
+        return;
+    }
+    m_services.activator.activate(quint32(m_panel->winId()), m_services.pressTime());
+    m_focusCheck->start();
+}
+
+void QuickPanelController::hide()
+{
+    if (!m_panel || !m_panel->isVisible())
+        return;
+    m_panel->hide();
+    if (m_previous)
+        m_services.activator.activate(m_previous->id);
+}
+
+QRect QuickPanelController::placement(QSize panel, const QRect &available)
+{
+    const int left = available.left() + (available.width() - panel.width()) / 2;
+    const int top = available.top() + available.height() / 2 - int(0.65 * panel.height());
+    const int right = available.left() + available.width() - panel.width();
+    const int bottom = available.top() + available.height() - panel.height();
+    return QRect(QPoint(std::max(std::min(left, right), available.left()),
+                        std::max(std::min(top, bottom), available.top())),
+                 panel);
+}
+
+bool QuickPanelController::panelIsActive() const
+{
+    return m_panel && m_panel->isVisible() && m_panel->isActiveWindow();
+}
+
+bool QuickPanelController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_panel && watched == m_panel.get()) {
+        if (event->type() == QEvent::WindowActivate) {
+            m_hadActivation = true;
+        } else if (event->type() == QEvent::WindowDeactivate && m_hadActivation) {
+            // Activation went elsewhere: the user has left the panel. A dialog the panel
+            // opened counts as the panel.
+            QTimer::singleShot(0, this, [this] {
+                const QWidget *active = QApplication::activeWindow();
+                if (m_panel && !m_panel->isActiveWindow() &&
+                    !(active && active->parentWidget() == m_panel.get()))
+                    m_panel->hide();
+            });
+        }
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto &key = static_cast<const QKeyEvent &>(*event);
+    if (panelIsActive())
+        return handle(key);
+    return key.key() == Qt::Key_Escape && closeTrayPanel();
+}
+
+bool QuickPanelController::closeTrayPanel()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == trayPanelName && window->isVisible()) {
+            window->close();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool QuickPanelController::handle(const QKeyEvent &event)
+{
+    if (!m_model)
+        return false;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & meaningful;
+    const int key = event.key();
+    const bool none = modifiers == Qt::NoModifier;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (none || modifiers == Qt::ShiftModifier) {
+            const bool plain = modifiers == Qt::ShiftModifier;
+            whenSettled([this, plain] {
+                if (const std::optional<Clip> clip = m_model->selectedClip())
+                    paste(*clip, false, plain);
+            });
+            return true;
+        }
+        if (modifiers == Qt::AltModifier) {
+            whenSettled([this] {
+                const std::optional<Clip> clip = m_model->selectedClip();
+                if (clip && clip->kind == ClipKind::Url)
+                    paste(*clip, true, false);
+            });
+            return true;
+        }
+        return false;
+    }
+    if (key == Qt::Key_Tab && none) {
+        m_model->nextScope(+1);
+        return true;
+    }
+    if (key == Qt::Key_Backtab && modifiers == Qt::ShiftModifier) {
+        m_model->nextScope(-1);
+        return true;
+    }
+    if (key == Qt::Key_Escape && none) {
+        if (!m_model->query().isEmpty())
+            m_model->setQuery(QString());
+        else
+            hide();
+        return true;
+    }
+    if ((key == Qt::Key_Down || key == Qt::Key_Up) && none) {
+        m_model->move(key == Qt::Key_Down ? +1 : -1);
+        return true;
+    }
+    if (modifiers != Qt::ControlModifier)
+        return false;
+    if (key == Qt::Key_O) {
+        if (const std::optional<Clip> clip = m_model->selectedClip())
+            openLink(*clip);
+        return true;
+    }
+    if (key == Qt::Key_P) {
+        m_model->setScope(m_model->scope() == LibraryScope::pinned() ? LibraryScope::all()
+                                                                     : LibraryScope::pinned());
+        m_model->setSelection(0);
+        m_model->reload();
+        return true;
+    }
+    if (key >= Qt::Key_1 && key <= Qt::Key_9) {
+        const int n = key - Qt::Key_0;
+        whenSettled([this, n] {
+            if (const std::optional<Clip> clip = m_model->clipAtShortcut(n))
+                paste(*clip, false, false);
+        });
+        return true;
+    }
+    return false;
+}
+
+// What was typed last decides what is pasted, so a paste waits (briefly) for its list.
+void QuickPanelController::whenSettled(std::function<void()> action)
+{
+    disconnect(m_waitConnection);
+    m_waitTimer->stop();
+    if (!m_model->isPending()) {
+        action();
+        return;
+    }
+    auto run = std::make_shared<std::function<void()>>(std::move(action));
+    const auto once = [this, run] {
+        disconnect(m_waitConnection);
+        m_waitTimer->stop();
+        m_waitTimer->disconnect();
+        if (m_model)
+            (*run)();
+    };
+    m_waitConnection = connect(m_model, &QuickPanelModel::settled, this, once);
+    m_waitTimer->disconnect();
+    connect(m_waitTimer, &QTimer::timeout, this, once);
+    m_waitTimer->start(pendingWait);
+}
+
+void QuickPanelController::paste(const Clip &clip, bool markdown, bool plain)
+{
+    const std::optional<AppWindow> target = m_previous;
+    std::optional<QPoint> at;
+    if (m_panel) {
+        at = m_panel->geometry().center();
+        m_panel->hide();
+    }
+    const AutoPaste::Report report = [self = QPointer(this), at](AutoPaste::Outcome outcome) {
+        if (!self)
+            return;
+        self->tell(outcome, at);
+        emit self->pasted(outcome);
+    };
+    const bool secret = clip.sensitive.has_value();
+    if (markdown) {
+        const QString link = clip.text.trimmed();
+        const QString label = clip.title.value_or(ClipDisplay::bareURL(link));
+        m_services.autoPaste.paste(QStringLiteral("[%1](%2)").arg(label, link), std::nullopt,
+                                   target, secret, report);
+    } else {
+        m_services.capture.paste(clip, plain);
+        m_services.autoPaste.pasteCurrent(target, report);
+    }
+    // Only now is the secret on the clipboard, so deleting it loses nothing.
+    if (secret)
+        m_services.deleteClip(clip);
+}
+
+void QuickPanelController::tell(AutoPaste::Outcome outcome, std::optional<QPoint> at)
+{
+    if (outcome != AutoPaste::Outcome::copiedOnly)
+        return;
+    buildPanel();
+    m_notice->showNotice(PanelWords::copiedPressPaste(), at, true);
+}
+
+void QuickPanelController::showCopied(const QString &text)
+{
+    buildPanel();
+    m_notice->showNotice(text, std::nullopt, false);
+}
+
+// Only a web page opens; a file: or custom address could start a program.
+void QuickPanelController::openLink(const Clip &clip)
+{
+    if (clip.kind != ClipKind::Url)
+        return;
+    const QUrl url(clip.text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || m_services.opener.openLink(url) != UrlOpener::Outcome::Opened)
+        return;
+    hide();
+}
+
+bool QuickPanelController::setHotKey(const HotKey::Combo &combo)
+{
+    if (!combo.isUsable())
+        return false;
+    const HotKey::Combo previous = this->combo();
+    m_hotKey.reset();
+    auto made = std::make_unique<HotKey>(
+        combo, [this] { toggle(); }, m_services.grabber);
+    if (made->isRegistered()) {
+        m_hotKey = std::move(made);
+        if (combo == HotKey::Combo::commandShiftV())
+            m_services.settings.remove(HotKey::Combo::defaultsKey);
+        else
+            m_services.settings.setValue(HotKey::Combo::defaultsKey, combo.stored());
+        return true;
+    }
+    made.reset();
+    m_hotKey = std::make_unique<HotKey>(
+        previous, [this] { toggle(); }, m_services.grabber);
+    return false;
+}
+
+HotKey::Combo QuickPanelController::combo() const
+{
+    const QVariant stored = m_services.settings.value(HotKey::Combo::defaultsKey);
+    return HotKey::Combo::storedOrDefault(stored.isValid() ? std::optional(stored.toString())
+                                                           : std::nullopt);
+}
+
+void QuickPanelController::selfTestEscape(std::function<void(const QString &)> log,
+                                          std::function<void()> done)
+{
+    show(QStringLiteral("prompt"));
+    const auto pressEscape = [this] {
+        if (!m_panel)
+            return;
+        QWidget *target = m_panel->focusWidget() ? m_panel->focusWidget() : m_panel.get();
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape,
+                                                          Qt::NoModifier, QString(QChar(0x1b))));
+    };
+    const auto query = [this] { return m_model ? m_model->query() : QStringLiteral("nil"); };
+    m_selfTest.clear();
+    m_selfTest.push_back(m_services.clock.after(std::chrono::milliseconds(600), [=, this] {
+        log(QStringLiteral("quickpanel open visible=%1 key=%2 query=%3")
+                .arg(visibleText(m_panel.get()),
+                     m_panel && m_panel->isActiveWindow() ? QStringLiteral("true")
+                                                          : QStringLiteral("false"),
+                     query()));
+        pressEscape();
+        m_selfTest.push_back(m_services.clock.after(std::chrono::milliseconds(400), [=, this] {
+            log(QStringLiteral("quickpanel after esc#1 visible=%1 query='%2'")
+                    .arg(visibleText(m_panel.get()), query()));
+            pressEscape();
+            m_selfTest.push_back(m_services.clock.after(std::chrono::milliseconds(400), [=, this] {
+                log(QStringLiteral("quickpanel after esc#2 visible=%1")
+                        .arg(visibleText(m_panel.get())));
+                done();
+            }));
+        }));
+    }));
+}

@@ -1,0 +1,240 @@
+#include "PanelFixture.h"
+#include "present/InterfaceWords.h"
+#include "present/PanelWords.h"
+#include "ui/kit/Theme.h"
+#include "ui/kit/ThemeAppearance.h"
+#include "ui/quickpanel/CopiedHUD.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTranslator>
+
+namespace {
+
+TEST_F(PanelFixture, SearchModeCountsHitsPerShelfAndBrowseModeListsScopes)
+{
+    add("plan read", [](Clip &c) { c.collection = Collection::Read; });
+    add("plan idea", [](Clip &c) { c.userCollection = Collection::Ideas; });
+    add("plan idea two", [](Clip &c) { c.userCollection = Collection::Ideas; });
+    add("loose");
+    add("tool", [](Clip &c) { c.collection = Collection::Tools; });
+    controller.install();
+    QuickPanelModel &model = open();
+
+    const auto shape = [](const QList<DividerTabs::Item> &items) {
+        QStringList described;
+        for (const DividerTabs::Item &item : items)
+            described.append(item.title +
+                             (item.count ? QStringLiteral(" %1").arg(*item.count) : QString()));
+        return described;
+    };
+    EXPECT_EQ(shape(QuickPanelView::tabItems(model)),
+              (QStringList{"All", "Pinned", "Read", "Ideas", "Tools"}));
+    model.setQuery(QStringLiteral("plan"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(shape(QuickPanelView::tabItems(model)), (QStringList{"All 3", "Read 1", "Ideas 2"}));
+    model.setQuery(QStringLiteral("  "));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(shape(QuickPanelView::tabItems(model)).first(), QStringLiteral("All"))
+        << "spaces only browse";
+    EXPECT_TRUE(controller.panel()->countLabel()->isVisibleTo(controller.panel()));
+}
+
+TEST_F(PanelFixture, EmptyStatesWaitForTheFirstListAndNameTheQuery)
+{
+    controller.install();
+    controller.show(QString());
+    EXPECT_FALSE(controller.panel()->emptyState()->isVisibleTo(controller.panel()))
+        << "nothing is said before the list arrives";
+    ASSERT_TRUE(settle());
+    QuickPanelView *panel = controller.panel();
+    EXPECT_TRUE(panel->emptyState()->isVisibleTo(panel));
+    EXPECT_EQ(panel->emptyTitle(), PanelWords::emptyTitle());
+    EXPECT_EQ(panel->searchField()->placeholderText(), PanelWords::searchPlaceholder(0));
+
+    add("something");
+    controller.show(QStringLiteral("zebra"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(panel->emptyTitle(), PanelWords::noMatch(QStringLiteral("zebra")));
+    EXPECT_EQ(panel->countLabel()->text(), PanelWords::clipCount(0));
+    EXPECT_EQ(panel->searchField()->placeholderText(), PanelWords::searchPlaceholder(1));
+}
+
+TEST_F(PanelFixture, FooterOffersMarkdownOnlyForALinkAndAutoPasteWithoutTyping)
+{
+    add("https://example.com", [](Clip &c) { c.kind = ClipKind::Url; });
+    add("words");
+    controller.install();
+    QuickPanelModel &model = open();
+    QuickPanelView *panel = controller.panel();
+    const QStringList always{PanelWords::pasteHint().label, PanelWords::plainTextHint().label,
+                             PanelWords::pasteThatOneHint().label,
+                             PanelWords::nextShelfHint().label};
+    EXPECT_EQ(panel->footerHints(), always);
+    model.move(+1);
+    EXPECT_EQ(panel->footerHints(), always + QStringList{PanelWords::asMarkdownHint().label});
+    EXPECT_FALSE(panel->autoPasteLink()->isVisibleTo(panel));
+
+    keyboard.trusted = false;
+    open();
+    EXPECT_TRUE(panel->autoPasteLink()->isVisibleTo(panel));
+}
+
+TEST_F(PanelFixture, ThePreviewFollowsTheSelectionThroughTheHostsFactory)
+{
+    add("first");
+    add("second");
+    QList<QString> built;
+    controller.install();
+    open();
+    QuickPanelView view(kit, [&built](const Clip &clip, QWidget *parent) {
+        built.append(clip.text);
+        return new QLabel(clip.text, parent);
+    });
+    QuickPanelModel *model = controller.panelModel();
+    view.setModel(model);
+    model->move(+1);
+    model->move(-1);
+    model->move(+1);
+    QTest::qWait(20);
+    EXPECT_EQ(built, QList<QString>{"first"}) << "built once per turn of the event loop";
+    EXPECT_TRUE(view.previewContent());
+}
+
+TEST(QuickPanelFrames, PanelSitsAboveTheMiddleOfTheScreenUnderThePointer)
+{
+    const QSize panel = QuickPanelView::panelSize;
+    const QList<std::tuple<const char *, QRect, QPoint>> cases{
+        {"a large screen", QRect(0, 0, 1920, 1080), QPoint(510, 540 - 383)},
+        {"a second screen to the right, under a top bar", QRect(1920, 32, 2560, 1408),
+         QPoint(1920 + 830, 32 + 704 - 383)},
+        {"a small screen keeps the panel inside", QRect(0, 0, 1024, 600), QPoint(62, 0)},
+        {"a screen smaller than the panel shows its top left", QRect(100, 50, 800, 500),
+         QPoint(100, 50)},
+    };
+    for (const auto &[name, available, origin] : cases)
+        EXPECT_EQ(QuickPanelController::placement(panel, available).topLeft(), origin) << name;
+}
+
+TEST(QuickPanelFrames, NoticeHangsBelowItsAnchorInsideItsScreen)
+{
+    const QSize size(160, 40);
+    const CopiedHUD::Screen left{QRect(0, 0, 1920, 1080), QRect(0, 32, 1920, 1048)};
+    const CopiedHUD::Screen right{QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)};
+    const QList<std::tuple<const char *, std::optional<QPoint>, QPoint, QRect>> cases{
+        {"at a point", QPoint(960, 500), QPoint(), QRect(880, 500, 160, 40)},
+        {"under the pointer", std::nullopt, QPoint(400, 300), QRect(320, 318, 160, 40)},
+        {"a corner keeps 8 px", QPoint(1915, 1075), QPoint(), QRect(1752, 1032, 160, 40)},
+        {"the second screen's own edges", QPoint(1925, 10), QPoint(), QRect(1928, 10, 160, 40)},
+        {"the top bar is left clear", std::nullopt, QPoint(100, 0), QRect(20, 40, 160, 40)},
+    };
+    for (const auto &[name, at, pointer, expected] : cases)
+        EXPECT_EQ(CopiedHUD::frame(size, at, pointer, {left, right}, left), expected) << name;
+    EXPECT_EQ(CopiedHUD::frame(size, QPoint(-500, -500), QPoint(), {}, std::nullopt),
+              QRect(-580, -500, 160, 40))
+        << "unclamped without any screen";
+}
+
+TEST(QuickPanelNotice, StaysItsFullTimeFromTheLatestNoticeThenFades)
+{
+    ManualClock clock;
+    CopiedHUD notice(clock, false);
+    using std::chrono::milliseconds;
+    notice.showNotice(QStringLiteral("Copied"), QPoint(200, 200), false);
+    clock.advance(milliseconds(500));
+    notice.showNotice(QStringLiteral("Copied again"), QPoint(200, 200), false);
+    clock.advance(milliseconds(899));
+    EXPECT_TRUE(notice.isVisible());
+    EXPECT_FALSE(notice.isFading());
+    EXPECT_EQ(notice.text(), QStringLiteral("Copied again"));
+    clock.advance(milliseconds(1));
+    EXPECT_TRUE(notice.isFading());
+    // A notice during the fade stays its own full time.
+    clock.advance(milliseconds(100));
+    notice.showNotice(QStringLiteral("Long"), std::nullopt, true);
+    clock.advance(milliseconds(1799));
+    EXPECT_TRUE(notice.isVisible());
+    EXPECT_FALSE(notice.isFading());
+    clock.advance(milliseconds(1));
+    EXPECT_TRUE(notice.isFading());
+    clock.advance(CopiedHUD::fade);
+    EXPECT_FALSE(notice.isVisible());
+    EXPECT_TRUE(notice.windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(notice.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(notice.testAttribute(Qt::WA_ShowWithoutActivating));
+}
+
+// Pictures to look at: the panel browsing and searching, light and dark.
+class QuickPanelGallery : public PanelFixture, public testing::WithParamInterface<Appearance>
+{
+protected:
+    void TearDown() override
+    {
+        appearance.reset();
+        QApplication::setPalette(startPalette);
+    }
+
+    void write(QWidget &panel, const QString &name)
+    {
+        QDir().mkpath(QStringLiteral(QUICKPANEL_PICTURES_DIR));
+        const QString path = QStringLiteral(QUICKPANEL_PICTURES_DIR "/%1-%2.png")
+                                 .arg(name, GetParam() == Appearance::Dark ? "dark" : "light");
+        EXPECT_TRUE(panel.grab().save(path)) << path.toStdString();
+    }
+
+    QPalette startPalette = QApplication::palette();
+    std::unique_ptr<ThemeAppearance> appearance =
+        std::make_unique<ThemeAppearance>(nullptr, startPalette);
+};
+
+TEST_P(QuickPanelGallery, BrowsingAndSearching)
+{
+    static QTranslator *const words = installInterfaceWords(*qApp);
+    ASSERT_TRUE(words);
+    appearance->setOverride(GetParam());
+    add("Quarterly invoice template", [](Clip &c) {
+        c.title = QStringLiteral("Invoice template for 2024");
+        c.collection = Collection::Reference;
+        c.tags = {"finance"};
+    });
+    add("#3A7BD5", [](Clip &c) { c.kind = ClipKind::Color; });
+    add("git rebase -i HEAD~3", [](Clip &c) { c.kind = ClipKind::Command; });
+    add("https://files.example.com/reports/Annual%20Report.pdf",
+        [](Clip &c) { c.kind = ClipKind::Url; });
+    add("https://www.example.org/articles/plain-text-planning", [](Clip &c) {
+        c.kind = ClipKind::Url;
+        c.title = QStringLiteral("Planning in plain text");
+        c.site = QStringLiteral("example.org");
+        c.readingMinutes = 6;
+        c.collection = Collection::Read;
+        c.pinned = true;
+    });
+    add("hunter2-correct-horse", [](Clip &c) {
+        c.sensitive = SensitiveReason::PasswordLike;
+        c.sourceApp = QStringLiteral("org.keepassxc.KeePassXC");
+    });
+    add("Plan the week: reading, writing, and the invoice run.",
+        [](Clip &c) { c.userCollection = Collection::Ideas; });
+    add("{\"plan\": [1, 2, 3]}", [](Clip &c) { c.kind = ClipKind::Json; });
+    controller.install();
+    open();
+    QuickPanelView *panel = controller.panel();
+    QTest::qWait(50);
+    write(*panel, QStringLiteral("browse"));
+    EXPECT_EQ(panel->grab().toImage().pixelColor(4, 560), Theme::drawer.resolve(GetParam()));
+
+    QTest::keyClicks(panel->searchField(), QStringLiteral("plan"));
+    ASSERT_TRUE(settle());
+    QTest::qWait(50);
+    write(*panel, QStringLiteral("search"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, QuickPanelGallery,
+                         testing::Values(Appearance::Light, Appearance::Dark),
+                         [](const auto &info) {
+                             return std::string(info.param == Appearance::Dark ? "dark" : "light");
+                         });
+
+} // namespace
