@@ -3,6 +3,7 @@
 #include "present/ClipDisplay.h"
 #include "present/PanelWords.h"
 #include "store/ParsedQuery.h"
+#include "ui/cards/SearchHighlight.h"
 #include "ui/kit/CardTab.h"
 #include "ui/kit/ClipRow.h"
 #include "ui/kit/DocumentGlyph.h"
@@ -109,17 +110,6 @@ QString CardTopRow::highlightWord(const QString &query)
     return word.mid(start, end - start);
 }
 
-QList<std::pair<qsizetype, qsizetype>> CardTopRow::marks(const QString &text, const QString &word)
-{
-    QList<std::pair<qsizetype, qsizetype>> found;
-    if (word.isEmpty())
-        return found;
-    for (qsizetype at = text.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
-         at = text.indexOf(word, at + word.size(), Qt::CaseInsensitive))
-        found.append({at, word.size()});
-    return found;
-}
-
 void CardTopRow::paint(QPainter &painter, const QRectF &bounds, const Row &row,
                        const ClipDisplay &display, const Pictures &pictures,
                        const QPalette &palette)
@@ -177,9 +167,9 @@ void CardTopRow::paint(QPainter &painter, const QRectF &bounds, const Row &row,
         const qreal baseline = top + titleMetrics.ascent();
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::highlight.resolve(appearance));
-        for (const auto &[start, length] : marks(title, highlightWord(row.query))) {
-            const qreal from = titleMetrics.horizontalAdvance(title.left(start));
-            const qreal span = titleMetrics.horizontalAdvance(title.mid(start, length));
+        for (const TextRange &mark : SearchHighlight::mark(title, highlightWord(row.query))) {
+            const qreal from = titleMetrics.horizontalAdvance(title.left(mark.start));
+            const qreal span = titleMetrics.horizontalAdvance(title.mid(mark.start, mark.length));
             painter.drawRoundedRect(QRectF(left + from - 1, top, span + 2, titleMetrics.height()),
                                     3, 3);
         }

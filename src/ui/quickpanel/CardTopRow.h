@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <optional>
-#include <utility>
 
 struct ClipDisplay;
 class QPainter;
@@ -50,9 +49,6 @@ public:
     static QString meta(const ClipDisplay &display);
     // The free words of the query, trimmed of spaces and tabs.
     static QString highlightWord(const QString &query);
-    // Where the word stands in the text: every occurrence, case-insensitively, left to right
-    // and without overlaps, as (start, length).
-    static QList<std::pair<qsizetype, qsizetype>> marks(const QString &text, const QString &word);
 
     static void paint(QPainter &painter, const QRectF &bounds, const Row &row,
                       const ClipDisplay &display, const Pictures &pictures,

@@ -158,15 +158,14 @@ TEST(CardTopRow, GlyphRules)
 
 TEST(CardTopRow, MarksTheQuerysFreeWordsOnly)
 {
-    const QList<std::tuple<QString, QString, QList<std::pair<qsizetype, qsizetype>>>> cases{
-        {"", "Anything", {}},
-        {"  plan  ", "Plan the planet", {{0, 4}, {9, 4}}},
-        {"kind:code plan", "A plan", {{2, 4}}},
-        {"aa", "aaa", {{0, 2}}},
+    const QList<std::pair<QString, QString>> cases{
+        {"", ""},
+        {"  plan  ", "plan"},
+        {"kind:code plan", "plan"},
+        {"from:firefox tag:work", ""},
     };
-    for (const auto &[query, title, expected] : cases)
-        EXPECT_EQ(CardTopRow::marks(title, CardTopRow::highlightWord(query)), expected)
-            << query.toStdString();
+    for (const auto &[query, word] : cases)
+        EXPECT_EQ(CardTopRow::highlightWord(query), word) << query.toStdString();
 }
 
 TEST(CardTopRow, SelectedRowIsRingedInAccentAndCompactRowsAreTaller)

@@ -73,6 +73,10 @@ public:
             return std::nullopt;
         if (!x11.windowManagerRunning())
             activator.giveKeyboard(id);
+        // A busy window manager may not focus the new window by itself; the user would
+        // click it.
+        if (!QTest::qWaitFor([&] { return activator.hasKeyboard(id); }, 3'000))
+            activator.activate(id);
         if (!QTest::qWaitFor([&] { return activator.hasKeyboard(id); }, 20'000))
             return std::nullopt;
         return frontWindow.describe(id);
