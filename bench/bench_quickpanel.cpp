@@ -9,6 +9,7 @@
 #include "platform/ApplicationIndex.h"
 #include "platform/QtClipboard.h"
 #include "platform/UrlOpener.h"
+#include "platform/X11Compositor.h"
 #include "platform/X11FrontWindow.h"
 #include "platform/X11KeyGrabber.h"
 #include "platform/X11PasteKeyboard.h"
@@ -142,6 +143,7 @@ struct PanelBench
             .kit = kit,
             .clock = SystemClock::shared(),
             .pressTime = [this] { return grabber.lastPressTime(); },
+            .compositing = [this] { return x11CompositorRunning(x11); },
         });
         controller->install();
         waitFor([this] { return panel() != nullptr; });

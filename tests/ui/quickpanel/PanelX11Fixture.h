@@ -2,6 +2,7 @@
 
 #include "PanelFixture.h"
 #include "platform/QtClipboard.h"
+#include "platform/X11Compositor.h"
 #include "platform/X11FrontWindow.h"
 #include "platform/X11KeyGrabber.h"
 #include "platform/X11PasteKeyboard.h"
@@ -37,6 +38,7 @@ public:
             .kit = kit,
             .clock = SystemClock::shared(),
             .pressTime = [this] { return grabber.lastPressTime(); },
+            .compositing = [this] { return x11CompositorRunning(x11); },
         });
         controller->install();
         QApplication::processEvents();

@@ -75,6 +75,8 @@ TEST_F(PanelX11Fixture, ATargetThatClosedGetsNothingAndTheNoticeShows)
     EXPECT_TRUE(controller->notice()->isVisible());
     EXPECT_EQ(controller->notice()->text(), PanelWords::copiedPressPaste());
     EXPECT_EQ(Xclip::read(QStringLiteral("UTF8_STRING")), QByteArray("for nobody"));
+    EXPECT_FALSE(x11CompositorRunning(x11)) << "Xvfb and openbox composite nothing";
+    EXPECT_FALSE(controller->panel()->testAttribute(Qt::WA_TranslucentBackground));
 }
 
 } // namespace
