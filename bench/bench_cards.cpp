@@ -1,11 +1,17 @@
+#include "clips/Clock.h"
+#include "platform/ApplicationIndex.h"
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
+#include "ui/cards/ClipCard.h"
 #include "ui/cards/FaceInput.h"
 #include "ui/cards/FaceRecord.h"
+#include "ui/kit/IndexCard.h"
+#include "ui/kit/KitImages.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -85,6 +91,40 @@ void BM_FiftyMixedCards(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FiftyMixedCards)->Unit(benchmark::kMillisecond);
+
+class NoApplications : public ApplicationIndex
+{
+public:
+    std::optional<QString> applicationName(const QString &) const override { return {}; }
+    std::optional<QString> iconName(const QString &) const override { return {}; }
+};
+
+// The same frame through the card widgets a grid holds: each built, given its clip, placed
+// and rendered with its frame, shadows and face.
+void BM_FiftyCardWidgets(benchmark::State &state)
+{
+    const QList<Clip> clips = mixedClips();
+    QTemporaryDir root;
+    NoApplications applications;
+    KitImages images(root.filePath(QStringLiteral("images")),
+                     root.filePath(QStringLiteral("cache")), applications);
+    const KitContext kit{display(), SystemClock::shared(), images};
+    const QSize widget = cardSize.grownBy(IndexCard::shadowMargins());
+    QImage target(widget, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QList<ClipCard *> cards;
+        for (const Clip &clip : clips) {
+            auto *card = new ClipCard(kit, root.filePath(QStringLiteral("images")));
+            card->setClip(clip);
+            card->setCardGeometry(QRect(QPoint(0, 0), cardSize));
+            cards.append(card);
+        }
+        for (ClipCard *card : cards)
+            card->render(&target);
+        qDeleteAll(cards);
+    }
+}
+BENCHMARK(BM_FiftyCardWidgets)->Unit(benchmark::kMillisecond);
 
 QString megabyte(bool lines)
 {

@@ -175,12 +175,11 @@ void ClipCard::paintEvent(QPaintEvent *)
     const CardFace face = ClipCardFace::face(m_clip);
     const qreal lift = m_selected ? 1 : 0;
     IndexCard::paintBelow(painter, card, face, lift, appearance);
-    painter.save();
-    painter.setClipPath(IndexCard::outline(card));
+    // No clip to the card's outline here: clipping to a path makes every later draw slow, so
+    // the few pieces that reach the rounded corners keep inside them themselves.
     const FaceTheme theme{appearance, this, m_details != nullptr};
     FaceRecords::paint(painter, *m_record, card, theme);
     paintMarks(painter, card, appearance);
-    painter.restore();
     IndexCard::paintAbove(painter, card, tab(), lift, appearance);
 }
 

@@ -23,4 +23,8 @@ struct FontSpec
     QFont font() const;
 
     friend bool operator==(const FontSpec &, const FontSpec &) = default;
+    friend size_t qHash(const FontSpec &spec, size_t seed);
+
+private:
+    QFont resolve() const;
 };

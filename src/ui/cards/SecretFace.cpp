@@ -3,12 +3,14 @@
 #include "present/ClipDisplay.h"
 #include "ui/cards/FaceFrame.h"
 #include "ui/kit/FaceDownPattern.h"
+#include "ui/kit/IndexCard.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/Symbols.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPixmapCache>
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +58,29 @@ void paintStrip(QPainter &painter, const QRectF &strip, Appearance appearance)
                appearance);
 }
 
+// The lattice of a card of this size, inside its rounded outline, drawn once and kept.
+QPixmap lattice(QSizeF size, qreal ratio)
+{
+    const QString key = QStringLiteral("quillmoor.cards.lattice.%1x%2@%3")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap((size * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(QPointF(0, 0), size);
+    painter.setClipPath(IndexCard::outline(bounds));
+    FaceDownPattern::paint(painter, bounds);
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
 void paintBar(QPainter &painter, const QRectF &bar, double fraction, Appearance appearance)
 {
     const QColor tint = Theme::ink2.resolve(appearance);
@@ -98,7 +123,8 @@ Record record(const FaceInput &input)
 
 void paint(QPainter &painter, const Record &record, const QRectF &rect, const FaceTheme &theme)
 {
-    FaceDownPattern::paint(painter, rect);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    painter.drawPixmap(rect.topLeft(), lattice(rect.size(), ratio));
     const QRectF inner = FaceFrame::inner(rect);
     qreal y = inner.top();
     y += record.title.paint(painter, QPointF(inner.left(), y), inner.width(), theme.appearance);
