@@ -252,12 +252,14 @@ TEST_P(PanelGallery, DrawsThePanelInBothAppearances)
     window.setPalette(ThemeAppearance::palette(appearance));
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(fixture.makePanel());
+    MenuPanel *panel = fixture.makePanel();
+    layout->addWidget(panel);
     window.show();
     QTest::qWait(200);
+    EXPECT_EQ(panel->width(), MenuPanel::panelWidth);
     const QString name =
         appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-    const QImage picture = window.grab().toImage();
+    const QImage picture = panel->grab().toImage();
     ASSERT_TRUE(picture.save(picturesFolder() + QStringLiteral("/menu-panel-%1.png").arg(name)));
     EXPECT_EQ(picture.pixelColor(2, picture.height() - 2).rgb(),
               Theme::drawer.resolve(appearance).rgb());

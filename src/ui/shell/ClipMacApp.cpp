@@ -32,6 +32,7 @@
 #include "ui/shell/PanelPopup.h"
 #include "ui/shell/SceneWindows.h"
 #include "ui/shell/SelfTest.h"
+#include "ui/shell/SnapshotRunner.h"
 #include "ui/shell/TrayIcon.h"
 #include "ui/shell/TrayQuickPanel.h"
 #include "ui/shell/UpdateChecker.h"
@@ -137,9 +138,7 @@ ClipMacApp::ClipMacApp(QApplication &application, QSettings &settings, LaunchOpt
     startKit();
     startShell();
     startTray();
-    m_selfTest = std::make_unique<SelfTest>(*m_store, *m_quickPanel, SystemClock::shared(),
-                                            [](int status) { QCoreApplication::exit(status); });
-    m_selfTest->runIfRequested(m_options.selfTest);
+    startUnattended();
     connect(&m_channel, &InstanceChannel::received, this, &ClipMacApp::received);
     for (const QString &url : std::as_const(m_options.urls))
         m_router->route(url);
@@ -247,6 +246,27 @@ void ClipMacApp::startTray()
             m_panel->showWindow();
         }
     });
+}
+
+void ClipMacApp::startUnattended()
+{
+    // Queued: a run may end before the event loop has started.
+    const auto exit = [](int status) {
+        QMetaObject::invokeMethod(
+            qApp, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+    };
+    if (m_options.snapshotFolder) {
+        SnapshotRunner::Gallery gallery;
+        for (const auto &[name, make] : m_registry.gallery())
+            gallery.append({name, [this, make] { return make(*m_context); }});
+        m_snapshots = std::make_unique<SnapshotRunner>(
+            QDir::current().absoluteFilePath(*m_options.snapshotFolder), m_settings,
+            *m_quickPanel, [this] { return makePanel(); }, std::move(gallery),
+            SystemClock::shared(), exit);
+        m_snapshots->run();
+    }
+    m_selfTest = std::make_unique<SelfTest>(*m_store, *m_quickPanel, SystemClock::shared(), exit);
+    m_selfTest->runIfRequested(m_options.selfTest);
 }
 
 QWidget *ClipMacApp::makePanel()

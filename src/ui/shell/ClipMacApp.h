@@ -29,6 +29,7 @@ class QSettings;
 class QtClipboard;
 class SceneWindows;
 class SelfTest;
+class SnapshotRunner;
 class SourceName;
 class ThemeAppearance;
 class TrayIcon;
@@ -72,6 +73,7 @@ private:
     void startKit();
     void startShell();
     void startTray();
+    void startUnattended();
     QMenuBar *makeMenuBar();
     QWidget *makePanel();
 
@@ -105,5 +107,6 @@ private:
     std::unique_ptr<QuickPanelHost> m_quickPanel;
     std::unique_ptr<PanelPopup> m_panel;
     std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<SnapshotRunner> m_snapshots;
     std::unique_ptr<SelfTest> m_selfTest;
 };

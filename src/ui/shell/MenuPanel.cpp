@@ -105,7 +105,6 @@ MenuPanel::MenuPanel(ShellContext &context, Actions actions, QWidget *parent)
     setFixedWidth(panelWidth);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_layout->setSizeConstraint(QLayout::SetFixedSize);
     m_layout->addWidget(makeSearchRow());
     rebuild(m_notice, &MenuPanel::makeNotice);
     rebuild(m_recent, &MenuPanel::makeRecent);
@@ -412,6 +411,7 @@ QWidget *MenuPanel::makeMoreButton()
 {
     auto *more = iconButton(QStringLiteral("ellipsis"), tr("More"), nullptr);
     more->setPopupMode(QToolButton::InstantPopup);
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto *menu = new QMenu(more);
     QAction *quickPaste = menu->addAction(tr("Quick Paste"), this, [this] {
         if (m_actions.close)

@@ -1,0 +1,97 @@
+#include "ui/shell/SnapshotRunner.h"
+
+#include "fakes/ManualClock.h"
+#include "shell/PanelFixture.h"
+
+#include <QFile>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SizeCase
+{
+    const char *name;
+    QString text;
+    std::optional<QSize> size;
+};
+
+void PrintTo(const SizeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WindowSizes : public testing::TestWithParam<SizeCase>
+{};
+
+TEST_P(WindowSizes, TakeExactlyTwoReadableNumbers)
+{
+    EXPECT_EQ(SnapshotRunner::windowSize(GetParam().text), GetParam().size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowSizes,
+    testing::Values(SizeCase{"Two", "1280x800", QSize(1280, 800)},
+                    SizeCase{"Fractions", "1280.4x800.6", QSize(1280, 801)},
+                    SizeCase{"One", "1280", std::nullopt},
+                    SizeCase{"Three", "1x2x3", std::nullopt},
+                    SizeCase{"UnreadablePieceDropped", "1280xwidex800", QSize(1280, 800)},
+                    SizeCase{"EmptyPiecesDropped", "x1280xx800x", QSize(1280, 800)}),
+    [](const testing::TestParamInfo<SizeCase> &info) { return info.param.name; });
+
+TEST(SnapshotLabels, SpacesAndSlashesBecomeHyphensAndUntitledWindowsTheirIndex)
+{
+    EXPECT_EQ(SnapshotRunner::label(QStringLiteral("Quillmoor Clips"), 3),
+              QStringLiteral("Quillmoor-Clips"));
+    EXPECT_EQ(SnapshotRunner::label(QStringLiteral("a/b c"), 0), QStringLiteral("a-b-c"));
+    EXPECT_EQ(SnapshotRunner::label(QString(), 7), QStringLiteral("window7"));
+}
+
+struct SnapshotRun
+{
+    explicit SnapshotRun(const QString &folder)
+        : runner(folder, fixture.settings, fixture.quickPanel,
+                 [this] { return fixture.makePanel(); },
+                 {{QStringLiteral("first"), [] { return new QLabel(QStringLiteral("one")); }},
+                  {QStringLiteral("second/part"),
+                   [] { return new QLabel(QStringLiteral("two")); }}},
+                 clock, [this](int code) { status = code; })
+    {}
+
+    PanelFixture fixture;
+    ManualClock clock;
+    std::optional<int> status;
+    SnapshotRunner runner;
+};
+
+TEST(SnapshotRuns, WritesTheGalleryThePanelAndTheQuickPanelThenEnds)
+{
+    QTemporaryDir folder;
+    const QString pictures = folder.filePath(QStringLiteral("shots/deep"));
+    SnapshotRun run(pictures);
+    run.fixture.settings.setValue(SnapshotRunner::quickQueryKey, QStringLiteral("prompt"));
+    run.runner.run();
+    run.clock.advance(SnapshotRunner::pollInterval * SnapshotRunner::polls);
+    EXPECT_FALSE(run.status.has_value());
+    run.clock.advance(SnapshotRunner::settleTime + SnapshotRunner::pictureTime * 4);
+    ASSERT_EQ(run.status, 0);
+    for (const char *name : {"first.png", "second-part.png", "menu-panel.png"})
+        EXPECT_TRUE(QFile::exists(pictures + u'/' + QLatin1String(name))) << name;
+    EXPECT_EQ(run.fixture.quickPanel.shown, QStringList{QStringLiteral("prompt")});
+    const QImage panel(pictures + QStringLiteral("/menu-panel.png"));
+    EXPECT_EQ(panel.width(), int(MenuPanel::panelWidth * SnapshotRunner::pixelRatio));
+}
+
+TEST(SnapshotRuns, AFolderThatCannotBeMadeEndsWithOne)
+{
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SnapshotRun run(folder.filePath(QStringLiteral("file/shots")));
+    run.runner.run();
+    EXPECT_EQ(run.status, 1);
+}
+
+} // namespace
