@@ -34,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, WindowSizes,
     testing::Values(SizeCase{"Two", "1280x800", QSize(1280, 800)},
                     SizeCase{"Fractions", "1280.4x800.6", QSize(1280, 801)},
-                    SizeCase{"One", "1280", std::nullopt},
-                    SizeCase{"Three", "1x2x3", std::nullopt},
+                    SizeCase{"One", "1280", std::nullopt}, SizeCase{"Three", "1x2x3", std::nullopt},
                     SizeCase{"UnreadablePieceDropped", "1280xwidex800", QSize(1280, 800)},
                     SizeCase{"EmptyPiecesDropped", "x1280xx800x", QSize(1280, 800)}),
     [](const testing::TestParamInfo<SizeCase> &info) { return info.param.name; });
@@ -51,12 +50,11 @@ TEST(SnapshotLabels, SpacesAndSlashesBecomeHyphensAndUntitledWindowsTheirIndex)
 struct SnapshotRun
 {
     explicit SnapshotRun(const QString &folder)
-        : runner(folder, fixture.settings, fixture.quickPanel,
-                 [this] { return fixture.makePanel(); },
-                 {{QStringLiteral("first"), [] { return new QLabel(QStringLiteral("one")); }},
-                  {QStringLiteral("second/part"),
-                   [] { return new QLabel(QStringLiteral("two")); }}},
-                 clock, [this](int code) { status = code; })
+        : runner(
+              folder, fixture.settings, fixture.quickPanel, [this] { return fixture.makePanel(); },
+              {{QStringLiteral("first"), [] { return new QLabel(QStringLiteral("one")); }},
+               {QStringLiteral("second/part"), [] { return new QLabel(QStringLiteral("two")); }}},
+              clock, [this](int code) { status = code; })
     {}
 
     PanelFixture fixture;

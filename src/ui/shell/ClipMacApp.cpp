@@ -260,9 +260,8 @@ void ClipMacApp::startUnattended()
         for (const auto &[name, make] : m_registry.gallery())
             gallery.append({name, [this, make] { return make(*m_context); }});
         m_snapshots = std::make_unique<SnapshotRunner>(
-            QDir::current().absoluteFilePath(*m_options.snapshotFolder), m_settings,
-            *m_quickPanel, [this] { return makePanel(); }, std::move(gallery),
-            SystemClock::shared(), exit);
+            QDir::current().absoluteFilePath(*m_options.snapshotFolder), m_settings, *m_quickPanel,
+            [this] { return makePanel(); }, std::move(gallery), SystemClock::shared(), exit);
         m_snapshots->run();
     }
     m_selfTest = std::make_unique<SelfTest>(*m_store, *m_quickPanel, SystemClock::shared(), exit);

@@ -159,8 +159,8 @@ bool SnapshotRunner::capture(const QString &name)
         QWidget *widget = window->isVisible() ? widgetOf(window) : nullptr;
         if (!widget || widget->testAttribute(Qt::WA_DontShowOnScreen))
             continue;
-        written = save(widget->grab().toImage(), name + u'-' + label(window->title(), index)) &&
-                  written;
+        written =
+            save(widget->grab().toImage(), name + u'-' + label(window->title(), index)) && written;
     }
     return written;
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// One running copy and what it has logged so far.
+struct RunningQuillmoor
+{
+    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+    QString log;
+
+    // Everything written to its standard error so far.
+    const QString &readLog()
+    {
+        log += QString::fromUtf8(process->readAllStandardError());
+        return log;
+    }
+};
+
+// A home of its own for runs of the quillmoor program on the test's display: its settings,
+// library and runtime folder live in a temporary folder.
+class QuillmoorHome
+{
+public:
+    QuillmoorHome();
+
+    // Starts the program with the arguments; its log goes to its standard error.
+    std::unique_ptr<RunningQuillmoor> start(const QStringList &arguments) const;
+    // Runs it to the end (or kills it after the time-out): the exit code, -1 on time-out.
+    int run(const QStringList &arguments, QString *log = nullptr, int timeoutMs = 20'000) const;
+    // Waits until the running copy listens for later launches.
+    bool waitUntilListening(int timeoutMs = 10'000) const;
+
+    QString path(const QString &relative) const { return m_folder.filePath(relative); }
+
+private:
+    QTemporaryDir m_folder;
+};

@@ -1,0 +1,86 @@
+#include "e2e/Quillmoor.h"
+#include "x11/Xclip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ShellEndToEnd, TheSelfTestCountsACopyMadeMeanwhile)
+{
+    QuillmoorHome home;
+    std::unique_ptr<RunningQuillmoor> app = home.start({QStringLiteral("--selftest")});
+    ASSERT_TRUE(home.waitUntilListening());
+    QTest::qWait(2000);
+    const std::unique_ptr<HelperProcess> copy =
+        Xclip::copy(QStringLiteral("UTF8_STRING"), "a copy made during the self-test");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return app->process->state() == QProcess::NotRunning; }, 40'000));
+    EXPECT_EQ(app->process->exitCode(), 0);
+    const QString log = app->readLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("selftest sandbox=false clips=1 cursor=nil home=")))
+        << log.toStdString();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("selftest clip kind=text ai=pending chars=32 sensitive=false")))
+        << log.toStdString();
+}
+
+TEST(ShellEndToEnd, TheQuickPanelSelfTestLogsItsThreeLines)
+{
+    QuillmoorHome home;
+    QString log;
+    EXPECT_EQ(home.run({QStringLiteral("--selftest-quickpanel")}, &log), 0);
+    EXPECT_EQ(log.count(QStringLiteral("selftest quickpanel ")), 3) << log.toStdString();
+}
+
+TEST(ShellEndToEnd, ALaterLaunchHandsItsLinkOverAndLeaves)
+{
+    QuillmoorHome home;
+    std::unique_ptr<RunningQuillmoor> first = home.start({});
+    ASSERT_TRUE(home.waitUntilListening());
+    EXPECT_EQ(home.run({QStringLiteral("quillmoor://install?id=X")}), 0);
+    EXPECT_EQ(home.run({QStringLiteral("quillmoor://%zz?code=secret")}), 0);
+    QString refused;
+    EXPECT_EQ(home.run({QStringLiteral("--selftest")}, &refused), 1);
+    EXPECT_TRUE(refused.contains(QStringLiteral("another instance holds this library")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return first->readLog().contains(
+                QStringLiteral("url refused (malformed): quillmoor://%zz"));
+        },
+        5000))
+        << first->log.toStdString();
+    EXPECT_TRUE(first->log.contains(QStringLiteral("install request is no longer pending")));
+    EXPECT_FALSE(first->log.contains(QStringLiteral("secret")));
+    // No tray on this display: the panel shows in a window of its own.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return first->readLog().contains(QStringLiteral("the panel shows in a window")); },
+        6000));
+    first->process->terminate();
+    first->process->waitForFinished();
+}
+
+TEST(ShellEndToEnd, ASnapshotRunWritesItsPicturesAndEnds)
+{
+    QuillmoorHome home;
+    const QString folder = home.path(QStringLiteral("shots"));
+    QString log;
+    EXPECT_EQ(
+        home.run({QStringLiteral("--snapshot"), folder, QStringLiteral("--dark")}, &log, 40'000), 0)
+        << log.toStdString();
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/menu-panel.png")));
+}
+
+TEST(ShellEndToEnd, ASnapshotIntoAnUnwritableFolderEndsWithOne)
+{
+    QuillmoorHome home;
+    QFile blocker(home.path(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(home.run({QStringLiteral("--snapshot"), home.path(QStringLiteral("file/shots"))}), 1);
+}
+
+} // namespace
