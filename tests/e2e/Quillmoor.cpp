@@ -27,7 +27,7 @@ std::unique_ptr<RunningQuillmoor> QuillmoorHome::start(const QStringList &argume
     environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     process->setProcessEnvironment(environment);
-    process->setProgram(QStringLiteral(QUILLMOOR_PROGRAM));
+    process->setProgram(m_program);
     process->setArguments(arguments);
     process->start();
     process->waitForStarted();
@@ -62,4 +62,14 @@ bool QuillmoorHome::waitUntilListening(int timeoutMs) const
             return false;
         },
         timeoutMs);
+}
+
+void QuillmoorHome::installWithProperties(const QByteArray &infoJson)
+{
+    QDir().mkpath(path(QStringLiteral("bin")));
+    m_program = path(QStringLiteral("bin/quillmoor"));
+    QFile::copy(QStringLiteral(QUILLMOOR_PROGRAM), m_program);
+    QFile info(path(QStringLiteral("bin/Info.json")));
+    if (info.open(QIODevice::WriteOnly))
+        info.write(infoJson);
 }

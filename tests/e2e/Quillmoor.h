@@ -36,7 +36,11 @@ public:
     bool waitUntilListening(int timeoutMs = 10'000) const;
 
     QString path(const QString &relative) const { return m_folder.filePath(relative); }
+    // Runs a copy of the program from this home's "bin" folder, beside a property list of
+    // its own.
+    void installWithProperties(const QByteArray &infoJson);
 
 private:
     QTemporaryDir m_folder;
+    QString m_program = QStringLiteral(QUILLMOOR_PROGRAM);
 };

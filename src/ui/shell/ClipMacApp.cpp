@@ -112,6 +112,7 @@ ClipMacApp::ClipMacApp(QApplication &application, QSettings &settings, LaunchOpt
     , m_settings(settings)
     , m_options(std::move(options))
     , m_channel(channel)
+    , m_reports(reports)
 {
     m_store = SharedStore::open();
     LibraryModel::Environment environment;
@@ -121,7 +122,7 @@ ClipMacApp::ClipMacApp(QApplication &application, QSettings &settings, LaunchOpt
     m_model = std::make_unique<LibraryModel>(*m_store, LibraryModel::configuredAPIBase(),
                                              std::move(environment));
     startCapture();
-    startSync(reports);
+    startSync();
     m_opener = std::make_unique<DesktopUrlOpener>();
     startPrompter();
     m_router = std::make_unique<URLRouter>(*m_opener);
@@ -165,15 +166,26 @@ void ClipMacApp::startCapture()
                      [model = m_model.get()](const CopyEvent &event) { model->takeCopy(event); });
 }
 
-void ClipMacApp::startSync(const CrashReports &reports)
+void ClipMacApp::startSync()
 {
     m_model->startSync();
     SyncEngine *engine = m_model->sync();
     if (!engine)
         return;
-    reports.subscribe(
-        [](const QList<QByteArray> &pending) { CrashReporter::shared().didReceive(pending); });
+    // An upload needs a session, which the first sync pass makes: reports handed over
+    // before it would be dropped unsent.
+    connect(m_model.get(), &LibraryModel::accountChanged, this, &ClipMacApp::deliverCrashReports);
     engine->watchInstallRequests();
+}
+
+void ClipMacApp::deliverCrashReports()
+{
+    if (!m_model->account())
+        return;
+    disconnect(m_model.get(), &LibraryModel::accountChanged, this,
+               &ClipMacApp::deliverCrashReports);
+    m_reports.subscribe(
+        [](const QList<QByteArray> &pending) { CrashReporter::shared().didReceive(pending); });
 }
 
 void ClipMacApp::startPrompter()

@@ -68,7 +68,8 @@ public:
 
 private:
     void startCapture();
-    void startSync(const CrashReports &reports);
+    void startSync();
+    void deliverCrashReports();
     void startPrompter();
     void startKit();
     void startShell();
@@ -81,6 +82,7 @@ private:
     QSettings &m_settings;
     LaunchOptions m_options;
     InstanceChannel &m_channel;
+    const CrashReports &m_reports;
 
     std::unique_ptr<LibraryStore> m_store;
     std::unique_ptr<DesktopApplications> m_applications;
