@@ -34,6 +34,8 @@ TEST(CrashReportEndToEnd, ACrashIsUploadedOnceAtTheNextLaunch)
     {
         std::unique_ptr<RunningQuillmoor> crashing = home.start({});
         ASSERT_TRUE(home.waitUntilListening());
+        // The crash handler comes right after the one-instance check.
+        QTest::qWait(1500);
         ::kill(pid_t(crashing->process->processId()), SIGSEGV);
         ASSERT_TRUE(crashing->process->waitForFinished(10'000));
         EXPECT_EQ(crashing->process->exitStatus(), QProcess::CrashExit);

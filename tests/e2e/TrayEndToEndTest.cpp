@@ -26,15 +26,14 @@ void click(const X11Connection &x11, int x, int y)
 bool panelShown(const X11Connection &x11)
 {
     xcb_connection_t *c = x11.raw();
-    xcb_query_tree_reply_t *tree =
-        xcb_query_tree_reply(c, xcb_query_tree(c, x11.root()), nullptr);
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, x11.root()), nullptr);
     if (!tree)
         return false;
     bool shown = false;
     const xcb_window_t *children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree) && !shown; ++i) {
-        xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-            c, xcb_get_window_attributes(c, children[i]), nullptr);
+        xcb_get_window_attributes_reply_t *attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
         const bool popup = attributes && attributes->override_redirect &&
                            attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         std::free(attributes);

@@ -2,13 +2,12 @@
 // selection of screen 0 and docks every icon that asks, side by side in a strip at the
 // top left of the screen.
 //
-// Prints "ready <strip window id>" once it owns the selection and "docked <window id> <x> <y>" for each icon,
-// at the icon's place on the screen.
-#include <xcb/xcb.h>
-
+// Prints "ready <strip window id>" once it owns the selection and "docked <window id> <x> <y>" for
+// each icon, at the icon's place on the screen.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -19,7 +18,7 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
     xcb_intern_atom_reply_t *reply =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return result;
 }
@@ -34,9 +33,10 @@ int main()
     xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t strip = xcb_generate_id(c);
     const uint32_t values[] = {screen->white_pixel, 1,
-                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, strip, screen->root, 0, 0, iconSide * 8, iconSide,
-                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                                   XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, strip, screen->root, 0, 0, iconSide * 8, iconSide, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     xcb_map_window(c, strip);
 

@@ -69,7 +69,8 @@ QWidget *SceneWindows::openReader(const QUuid &clip)
     if (!found)
         window->resize(780, 900);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QObject::tr("Reader"));
+    if (window->windowTitle().isEmpty())
+        window->setWindowTitle(QObject::tr("Reader"));
     installMenuBar(window);
     m_readers.insert(clip, window);
     present(window);

@@ -1,0 +1,76 @@
+#include "ui/shell/SceneWindows.h"
+
+#include "shell/LogLines.h"
+#include "shell/PanelFixture.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Windows
+{
+    Windows()
+    {
+        registry.setWindow(QStringLiteral("library"), [this](ShellContext &) {
+            ++made;
+            auto *window = new QMainWindow;
+            window->setWindowTitle(QStringLiteral("Quillmoor"));
+            return window;
+        });
+        registry.setReader([](ShellContext &, const Clip &clip) {
+            auto *window = new QLabel(clip.text);
+            window->setWindowTitle(QStringLiteral("Reader"));
+            return window;
+        });
+    }
+
+    PanelFixture fixture;
+    ShellRegistry registry;
+    int made = 0;
+    SceneWindows windows{registry, fixture.context, [] {
+                             auto *bar = new QMenuBar;
+                             bar->addMenu(QStringLiteral("Quillmoor"));
+                             return bar;
+                         }};
+};
+
+TEST(SceneWindows, ANamedWindowIsMadeOnceAndRaisedAgain)
+{
+    Windows scene;
+    QWidget *first = scene.windows.open(QStringLiteral("library"));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    first->hide();
+    EXPECT_EQ(scene.windows.open(QStringLiteral("library")), first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(scene.made, 1);
+    EXPECT_FALSE(static_cast<QMainWindow *>(first)->menuBar()->actions().isEmpty());
+}
+
+TEST(SceneWindows, AWindowNotBuiltYetIsOnlyLogged)
+{
+    Windows scene;
+    LogLines log;
+    EXPECT_EQ(scene.windows.open(QStringLiteral("skills")), nullptr);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("\"skills\" is not available")).size(), 1);
+}
+
+TEST(SceneWindows, OneReaderPerClipAndAnEmptyOneForAMissingClip)
+{
+    Windows scene;
+    const Clip clip = scene.fixture.copy(QStringLiteral("https://example.com/read"));
+    QWidget *reader = scene.windows.openReader(clip.id);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(static_cast<QLabel *>(reader)->text(), clip.text);
+    EXPECT_EQ(scene.windows.openReader(clip.id), reader);
+    QWidget *missing = scene.windows.openReader(QUuid::createUuid());
+    ASSERT_TRUE(missing);
+    EXPECT_NE(missing, reader);
+    EXPECT_FALSE(qobject_cast<QLabel *>(missing));
+}
+
+} // namespace
