@@ -228,6 +228,7 @@ void ClipCard::inputsChanged()
     m_record = FaceRecords::of(*m_input);
     setCardShelf(this, shownTab);
     setAccessibleName(m_input->strings().title);
+    setAccessibleDescription(m_clip.pinned ? tr("Pinned") : QString());
     // A face that no longer shows a web picture lets go of it.
     qDeleteAll(m_remote);
     m_remote.clear();
