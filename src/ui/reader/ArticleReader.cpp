@@ -1,6 +1,7 @@
 #include "ui/reader/ArticleReader.h"
 
 #include "clips/Clock.h"
+#include "clips/Log.h"
 #include "library/LibraryModel.h"
 #include "platform/UrlOpener.h"
 #include "store/Database.h"
@@ -192,7 +193,10 @@ void ArticleReader::build()
 
     m_observation = m_model.store().observe(
         m_initial.id, this, [this](const std::optional<Clip> &clip) { takeClip(clip); },
-        [](const DatabaseError &) {});
+        // The reader keeps the clip it last had.
+        [](const DatabaseError &error) {
+            qCWarning(Log::ui) << "reader stopped following its clip:" << error.message();
+        });
 }
 
 const Clip &ArticleReader::shown() const

@@ -1,0 +1,52 @@
+#include "PictureResponder.h"
+#include "library/LibraryTestSupport.h"
+#include "present/MarkdownPieces.h"
+#include "ui/cards/DocumentObjects.h"
+#include "ui/cards/MarkdownDocument.h"
+#include "ui/kit/RemoteImageCache.h"
+
+#include <QBuffer>
+#include <QTextDocument>
+#include <QThreadPool>
+
+namespace {
+
+QByteArray png(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST(DocumentPictures, AsksTheWebCacheForWebPicturesOnly)
+{
+    PictureResponder responder;
+    responder.serve(QStringLiteral("/bird.png"), PictureResponder::picture(png(400, 200)));
+    QTemporaryDir folder;
+    QThreadPool decoders;
+    RemoteImageCache cache(folder.path(), decoders);
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setTextWidth(200);
+    auto *objects = new DocumentObjects(document, &cache, Appearance::Light);
+    MarkdownDocument builder(document, objects, Appearance::Light);
+    const QString markdown = QStringLiteral("![bird](%1)\n\n![local](file:///etc/hosts)\n\n"
+                                            "![odd](javascript:alert(1))")
+                                 .arg(responder.url(QStringLiteral("/bird.png")).toString());
+    for (const MarkdownPiece &piece : MarkdownPieces::of(MarkdownBlocks::parse(markdown)))
+        builder.append(piece);
+    const qreal placeholders = document.size().height();
+
+    ASSERT_TRUE(eventually([&] { return objects->picturesShown() == 1; }));
+    EXPECT_EQ(responder.requests(QStringLiteral("/bird.png")), 1);
+    // The picture, 200 wide at 2:1, is lower than its 160 pt placeholder.
+    EXPECT_NEAR(document.size().height(), placeholders - DocumentObjects::placeholderHeight + 100,
+                1);
+    EXPECT_FALSE(document.toHtml().contains(u"file:///etc/hosts"));
+}
+
+} // namespace
