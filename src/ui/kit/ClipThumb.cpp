@@ -1,6 +1,7 @@
 #include "ui/kit/ClipThumb.h"
 
 #include "ui/kit/Checkerboard.h"
+#include "ui/kit/KitAccessibility.h"
 #include "ui/kit/KitImages.h"
 #include "ui/kit/PictureFill.h"
 #include "ui/kit/Symbols.h"
@@ -101,6 +102,8 @@ ClipThumb::ClipThumb(KitImages &images, qreal side, QWidget *parent)
     , m_side(side)
     , m_remote(images.remote())
 {
+    // The row or card around the thumbnail reads the clip; the picture adds nothing.
+    KitAccessibility::install();
     setFixedSize(sizeHint());
     connect(&images.thumbnails(), &Thumbnail::loaded, this, [this](const QUrl &file) {
         if (m_clip.imageURL && QUrl(*m_clip.imageURL) == file)

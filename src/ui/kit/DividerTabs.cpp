@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
@@ -21,6 +22,8 @@ constexpr int trailingGap = 24;
 constexpr int lift = 4;
 // Arrows show only when the tabs overflow by more than this.
 constexpr int fitTolerance = 1;
+// How far inwards the ground behind an arrow fades out.
+constexpr int fadeLength = 14;
 
 std::optional<int> positiveCount(const DividerTabs::Counts &counts, const QString &key)
 {
@@ -55,6 +58,37 @@ protected:
     {
         QPainter(this).fillRect(rect(), QColor(0, 0, 0, 20));
     }
+};
+
+// The window's ground behind an arrow, solid at the strip's end and fading inwards, so that
+// tabs slide out of sight under the arrow instead of peeking around its circle.
+class EdgeFade : public QWidget
+{
+public:
+    EdgeFade(Qt::Edge edge, QWidget *parent)
+        : QWidget(parent)
+        , m_edge(edge)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QColor ground = palette().color(QPalette::Window);
+        QColor clear = ground;
+        clear.setAlpha(0);
+        const bool leading = m_edge == Qt::LeftEdge;
+        const qreal solid = qreal(width() - fadeLength) / width();
+        QLinearGradient fade(leading ? 0 : width(), 0, leading ? width() : 0, 0);
+        fade.setColorAt(0, ground);
+        fade.setColorAt(solid, ground);
+        fade.setColorAt(1, clear);
+        QPainter(this).fillRect(rect(), fade);
+    }
+
+private:
+    Qt::Edge m_edge;
 };
 
 } // namespace
@@ -128,6 +162,8 @@ DividerTabs::DividerTabs(qreal height, qreal fontSize, QWidget *parent)
     , m_rowLayout(new QHBoxLayout(m_row))
     , m_leadingArrow(new DividerArrow(QStringLiteral("chevron.left"), this))
     , m_trailingArrow(new DividerArrow(QStringLiteral("chevron.right"), this))
+    , m_leadingFade(new EdgeFade(Qt::LeftEdge, this))
+    , m_trailingFade(new EdgeFade(Qt::RightEdge, this))
     , m_rule(new BottomRule(this))
     , m_scrollAnimation(new QPropertyAnimation(m_scroll->horizontalScrollBar(), "value", this))
 {
@@ -147,6 +183,11 @@ DividerTabs::DividerTabs(qreal height, qreal fontSize, QWidget *parent)
     m_scrollAnimation->setDuration(Theme::Motion::settle.durationMs());
     connect(m_leadingArrow, &QAbstractButton::clicked, this, [this] { scrollToEdge(true); });
     connect(m_trailingArrow, &QAbstractButton::clicked, this, [this] { scrollToEdge(false); });
+    // Each arrow shows only while there is more to see on its side.
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &DividerTabs::refreshArrows);
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            &DividerTabs::refreshArrows);
     refreshArrows();
 }
 
@@ -230,7 +271,17 @@ void DividerTabs::setReduceMotion(bool reduce)
 
 bool DividerTabs::arrowsShown() const
 {
+    return leadingArrowShown() || trailingArrowShown();
+}
+
+bool DividerTabs::leadingArrowShown() const
+{
     return !m_leadingArrow->isHidden();
+}
+
+bool DividerTabs::trailingArrowShown() const
+{
+    return !m_trailingArrow->isHidden();
 }
 
 QWidget *DividerTabs::tab(const LibraryScope &scope) const
@@ -280,9 +331,14 @@ void DividerTabs::refreshArrows()
 {
     const int content = m_row->minimumSizeHint().width();
     const int visible = m_scroll->viewport()->width();
-    const bool shown = visible > 0 && content > visible + fitTolerance;
-    m_leadingArrow->setVisible(shown);
-    m_trailingArrow->setVisible(shown);
+    const bool overflows = visible > 0 && content > visible + fitTolerance;
+    const QScrollBar *bar = m_scroll->horizontalScrollBar();
+    const bool leading = overflows && bar->value() > bar->minimum();
+    const bool trailing = overflows && bar->value() < bar->maximum();
+    m_leadingArrow->setVisible(leading);
+    m_leadingFade->setVisible(leading);
+    m_trailingArrow->setVisible(trailing);
+    m_trailingFade->setVisible(trailing);
 }
 
 void DividerTabs::placeOverlays()
@@ -291,7 +347,12 @@ void DividerTabs::placeOverlays()
     const int top = (height() - arrow.height()) / 2;
     m_leadingArrow->setGeometry(QRect(QPoint(0, top), arrow));
     m_trailingArrow->setGeometry(QRect(QPoint(width() - arrow.width(), top), arrow));
+    const int fade = arrow.width() + fadeLength;
+    m_leadingFade->setGeometry(0, 0, fade, height());
+    m_trailingFade->setGeometry(width() - fade, 0, fade, height());
     m_rule->setGeometry(0, height() - 1, width(), 1);
+    m_leadingFade->raise();
+    m_trailingFade->raise();
     m_leadingArrow->raise();
     m_trailingArrow->raise();
     m_rule->raise();
@@ -319,11 +380,10 @@ void DividerTabs::scrollToEdge(bool leading)
 {
     if (m_tabs.isEmpty())
         return;
-    const QWidget *edgeTab = leading ? m_tabs.first() : m_tabs.last();
+    // To the very end, so the end tab stands clear of the arrow, which then hides.
     m_row->layout()->activate();
-    const int target = leading ? edgeTab->geometry().left()
-                               : edgeTab->geometry().right() + 1 - m_scroll->viewport()->width();
-    scrollTo(target, false);
+    const QScrollBar *bar = m_scroll->horizontalScrollBar();
+    scrollTo(leading ? bar->minimum() : bar->maximum(), false);
 }
 
 void DividerTabs::scrollTo(int value, bool animated)

@@ -61,7 +61,11 @@ public:
     void setSelection(const LibraryScope &scope);
     void setReduceMotion(bool reduce);
 
+    // Whether either arrow shows; each shows only while the tabs overflow by more than a
+    // pixel and there is more to see on its side.
     bool arrowsShown() const;
+    bool leadingArrowShown() const;
+    bool trailingArrowShown() const;
     // The tab of a scope, or null; for hosts and tests that reach a tab directly.
     QWidget *tab(const LibraryScope &scope) const;
     QScrollArea *scrollArea() const;
@@ -98,6 +102,8 @@ private:
     QList<DividerTab *> m_tabs;
     DividerArrow *m_leadingArrow;
     DividerArrow *m_trailingArrow;
+    QWidget *m_leadingFade;
+    QWidget *m_trailingFade;
     QWidget *m_rule;
     QPropertyAnimation *m_scrollAnimation;
 };

@@ -173,6 +173,52 @@ TEST_F(DividerTabsWidget, ArrowsShowOnlyWhenTheTabsOverflowByTwoPixels)
     EXPECT_TRUE(strip.arrowsShown());
 }
 
+TEST_F(DividerTabsWidget, EachArrowShowsOnlyWhileThereIsMoreOnItsSide)
+{
+    showAt(300);
+    QScrollBar *bar = strip.scrollArea()->horizontalScrollBar();
+    EXPECT_FALSE(strip.leadingArrowShown());
+    EXPECT_TRUE(strip.trailingArrowShown());
+    bar->setValue(bar->maximum() / 2);
+    EXPECT_TRUE(strip.leadingArrowShown());
+    EXPECT_TRUE(strip.trailingArrowShown());
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(strip.leadingArrowShown());
+    EXPECT_FALSE(strip.trailingArrowShown());
+}
+
+// Within the faint ring an arrow's edge draws, as tabs are much further off.
+bool isGround(const QColor &colour)
+{
+    const QColor ground(0xECE9E3);
+    return std::max({std::abs(colour.red() - ground.red()),
+                     std::abs(colour.green() - ground.green()),
+                     std::abs(colour.blue() - ground.blue())}) <= 3;
+}
+
+TEST_F(DividerTabsWidget, NoTabPeeksOutAroundAnArrow)
+{
+    QPalette ground = strip.palette();
+    ground.setColor(QPalette::Window, QColor(0xECE9E3));
+    strip.setPalette(ground);
+    showAt(300);
+    QScrollBar *bar = strip.scrollArea()->horizontalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const QImage image = strip.grab().toImage();
+    const int right = image.width() - 1;
+    const int circleMiddle = DividerArrow(QStringLiteral("chevron.right")).sizeHint().width() / 2;
+    // Beside the circles, above them and below them the strip shows only its ground.
+    for (int y = 0; y < image.height() - 1; ++y) {
+        for (const int x : {0, 1, right - 1, right}) {
+            ASSERT_TRUE(isGround(image.pixelColor(x, y))) << x << "," << y;
+        }
+    }
+    for (const int x : {circleMiddle, right - circleMiddle}) {
+        EXPECT_TRUE(isGround(image.pixelColor(x, 1))) << x;
+        EXPECT_TRUE(isGround(image.pixelColor(x, image.height() - 3))) << x;
+    }
+}
+
 TEST_F(DividerTabsWidget, AClickedTabIsSelectedAndScrolledIntoView)
 {
     showAt(300);
@@ -209,10 +255,11 @@ TEST_F(DividerTabsWidget, ArrowsScrollToTheFirstAndLastTab)
     const auto arrows = strip.findChildren<DividerArrow *>();
     ASSERT_EQ(arrows.size(), 2);
     QTest::mouseClick(arrows[1], Qt::LeftButton);
-    EXPECT_EQ(bar->value(), bar->maximum() - 16);
+    EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_TRUE(tabInView(LibraryScope::agents()));
     QTest::mouseClick(arrows[0], Qt::LeftButton);
-    EXPECT_EQ(bar->value(), 16);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(tabInView(LibraryScope::all()));
 }
 
 TEST_F(DividerTabsWidget, TheTrailingArrowWithoutTrailingTabsGoesToTheLastItem)

@@ -6,6 +6,7 @@
 #include "ui/kit/RemoteImage.h"
 #include "ui/kit/Theme.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -58,6 +59,22 @@ TEST_F(PictureWidgetsTest, hiddenThumbLoadsNothing)
     thumb.setClip(linkWithPicture(QStringLiteral("/og.png")));
     QTest::qWait(200);
     EXPECT_EQ(responder.requests(QStringLiteral("/og.png")), 0);
+}
+
+TEST_F(PictureWidgetsTest, thumbIsPassedOverByScreenReadersInsideItsRow)
+{
+    QWidget row;
+    row.setAccessibleName(QStringLiteral("Why paper index cards, 3 min"));
+    auto *thumb = new ClipThumb(images, 40, &row);
+    thumb->setClip(linkWithPicture(QStringLiteral("/og.png")));
+    row.show();
+    QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(thumb);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->state().invisible);
+    EXPECT_EQ(picture->role(), QAccessible::NoRole);
+    EXPECT_TRUE(picture->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(picture->childCount(), 0);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(&row)->state().invisible);
 }
 
 TEST_F(PictureWidgetsTest, imageThumbShowsSymbolUntilItsFileAppearsAndDecodes)

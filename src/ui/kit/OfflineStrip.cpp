@@ -1,0 +1,101 @@
+#include "ui/kit/OfflineStrip.h"
+
+#include "ui/kit/Symbols.h"
+#include "ui/kit/Theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+constexpr qreal idealWidth = 720;
+
+qreal textLeft()
+{
+    return OfflineStrip::horizontalPadding + OfflineStrip::symbolSide + OfflineStrip::spacing;
+}
+
+QRectF textBounds(qreal width)
+{
+    const qreal room = std::max<qreal>(1, width - textLeft() - OfflineStrip::horizontalPadding);
+    return QFontMetricsF(Theme::Font::meta())
+        .boundingRect(QRectF(0, 0, room, 1e6), textFlags, OfflineStrip::text());
+}
+
+} // namespace
+
+OfflineStrip::OfflineStrip(QWidget *parent)
+    : QWidget(parent)
+{
+    setFont(Theme::Font::meta());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setAccessibleName(text());
+    hide();
+}
+
+void OfflineStrip::setMessage(const std::optional<QString> &message)
+{
+    setVisible(message.has_value());
+}
+
+QString OfflineStrip::text()
+{
+    return tr("Can't reach Quillmoor right now. Everything is safe on this device; sorting and "
+              "sync resume on their own.");
+}
+
+qreal OfflineStrip::heightAt(qreal width)
+{
+    return 2 * verticalPadding + std::max(symbolSide, textBounds(width).height());
+}
+
+void OfflineStrip::paint(QPainter &painter, const QRectF &rect, Appearance appearance)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::pressboard.resolve(appearance));
+    painter.drawRoundedRect(rect, cornerRadius, cornerRadius);
+
+    const QRectF bounds = textBounds(rect.width());
+    const qreal middle = rect.center().y();
+    Symbols::paint(
+        painter,
+        QRectF(rect.left() + horizontalPadding, middle - symbolSide / 2, symbolSide, symbolSide),
+        QStringLiteral("icloud.slash"), Theme::ink3.resolve(appearance));
+    painter.setFont(Theme::Font::meta());
+    painter.setPen(Theme::ink2.resolve(appearance));
+    painter.drawText(QRectF(rect.left() + textLeft(), middle - bounds.height() / 2,
+                            bounds.width() + 1, bounds.height()),
+                     textFlags, text());
+    painter.restore();
+}
+
+bool OfflineStrip::hasHeightForWidth() const
+{
+    return true;
+}
+
+int OfflineStrip::heightForWidth(int width) const
+{
+    return int(std::ceil(heightAt(width)));
+}
+
+QSize OfflineStrip::sizeHint() const
+{
+    return {int(idealWidth), heightForWidth(int(idealWidth))};
+}
+
+QSize OfflineStrip::minimumSizeHint() const
+{
+    return {int(textLeft() + horizontalPadding), heightForWidth(int(idealWidth))};
+}
+
+void OfflineStrip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter, rect(), appearanceOf(palette()));
+}

@@ -1,0 +1,104 @@
+#include "ui/kit/EmptySlot.h"
+#include "ui/kit/GuideLabel.h"
+#include "ui/kit/OfflineStrip.h"
+#include "ui/kit/Theme.h"
+
+#include <QDir>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QPalette paletteOf(Appearance appearance)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, Theme::drawer.resolve(appearance));
+    palette.setColor(QPalette::WindowText, Theme::ink.resolve(appearance));
+    palette.setColor(QPalette::Base, Theme::paper.resolve(appearance));
+    palette.setColor(QPalette::Text, Theme::ink.resolve(appearance));
+    return palette;
+}
+
+struct Board
+{
+    QWidget board;
+    OfflineStrip *strip = new OfflineStrip(&board);
+    EmptySlot *slot = new EmptySlot(
+        QStringLiteral("magnifyingglass"), QStringLiteral("No matches"),
+        QStringLiteral("Nothing in your library matches \u201Cinvoice march\u201D. Try fewer "
+                       "words, or look on every shelf."),
+        &board);
+    EmptySlot *bare = new EmptySlot(QStringLiteral("pin"), QStringLiteral("Nothing pinned"),
+                                    QStringLiteral("Pin a clip to keep it here."), &board);
+
+    explicit Board(Appearance appearance)
+    {
+        board.setPalette(paletteOf(appearance));
+        board.setAutoFillBackground(true);
+        board.resize(870, 440);
+        auto *today = new GuideLabel(QStringLiteral("Today"), QStringLiteral("calendar"), &board);
+        today->setGeometry(24, 24, 300, today->sizeHint().height());
+        auto *earlier = new GuideLabel(QStringLiteral("Earlier this week"), QString(), &board);
+        earlier->setGeometry(340, 24, 300, earlier->sizeHint().height());
+        strip->setMessage(QStringLiteral("offline"));
+        strip->setGeometry(24, 60, 822, strip->heightForWidth(822));
+        slot->addAction(QStringLiteral("Clear search"));
+        slot->addAction(QStringLiteral("All shelves"));
+        slot->setGeometry(0, 124, 435, slot->heightForWidth(435));
+        bare->setGeometry(435, 124, 435, bare->heightForWidth(435));
+        board.show();
+    }
+
+    QImage picture(qreal ratio) const
+    {
+        QImage image(board.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        QPainter painter(&image);
+        const_cast<QWidget &>(board).render(&painter);
+        return image;
+    }
+};
+
+void expectNear(const QImage &image, QPoint point, const QColor &expected, const char *what)
+{
+    const QColor actual = image.pixelColor(point);
+    const int worst = std::max({std::abs(actual.red() - expected.red()),
+                                std::abs(actual.green() - expected.green()),
+                                std::abs(actual.blue() - expected.blue())});
+    EXPECT_LE(worst, 2) << what << ": " << actual.name().toStdString() << " instead of "
+                        << expected.name().toStdString() << " at " << point.x() << "," << point.y();
+}
+
+class BlocksGallery : public testing::TestWithParam<Appearance>
+{};
+
+TEST_P(BlocksGallery, DrawsTheHeadingsNoticeAndEmptyPanels)
+{
+    const Appearance appearance = GetParam();
+    const QString name =
+        appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+    Board board(appearance);
+    const QImage image = board.picture(1);
+    QDir().mkpath(QStringLiteral(KIT_PICTURES_DIR));
+    ASSERT_TRUE(image.save(QStringLiteral(KIT_PICTURES_DIR "/blocks-%1.png").arg(name)));
+    ASSERT_TRUE(
+        board.picture(2).save(QStringLiteral(KIT_PICTURES_DIR "/blocks-%1@2x.png").arg(name)));
+
+    const QColor pressboard = Theme::pressboard.resolve(appearance);
+    const QRect strip = board.strip->geometry();
+    expectNear(image, QPoint(strip.left() + 6, strip.center().y()), pressboard, "strip");
+    const EmptySlot::Geometry parts =
+        EmptySlot::geometry(QRectF(board.slot->rect()), QStringLiteral("No matches"),
+                            board.slot->accessibleDescription(), QSizeF(1, 32));
+    expectNear(image, board.slot->pos() + parts.panel.topLeft().toPoint() + QPoint(8, 40),
+               pressboard, "empty panel");
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, BlocksGallery,
+                         testing::Values(Appearance::Light, Appearance::Dark),
+                         [](const testing::TestParamInfo<Appearance> &info) {
+                             return info.param == Appearance::Dark ? "Dark" : "Light";
+                         });
+
+} // namespace
