@@ -86,9 +86,9 @@ void paint(QPainter &painter, const Record &record, const QRectF &rect, const Fa
     const qreal right = strip.right() - (theme.detailsButton ? FaceFoot::detailsRoom : 0);
     const qreal room = std::max(0.0, right - strip.left());
     const auto [codeWidth, trailingWidth] = widths(record, room);
-    const qreal line = lineHeight(record, codeWidth);
-    const qreal top = strip.center().y() - line / 2;
-    // Both texts stand on one baseline.
+    // The line stands where every other card has its foot, level with the details button.
+    const qreal footCentre = rect.bottom() - FaceFoot::bottomInset - FaceFoot::height() / 2;
+    const qreal top = std::max(strip.top(), footCentre - lineHeight(record, codeWidth) / 2);
     const qreal baseline = top + record.code.firstBaseline(codeWidth);
     record.code.paint(painter, QPointF(strip.left(), top), codeWidth, theme.appearance);
     record.trailing.paint(

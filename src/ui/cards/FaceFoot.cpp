@@ -37,6 +37,13 @@ QString FaceFoot::shelfMeta(const CardTab &tab, const std::optional<QString> &re
     return joined({tab.words(), rest});
 }
 
+QRectF FaceFoot::detailsArea(const QRectF &card)
+{
+    const qreal centre = card.bottom() - bottomInset - height() / 2;
+    return {card.right() - detailsRight - detailsSide, centre - detailsSide / 2, detailsSide,
+            detailsSide};
+}
+
 qreal FaceFoot::height()
 {
     return QFontMetricsF(FontSpec::meta().font()).height();

@@ -21,6 +21,12 @@ struct FaceFoot
 {
     // Kept clear at the right end for the host's details button.
     static constexpr qreal detailsRoom = 30;
+    // Where the card puts its details button: at the right end of the foot line, which stands
+    // this far above the card's bottom edge.
+    static constexpr qreal bottomInset = 14;
+    static constexpr qreal detailsSide = 22;
+    static constexpr qreal detailsRight = 8;
+    static QRectF detailsArea(const QRectF &card);
     static constexpr qreal gap = 8;
 
     CardText lead;

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -23,6 +25,23 @@ constexpr qreal lineSpacing = 2;
 QString tr(const char *text)
 {
     return QCoreApplication::translate("FileFace", text);
+}
+
+constexpr qsizetype iconCacheLimit = 256;
+
+// Icons by file type, looked up once: repainting a grid must not ask the theme each time.
+QIcon iconOf(const QString &path)
+{
+    static QHash<QString, QIcon> icons;
+    const QFileInfo info(path);
+    const QString key = info.suffix().isEmpty() ? info.fileName() : info.suffix().toLower();
+    auto found = icons.constFind(key);
+    if (found == icons.constEnd()) {
+        if (icons.size() >= iconCacheLimit)
+            icons.clear();
+        found = icons.insert(key, FileGlyph::iconFor(path, QApplication::style()));
+    }
+    return *found;
 }
 
 qreal columnHeight(const Record &record, qreal width)
@@ -57,7 +76,7 @@ void paint(QPainter &painter, const Record &record, const QRectF &rect, const Fa
 {
     const QRectF inner = rect.adjusted(padding, padding, -padding, -padding);
     const QRectF icon(inner.left(), inner.top() + rowTop, FileGlyph::side, FileGlyph::side);
-    FileGlyph::iconFor(record.path, QApplication::style()).paint(&painter, icon.toRect());
+    iconOf(record.path).paint(&painter, icon.toRect());
     const qreal x = icon.right() + iconGap;
     const qreal width = std::max(0.0, inner.right() - x);
     qreal y = icon.center().y() - columnHeight(record, width) / 2;

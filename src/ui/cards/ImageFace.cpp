@@ -27,6 +27,7 @@ constexpr qreal chipEnd = 4;
 constexpr qreal chipSpacing = 6;
 constexpr qreal chipRadius = 9;
 constexpr qreal chipInset = 10;
+constexpr qreal chipOpacity = 0.86;
 constexpr qreal symbolGap = 6;
 // A full picture is as tall as it is wide when the card fits its content.
 constexpr qreal fullAspect = 1;
@@ -86,7 +87,7 @@ void paintChip(QPainter &painter, const Record &record, const QRectF &rect, cons
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Theme::ink3.withOpacity(0.18).resolve(theme.appearance), 0.5));
-    painter.setBrush(Theme::paper.withOpacity(0.86).resolve(theme.appearance));
+    painter.setBrush(Theme::paper.withOpacity(chipOpacity).resolve(theme.appearance));
     painter.drawRoundedRect(chip, chipRadius, chipRadius);
     painter.restore();
     qreal x = chip.left() + chipSide;
@@ -94,6 +95,17 @@ void paintChip(QPainter &painter, const Record &record, const QRectF &rect, cons
         parts[i]->paint(painter, QPointF(x, chip.top() + chipEnd), widths[i], theme.appearance);
         x += widths[i] + chipSpacing;
     }
+}
+
+// The details button stands on the picture; a disc of the chip's material keeps it legible.
+void paintButtonBacking(QPainter &painter, const QRectF &rect, const FaceTheme &theme)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Theme::ink3.withOpacity(0.18).resolve(theme.appearance), 0.5));
+    painter.setBrush(Theme::paper.withOpacity(chipOpacity).resolve(theme.appearance));
+    painter.drawEllipse(FaceFoot::detailsArea(rect));
+    painter.restore();
 }
 
 void paintNoPicture(QPainter &painter, const Record &record, const QRectF &rect,
@@ -175,6 +187,8 @@ void paint(QPainter &painter, const Record &record, const QRectF &rect, const Fa
         FacePicture::paint(painter, rect, rect, record.picture, theme);
         if (record.chip)
             paintChip(painter, record, rect, theme);
+        if (theme.detailsButton)
+            paintButtonBacking(painter, rect, theme);
         return;
     case Layout::NoPicture:
         paintNoPicture(painter, record, rect, theme);

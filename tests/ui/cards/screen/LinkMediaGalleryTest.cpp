@@ -22,9 +22,17 @@ Clip of(ClipKind kind, const QString &text, const std::function<void(Clip &)> &c
     return clip;
 }
 
-void onShelf(ClipCard &card)
+// Every card names its shelf, as in the library.
+QList<CardGallery::Entry> shelved(QList<CardGallery::Entry> entries)
 {
-    card.setShowsShelf(true);
+    for (CardGallery::Entry &entry : entries) {
+        entry.setup = [setup = entry.setup](ClipCard &card) {
+            card.setShowsShelf(true);
+            if (setup)
+                setup(card);
+        };
+    }
+    return entries;
 }
 
 class LinkMediaGallery : public testing::TestWithParam<Appearance>
@@ -158,6 +166,16 @@ protected:
             {u"not a colour"_s, of(ClipKind::Color, u"oklch(70% 0.1 200)"_s)},
             {u"colour, throwaway"_s,
              of(ClipKind::Color, u"#2E8B57"_s, [](Clip &c) { c.tier = Tier::Ephemeral; })},
+            {u"colour, details button"_s,
+             of(ClipKind::Color, u"#5856D6"_s, [](Clip &c) { c.collection = Collection::Code; }),
+             [](ClipCard &card) { card.setOpenAction([] {}); }},
+            {u"image, details button"_s,
+             of(ClipKind::Image, u"Image · 800×1200\n\nReceipt"_s,
+                [portrait](Clip &c) {
+                    c.imageURL = portrait;
+                    c.collection = Collection::Shop;
+                }),
+             [](ClipCard &card) { card.setOpenAction([] {}); }},
         };
     }
 
@@ -166,15 +184,7 @@ protected:
 
 TEST_P(LinkMediaGallery, DrawsEveryLinkVariant)
 {
-    QList<CardGallery::Entry> entries = links();
-    for (CardGallery::Entry &entry : entries) {
-        const auto setup = entry.setup;
-        entry.setup = [setup](ClipCard &card) {
-            onShelf(card);
-            if (setup)
-                setup(card);
-        };
-    }
+    const QList<CardGallery::Entry> entries = shelved(links());
     gallery.shoot(u"links"_s, GetParam(), entries, 4,
                   [&](const QImage &shot, const QList<ClipCard *> &cards) {
                       // The library picture shows; the one from elsewhere gives a plain card.
@@ -189,9 +199,7 @@ TEST_P(LinkMediaGallery, DrawsEveryLinkVariant)
 
 TEST_P(LinkMediaGallery, DrawsEveryMediaFace)
 {
-    QList<CardGallery::Entry> entries = media();
-    for (CardGallery::Entry &entry : entries)
-        entry.setup = onShelf;
+    const QList<CardGallery::Entry> entries = shelved(media());
     gallery.shoot(
         u"media"_s, GetParam(), entries, 4,
         [&](const QImage &shot, const QList<ClipCard *> &cards) {
