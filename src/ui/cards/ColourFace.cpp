@@ -1,10 +1,12 @@
 #include "ui/cards/ColourFace.h"
 
 #include "present/ClipDisplay.h"
-#include "ui/cards/FaceFoot.h"
+#include "ui/cards/CardFoot.h"
+#include "ui/cards/FaceFrame.h"
 #include "ui/kit/IndexCard.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -26,16 +28,26 @@ float unit(double value)
     return float(std::clamp(value, 0.0, 1.0));
 }
 
+qreal metaHeight()
+{
+    return QFontMetricsF(FontSpec::meta().font()).height();
+}
+
 qreal lineHeight(const Record &record, qreal width)
 {
-    return std::max(record.code.height(width), FaceFoot::height());
+    return std::max(record.code.height(width), metaHeight());
+}
+
+qreal naturalWidth(const ShelfMeta::Record &line, qreal room)
+{
+    return line.word.naturalWidth(room) + line.rest.naturalWidth(room);
 }
 
 // Both texts whole when they fit; else the shorter stays whole and the longer is cut.
 std::pair<qreal, qreal> widths(const Record &record, qreal room)
 {
     qreal code = record.code.naturalWidth(room);
-    qreal trailing = record.trailing.naturalWidth(room);
+    qreal trailing = naturalWidth(record.trailing, room);
     const qreal between = trailing > 0 ? gap : 0;
     if (code + between + trailing <= room)
         return {code, trailing};
@@ -65,7 +77,7 @@ Record record(const FaceInput &input)
                            FontSpec{14, QFont::Normal, Theme::Design::Monospaced}, Theme::ink);
     const std::optional<QString> note =
         input.clip.tier == Tier::Ephemeral ? tr("Throwaway · 30 days") : strings.source;
-    record.trailing = CardText(FaceFoot::shelfMeta(input.tab, note), FontSpec::meta(), Theme::ink2);
+    record.trailing = ShelfMeta::of(input.tab, note);
     return record;
 }
 
@@ -83,18 +95,18 @@ void paint(QPainter &painter, const Record &record, const QRectF &rect, const Fa
 
     const QRectF strip(rect.left() + side, swatch.bottom(), rect.width() - 2 * side,
                        rect.bottom() - swatch.bottom());
-    const qreal right = strip.right() - (theme.detailsButton ? FaceFoot::detailsRoom : 0);
+    const qreal right = strip.right() - (theme.detailsButton ? CardFoot::detailsRoom : 0);
     const qreal room = std::max(0.0, right - strip.left());
     const auto [codeWidth, trailingWidth] = widths(record, room);
     // The line stands where every other card has its foot, level with the details button.
-    const qreal footCentre = rect.bottom() - FaceFoot::bottomInset - FaceFoot::height() / 2;
+    const qreal footCentre = rect.bottom() - FaceFrame::padding - metaHeight() / 2;
     const qreal top = std::max(strip.top(), footCentre - lineHeight(record, codeWidth) / 2);
     const qreal baseline = top + record.code.firstBaseline(codeWidth);
     record.code.paint(painter, QPointF(strip.left(), top), codeWidth, theme.appearance);
-    record.trailing.paint(
-        painter,
-        QPointF(right - trailingWidth, baseline - record.trailing.firstBaseline(trailingWidth)),
-        trailingWidth, theme.appearance);
+    const qreal metaAscent = QFontMetricsF(FontSpec::meta().font()).ascent();
+    ShelfMeta::paint(painter, record.trailing,
+                     QPointF(right - trailingWidth, baseline - metaAscent), trailingWidth,
+                     theme.appearance);
 }
 
 qreal height(const Record &record, qreal width)

@@ -4,6 +4,7 @@
 #include "ui/cards/CardText.h"
 #include "ui/cards/FaceInput.h"
 #include "ui/cards/FaceTheme.h"
+#include "ui/cards/ShelfMeta.h"
 
 #include <QRectF>
 
@@ -22,7 +23,7 @@ struct Record
     std::optional<ClipColor> colour;
     CardText code;
     // The shelf word, then "Throwaway · 30 days" or the source.
-    CardText trailing;
+    ShelfMeta::Record trailing;
 
     friend bool operator==(const Record &, const Record &) = default;
 };

@@ -2,6 +2,7 @@
 
 #include "present/ClipDisplay.h"
 #include "present/TextHelpers.h"
+#include "ui/cards/FaceFrame.h"
 #include "ui/kit/FileGlyph.h"
 
 #include <QApplication>
@@ -16,8 +17,6 @@ namespace FileFace {
 
 namespace {
 
-constexpr qreal padding = 14;
-constexpr qreal footGap = 12;
 constexpr qreal rowTop = 4;
 constexpr qreal iconGap = 12;
 constexpr qreal lineSpacing = 2;
@@ -67,14 +66,14 @@ Record record(const FaceInput &input)
     record.title = CardText(strings.title, FontSpec::cardTitle(), Theme::ink).highlight(input.word);
     if (strings.detail.type == ClipDisplay::Detail::Type::Text)
         record.detail = CardText(strings.detail.text, FontSpec::meta(), Theme::ink2);
-    record.foot = FaceFoot::of(input.tab, strings.source,
+    record.foot = CardFoot::of(input.tab, strings.source,
                                CardText(tr("Paste as file"), FontSpec::meta(), Theme::ink2));
     return record;
 }
 
 void paint(QPainter &painter, const Record &record, const QRectF &rect, const FaceTheme &theme)
 {
-    const QRectF inner = rect.adjusted(padding, padding, -padding, -padding);
+    const QRectF inner = FaceFrame::inner(rect);
     const QRectF icon(inner.left(), inner.top() + rowTop, FileGlyph::side, FileGlyph::side);
     iconOf(record.path).paint(&painter, icon.toRect());
     const qreal x = icon.right() + iconGap;
@@ -83,12 +82,12 @@ void paint(QPainter &painter, const Record &record, const QRectF &rect, const Fa
     y += record.title.paint(painter, QPointF(x, y), width, theme.appearance);
     if (!record.detail.isEmpty())
         record.detail.paint(painter, QPointF(x, y + lineSpacing), width, theme.appearance);
-    record.foot.paint(painter, inner, theme);
+    CardFoot::paint(painter, record.foot, inner, theme);
 }
 
-qreal height(const Record &, qreal)
+qreal height(const Record &record, qreal)
 {
-    return padding + rowTop + FileGlyph::side + footGap + FaceFoot::height() + padding;
+    return FaceFrame::height(rowTop + FileGlyph::side, record.foot);
 }
 
 } // namespace FileFace

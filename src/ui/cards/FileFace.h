@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/cards/CardFoot.h"
 #include "ui/cards/CardText.h"
-#include "ui/cards/FaceFoot.h"
 #include "ui/cards/FaceInput.h"
 #include "ui/cards/FaceTheme.h"
 
@@ -18,7 +18,7 @@ struct Record
     QString path;
     CardText title;
     CardText detail;
-    FaceFoot foot;
+    CardFoot::Record foot;
 
     friend bool operator==(const Record &, const Record &) = default;
 };

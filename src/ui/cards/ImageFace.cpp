@@ -2,11 +2,14 @@
 
 #include "present/ClipDisplay.h"
 #include "ui/cards/ClipCardFace.h"
+#include "ui/cards/FaceFrame.h"
 #include "ui/cards/FacePicture.h"
+#include "ui/cards/FacePieces.h"
 #include "ui/cards/ImageSize.h"
 #include "ui/kit/Symbols.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -15,8 +18,6 @@ namespace ImageFace {
 
 namespace {
 
-constexpr qreal padding = 14;
-constexpr qreal footGap = 12;
 constexpr qreal minimumPicture = 60;
 constexpr qreal hairline = 0.5;
 constexpr qreal captionSide = 12;
@@ -37,11 +38,25 @@ QString tr(const char *text)
     return QCoreApplication::translate("ImageFace", text);
 }
 
+qreal metaHeight()
+{
+    return QFontMetricsF(FontSpec::meta().font()).height();
+}
+
+// Where the card puts its details button: 22 across, 8 in from the right edge, level with the
+// foot line 14 above the bottom edge.
+QRectF detailsButtonArea(const QRectF &card)
+{
+    constexpr qreal side = 22;
+    const qreal centre = card.bottom() - FaceFrame::padding - metaHeight() / 2;
+    return {card.right() - 8 - side, centre - side / 2, side, side};
+}
+
 qreal captionHeight(const Record &record, qreal width)
 {
     const qreal inner = width - 2 * captionSide;
-    return captionEnd + record.title.height(inner) + captionSpacing + record.caption.height(inner) +
-           captionEnd;
+    return captionEnd + record.title.height(inner) + captionSpacing +
+           ShelfMeta::height(record.caption) + captionEnd;
 }
 
 void paintWide(QPainter &painter, const Record &record, const QRectF &rect, const FaceTheme &theme)
@@ -56,15 +71,14 @@ void paintWide(QPainter &painter, const Record &record, const QRectF &rect, cons
     const qreal x = rect.left() + captionSide;
     qreal y = area.bottom() + captionEnd;
     y += record.title.paint(painter, QPointF(x, y), inner, theme.appearance) + captionSpacing;
-    record.caption.paint(painter, QPointF(x, y),
-                         inner - (theme.detailsButton ? FaceFoot::detailsRoom : 0),
-                         theme.appearance);
+    ShelfMeta::paint(painter, record.caption, QPointF(x, y),
+                     inner - (theme.detailsButton ? CardFoot::detailsRoom : 0), theme.appearance);
 }
 
 void paintChip(QPainter &painter, const Record &record, const QRectF &rect, const FaceTheme &theme)
 {
     const qreal room = rect.width() - 2 * chipInset - 2 * chipSide -
-                       (theme.detailsButton ? FaceFoot::detailsRoom : 0);
+                       (theme.detailsButton ? CardFoot::detailsRoom : 0);
     QList<const CardText *> parts;
     for (const CardText *part : {&record.chipWord, &record.chipLabel, &record.chipText}) {
         if (!part->isEmpty())
@@ -81,7 +95,7 @@ void paintChip(QPainter &painter, const Record &record, const QRectF &rect, cons
         used += width + chipSpacing;
     }
     used -= chipSpacing;
-    const qreal lineHeight = FaceFoot::height();
+    const qreal lineHeight = metaHeight();
     const QRectF chip(rect.left() + chipInset, rect.bottom() - chipInset - lineHeight - 2 * chipEnd,
                       used + 2 * chipSide, lineHeight + 2 * chipEnd);
     painter.save();
@@ -104,21 +118,21 @@ void paintButtonBacking(QPainter &painter, const QRectF &rect, const FaceTheme &
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Theme::ink3.withOpacity(0.18).resolve(theme.appearance), 0.5));
     painter.setBrush(Theme::paper.withOpacity(chipOpacity).resolve(theme.appearance));
-    painter.drawEllipse(FaceFoot::detailsArea(rect));
+    painter.drawEllipse(detailsButtonArea(rect));
     painter.restore();
 }
 
 void paintNoPicture(QPainter &painter, const Record &record, const QRectF &rect,
                     const FaceTheme &theme)
 {
-    const QRectF inner = rect.adjusted(padding, padding, -padding, -padding);
+    const QRectF inner = FaceFrame::inner(rect);
     const qreal lineHeight = record.title.height(inner.width());
     const qreal symbol = lineHeight;
     Symbols::paint(painter, QRectF(inner.left(), inner.top(), symbol, symbol),
                    QStringLiteral("photo"), Theme::ink.resolve(theme.appearance));
     const qreal x = inner.left() + symbol + symbolGap;
     record.title.paint(painter, QPointF(x, inner.top()), inner.right() - x, theme.appearance);
-    record.foot.paint(painter, inner, theme);
+    CardFoot::paint(painter, record.foot, inner, theme);
 }
 
 } // namespace
@@ -152,15 +166,12 @@ Record record(const FaceInput &input)
     record.title = CardText(strings.title, titleFont, Theme::ink).highlight(input.word);
     switch (record.layout) {
     case Layout::Wide:
-        record.caption = CardText(
-            FaceFoot::shelfMeta(input.tab,
-                                tr("Screenshot · %1 × %2").arg(size->width()).arg(size->height())),
-            FontSpec::meta(), Theme::ink2);
+        record.caption = ShelfMeta::of(
+            input.tab, tr("Screenshot · %1 × %2").arg(size->width()).arg(size->height()));
         break;
     case Layout::Full: {
         const QString recognised = recognisedText(input.clip.text);
-        record.chipWord =
-            CardText(input.tab.words().value_or(QString()), FontSpec::meta(), Theme::ink2);
+        record.chipWord = ShelfMeta::of(input.tab, std::nullopt).word;
         if (!recognised.isEmpty()) {
             record.chipLabel = CardText(tr("Text"), FontSpec::meta(), Theme::ink2);
             FontSpec bold = FontSpec::meta();
@@ -171,7 +182,7 @@ Record record(const FaceInput &input)
         break;
     }
     case Layout::NoPicture:
-        record.foot = FaceFoot::shared(input, strings);
+        record.foot = FacePieces::foot(input, strings, FacePieces::when(input, strings));
         break;
     }
     return record;
@@ -206,8 +217,7 @@ qreal height(const Record &record, qreal width)
     case Layout::NoPicture:
         break;
     }
-    return padding + record.title.height(width - 2 * padding) + footGap + FaceFoot::height() +
-           padding;
+    return FaceFrame::height(record.title.height(FaceFrame::innerWidth(width)), record.foot);
 }
 
 } // namespace ImageFace

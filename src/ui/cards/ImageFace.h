@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/cards/CardFoot.h"
 #include "ui/cards/CardText.h"
-#include "ui/cards/FaceFoot.h"
 #include "ui/cards/FaceInput.h"
 #include "ui/cards/FaceTheme.h"
 
@@ -25,13 +25,13 @@ struct Record
     std::optional<QUrl> picture;
     CardText title;
     // The wide caption's second line: "Code · Screenshot · 1200 × 800".
-    CardText caption;
+    ShelfMeta::Record caption;
     // The full picture's chip: the shelf word, then "Text" and the recognised text.
     bool chip = false;
     CardText chipWord;
     CardText chipLabel;
     CardText chipText;
-    FaceFoot foot;
+    CardFoot::Record foot;
 
     friend bool operator==(const Record &, const Record &) = default;
 };

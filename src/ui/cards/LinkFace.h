@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/cards/CardFoot.h"
 #include "ui/cards/CardText.h"
-#include "ui/cards/FaceFoot.h"
 #include "ui/cards/FaceInput.h"
+#include "ui/cards/FacePieces.h"
 #include "ui/cards/FaceTheme.h"
 
 #include <QRectF>
@@ -28,20 +29,16 @@ struct Record
     // The server's summary, on the plain card.
     CardText summary;
     // Under a picture off the read shelf: the shelf word, the site and the tag.
-    CardText shelfLine;
-    // Under a picture on the read shelf, and on the reading card: the reading value, the
-    // minutes and whether the link is unread.
-    bool readingLine = false;
-    CardText shelfWord;
+    ShelfMeta::Record shelfLine;
+    // Under a picture on the read shelf.
+    std::optional<FacePieces::ReadingLine> readingLine;
+    // The reading card's stars and, under them, the reason.
     std::optional<int> stars;
-    CardText minutes;
-    bool unread = false;
-    // On the reading card, under the stars.
     CardText reason;
     // The document card's extension and host.
     QString ext;
     CardText host;
-    FaceFoot foot;
+    CardFoot::Record foot;
 
     friend bool operator==(const Record &, const Record &) = default;
 };

@@ -2,7 +2,6 @@
 
 #include "present/ClipDisplay.h"
 #include "ui/cards/ClipCardFace.h"
-#include "ui/cards/FaceFoot.h"
 #include "ui/cards/FacePicture.h"
 #include "ui/kit/Shapes.h"
 
@@ -31,7 +30,7 @@ qreal columnHeight(const Record &record, qreal width)
 {
     const qreal inner = width - 2 * side;
     return end + std::max(record.owner.height(inner), record.name.height(inner)) + spacing +
-           record.shelfLine.height(inner) + shelfBottom + spacing + pillHeight + end;
+           ShelfMeta::height(record.shelfLine) + shelfBottom + spacing + pillHeight + end;
 }
 
 void paintName(QPainter &painter, const Record &record, QPointF at, qreal width,
@@ -66,9 +65,10 @@ Record record(const FaceInput &input)
     record.owner =
         CardText(strings.titlePrefix.value_or(QString()), FontSpec::cardTitle(), Theme::ink2);
     record.name = CardText(strings.title, FontSpec::cardTitle(), Theme::ink).highlight(input.word);
-    record.shelfLine = CardText(
-        FaceFoot::shelfMeta(input.tab, input.clip.summary.value_or(tr("Agent Skills repository"))),
-        FontSpec::meta(), Theme::ink2);
+    // An empty summary leaves the shelf word alone rather than end on a separator.
+    const QString summary = input.clip.summary.value_or(tr("Agent Skills repository"));
+    record.shelfLine =
+        ShelfMeta::of(input.tab, summary.isEmpty() ? std::nullopt : std::optional(summary));
     record.pill = CardText(tr("Install…"), FontSpec{13, QFont::DemiBold}, Theme::paper);
     return record;
 }
@@ -88,7 +88,8 @@ void paint(QPainter &painter, const Record &record, const QRectF &rect, const Fa
     qreal y = top + end;
     paintName(painter, record, QPointF(x, y), inner, theme.appearance);
     y += std::max(record.owner.height(inner), record.name.height(inner)) + spacing;
-    y += record.shelfLine.paint(painter, QPointF(x, y), inner, theme.appearance);
+    ShelfMeta::paint(painter, record.shelfLine, QPointF(x, y), inner, theme.appearance);
+    y += ShelfMeta::height(record.shelfLine);
     paintPill(painter, record, QPointF(x, y + shelfBottom + spacing), theme.appearance);
 }
 

@@ -3,6 +3,7 @@
 #include "ui/cards/CardText.h"
 #include "ui/cards/FaceInput.h"
 #include "ui/cards/FaceTheme.h"
+#include "ui/cards/ShelfMeta.h"
 
 #include <QRectF>
 #include <QUrl>
@@ -23,7 +24,7 @@ struct Record
     // "owner/", quieter, then the repository's name.
     CardText owner;
     CardText name;
-    CardText shelfLine;
+    ShelfMeta::Record shelfLine;
     CardText pill;
 
     friend bool operator==(const Record &, const Record &) = default;

@@ -14,6 +14,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A shelf line as it reads: the tab's word, then the rest.
+QString lineText(const ShelfMeta::Record &line)
+{
+    return line.word.text() + line.rest.text();
+}
+
 class LinkFaceTest : public testing::Test
 {
 protected:
@@ -113,7 +119,7 @@ TEST_F(LinkFaceTest, AnUnfiledPageShowsItsBareAddressHostAndTime)
     EXPECT_EQ(record.title.maxLines, 2);
     EXPECT_EQ(record.source.text(), u"example.com"_s);
     EXPECT_TRUE(record.summary.isEmpty());
-    EXPECT_EQ(record.foot.lead.text(), u"example.com"_s);
+    EXPECT_EQ(lineText(record.foot.line), u"example.com"_s);
     EXPECT_EQ(record.foot.trailing.text(), u"5 min"_s);
 }
 
@@ -133,7 +139,7 @@ TEST_F(LinkFaceTest, APlainCardShowsTheSummaryAndMarksTheSearchWord)
     EXPECT_EQ(record.title.marks, (QList<TextRange>{{0, 4}}));
     EXPECT_EQ(record.summary.marks, (QList<TextRange>{{4, 4}}));
     EXPECT_TRUE(record.source.marks.isEmpty());
-    EXPECT_EQ(record.foot.lead.text(), u"Code · Rust Blog · rust"_s);
+    EXPECT_EQ(lineText(record.foot.line), u"Code · Rust Blog · rust"_s);
 }
 
 TEST_F(LinkFaceTest, ADocumentCardNamesTheFileAndItsHost)
@@ -161,7 +167,7 @@ TEST_F(LinkFaceTest, AReadingCardShowsStarsAndReasonOnlyWithAValue)
     EXPECT_EQ(record.title.font, FontSpec::readTitle());
     EXPECT_EQ(record.stars, std::nullopt);
     EXPECT_TRUE(record.reason.isEmpty());
-    EXPECT_EQ(record.foot.lead.text(), u"12 min"_s);
+    EXPECT_EQ(lineText(record.foot.line), u"12 min"_s);
     EXPECT_TRUE(record.foot.unreadDot);
 
     clip.readingValue = 4;
@@ -170,7 +176,7 @@ TEST_F(LinkFaceTest, AReadingCardShowsStarsAndReasonOnlyWithAValue)
     record = face(clip, CardTab::onShelf(Collection::Read));
     EXPECT_EQ(record.stars, 4);
     EXPECT_EQ(record.reason.text(), u"Clear and short"_s);
-    EXPECT_TRUE(record.foot.lead.isEmpty());
+    EXPECT_TRUE(record.foot.line.isEmpty());
     EXPECT_FALSE(record.foot.unreadDot);
 }
 
@@ -184,20 +190,21 @@ TEST_F(LinkFaceTest, APictureCardCarriesTheShelfLineOrTheReadingLine)
     });
     LinkFace::Record record = face(clip, CardTab::onShelf(Collection::Tools));
     EXPECT_EQ(record.picture, QUrl(u"https://cdn.example/a.jpg"_s));
-    EXPECT_FALSE(record.readingLine);
-    EXPECT_EQ(record.shelfLine.text(), u"Tools · Example · recipes"_s);
-    EXPECT_EQ(face(clip).shelfLine.text(), u"Example · recipes"_s);
+    EXPECT_FALSE(record.readingLine.has_value());
+    EXPECT_EQ(lineText(record.shelfLine), u"Tools · Example · recipes"_s);
+    EXPECT_EQ(lineText(face(clip).shelfLine), u"Example · recipes"_s);
 
     clip.collection = Collection::Read;
     clip.readingValue = 3;
     clip.readingMinutes = 7;
     record = face(clip);
-    EXPECT_TRUE(record.readingLine);
-    EXPECT_TRUE(record.shelfWord.isEmpty()) << "a card without a tab names no shelf";
-    EXPECT_EQ(record.stars, 3);
-    EXPECT_EQ(record.minutes.text(), u"7 min"_s);
-    EXPECT_TRUE(record.unread);
-    EXPECT_EQ(face(clip, CardTab::onShelf(Collection::Read)).shelfWord.text(), u"Read"_s);
+    ASSERT_TRUE(record.readingLine);
+    EXPECT_TRUE(record.readingLine->word.isEmpty()) << "a card without a tab names no shelf";
+    EXPECT_EQ(record.readingLine->stars, 3);
+    EXPECT_EQ(record.readingLine->minutes.text(), u"7 min"_s);
+    EXPECT_TRUE(record.readingLine->unread);
+    EXPECT_EQ(lineText(face(clip, CardTab::onShelf(Collection::Read)).readingLine->word),
+              u"Read"_s);
 }
 
 class SkillRepoFaceTest : public LinkFaceTest
@@ -220,14 +227,14 @@ TEST_F(SkillRepoFaceTest, ReadsOwnerSlashNameOverWhatTheRepositoryIs)
     EXPECT_EQ(record.name.text(), u"tools"_s);
     EXPECT_EQ(record.name.marks, (QList<TextRange>{{0, 3}}));
     EXPECT_TRUE(record.owner.marks.isEmpty());
-    EXPECT_EQ(record.shelfLine.text(), u"Skills · Agent Skills repository"_s);
+    EXPECT_EQ(lineText(record.shelfLine), u"Skills · Agent Skills repository"_s);
     EXPECT_EQ(record.pill.text(), u"Install…"_s);
     EXPECT_EQ(record.picture, std::nullopt);
 
     record = repo([](Clip &c) { c.summary = u"Release helpers"_s; }, CardTab::none());
-    EXPECT_EQ(record.shelfLine.text(), u"Release helpers"_s);
+    EXPECT_EQ(lineText(record.shelfLine), u"Release helpers"_s);
     // An empty summary leaves the shelf word alone rather than a dangling separator.
-    EXPECT_EQ(repo([](Clip &c) { c.summary = QString(); }).shelfLine.text(), u"Skills"_s);
+    EXPECT_EQ(lineText(repo([](Clip &c) { c.summary = QString(); }).shelfLine), u"Skills"_s);
 }
 
 TEST_F(SkillRepoFaceTest, ShowsAPictureOnlyWhenTheCardMayDrawOne)

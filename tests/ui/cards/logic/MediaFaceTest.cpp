@@ -14,6 +14,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A shelf line as it reads: the tab's word, then the rest.
+QString lineText(const ShelfMeta::Record &line)
+{
+    return line.word.text() + line.rest.text();
+}
+
 class MediaFaceTest : public testing::Test
 {
 protected:
@@ -97,8 +103,8 @@ TEST_F(MediaFaceTest, AWidePictureIsCaptionedWithItsShelfAndSize)
         ImageFace::record(input(clip, CardTab::onShelf(Collection::Reference), u"sales"_s));
     EXPECT_EQ(record.title.text(), u"Sales dashboard"_s);
     EXPECT_EQ(record.title.marks, (QList<TextRange>{{0, 5}}));
-    EXPECT_EQ(record.caption.text(), u"Reference · Screenshot · 1200 × 800"_s);
-    EXPECT_EQ(ImageFace::record(input(clip)).caption.text(), u"Screenshot · 1200 × 800"_s);
+    EXPECT_EQ(lineText(record.caption), u"Reference · Screenshot · 1200 × 800"_s);
+    EXPECT_EQ(lineText(ImageFace::record(input(clip)).caption), u"Screenshot · 1200 × 800"_s);
 }
 
 TEST_F(MediaFaceTest, AFullPictureShowsTheRecognisedTextOnAChip)
@@ -184,12 +190,13 @@ TEST_F(MediaFaceTest, AColoursStripNamesItsShelfAndAThrowawayClip)
 {
     Clip clip = CardSamples::clip(ClipKind::Color, u"#336699"_s);
     clip.sourceApp = u"org.inkscape.Inkscape"_s;
-    EXPECT_EQ(ColourFace::record(input(clip)).trailing.text(),
+    EXPECT_EQ(lineText(ColourFace::record(input(clip)).trailing),
               display.names.of(clip.sourceApp).value_or(QString()));
     clip.tier = Tier::Ephemeral;
-    EXPECT_EQ(ColourFace::record(input(clip)).trailing.text(), u"Throwaway · 30 days"_s);
-    EXPECT_EQ(ColourFace::record(input(clip, CardTab::onShelf(Collection::Code))).trailing.text(),
-              u"Code · Throwaway · 30 days"_s);
+    EXPECT_EQ(lineText(ColourFace::record(input(clip)).trailing), u"Throwaway · 30 days"_s);
+    EXPECT_EQ(
+        lineText(ColourFace::record(input(clip, CardTab::onShelf(Collection::Code))).trailing),
+        u"Code · Throwaway · 30 days"_s);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "CardGallery.h"
 
+#include "ui/cards/ClipCardFace.h"
 #include "ui/kit/IndexCard.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
@@ -8,6 +9,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 CardGallery::CardGallery()
     : m_imagesFolder(m_root.filePath(QStringLiteral("images")))
@@ -76,8 +81,22 @@ QImage CardGallery::shoot(const QString &name, Appearance appearance, const QLis
     }
     sheet.show();
     sheet.grab();
-    // Library pictures decode on worker threads; give them a moment to arrive.
-    QTest::qWait(200);
+    // Library pictures decode on worker threads; wait until every one a card may show is in,
+    // however busy the machine.
+    QList<QUrl> pictures;
+    for (const Entry &entry : entries) {
+        if (const std::optional<QUrl> url = ClipCardFace::imageURL(entry.clip, m_imagesFolder);
+            url && url->isLocalFile())
+            pictures.append(*url);
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(pictures.cbegin(), pictures.cend(), [&](const QUrl &url) {
+                return m_images->thumbnails().load(url).has_value();
+            });
+        },
+        10000))
+        << "the library pictures did not decode";
     QCoreApplication::processEvents();
     const QImage shot = sheet.grab().toImage();
     QDir().mkpath(QStringLiteral(CARDS_PICTURES_DIR));
