@@ -7,14 +7,18 @@
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <array>
+#include <cmath>
 
 namespace {
 
 using Tile = ThumbContent::Tile;
+
+constexpr int tileCacheBytes = 16 * 1024 * 1024;
 
 const std::array<DynamicColor, Monogram::paletteSize> monogramPalette{
     Theme::Platform::orange, Theme::Platform::indigo, Theme::Platform::teal,
@@ -94,6 +98,122 @@ void paintIcon(QPainter &painter, const QRectF &square, const QIcon &icon)
     painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
 }
 
+void paintTile(QPainter &painter, const QRectF &square, const ThumbContent &content,
+               const QImage &remotePicture, const QPalette &palette)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    switch (content.tile) {
+    case Tile::Lock:
+        paintSymbolTile(painter, square, QColor::fromRgbF(0.1f, 0.1f, 0.1f),
+                        QStringLiteral("lock.fill"), 0.38, Qt::white);
+        break;
+    case Tile::Picture:
+        paintPicture(painter, square, content.picture);
+        break;
+    case Tile::Swatch:
+        paintSwatch(painter, square, content.color, palette);
+        break;
+    case Tile::Skills:
+        paintSymbolTile(painter, square, Theme::Platform::purple.resolve(palette),
+                        QStringLiteral("sparkles"), 0.42, Qt::white);
+        break;
+    case Tile::Remote:
+        if (remotePicture.isNull())
+            paintMonogram(painter, square, content.monogram, palette);
+        else
+            paintPicture(painter, square, remotePicture);
+        break;
+    case Tile::AgentIcon:
+        paintIcon(painter, square, content.icon);
+        break;
+    case Tile::Symbol: {
+        QColor fill = Theme::quaternary.resolve(palette);
+        fill.setAlphaF(fill.alphaF() * 0.6f);
+        paintSymbolTile(painter, square, fill, content.symbol, 0.36,
+                        Theme::secondary.resolve(palette));
+        break;
+    }
+    case Tile::Monogram:
+        paintMonogram(painter, square, content.monogram, palette);
+        break;
+    }
+    painter.restore();
+}
+
+// A list repaints the same few tiles on every frame, and a rounded translucent fill or a
+// scaled-down picture costs far more than copying the tile's pixels: each look is drawn once
+// and kept, the least recently drawn going first.
+QCache<QString, QPixmap> &keptTiles()
+{
+    static QCache<QString, QPixmap> tiles(tileCacheBytes);
+    return tiles;
+}
+
+// Everything a tile's pixels depend on.
+QString tileKey(const ThumbContent &content, const QImage &remotePicture, const QPalette &palette,
+                QSize pixels)
+{
+    QString key = QStringLiteral("%1|%2x%3|%4|")
+                      .arg(int(content.tile))
+                      .arg(pixels.width())
+                      .arg(pixels.height())
+                      .arg(int(appearanceOf(palette)));
+    const auto monogram = [&] {
+        return content.monogram.letter + u'|' + QString::number(content.monogram.paletteIndex);
+    };
+    switch (content.tile) {
+    case Tile::Lock:
+    case Tile::Skills:
+        break;
+    case Tile::Picture:
+        key += QString::number(content.picture.cacheKey());
+        break;
+    case Tile::Swatch:
+        key += QStringLiteral("%1,%2,%3,%4")
+                   .arg(content.color.red)
+                   .arg(content.color.green)
+                   .arg(content.color.blue)
+                   .arg(content.color.alpha);
+        break;
+    case Tile::Remote:
+        key += remotePicture.isNull() ? monogram() : QString::number(remotePicture.cacheKey());
+        break;
+    case Tile::AgentIcon:
+        key += QString::number(content.icon.cacheKey());
+        break;
+    case Tile::Symbol:
+        key += content.symbol;
+        break;
+    case Tile::Monogram:
+        key += monogram();
+        break;
+    }
+    return key;
+}
+
+QPixmap keptTile(QSizeF side, qreal ratio, const ThumbContent &content, const QImage &remotePicture,
+                 const QPalette &palette)
+{
+    const QSize pixels = (side * ratio).toSize();
+    const QString key = tileKey(content, remotePicture, palette, pixels);
+    if (const QPixmap *kept = keptTiles().object(key))
+        return *kept;
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintTile(painter, QRectF(QPointF(0, 0), QSizeF(pixels) / ratio), content, remotePicture,
+              palette);
+    painter.end();
+    const int bytes = int(qMin<qint64>(image.sizeInBytes(), tileCacheBytes));
+    auto *tile = new QPixmap(QPixmap::fromImage(std::move(image)));
+    const QPixmap result = *tile;
+    keptTiles().insert(key, tile, bytes);
+    return result;
+}
+
 } // namespace
 
 ClipThumb::ClipThumb(KitImages &images, qreal side, QWidget *parent)
@@ -135,45 +255,18 @@ QSize ClipThumb::sizeHint() const
 void ClipThumb::paint(QPainter &painter, const QRectF &square, const ThumbContent &content,
                       const QImage &remotePicture, const QPalette &palette)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    switch (content.tile) {
-    case Tile::Lock:
-        paintSymbolTile(painter, square, QColor::fromRgbF(0.1f, 0.1f, 0.1f),
-                        QStringLiteral("lock.fill"), 0.38, Qt::white);
-        break;
-    case Tile::Picture:
-        paintPicture(painter, square, content.picture);
-        break;
-    case Tile::Swatch:
-        paintSwatch(painter, square, content.color, palette);
-        break;
-    case Tile::Skills:
-        paintSymbolTile(painter, square, Theme::Platform::purple.resolve(palette),
-                        QStringLiteral("sparkles"), 0.42, Qt::white);
-        break;
-    case Tile::Remote:
-        if (remotePicture.isNull())
-            paintMonogram(painter, square, content.monogram, palette);
-        else
-            paintPicture(painter, square, remotePicture);
-        break;
-    case Tile::AgentIcon:
-        paintIcon(painter, square, content.icon);
-        break;
-    case Tile::Symbol: {
-        QColor fill = Theme::quaternary.resolve(palette);
-        fill.setAlphaF(fill.alphaF() * 0.6f);
-        paintSymbolTile(painter, square, fill, content.symbol, 0.36,
-                        Theme::secondary.resolve(palette));
-        break;
+    // Under a scale or a turn a kept tile would be resampled; draw those afresh.
+    if (painter.worldTransform().type() > QTransform::TxTranslate) {
+        paintTile(painter, square, content, remotePicture, palette);
+        return;
     }
-    case Tile::Monogram:
-        paintMonogram(painter, square, content.monogram, palette);
-        break;
-    }
-    painter.restore();
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QPixmap tile = keptTile(square.size(), ratio, content, remotePicture, palette);
+    // On whole device pixels, so that the copy is not blurred.
+    const QTransform toDevice = painter.deviceTransform();
+    const QPointF corner = toDevice.map(square.topLeft());
+    const QPointF snapped(std::round(corner.x()), std::round(corner.y()));
+    painter.drawPixmap(toDevice.inverted().map(snapped), tile);
 }
 
 void ClipThumb::paintEvent(QPaintEvent *)
