@@ -1,12 +1,13 @@
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"
+#include "common/PngBytes.h"
+#include "library/ImageText.h"
 #include "library/LibraryModel.h"
 #include "platform/TextRecognizer.h"
 #include "store/ClipTable.h"
 #include "store/LibraryMigrations.h"
 #include "store/LibraryStore.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -149,11 +150,7 @@ QByteArray screenshotPng()
         painter.drawText(80, 60 + line * 50,
                          u"Line %1 of a screenshot with some text"_qs.arg(line));
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "png");
-    return png;
+    return pngBytes(image);
 }
 
 // A model over the library of the benchmark's size, with its first list shown.
@@ -183,46 +180,87 @@ struct OpenLibrary
     LibraryModel model;
 };
 
-void reportMainThread(benchmark::State &state, qint64 busy, qint64 latency, qint64 longest)
-{
-    const double runs = double(state.iterations());
-    state.counters["main_ms"] = double(busy) / 1e6 / runs;
-    state.counters["latency_ms"] = double(latency) / 1e6 / runs;
-    state.counters["longest_event_ms"] = double(longest) / 1e6;
-}
-
 bool shows(const QList<Clip> &clips, const QString &hash)
 {
     return std::any_of(clips.begin(), clips.end(),
                        [&](const Clip &clip) { return clip.contentHash == hash; });
 }
 
-// Copy → its row in the list and the recent list.
-void BM_CopyToRow(benchmark::State &state)
+// The main thread's share of a benchmark's iterations: its time handing the work over and
+// handling events until the result showed, the time until it showed, and its longest event.
+class MainThreadTally
+{
+public:
+    // Starts an iteration; the main thread's events count from here.
+    void start()
+    {
+        app().reset();
+        m_timer.start();
+    }
+
+    // Ends the handing over, which the main thread did itself.
+    void handedOver() { m_handing = m_timer.nsecsElapsed(); }
+
+    // Waits until done and counts the iteration.
+    void waitUntil(benchmark::State &state, const std::function<bool()> &done)
+    {
+        OpenLibrary::waitFor(done);
+        m_latency += m_timer.nsecsElapsed();
+        const qint64 spent = m_handing + app().busy;
+        m_busy += spent;
+        m_longest = std::max({m_longest, m_handing, app().longest});
+        state.SetIterationTime(double(spent) / 1e9);
+    }
+
+    void report(benchmark::State &state) const
+    {
+        const double runs = double(state.iterations());
+        state.counters["main_ms"] = double(m_busy) / 1e6 / runs;
+        state.counters["latency_ms"] = double(m_latency) / 1e6 / runs;
+        state.counters["longest_event_ms"] = double(m_longest) / 1e6;
+    }
+
+private:
+    QElapsedTimer m_timer;
+    qint64 m_handing = 0;
+    qint64 m_busy = 0;
+    qint64 m_latency = 0;
+    qint64 m_longest = 0;
+};
+
+// Copies handed to the model → the last one's row in the list and the recent list.
+void copyToRow(benchmark::State &state, int copies)
 {
     OpenLibrary library(int(state.range(0)));
-    qint64 busy = 0;
-    qint64 latency = 0;
-    qint64 longest = 0;
-    int iteration = 0;
+    MainThreadTally tally;
+    int round = 0;
     for (auto _ : state) {
-        const QString text = u"copied text number %1 of run %2"_qs.arg(iteration++)
-                                 .arg(QDateTime::currentMSecsSinceEpoch());
-        const QString hash = ContentHash::ofText(text);
-        app().reset();
-        QElapsedTimer timer;
-        timer.start();
-        library.model.takeCopy(CopyEvent{.text = text, .at = QDateTime::currentDateTimeUtc()});
-        const qint64 handing = timer.nsecsElapsed();
-        OpenLibrary::waitFor([&] {
+        const QString stamp =
+            QString::number(QDateTime::currentMSecsSinceEpoch()) + u'-' + QString::number(round++);
+        tally.start();
+        QString last;
+        for (int index = 0; index < copies; ++index) {
+            last = u"copy %1 of run %2"_qs.arg(index).arg(stamp);
+            library.model.takeCopy(CopyEvent{.text = last, .at = QDateTime::currentDateTimeUtc()});
+        }
+        tally.handedOver();
+        const QString hash = ContentHash::ofText(last);
+        tally.waitUntil(state, [&] {
             return shows(library.model.recent(), hash) && shows(library.model.clips(), hash);
         });
-        latency += timer.nsecsElapsed();
-        busy += handing + app().busy;
-        longest = std::max(longest, app().longest);
-        state.SetIterationTime(double(handing + app().busy) / 1e9);
     }
-    reportMainThread(state, busy, latency, longest);
+    tally.report(state);
+}
+
+void BM_CopyToRow(benchmark::State &state)
+{
+    copyToRow(state, 1);
+}
+
+// Two hundred copies handed over at once → the list and recent list show the last.
+void BM_BurstOfCopies(benchmark::State &state)
+{
+    copyToRow(state, 200);
 }
 
 // A keystroke that sets a query → the rows of that query in the list.
@@ -232,36 +270,54 @@ void searchKeystroke(benchmark::State &state, const QString &query)
     int reads = 0;
     QObject::connect(&library.model.lists().reader(), &StoreReader::rowsRead, &library.model,
                      [&] { ++reads; });
-    qint64 busy = 0;
-    qint64 latency = 0;
-    qint64 longest = 0;
+    MainThreadTally tally;
     for (auto _ : state) {
         const int before = reads;
-        app().reset();
-        QElapsedTimer timer;
-        timer.start();
+        tally.start();
         library.model.setFilter(
             LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .query = query});
-        const qint64 typing = timer.nsecsElapsed();
-        OpenLibrary::waitFor([&] { return reads > before; });
-        latency += timer.nsecsElapsed();
-        busy += typing + app().busy;
-        longest = std::max(longest, app().longest);
-        state.SetIterationTime(double(typing + app().busy) / 1e9);
+        tally.handedOver();
+        tally.waitUntil(state, [&] { return reads > before; });
     }
     state.counters["rows"] = double(library.model.clips().size());
-    reportMainThread(state, busy, latency, longest);
+    tally.report(state);
 }
 
+// A write to the clips → the counts and the daily summary that show it. The main thread's
+// time is all it did meanwhile, the new list included; statements_ms is what the reads take
+// on their own thread.
 void BM_CountsAndSummary(benchmark::State &state)
 {
     OpenLibrary library(int(state.range(0)));
-    const Calendar calendar = Calendar::current();
+    MainThreadTally tally;
+    int round = 0;
     for (auto _ : state) {
+        const int before = library.model.counts().value(u"_all"_qs);
+        const int capturedBefore = library.model.today()->captured;
+        const QString text =
+            u"written %1 at %2"_qs.arg(round++).arg(QDateTime::currentMSecsSinceEpoch());
+        library.store->ingest(Clip{.id = SecureRandom::uuid(),
+                                   .createdAt = QDateTime::currentDateTimeUtc(),
+                                   .kind = ClipKind::Text,
+                                   .text = text,
+                                   .contentHash = ContentHash::ofText(text)});
+        tally.start();
+        tally.handedOver();
+        tally.waitUntil(state, [&] {
+            return library.model.counts().value(u"_all"_qs) > before &&
+                   library.model.today()->captured > capturedBefore;
+        });
+    }
+    tally.report(state);
+    const Calendar calendar = Calendar::current();
+    QElapsedTimer statements;
+    statements.start();
+    for (int run = 0; run < 20; ++run) {
         benchmark::DoNotOptimize(library.store->counts());
         benchmark::DoNotOptimize(
             library.store->today(QDateTime::currentDateTimeUtc(), calendar, 5));
     }
+    state.counters["statements_ms"] = double(statements.nsecsElapsed()) / 1e6 / 20;
 }
 
 // Opening the file and the model until its first list, counts and summary are shown.
@@ -284,44 +340,13 @@ void BM_OpenLibrary(benchmark::State &state)
     }
 }
 
-// Two hundred copies handed over at once → the list and recent list show the last.
-void BM_BurstOfCopies(benchmark::State &state)
-{
-    OpenLibrary library(int(state.range(0)));
-    qint64 busy = 0;
-    qint64 latency = 0;
-    qint64 longest = 0;
-    int round = 0;
-    for (auto _ : state) {
-        const QString stamp =
-            QString::number(QDateTime::currentMSecsSinceEpoch()) + u'-' + QString::number(round++);
-        app().reset();
-        QElapsedTimer timer;
-        timer.start();
-        QString last;
-        for (int index = 0; index < 200; ++index) {
-            last = u"burst %1 copy %2"_qs.arg(stamp).arg(index);
-            library.model.takeCopy(CopyEvent{.text = last, .at = QDateTime::currentDateTimeUtc()});
-        }
-        const qint64 handing = timer.nsecsElapsed();
-        const QString hash = ContentHash::ofText(last);
-        OpenLibrary::waitFor([&] {
-            return shows(library.model.recent(), hash) && shows(library.model.clips(), hash);
-        });
-        latency += timer.nsecsElapsed();
-        busy += handing + app().busy;
-        longest = std::max(longest, app().longest);
-        state.SetIterationTime(double(handing + app().busy) / 1e9);
-    }
-    reportMainThread(state, busy, latency, longest);
-}
-
-// A 1 MB text and a 4K picture copied: the longest the main thread is busy in one go.
+// A 1 MB text and a 4K picture copied, until the picture's text has been read: the
+// longest the main thread is busy in one go is the figure.
 void BM_LargeCopiesStall(benchmark::State &state)
 {
     static const QByteArray screenshot = screenshotPng();
     OpenLibrary library(int(state.range(0)));
-    qint64 longest = 0;
+    MainThreadTally tally;
     int round = 0;
     for (auto _ : state) {
         const QString stamp =
@@ -329,21 +354,21 @@ void BM_LargeCopiesStall(benchmark::State &state)
         const QString text = (u"a long line of copied log output "_qs.repeated(31'000)) + stamp;
         QByteArray png = screenshot;
         png.append(stamp.toUtf8());
-        app().reset();
-        QElapsedTimer timer;
-        timer.start();
+        const QString pictureHash = ContentHash::ofData(png);
+        tally.start();
         library.model.takeCopy(CopyEvent{.text = text, .at = QDateTime::currentDateTimeUtc()});
         library.model.takeCopy(CopyEvent{.image = png,
                                          .imageSize = ImageSize{3840, 2160},
                                          .at = QDateTime::currentDateTimeUtc()});
-        const qint64 handing = timer.nsecsElapsed();
-        const QString pictureHash = ContentHash::ofData(png);
-        OpenLibrary::waitFor([&] { return shows(library.model.recent(), pictureHash); });
-        const qint64 stall = std::max(handing, app().longest);
-        longest = std::max(longest, stall);
-        state.SetIterationTime(double(stall) / 1e9);
+        tally.handedOver();
+        tally.waitUntil(state, [&] {
+            const QList<Clip> &recent = library.model.recent();
+            return std::any_of(recent.begin(), recent.end(), [&](const Clip &clip) {
+                return clip.contentHash == pictureHash && ImageText::hasBeenRead(clip.text);
+            });
+        });
     }
-    state.counters["longest_event_ms"] = double(longest) / 1e6;
+    tally.report(state);
 }
 
 void sizes(benchmark::internal::Benchmark *bench)
@@ -372,11 +397,7 @@ BENCHMARK_CAPTURE(searchKeystroke, infix_fragment, u"uetzalc"_qs)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
-BENCHMARK(BM_CountsAndSummary)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(50);
+BENCHMARK(BM_CountsAndSummary)->Apply(sizes)->Iterations(30);
 BENCHMARK(BM_OpenLibrary)->Apply(sizes)->Iterations(5);
 BENCHMARK(BM_BurstOfCopies)->Apply(sizes)->Iterations(5);
 BENCHMARK(BM_LargeCopiesStall)->Apply(sizes)->Iterations(5);

@@ -2,11 +2,11 @@
 // engines have been idle: Pss before a picture copy, right after its text is read, and
 // 90 s later. Runs in real time.
 #include "clips/CopyEvent.h"
+#include "common/PngBytes.h"
 #include "library/LibraryModel.h"
 #include "platform/TesseractRecognizer.h"
 #include "store/LibraryStore.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -68,11 +68,7 @@ QByteArray screenshotWithText()
             60, 80 + line * 60,
             QStringLiteral("Line %1: the quarterly figures are in the report").arg(line));
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "png");
-    return png;
+    return pngBytes(image);
 }
 
 bool processEventsUntil(const std::function<bool()> &done, int timeoutMs)

@@ -25,13 +25,15 @@ LibraryLists::LibraryLists(LibraryStore &store, QSettings *settings, std::shared
     , m_clock(std::move(clock))
     , m_calendar(std::move(calendar))
     , m_reader(store)
+    , m_overview(store, {.recent = recentLimit, .today = todayLimit}, m_clock, m_calendar)
     , m_filter{.scope = LibraryFilter::Scope::timeline(), .query = {}, .limit = 200}
     , m_readSort(storedReadSort(settings))
 {
     connect(&m_reader, &StoreReader::rowsRead, this, &LibraryLists::takeRows);
     connect(&m_reader, &StoreReader::readFailed, this, &LibraryLists::takeFailure);
+    connect(&m_overview, &OverviewReader::overviewRead, this, &LibraryLists::takeOverview);
+    connect(&m_overview, &OverviewReader::todayRead, this, &LibraryLists::setToday);
     refresh();
-    observeRecent();
     waitForNextDay();
 }
 
@@ -59,24 +61,6 @@ void LibraryLists::setReadSort(LibraryFilter::Sort sort)
     setFilter(m_filter);
 }
 
-void LibraryLists::observeRecent()
-{
-    const LibraryFilter newest{
-        .scope = LibraryFilter::Scope::timeline(), .query = {}, .limit = recentLimit};
-    // The recent list is delivered after every committed burst of writes to the clips: the
-    // moments the counts and the summary can have changed.
-    m_recentObservation = m_store.observe(
-        newest, this,
-        [this](const QList<Clip> &clips) {
-            setRecent(clips);
-            readCounts();
-            readToday();
-        },
-        [](const DatabaseError &error) {
-            qCCritical(Log::store, "recent list failed: %s", error.what());
-        });
-}
-
 void LibraryLists::takeRows(const QList<Clip> &rows)
 {
     m_failureLogged = false;
@@ -92,15 +76,11 @@ void LibraryLists::takeFailure(const DatabaseError &error)
     setListError(error.message());
 }
 
-void LibraryLists::readCounts()
+void LibraryLists::takeOverview(const LibraryOverview &overview)
 {
-    setCounts(logged("counts", [&] { return m_store.counts(); }).value_or(QHash<QString, int>()));
-}
-
-void LibraryLists::readToday()
-{
-    setToday(
-        logged("today", [&] { return m_store.today(m_clock->now(), m_calendar, todayLimit); }));
+    setRecent(overview.recent);
+    setCounts(overview.counts);
+    setToday(overview.today);
 }
 
 void LibraryLists::waitForNextDay()
@@ -109,7 +89,7 @@ void LibraryLists::waitForNextDay()
     const QDateTime tomorrow = m_calendar.startOf(m_calendar.dateOf(now).addDays(1));
     const auto delay = std::chrono::milliseconds(std::max<qint64>(now.msecsTo(tomorrow), 0) + 1);
     m_nextDay = m_clock->after(delay, [this] {
-        readToday();
+        m_overview.readToday();
         waitForNextDay();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "clips/Clip.h"
 #include "clips/Clock.h"
+#include "library/OverviewReader.h"
 #include "library/StoreReader.h"
 #include "store/Calendar.h"
 #include "store/Database.h"
@@ -18,9 +19,9 @@
 class LibraryStore;
 class QSettings;
 
-// What the screens list: the clips of the current filter, read off this thread; the newest
-// clips; and the counts and daily summary, read again only after writes to the clips and
-// when the day changes, never for a change of filter. Main thread only.
+// What the screens list: the clips of the current filter; the newest clips; and the counts
+// and daily summary, read again only after writes to the clips and when the day changes,
+// never for a change of filter. Every read runs off this thread. Main thread only.
 class LibraryLists : public QObject
 {
     Q_OBJECT
@@ -62,11 +63,9 @@ signals:
     void readSortChanged();
 
 private:
-    void observeRecent();
     void takeRows(const QList<Clip> &rows);
     void takeFailure(const DatabaseError &error);
-    void readCounts();
-    void readToday();
+    void takeOverview(const LibraryOverview &overview);
     void waitForNextDay();
 
     void setClips(const QList<Clip> &clips);
@@ -80,6 +79,7 @@ private:
     std::shared_ptr<Clock> m_clock;
     Calendar m_calendar;
     StoreReader m_reader;
+    OverviewReader m_overview;
 
     LibraryFilter m_filter;
     LibraryFilter::Sort m_readSort;
@@ -89,6 +89,5 @@ private:
     QList<Clip> m_recent;
     std::optional<QString> m_listError;
     bool m_failureLogged = false;
-    std::unique_ptr<DatabaseObservation> m_recentObservation;
     std::unique_ptr<Clock::Wait> m_nextDay;
 };

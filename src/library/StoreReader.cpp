@@ -17,11 +17,9 @@ StoreReader::StoreReader(LibraryStore &store, Fetch fetch, QObject *parent)
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start();
-    // A lookup by key of no clip: the cheapest observation of the clip table, kept for its
-    // deliveries alone. Its first one may carry writes made after it started, so it reads
-    // too.
-    m_changes =
-        store.observe(QUuid(), this, [this](const std::optional<Clip> &) { scheduleReread(); });
+    // Its first delivery may carry writes made after it started, so it reads too. Nothing is
+    // read on this thread: the reads run on the worker.
+    m_changes = store.observeChanges(this, [this] { scheduleReread(); });
 }
 
 StoreReader::~StoreReader()

@@ -221,6 +221,16 @@ void Database::notify(const QSet<QString> &changedTables)
     }
 }
 
+std::unique_ptr<DatabaseObservation> Database::observeChanges(const QSet<QString> &tables,
+                                                              QObject *context,
+                                                              std::function<void()> onChange)
+{
+    return startObservation(tables, context, [onChange = std::move(onChange)] {
+        onChange();
+        return true;
+    });
+}
+
 std::unique_ptr<DatabaseObservation> Database::startObservation(const QSet<QString> &tables,
                                                                 QObject *context,
                                                                 std::function<bool()> refresh)

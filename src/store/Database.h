@@ -118,6 +118,12 @@ public:
             std::function<void(const T &)> onResult,
             std::function<void(const DatabaseError &)> onError = {});
 
+    // Calls onChange on context's thread now and again after committed transactions that
+    // changed rows of the given tables, with no read: for an owner that reads elsewhere.
+    // Bursts of commits are absorbed as by observe.
+    std::unique_ptr<DatabaseObservation>
+    observeChanges(const QSet<QString> &tables, QObject *context, std::function<void()> onChange);
+
 private:
     friend class DatabaseObservation;
     struct Listeners;

@@ -139,5 +139,14 @@ QList<Database::Migration> libraryMigrations()
                  "readingValue IS NULL, readingValue DESC, createdAt DESC);\n"));
              ClipTally::create(db);
          }},
+        // The daily summary's lists read their few rows from indexes of only the clips they
+        // can show. The conditions are written as the summary's statements write them.
+        script("v13-summary-orders",
+               QStringLiteral("CREATE INDEX clip_unread_order ON clip("
+                              "COALESCE(userCollection, collection), readingValue IS NULL, "
+                              "readingValue DESC, createdAt DESC) "
+                              "WHERE kind = 'url' AND readAt IS NULL;\n"
+                              "CREATE INDEX clip_skill_order ON clip(createdAt DESC) "
+                              "WHERE skillRepo IS NOT NULL;\n")),
     };
 }

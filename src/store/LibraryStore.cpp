@@ -109,6 +109,12 @@ LibraryStore::observe(const QUuid &id, QObject *context,
                          std::move(onError));
 }
 
+std::unique_ptr<DatabaseObservation> LibraryStore::observeChanges(QObject *context,
+                                                                  std::function<void()> onChange)
+{
+    return m_db->observeChanges({clipTable}, context, std::move(onChange));
+}
+
 void LibraryStore::update(const QUuid &id, const std::function<void(Clip &)> &mutation)
 {
     const QDateTime stamp = now();

@@ -60,6 +60,10 @@ public:
     observe(const QUuid &id, QObject *context,
             std::function<void(const std::optional<Clip> &)> onResult,
             std::function<void(const DatabaseError &)> onError = {});
+    // Calls onChange on context's thread now and after every committed burst of writes to
+    // the clips, without reading them.
+    std::unique_ptr<DatabaseObservation> observeChanges(QObject *context,
+                                                        std::function<void()> onChange);
     void update(const QUuid &id, const std::function<void(Clip &)> &mutation);
     void deleteClip(const QUuid &id);
     void saveRich(const RichText &rich, const QUuid &id);

@@ -2,7 +2,7 @@
 #include "store/ClipTable.h"
 #include "store/ClipTally.h"
 #include "store/LibraryStore.h"
-#include "store/StoreDate.h"
+#include "store/TodayQuery.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,23 +11,8 @@
 
 namespace {
 
-// Visible in every summary: not deleted, and not an agent clip the user has not kept.
-const QString visible = QStringLiteral("deletedAt IS NULL AND NOT (origin = 'agent' AND kept = 0)");
-
-const QString shelf = QStringLiteral("COALESCE(userCollection, collection)");
-
-// The daily card shows the clips of its lists by title and address: a secret is never one.
-const QString notSecret = QStringLiteral("sensitive IS NULL");
-
-constexpr qint64 weekSeconds = 604'800;
-
 // Tags are counted over the newest clips only: each list is decoded in memory.
 constexpr int facetClipLimit = 3000;
-
-int countColumn(const Row &row, const char *column)
-{
-    return int(row.optionalInteger(QLatin1String(column)).value_or(0));
-}
 
 QStringList decodeTags(const QString &json)
 {
@@ -60,34 +45,6 @@ QStringList mostUsedTags(Connection &db, int limit)
         return uses[a] != uses[b] ? uses[a] > uses[b] : a < b;
     });
     return tags.mid(0, limit);
-}
-
-void addTodayCounts(Connection &db, const QString &dayStart, TodaySummary &summary)
-{
-    db.forEachRow(
-        QStringLiteral("SELECT COUNT(*) AS captured, SUM(%1 IS NOT NULL) AS filed, "
-                       "SUM(tier = 'ephemeral') AS faded, SUM(aiState = 'pending') AS sorting "
-                       "FROM clip WHERE %2 AND createdAt >= ?")
-            .arg(shelf, visible),
-        {dayStart}, [&summary](const Row &row) {
-            summary.captured = countColumn(row, "captured");
-            summary.filed = countColumn(row, "filed");
-            summary.faded = countColumn(row, "faded");
-            summary.sorting = countColumn(row, "sorting");
-        });
-}
-
-// The unary plus keeps the shelf indexes out: walking one costs more than today's rows.
-void addTodayShelves(Connection &db, const QString &dayStart, TodaySummary &summary)
-{
-    db.forEachRow(QStringLiteral("SELECT +%1 AS c, COUNT(*) AS n FROM clip\n"
-                                 "WHERE %2 AND createdAt >= ? AND %1 IS NOT NULL\n"
-                                 "GROUP BY c ORDER BY n DESC, c")
-                      .arg(shelf, visible),
-                  {dayStart}, [&summary](const Row &row) {
-                      if (const auto known = fromRawText<Collection>(row.text(QStringLiteral("c"))))
-                          summary.shelves.append({*known, int(row.integer(QStringLiteral("n")))});
-                  });
 }
 
 } // namespace
@@ -134,27 +91,6 @@ LibraryStore::SearchFacets LibraryStore::searchFacets(int limit)
 
 TodaySummary LibraryStore::today(const QDateTime &now, const Calendar &calendar, int limit)
 {
-    const QString dayStart = StoreDate::toText(calendar.startOfDay(now));
-    const QString weekAgo = StoreDate::toText(now.addSecs(-weekSeconds));
-    return m_db->read([&](Connection &db) {
-        TodaySummary summary;
-        addTodayCounts(db, dayStart, summary);
-        addTodayShelves(db, dayStart, summary);
-        summary.toRead = ClipTable::clips(
-            db,
-            QStringLiteral(
-                "SELECT * FROM clip WHERE %1 AND %2 AND %3 = 'read' AND readAt IS NULL AND "
-                "kind = 'url' ORDER BY readingValue IS NULL, readingValue DESC, createdAt DESC "
-                "LIMIT ?")
-                .arg(visible, notSecret, shelf),
-            {limit});
-        summary.newSkills = ClipTable::clips(
-            db,
-            QStringLiteral(
-                "SELECT * FROM clip WHERE %1 AND %2 AND skillRepo IS NOT NULL AND createdAt >= ? "
-                "ORDER BY createdAt DESC LIMIT ?")
-                .arg(visible, notSecret),
-            {weekAgo, limit});
-        return summary;
-    });
+    const TodayQuery::Statements statements = TodayQuery::statements(now, calendar, limit);
+    return m_db->read([&statements](Connection &db) { return TodayQuery::read(db, statements); });
 }

@@ -180,30 +180,44 @@ TEST_F(ClipWrites, ImagesAwaitTextUntilItIsAppended)
     EXPECT_EQ(store->imagesAwaitingText(1).size(), 1);
 }
 
+// An observation that reads a clip, and one that reads nothing, are told alike.
 TEST_F(ClipWrites, ObservationDeliversAfterEveryCommitThatChangedClips)
 {
-    QObject context;
-    int deliveries = 0;
-    const auto observation =
-        store->observe(SecureRandom::uuid(), &context,
-                       [&deliveries](const std::optional<Clip> &) { ++deliveries; });
-    EXPECT_EQ(deliveries, 0) << "never on the caller's own stack";
-    ASSERT_TRUE(processEventsUntil([&] { return deliveries == 1; }));
+    using Start = std::function<std::unique_ptr<DatabaseObservation>(QObject &, int &)>;
+    const QList<std::pair<const char *, Start>> observers{
+        {"reading",
+         [&](QObject &context, int &deliveries) {
+             return store->observe(SecureRandom::uuid(), &context,
+                                   [&deliveries](const std::optional<Clip> &) { ++deliveries; });
+         }},
+        {"changes only",
+         [&](QObject &context, int &deliveries) {
+             return store->observeChanges(&context, [&deliveries] { ++deliveries; });
+         }},
+    };
+    for (const auto &[name, start] : observers) {
+        SCOPED_TRACE(name);
+        QObject context;
+        int deliveries = 0;
+        const auto observation = start(context, deliveries);
+        EXPECT_EQ(deliveries, 0) << "never on the caller's own stack";
+        ASSERT_TRUE(processEventsUntil([&] { return deliveries == 1; }));
 
-    const Clip clip = store->ingest(textClip(u"hello"_s));
-    ASSERT_TRUE(processEventsUntil([&] { return deliveries == 2; }))
-        << "changes to clips the observation does not show count too";
-    store->update(clip.id, [](Clip &c) { c.pinned = true; });
-    ASSERT_TRUE(processEventsUntil([&] { return deliveries == 3; }));
+        const Clip clip = store->ingest(textClip(u"hello %1"_s.arg(QLatin1String(name))));
+        ASSERT_TRUE(processEventsUntil([&] { return deliveries == 2; }))
+            << "changes to clips the observation does not show count too";
+        store->update(clip.id, [](Clip &c) { c.pinned = true; });
+        ASSERT_TRUE(processEventsUntil([&] { return deliveries == 3; }));
 
-    store->update(SecureRandom::uuid(), [](Clip &c) { c.pinned = true; });
-    store->markMediaUploaded(clip.id);
-    store->markMediaUploaded(clip.id);
-    store->setMeta(u"k"_s, u"v"_s);
-    store->saveRich(*RichText::make(QByteArray("x"), std::nullopt), clip.id);
-    store->markSynced({textClip(u"unknown"_s)}, now());
-    processPendingEvents();
-    EXPECT_EQ(deliveries, 3) << "writes that changed no clip row deliver nothing";
+        store->update(SecureRandom::uuid(), [](Clip &c) { c.pinned = true; });
+        store->markMediaUploaded(clip.id);
+        store->markMediaUploaded(clip.id);
+        store->setMeta(u"k"_s, u"v"_s);
+        store->saveRich(*RichText::make(QByteArray("x"), std::nullopt), clip.id);
+        store->markSynced({textClip(u"unknown"_s)}, now());
+        processPendingEvents();
+        EXPECT_EQ(deliveries, 3) << "writes that changed no clip row deliver nothing";
+    }
 }
 
 // Texts of the timeline at each delivery of an observation of it.

@@ -1,5 +1,6 @@
 #include "store/ClipQuery.h"
 #include "store/LibraryMigrations.h"
+#include "store/TodayQuery.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,11 @@ class ListPlan : public testing::Test
 protected:
     QStringList planOf(const LibraryFilter &filter)
     {
-        const SqlQuery query = ClipQuery::build(filter, QDateTime::currentDateTimeUtc(), {});
+        return planOf(ClipQuery::build(filter, QDateTime::currentDateTimeUtc(), {}));
+    }
+
+    QStringList planOf(const SqlQuery &query)
+    {
         return database->read([&query](Connection &db) {
             return db.rows(u"EXPLAIN QUERY PLAN "_s + query.sql, query.arguments,
                            [](const Row &row) { return row.text(u"detail"_s); });
@@ -83,6 +88,31 @@ TEST_F(ListPlan, NarrowListsAndSearchesStayOffTheOrderIndexes)
         const QString plan = planOf(list).join(u" | "_s);
         EXPECT_FALSE(plan.contains(u"clip_list_order"_s) || plan.contains(u"clip_shelf_value"_s))
             << plan.toStdString() << " for " << list.query.toStdString();
+    }
+}
+
+// The daily summary is read again after every write to the clips: each statement reads
+// only today's rows, or walks an index of the few clips its list can show.
+TEST_F(ListPlan, DailySummaryReadsOnlyTheRowsItShowsOrCounts)
+{
+    const TodayQuery::Statements today =
+        TodayQuery::statements(QDateTime::currentDateTimeUtc(), {}, 5);
+    const QList<std::pair<SqlQuery, QString>> statements{
+        {today.counts, u"clip_createdAt"_s},
+        {today.shelves, u"clip_createdAt"_s},
+        {today.toRead, u"clip_unread_order"_s},
+        {today.newSkills, u"clip_skill_order"_s},
+    };
+    for (const auto &[statement, index] : statements) {
+        const QStringList plan = planOf(statement);
+        const QString search = plan.value(0);
+        EXPECT_TRUE(search.startsWith(u"SEARCH clip USING INDEX "_s + index + u' '))
+            << plan.join(u" | "_s).toStdString() << " for " << statement.sql.toStdString();
+        // The shelves are grouped and ranked after the search: a few rows, one per shelf.
+        if (statement.sql != today.shelves.sql) {
+            EXPECT_FALSE(std::any_of(plan.cbegin(), plan.cend(), readsEveryRow))
+                << plan.join(u" | "_s).toStdString();
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "clips/ContentHash.h"
 #include "common/OffscreenGui.h"
+#include "common/PngBytes.h"
 #include "common/QtPrinters.h"
 #include "library/ImageText.h"
 #include "library/LibraryModel.h"
@@ -7,7 +8,6 @@
 #include "store/LibraryFilter.h"
 #include "store/LibraryStore.h"
 
-#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
@@ -48,11 +48,7 @@ protected:
         for (int index = 0; index < lines.size(); ++index)
             painter.drawText(40, 80 + 90 * index, lines[index]);
         painter.end();
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "png");
-        return png;
+        return pngBytes(image);
     }
 
     std::optional<Clip> storedPicture(const QByteArray &png)

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "clips/Clip.h"
+#include "clips/Clock.h"
+#include "store/Calendar.h"
+#include "store/Database.h"
+#include "store/TodaySummary.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QThread>
+
+#include <memory>
+#include <optional>
+
+class LibraryStore;
+
+// The library at a glance: its newest clips, its counts and the daily summary.
+struct LibraryOverview
+{
+    QList<Clip> recent;
+    QHash<QString, int> counts;        // empty when they could not be read
+    std::optional<TodaySummary> today; // absent when it could not be read
+};
+
+// Reads the overview on a thread of its own when it starts and again after every committed
+// burst of writes to the clips, and the daily summary alone when asked, so that the thread
+// that owns the reader never waits for the library. Results reach the owner's thread in
+// the order they were read. Created and used on one thread, which receives the signals.
+class OverviewReader : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Limits
+    {
+        int recent = 0;
+        int today = 0;
+    };
+
+    OverviewReader(LibraryStore &store, Limits limits, std::shared_ptr<Clock> clock,
+                   Calendar calendar, QObject *parent = nullptr);
+    // Waits for a read in progress to end.
+    ~OverviewReader() override;
+
+    // Reads the daily summary again, for a new day.
+    void readToday();
+
+signals:
+    void overviewRead(const LibraryOverview &overview);
+    void todayRead(const std::optional<TodaySummary> &today);
+
+private:
+    std::optional<TodaySummary> today() const;
+    void readRest(const QList<Clip> &recent);
+
+    LibraryStore &m_store;
+    Limits m_limits;
+    std::shared_ptr<Clock> m_clock;
+    Calendar m_calendar;
+    QThread m_thread;
+    QObject *m_worker;
+    std::unique_ptr<DatabaseObservation> m_changes;
+};
