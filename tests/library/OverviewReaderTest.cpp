@@ -1,0 +1,126 @@
+#include "library/OverviewReader.h"
+
+#include "clips/ContentHash.h"
+#include "clips/SecureRandom.h"
+#include "store/LibraryStore.h"
+#include "sync/SyncTestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QSet>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The system's time, noting every thread that asks for it.
+class WatchedClock final : public Clock
+{
+public:
+    QDateTime now() const override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_readers.insert(QThread::currentThread());
+        return SystemClock::shared().now();
+    }
+    std::chrono::steady_clock::time_point monotonic() const override
+    {
+        return SystemClock::shared().monotonic();
+    }
+    std::unique_ptr<Wait> after(std::chrono::milliseconds delay,
+                                std::function<void()> action) override
+    {
+        return SystemClock::shared().after(delay, std::move(action));
+    }
+
+    QSet<QThread *> readers() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_readers;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    mutable QSet<QThread *> m_readers;
+};
+
+Clip textClip(const QString &text)
+{
+    return Clip{.id = SecureRandom::uuid(),
+                .createdAt = QDateTime::currentDateTimeUtc(),
+                .text = text,
+                .contentHash = ContentHash::ofText(text)};
+}
+
+void settle()
+{
+    const QDeadlineTimer pause(100);
+    while (!pause.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+class OverviewReaderTest : public testing::Test
+{
+protected:
+    OverviewReaderTest()
+    {
+        QObject::connect(&reader, &OverviewReader::overviewRead, &reader,
+                         [this](const LibraryOverview &overview) {
+                             overviews.append(overview);
+                             deliveredOn.insert(QThread::currentThread());
+                         });
+        QObject::connect(&reader, &OverviewReader::todayRead, &reader,
+                         [this](const std::optional<TodaySummary> &today) {
+                             todays.append(today);
+                             deliveredOn.insert(QThread::currentThread());
+                         });
+    }
+
+    std::unique_ptr<LibraryStore> store = LibraryStore::openInMemory({});
+    std::shared_ptr<WatchedClock> clock = std::make_shared<WatchedClock>();
+    OverviewReader reader{*store, {.recent = 2, .today = 5}, clock, Calendar::current()};
+    QList<LibraryOverview> overviews;
+    QList<std::optional<TodaySummary>> todays;
+    QSet<QThread *> deliveredOn;
+};
+
+TEST_F(OverviewReaderTest, ReadsOffTheOwnerThreadAgainAfterEachWriteToTheClipsOnly)
+{
+    ASSERT_TRUE(eventually([&] { return overviews.size() == 1; }));
+    EXPECT_TRUE(overviews[0].recent.isEmpty());
+    EXPECT_EQ(overviews[0].today->captured, 0);
+
+    for (const QString &text : {u"one"_s, u"two"_s, u"three"_s}) {
+        const qsizetype before = overviews.size();
+        store->ingest(textClip(text));
+        ASSERT_TRUE(eventually([&] { return overviews.size() == before + 1; }));
+    }
+    settle();
+    ASSERT_EQ(overviews.size(), 4);
+    const LibraryOverview &last = overviews.last();
+    ASSERT_EQ(last.recent.size(), 2);
+    EXPECT_EQ(last.recent[0].text, u"three"_s);
+    EXPECT_EQ(last.counts.value(u"_all"_s), 3);
+    EXPECT_EQ(last.today->captured, 3);
+
+    store->setMeta(u"cursor"_s, u"1"_s);
+    settle();
+    EXPECT_EQ(overviews.size(), 4) << "a write to no clip changes nothing shown";
+    EXPECT_FALSE(clock->readers().contains(QThread::currentThread()));
+    EXPECT_EQ(deliveredOn, QSet<QThread *>{QThread::currentThread()});
+}
+
+TEST_F(OverviewReaderTest, ANewDayReadsTheSummaryAlone)
+{
+    ASSERT_TRUE(eventually([&] { return overviews.size() == 1; }));
+    reader.readToday();
+    ASSERT_TRUE(eventually([&] { return todays.size() == 1; }));
+    EXPECT_EQ(todays[0], overviews[0].today);
+    EXPECT_EQ(overviews.size(), 1);
+    EXPECT_FALSE(clock->readers().contains(QThread::currentThread()));
+}
+
+} // namespace
