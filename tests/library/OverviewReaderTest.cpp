@@ -47,10 +47,10 @@ private:
     mutable QSet<QThread *> m_readers;
 };
 
-Clip textClip(const QString &text)
+Clip textClip(const QString &text, int secondsLater)
 {
     return Clip{.id = SecureRandom::uuid(),
-                .createdAt = QDateTime::currentDateTimeUtc(),
+                .createdAt = QDateTime::currentDateTimeUtc().addSecs(secondsLater),
                 .text = text,
                 .contentHash = ContentHash::ofText(text)};
 }
@@ -93,9 +93,10 @@ TEST_F(OverviewReaderTest, ReadsOffTheOwnerThreadAgainAfterEachWriteToTheClipsOn
     EXPECT_TRUE(overviews[0].recent.isEmpty());
     EXPECT_EQ(overviews[0].today->captured, 0);
 
-    for (const QString &text : {u"one"_s, u"two"_s, u"three"_s}) {
+    const QStringList texts{u"one"_s, u"two"_s, u"three"_s};
+    for (int index = 0; index < texts.size(); ++index) {
         const qsizetype before = overviews.size();
-        store->ingest(textClip(text));
+        store->ingest(textClip(texts[index], index));
         ASSERT_TRUE(eventually([&] { return overviews.size() == before + 1; }));
     }
     settle();
