@@ -8,11 +8,11 @@
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
 #include "store/LibraryStore.h"
-#include "ui/kit/ClipRowWidget.h"
 #include "ui/kit/KitContext.h"
 #include "ui/kit/KitImages.h"
 #include "ui/kit/ThemeAppearance.h"
 #include "ui/shell/MenuPanel.h"
+#include "ui/shell/PanelRowWidget.h"
 #include "ui/shell/QuickPanelHost.h"
 #include "ui/shell/ShellContext.h"
 #include "ui/shell/UrlRouter.h"
@@ -75,11 +75,7 @@ public:
         MenuPanel::Actions actions;
         actions.close = [this] { ++closes; };
         actions.quit = [] {};
-        actions.makeRow = [this](const Clip &clip) {
-            auto *row = new ClipRowWidget(kit);
-            row->setClip(clip);
-            return row;
-        };
+        actions.makeRow = [this](const Clip &clip) { return new PanelRowWidget(clip, kit); };
         return new MenuPanel(context, std::move(actions));
     }
 

@@ -22,7 +22,6 @@
 #include "store/LibraryStore.h"
 #include "store/SharedStore.h"
 #include "sync/SyncEngine.h"
-#include "ui/kit/ClipRowWidget.h"
 #include "ui/kit/KitContext.h"
 #include "ui/kit/KitImages.h"
 #include "ui/kit/ThemeAppearance.h"
@@ -30,6 +29,7 @@
 #include "ui/shell/InstallPrompter.h"
 #include "ui/shell/MenuPanel.h"
 #include "ui/shell/PanelPopup.h"
+#include "ui/shell/PanelRowWidget.h"
 #include "ui/shell/SceneWindows.h"
 #include "ui/shell/SelfTest.h"
 #include "ui/shell/SnapshotRunner.h"
@@ -224,13 +224,14 @@ void ClipMacApp::startShell()
         ShellContext{*m_model, *m_capture, m_settings, *m_kit, *m_appearance, *m_opener, *m_router,
                      m_keyGrabber.get(), nullptr, [this](const QString &name) { openWindow(name); },
                      [this](const QUuid &clip) { m_windows->openReader(clip); }});
+    m_context->clipboard = m_clipboard.get();
     registerScreens(m_registry);
     m_windows =
         std::make_unique<SceneWindows>(m_registry, *m_context, [this] { return makeMenuBar(); });
     m_panel = std::make_unique<PanelPopup>([this] { return makePanel(); }, SystemClock::shared());
-    if (m_registry.quickPanel()) {
+    if (m_registry.quickPanel())
         m_quickPanel = m_registry.quickPanel()(*m_context);
-    } else {
+    if (!m_quickPanel) {
         m_quickPanel = std::make_unique<TrayQuickPanel>(m_settings, m_keyGrabber.get(),
                                                         [this] { togglePanel(QRect()); });
     }
@@ -288,11 +289,7 @@ QWidget *ClipMacApp::makePanel()
     actions.quit = [this] { quit(); };
     if (m_updates->enabled())
         actions.checkForUpdates = [this] { checkForUpdates(); };
-    actions.makeRow = [this](const Clip &clip) {
-        auto *row = new ClipRowWidget(*m_kit);
-        row->setClip(clip);
-        return row;
-    };
+    actions.makeRow = [this](const Clip &clip) { return new PanelRowWidget(clip, *m_kit); };
     return new MenuPanel(*m_context, std::move(actions));
 }
 

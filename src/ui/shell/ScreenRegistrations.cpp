@@ -4,6 +4,7 @@
 #include "ui/kit/KitContext.h"
 #include "ui/kit/KitImages.h"
 #include "ui/reader/ReaderWindow.h"
+#include "ui/shell/QuickPanelAdapter.h"
 #include "ui/shell/ShellContext.h"
 #include "ui/shell/ShellRegistry.h"
 
@@ -26,4 +27,5 @@ QWidget *makeReader(ShellContext &context, const Clip &clip)
 void registerScreens(ShellRegistry &registry)
 {
     registry.setReader(makeReader);
+    registry.setQuickPanel(QuickPanelAdapter::make);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class CaptureController;
+class Clipboard;
 class KeyGrabber;
 class LibraryModel;
 class QSettings;
@@ -35,4 +36,6 @@ struct ShellContext
     std::function<void(const QString &name)> openWindow;
     // Opens the reader of one clip.
     std::function<void(const QUuid &clip)> openReader;
+    // The system clipboard, which capture reads and pastes write.
+    Clipboard *clipboard = nullptr;
 };

@@ -1,0 +1,67 @@
+#include "ui/shell/QuickPanelAdapter.h"
+
+#include "capture/AutoPaste.h"
+#include "capture/CaptureController.h"
+#include "library/LibraryModel.h"
+#include "platform/KeyGrabber.h"
+#include "platform/X11Compositor.h"
+#include "platform/X11FrontWindow.h"
+#include "platform/X11PasteKeyboard.h"
+#include "platform/X11WindowActivator.h"
+#include "ui/kit/KitContext.h"
+#include "ui/quickpanel/QuickPanelController.h"
+#include "ui/shell/ShellContext.h"
+
+std::unique_ptr<QuickPanelHost> QuickPanelAdapter::make(ShellContext &context)
+{
+    const std::optional<X11Connection> x11 = X11Connection::ofApplication();
+    if (!x11 || !context.keyGrabber || !context.clipboard)
+        return nullptr;
+    std::unique_ptr<QuickPanelAdapter> adapter(new QuickPanelAdapter);
+    adapter->m_frontWindow = std::make_unique<X11FrontWindow>(*x11);
+    adapter->m_keyboard = std::make_unique<X11PasteKeyboard>(*x11);
+    adapter->m_activator = std::make_unique<X11WindowActivator>(*x11);
+    adapter->m_autoPaste = std::make_unique<AutoPaste>(*context.clipboard, *adapter->m_keyboard,
+                                                       *adapter->m_activator);
+    KeyGrabber *grabber = context.keyGrabber;
+    LibraryModel &model = context.model;
+    QuickPanelController::Services services{
+        model.store(),
+        [&model](const Clip &clip) { model.deleteClip(clip); },
+        context.capture,
+        *adapter->m_autoPaste,
+        *adapter->m_frontWindow,
+        *adapter->m_activator,
+        *grabber,
+        context.opener,
+        context.settings,
+        context.kit,
+        context.kit.clock,
+        [grabber] { return grabber->lastPressTime(); },
+        [connection = *x11] { return x11CompositorRunning(connection); },
+    };
+    adapter->m_controller = std::make_unique<QuickPanelController>(std::move(services));
+    return adapter;
+}
+
+QuickPanelAdapter::~QuickPanelAdapter() = default;
+
+void QuickPanelAdapter::install()
+{
+    m_controller->install();
+}
+
+void QuickPanelAdapter::show(const QString &query)
+{
+    m_controller->show(query);
+}
+
+void QuickPanelAdapter::showCopied(const QString &text)
+{
+    m_controller->showCopied(text);
+}
+
+void QuickPanelAdapter::selfTestEscape(LogLine log, std::function<void()> done)
+{
+    m_controller->selfTestEscape(std::move(log), std::move(done));
+}
