@@ -1,0 +1,63 @@
+# The layering of src/: each target shows only its own folder's headers, and the check below
+# fails the configuration when a core target includes a folder it does not link or pulls in
+# Qt Widgets.
+
+# Makes "<target>/Header.h" find the headers of the target's folder, for it and for whatever
+# links it, and nothing else of src/: a header of a target that is not linked is not found.
+function(quillmoor_own_headers target)
+    set(root ${CMAKE_BINARY_DIR}/headers/${target})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${target} SYMBOLIC)
+    target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# Every library a target links, directly or through the interfaces of what it links.
+function(quillmoor_linked_closure target out)
+    set(pending ${target})
+    set(seen)
+    while(pending)
+        list(POP_FRONT pending current)
+        if(NOT TARGET ${current} OR current IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        get_target_property(type ${current} TYPE)
+        set(links)
+        if(current STREQUAL target AND NOT type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(links ${current} LINK_LIBRARIES)
+        endif()
+        get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+        foreach(link IN LISTS links interface)
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+            if(link AND NOT link MATCHES "NOTFOUND$")
+                list(APPEND pending ${link})
+            endif()
+        endforeach()
+    endwhile()
+    list(REMOVE_ITEM seen ${target})
+    set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Fails when a core target includes a header of another src/ folder without linking that
+# folder's target itself, or when Qt Widgets is among what it links.
+function(quillmoor_check_layering)
+    set(core clips store api sync skills library present platform capture)
+    foreach(target IN LISTS core)
+        get_target_property(folder ${target} SOURCE_DIR)
+        file(GLOB_RECURSE files ${folder}/*.h ${folder}/*.cpp ${folder}/*.in)
+        get_target_property(direct ${target} LINK_LIBRARIES)
+        foreach(file IN LISTS files)
+            file(STRINGS ${file} includes REGEX "^#include \"[a-z]+/")
+            foreach(line IN LISTS includes)
+                string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" used "${line}")
+                if(NOT used STREQUAL target AND used IN_LIST core AND NOT used IN_LIST direct)
+                    message(FATAL_ERROR "${file} includes ${used}/ but ${target} does not link ${used}")
+                endif()
+            endforeach()
+        endforeach()
+        quillmoor_linked_closure(${target} linked)
+        if(Qt6::Widgets IN_LIST linked OR Qt::Widgets IN_LIST linked)
+            message(FATAL_ERROR "${target} links Qt Widgets; only the interface may")
+        endif()
+    endforeach()
+endfunction()
