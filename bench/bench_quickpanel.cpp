@@ -157,8 +157,7 @@ struct PanelBench
     bool panelReady() const
     {
         const QuickPanelModel *model = controller->panelModel();
-        return panel() && panel()->isVisible() && panel()->isActiveWindow() && model &&
-               model->isLoaded() && !model->isPending();
+        return controller->panelIsActive() && model && model->isLoaded() && !model->isPending();
     }
 
     // Hot key to a panel with the keyboard whose rows have painted since its list arrived.

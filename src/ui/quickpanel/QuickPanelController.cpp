@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -88,8 +89,30 @@ void QuickPanelController::buildPanel()
         hide();
         m_services.autoPaste.requestTrust();
     });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+        if (!m_panel || !m_panel->isVisible())
+            return;
+        if (window && window == m_panel->windowHandle())
+            m_hadActivation = true;
+        else
+            checkResign();
+    });
     m_runner = std::make_unique<StoreListRunner>(m_services.store);
     m_notice = std::make_unique<CopiedHUD>(m_services.clock, compositing);
+}
+
+// Activation went elsewhere once the panel had it: the user has left the panel. A dialog
+// the panel opened counts as the panel.
+void QuickPanelController::checkResign()
+{
+    if (!m_hadActivation)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        const QWidget *active = QApplication::activeWindow();
+        if (m_panel && m_panel->isVisible() && !panelIsActive() &&
+            !(active && active->parentWidget() == m_panel.get()))
+            m_panel->hide();
+    });
 }
 
 void QuickPanelController::toggle()
@@ -168,26 +191,22 @@ QRect QuickPanelController::placement(QSize panel, const QRect &available)
                  panel);
 }
 
+// The focus window is the surer sign: after a hide, the X server may hand the panel the
+// keyboard again without the application naming it its active window.
 bool QuickPanelController::panelIsActive() const
 {
-    return m_panel && m_panel->isVisible() && m_panel->isActiveWindow();
+    return m_panel && m_panel->isVisible() &&
+           (m_panel->isActiveWindow() ||
+            (m_panel->windowHandle() && QGuiApplication::focusWindow() == m_panel->windowHandle()));
 }
 
 bool QuickPanelController::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_panel && watched == m_panel.get()) {
-        if (event->type() == QEvent::WindowActivate) {
+        if (event->type() == QEvent::WindowActivate)
             m_hadActivation = true;
-        } else if (event->type() == QEvent::WindowDeactivate && m_hadActivation) {
-            // Activation went elsewhere: the user has left the panel. A dialog the panel
-            // opened counts as the panel.
-            QTimer::singleShot(0, this, [this] {
-                const QWidget *active = QApplication::activeWindow();
-                if (m_panel && !m_panel->isActiveWindow() &&
-                    !(active && active->parentWidget() == m_panel.get()))
-                    m_panel->hide();
-            });
-        }
+        else if (event->type() == QEvent::WindowDeactivate)
+            checkResign();
     }
     if (event->type() != QEvent::KeyPress)
         return false;

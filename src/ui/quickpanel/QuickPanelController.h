@@ -66,6 +66,8 @@ public:
 
     // Registers the hot key and the key map; the panel is built when the loop next idles.
     void install();
+    // Whether the panel is shown and holds the keyboard.
+    bool panelIsActive() const;
     // Shows the panel with a fresh model searching for the text.
     void show(const QString &query);
     // Hides the panel and gives the keyboard back to the window it was shown over.
@@ -100,7 +102,7 @@ protected:
 private:
     void buildPanel();
     void toggle();
-    bool panelIsActive() const;
+    void checkResign();
     // The key map; true when the key was taken.
     bool handle(const QKeyEvent &event);
     bool closeTrayPanel();

@@ -98,7 +98,7 @@ public:
         const bool open = QTest::qWaitFor(
             [this] {
                 QuickPanelView *panel = controller->panel();
-                return panel && panel->isVisible() && panel->isActiveWindow() &&
+                return panel && controller->panelIsActive() &&
                        activator.hasKeyboard(quint32(panel->winId())) &&
                        controller->panelModel()->isLoaded();
             },
