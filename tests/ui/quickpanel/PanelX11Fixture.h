@@ -79,7 +79,14 @@ public:
         // click it.
         if (!QTest::qWaitFor([&] { return activator.hasKeyboard(id); }, 3'000))
             activator.activate(id);
-        if (!QTest::qWaitFor([&] { return activator.hasKeyboard(id); }, 20'000))
+        // The window manager names its active window a moment after it moves the focus.
+        const bool front = QTest::qWaitFor(
+            [&] {
+                const std::optional<AppWindow> window = frontWindow.frontWindow();
+                return activator.hasKeyboard(id) && window && window->id == id;
+            },
+            20'000);
+        if (!front)
             return std::nullopt;
         return frontWindow.describe(id);
     }
