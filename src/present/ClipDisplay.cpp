@@ -280,10 +280,13 @@ std::optional<QString> ClipDisplay::host(const QString &text)
 
 QString ClipDisplay::firstLine(const QString &text)
 {
-    QString line = trimWhitespaceAndNewlines(text).section(u'\n', 0, 0);
+    // A view, so a row of a long clip never copies or splits the whole text.
+    const QStringView trimmed = QStringView(text).trimmed();
+    const qsizetype end = trimmed.indexOf(u'\n');
+    QStringView line = end < 0 ? trimmed : trimmed.first(end);
     if (line.endsWith(u'\r'))
         line.chop(1);
-    return trimSpacesAndTabs(line);
+    return trimSpacesAndTabs(line.toString());
 }
 
 QString ClipDisplay::bareURL(const QString &text)

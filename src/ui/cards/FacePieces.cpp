@@ -48,7 +48,7 @@ CardText when(const FaceInput &input, const ClipDisplay &strings)
 
 CardText copyHint()
 {
-    return CardText(QStringLiteral("⌘C"), FontSpec{12, QFont::Medium}, Theme::ink3);
+    return CardText(QStringLiteral("Ctrl+C"), FontSpec{12, QFont::Medium}, Theme::ink3);
 }
 
 CardFoot::Record foot(const FaceInput &input, const ClipDisplay &strings, CardText trailing)

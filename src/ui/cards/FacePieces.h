@@ -17,7 +17,7 @@ std::optional<QString> title(const Clip &clip);
 std::optional<QString> footSource(const FaceInput &input, const ClipDisplay &strings);
 // The card time: the short time of the clip's creation, in the foot's font and colour.
 CardText when(const FaceInput &input, const ClipDisplay &strings);
-// "⌘C", the trailing item of the code face.
+// "Ctrl+C", the trailing item of the code face: the copy key as this desktop names it.
 CardText copyHint();
 // The shared foot with the given trailing item.
 CardFoot::Record foot(const FaceInput &input, const ClipDisplay &strings, CardText trailing);

@@ -202,7 +202,7 @@ TEST_F(TextFacesTest, codeShowsACommandAfterAPromptAndColoursTheFirstSixLines)
     EXPECT_EQ(record.prompt.text(), QStringLiteral("$ "));
     EXPECT_EQ(record.code.text(), QStringLiteral("ls -la"));
     EXPECT_EQ(record.code.maxLines, 3);
-    EXPECT_EQ(record.foot.trailing.text(), QStringLiteral("⌘C"));
+    EXPECT_EQ(record.foot.trailing.text(), QStringLiteral("Ctrl+C"));
 
     QStringList json;
     for (int i = 0; i < 40; ++i)
