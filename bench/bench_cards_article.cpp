@@ -1,6 +1,6 @@
 #include "clips/Clock.h"
 #include "library/LibraryModel.h"
-#include "present/MarkdownPieces.h"
+#include "present/MarkdownSegments.h"
 #include "store/LibraryStore.h"
 #include "ui/reader/ArticleReader.h"
 
@@ -42,7 +42,7 @@ void articleParsed(benchmark::State &state)
 {
     const QString markdown = megabyteArticle();
     for (auto _ : state)
-        benchmark::DoNotOptimize(MarkdownPieces::of(MarkdownBlocks::parse(markdown)));
+        benchmark::DoNotOptimize(MarkdownSegments::of(MarkdownBlocks::parse(markdown)));
     state.SetBytesProcessed(state.iterations() * markdown.size() * 2);
 }
 BENCHMARK(articleParsed)->Unit(benchmark::kMillisecond);

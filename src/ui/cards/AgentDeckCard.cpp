@@ -37,10 +37,10 @@ void paintBehind(QPainter &painter, const QRectF &card, Appearance appearance)
 
 AgentDeckCard::Record AgentDeckCard::record(const QString &client, qsizetype notes)
 {
-    return {CardText(client, FontSpec::meta(), Theme::ink2),
-            CardText(tr("Saved %1 notes").arg(notes), FontSpec{17, QFont::DemiBold}, Theme::ink),
+    return {CardText(client, CardFont::meta(), Theme::ink2),
+            CardText(tr("Saved %1 notes").arg(notes), CardFont{17, QFont::DemiBold}, Theme::ink),
             CardFoot::of(CardTab::none(), tr("Keeps 7 days"),
-                         CardText(tr("Spread out"), FontSpec::meta(), Theme::ink))};
+                         CardText(tr("Spread out"), CardFont::meta(), Theme::ink))};
 }
 
 AgentDeckCard::AgentDeckCard(QWidget *parent)

@@ -17,7 +17,7 @@ Record of(const CardTab &tab, const std::optional<QString> &source, CardText tra
 
 qreal height(const Record &record)
 {
-    const qreal meta = QFontMetricsF(FontSpec::meta().font()).height();
+    const qreal meta = QFontMetricsF(CardFont::meta().font()).height();
     const qreal trailing =
         record.trailing.isEmpty() ? 0 : QFontMetricsF(record.trailing.font.font()).height();
     return std::max({meta, ShelfMeta::height(record.line), trailing});

@@ -64,7 +64,7 @@ struct CardText::Laid
     qreal firstBaseline = 0;
 };
 
-CardText::CardText(const QString &text, const FontSpec &font, const DynamicColor &colour,
+CardText::CardText(const QString &text, const CardFont &font, const DynamicColor &colour,
                    int maxLines)
     : font(font)
     , colour(colour)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/cards/FontSpec.h"
+#include "ui/cards/CardFont.h"
 #include "ui/cards/TextRange.h"
 #include "ui/kit/DynamicColor.h"
 #include "ui/kit/Theme.h"
@@ -34,7 +34,7 @@ public:
 
     CardText() = default;
     // maxLines 0 means no limit.
-    CardText(const QString &text, const FontSpec &font, const DynamicColor &colour,
+    CardText(const QString &text, const CardFont &font, const DynamicColor &colour,
              int maxLines = 1);
 
     // Marks every occurrence of the word in the text.
@@ -46,7 +46,7 @@ public:
     const QString &text() const { return m_text; }
     bool isEmpty() const { return m_text.isEmpty(); }
 
-    FontSpec font;
+    CardFont font;
     DynamicColor colour = Theme::ink;
     int maxLines = 1;
     // Extra space between lines.

@@ -253,7 +253,7 @@ void ClipCard::placeDetails()
     if (!m_details)
         return;
     const QRect card = cardRect();
-    const QFontMetricsF meta(FontSpec::meta().font());
+    const QFontMetricsF meta(CardFont::meta().font());
     const int centreY = int(card.bottom() - footInset - meta.height() / 2);
     m_details->setGeometry(card.right() - 8 - detailsSide, centreY - detailsSide / 2, detailsSide,
                            detailsSide);

@@ -3,8 +3,8 @@
 #include "clips/TextTrim.h"
 #include "present/ClipDisplay.h"
 #include "present/TextHelpers.h"
+#include "ui/cards/FaceCommon.h"
 #include "ui/cards/FaceFrame.h"
-#include "ui/cards/FacePieces.h"
 #include "ui/kit/CodeHighlight.h"
 
 #include <QFontMetricsF>
@@ -13,7 +13,7 @@ namespace CodeFace {
 
 namespace {
 
-FontSpec monospaced(qreal size)
+CardFont monospaced(qreal size)
 {
     return {size, QFont::Normal, Theme::Design::Monospaced};
 }
@@ -75,7 +75,7 @@ Record record(const FaceInput &input)
         record.code = colouredCode(code);
     }
     record.code.highlight(input.word);
-    record.foot = FacePieces::foot(input, strings, FacePieces::copyHint());
+    record.foot = FaceCommon::foot(input, strings, FaceCommon::copyHint());
     return record;
 }
 

@@ -30,7 +30,7 @@ float unit(double value)
 
 qreal metaHeight()
 {
-    return QFontMetricsF(FontSpec::meta().font()).height();
+    return QFontMetricsF(CardFont::meta().font()).height();
 }
 
 qreal lineHeight(const Record &record, qreal width)
@@ -74,7 +74,7 @@ Record record(const FaceInput &input)
     Record record;
     record.colour = ClipColor::parse(input.clip.text);
     record.code = CardText(record.colour ? record.colour->hex() : input.clip.text,
-                           FontSpec{14, QFont::Normal, Theme::Design::Monospaced}, Theme::ink);
+                           CardFont{14, QFont::Normal, Theme::Design::Monospaced}, Theme::ink);
     const std::optional<QString> note =
         input.clip.tier == Tier::Ephemeral ? tr("Throwaway · 30 days") : strings.source;
     record.trailing = ShelfMeta::of(input.tab, note);
@@ -103,7 +103,7 @@ void paint(QPainter &painter, const Record &record, const QRectF &rect, const Fa
     const qreal top = std::max(strip.top(), footCentre - lineHeight(record, codeWidth) / 2);
     const qreal baseline = top + record.code.firstBaseline(codeWidth);
     record.code.paint(painter, QPointF(strip.left(), top), codeWidth, theme.appearance);
-    const qreal metaAscent = QFontMetricsF(FontSpec::meta().font()).ascent();
+    const qreal metaAscent = QFontMetricsF(CardFont::meta().font()).ascent();
     ShelfMeta::paint(painter, record.trailing,
                      QPointF(right - trailingWidth, baseline - metaAscent), trailingWidth,
                      theme.appearance);

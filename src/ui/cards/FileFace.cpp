@@ -63,11 +63,11 @@ Record record(const FaceInput &input)
     const ClipDisplay strings = input.strings();
     Record record;
     record.path = firstPath(input.clip.text);
-    record.title = CardText(strings.title, FontSpec::cardTitle(), Theme::ink).highlight(input.word);
+    record.title = CardText(strings.title, CardFont::cardTitle(), Theme::ink).highlight(input.word);
     if (strings.detail.type == ClipDisplay::Detail::Type::Text)
-        record.detail = CardText(strings.detail.text, FontSpec::meta(), Theme::ink2);
+        record.detail = CardText(strings.detail.text, CardFont::meta(), Theme::ink2);
     record.foot = CardFoot::of(input.tab, strings.source,
-                               CardText(tr("Paste as file"), FontSpec::meta(), Theme::ink2));
+                               CardText(tr("Paste as file"), CardFont::meta(), Theme::ink2));
     return record;
 }
 

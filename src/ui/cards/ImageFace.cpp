@@ -2,9 +2,9 @@
 
 #include "present/ClipDisplay.h"
 #include "ui/cards/ClipCardFace.h"
+#include "ui/cards/FaceCommon.h"
 #include "ui/cards/FaceFrame.h"
 #include "ui/cards/FacePicture.h"
-#include "ui/cards/FacePieces.h"
 #include "ui/cards/ImageSize.h"
 #include "ui/kit/Symbols.h"
 
@@ -40,7 +40,7 @@ QString tr(const char *text)
 
 qreal metaHeight()
 {
-    return QFontMetricsF(FontSpec::meta().font()).height();
+    return QFontMetricsF(CardFont::meta().font()).height();
 }
 
 // Where the card puts its details button: 22 across, 8 in from the right edge, level with the
@@ -160,7 +160,7 @@ Record record(const FaceInput &input)
     const std::optional<QSize> size = ImageSize::of(input.clip.text);
     record.layout = layoutOf(size, record.picture.has_value());
     // The kind's word for lack of a title reads as a placeholder, in regular weight.
-    FontSpec titleFont = FontSpec::cardTitle();
+    CardFont titleFont = CardFont::cardTitle();
     if (strings.titleIsRaw)
         titleFont.weight = QFont::Normal;
     record.title = CardText(strings.title, titleFont, Theme::ink).highlight(input.word);
@@ -173,8 +173,8 @@ Record record(const FaceInput &input)
         const QString recognised = recognisedText(input.clip.text);
         record.chipWord = ShelfMeta::of(input.tab, std::nullopt).word;
         if (!recognised.isEmpty()) {
-            record.chipLabel = CardText(tr("Text"), FontSpec::meta(), Theme::ink2);
-            FontSpec bold = FontSpec::meta();
+            record.chipLabel = CardText(tr("Text"), CardFont::meta(), Theme::ink2);
+            CardFont bold = CardFont::meta();
             bold.weight = QFont::DemiBold;
             record.chipText = CardText(recognised, bold, Theme::ink);
         }
@@ -182,7 +182,7 @@ Record record(const FaceInput &input)
         break;
     }
     case Layout::NoPicture:
-        record.foot = FacePieces::foot(input, strings, FacePieces::when(input, strings));
+        record.foot = FaceCommon::foot(input, strings, FaceCommon::when(input, strings));
         break;
     }
     return record;

@@ -2,8 +2,8 @@
 
 #include "present/ClipDisplay.h"
 #include "present/TextHelpers.h"
+#include "ui/cards/FaceCommon.h"
 #include "ui/cards/FaceFrame.h"
-#include "ui/cards/FacePieces.h"
 
 namespace LinesFace {
 
@@ -29,17 +29,17 @@ Record record(const FaceInput &input)
 {
     const ClipDisplay strings = input.strings();
     const QStringList lines = linesOf(input.clip.text);
-    const std::optional<QString> title = FacePieces::title(input.clip);
+    const std::optional<QString> title = FaceCommon::title(input.clip);
     const QString first = lines.value(0);
     Record record;
-    record.heading = CardText(title.value_or(first), FontSpec{15, QFont::DemiBold}, Theme::ink)
+    record.heading = CardText(title.value_or(first), CardFont{15, QFont::DemiBold}, Theme::ink)
                          .highlight(input.word);
     const bool headingIsFirst = !title || *title == first;
     for (const QString &line : lines.mid(headingIsFirst ? 1 : 0, maxRows)) {
         const DynamicColor colour = line.contains(u'@') ? Theme::accent : Theme::ink2;
-        record.rows.append(CardText(line, FontSpec::cardBody(), colour).highlight(input.word));
+        record.rows.append(CardText(line, CardFont::cardBody(), colour).highlight(input.word));
     }
-    record.foot = FacePieces::foot(input, strings, FacePieces::when(input, strings));
+    record.foot = FaceCommon::foot(input, strings, FaceCommon::when(input, strings));
     return record;
 }
 

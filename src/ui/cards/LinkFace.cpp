@@ -47,18 +47,18 @@ std::optional<QString> siteAndTag(const Clip &clip, const ClipDisplay &strings)
 
 CardText metaLine(const QString &text)
 {
-    return CardText(text, FontSpec::meta(), Theme::ink2);
+    return CardText(text, CardFont::meta(), Theme::ink2);
 }
 
 // A title that is only the address reads as content, in regular weight.
-FontSpec titleFont(FontSpec font, const ClipDisplay &strings)
+CardFont titleFont(CardFont font, const ClipDisplay &strings)
 {
     if (strings.titleIsRaw)
         font.weight = QFont::Normal;
     return font;
 }
 
-CardText titleOf(const FaceInput &input, const ClipDisplay &strings, const FontSpec &font,
+CardText titleOf(const FaceInput &input, const ClipDisplay &strings, const CardFont &font,
                  int lines)
 {
     return CardText(strings.title, titleFont(font, strings), Theme::ink, lines)
@@ -69,7 +69,7 @@ CardText titleOf(const FaceInput &input, const ClipDisplay &strings, const FontS
 qreal captionHeight(const Record &record, qreal width)
 {
     const qreal inner = width - 2 * captionSide;
-    const qreal second = record.readingLine ? FacePieces::height(*record.readingLine)
+    const qreal second = record.readingLine ? FaceCommon::height(*record.readingLine)
                                             : ShelfMeta::height(record.shelfLine);
     return captionEnd + record.title.height(inner) + captionSpacing + second + captionEnd;
 }
@@ -88,7 +88,7 @@ void paintPicture(QPainter &painter, const Record &record, const QRectF &rect,
     qreal y = rect.top() + pictureHeight + captionEnd;
     y += record.title.paint(painter, QPointF(x, y), inner, theme.appearance) + captionSpacing;
     if (record.readingLine)
-        FacePieces::paint(painter, *record.readingLine, QPointF(x, y), lineWidth, theme.appearance);
+        FaceCommon::paint(painter, *record.readingLine, QPointF(x, y), lineWidth, theme.appearance);
     else
         ShelfMeta::paint(painter, record.shelfLine, QPointF(x, y), lineWidth, theme.appearance);
 }
@@ -166,9 +166,9 @@ Record record(const FaceInput &input)
     record.variant = variantOf(clip, record.picture.has_value());
     switch (record.variant) {
     case Variant::Picture:
-        record.title = titleOf(input, strings, FontSpec::cardTitle(), 1);
+        record.title = titleOf(input, strings, CardFont::cardTitle(), 1);
         if (clip.shelf() == Collection::Read)
-            record.readingLine = FacePieces::readingLine(input);
+            record.readingLine = FaceCommon::readingLine(input);
         else
             record.shelfLine = ShelfMeta::of(input.tab, siteAndTag(clip, strings));
         break;
@@ -176,18 +176,18 @@ Record record(const FaceInput &input)
         const LinkDocument document = *LinkDocument::of(clip.text);
         record.ext = document.ext;
         record.title =
-            CardText(document.name, FontSpec::cardTitle(), Theme::ink, 2).highlight(input.word);
+            CardText(document.name, CardFont::cardTitle(), Theme::ink, 2).highlight(input.word);
         record.host = metaLine(document.host);
-        record.foot = FacePieces::foot(input, strings, FacePieces::when(input, strings));
+        record.foot = FaceCommon::foot(input, strings, FaceCommon::when(input, strings));
         break;
     }
     case Variant::Reading:
         record.source = metaLine(strings.source.value_or(QString()));
-        record.title = titleOf(input, strings, FontSpec::readTitle(), 2);
+        record.title = titleOf(input, strings, CardFont::readTitle(), 2);
         record.stars = clip.readingValue;
         if (clip.readingValue && clip.readingReason)
             record.reason =
-                CardText(*clip.readingReason, FontSpec::meta(), Theme::ink2, reasonLines);
+                CardText(*clip.readingReason, CardFont::meta(), Theme::ink2, reasonLines);
         // The reading foot carries the minutes alone, neither the source nor the tag.
         record.foot =
             CardFoot::of(CardTab::none(),
@@ -197,11 +197,11 @@ Record record(const FaceInput &input)
         break;
     case Variant::Plain:
         record.source = metaLine(strings.source.value_or(QString()));
-        record.title = titleOf(input, strings, FontSpec::cardTitle(), 2);
+        record.title = titleOf(input, strings, CardFont::cardTitle(), 2);
         if (strings.detail.type == ClipDisplay::Detail::Type::Text)
-            record.summary = CardText(strings.detail.text, FontSpec::meta(), Theme::ink2, 3)
+            record.summary = CardText(strings.detail.text, CardFont::meta(), Theme::ink2, 3)
                                  .highlight(input.word);
-        record.foot = FacePieces::foot(input, strings, FacePieces::when(input, strings));
+        record.foot = FaceCommon::foot(input, strings, FaceCommon::when(input, strings));
         break;
     }
     return record;

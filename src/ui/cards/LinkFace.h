@@ -2,8 +2,8 @@
 
 #include "ui/cards/CardFoot.h"
 #include "ui/cards/CardText.h"
+#include "ui/cards/FaceCommon.h"
 #include "ui/cards/FaceInput.h"
-#include "ui/cards/FacePieces.h"
 #include "ui/cards/FaceTheme.h"
 
 #include <QRectF>
@@ -31,7 +31,7 @@ struct Record
     // Under a picture off the read shelf: the shelf word, the site and the tag.
     ShelfMeta::Record shelfLine;
     // Under a picture on the read shelf.
-    std::optional<FacePieces::ReadingLine> readingLine;
+    std::optional<FaceCommon::ReadingLine> readingLine;
     // The reading card's stars and, under them, the reason.
     std::optional<int> stars;
     CardText reason;

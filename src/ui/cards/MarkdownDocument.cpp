@@ -84,7 +84,7 @@ void MarkdownDocument::insertInline(QTextCursor &cursor, const InlineText &text,
     }
 }
 
-qreal MarkdownDocument::gapBefore(const MarkdownPiece &piece, qreal extra) const
+qreal MarkdownDocument::gapBefore(const MarkdownSegment &piece, qreal extra) const
 {
     if (piece.joined)
         return 0;
@@ -93,7 +93,7 @@ qreal MarkdownDocument::gapBefore(const MarkdownPiece &piece, qreal extra) const
     return m_reuseLast ? 0 : blockSpacing + extra;
 }
 
-void MarkdownDocument::append(const MarkdownPiece &piece)
+void MarkdownDocument::append(const MarkdownSegment &piece)
 {
     const MarkdownBlock &block = piece.block;
     const QTextCharFormat body =
@@ -120,7 +120,7 @@ void MarkdownDocument::append(const MarkdownPiece &piece)
     }
 }
 
-void MarkdownDocument::appendHeading(const MarkdownPiece &piece)
+void MarkdownDocument::appendHeading(const MarkdownSegment &piece)
 {
     const Theme::TextStyle style =
         piece.block.level <= 2 ? Theme::TextStyle::Title2 : Theme::TextStyle::Title3;
@@ -153,7 +153,7 @@ void MarkdownDocument::appendMarked(const QString &marker, const QTextCharFormat
     insertInline(cursor, text, format);
 }
 
-void MarkdownDocument::appendList(const MarkdownPiece &piece)
+void MarkdownDocument::appendList(const MarkdownSegment &piece)
 {
     const QTextCharFormat body =
         textFormat(Theme::font(bodySize, QFont::Normal, Theme::Design::Serif), Theme::ink);
@@ -197,7 +197,7 @@ void MarkdownDocument::appendQuote(const InlineText &text, const QTextCharFormat
     m_codeFrame = nullptr;
 }
 
-void MarkdownDocument::appendCode(const MarkdownPiece &piece)
+void MarkdownDocument::appendCode(const MarkdownSegment &piece)
 {
     QTextCharFormat code = textFormat(Theme::font(Theme::designSize(Theme::TextStyle::Callout),
                                                   QFont::Normal, Theme::Design::Monospaced),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "present/MarkdownPieces.h"
+#include "present/MarkdownSegments.h"
 #include "ui/kit/DynamicColor.h"
 
 #include <QFont>
@@ -25,7 +25,7 @@ public:
     MarkdownDocument(QTextDocument &document, DocumentObjects *objects, Appearance appearance);
 
     // One piece of an article; a joined piece follows the one before without a gap.
-    void append(const MarkdownPiece &piece);
+    void append(const MarkdownSegment &piece);
 
     // The pieces the blocks are made of, for the previews and digests.
     void appendText(const InlineText &text, const QTextCharFormat &format,
@@ -50,12 +50,12 @@ public:
 private:
     QTextCursor startBlock(const QTextBlockFormat &format);
     void insertInline(QTextCursor &cursor, const InlineText &text, const QTextCharFormat &format);
-    void appendHeading(const MarkdownPiece &piece);
-    void appendList(const MarkdownPiece &piece);
-    void appendCode(const MarkdownPiece &piece);
+    void appendHeading(const MarkdownSegment &piece);
+    void appendList(const MarkdownSegment &piece);
+    void appendCode(const MarkdownSegment &piece);
     void appendPicture(const QUrl &url);
     // The space above the next piece: none when it is joined to the one before.
-    qreal gapBefore(const MarkdownPiece &piece, qreal extra = 0) const;
+    qreal gapBefore(const MarkdownSegment &piece, qreal extra = 0) const;
 
     QTextDocument &m_document;
     DocumentObjects *m_objects;

@@ -2,8 +2,8 @@
 
 #include "present/ClipDisplay.h"
 #include "present/TextHelpers.h"
+#include "ui/cards/FaceCommon.h"
 #include "ui/cards/FaceFrame.h"
-#include "ui/cards/FacePieces.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -29,7 +29,7 @@ Line lineOf(const QString &piece)
 {
     const QString trimmed = trimSpacesAndTabs(piece);
     return {isListItem(trimmed),
-            CardText(ClipDisplay::plain(trimmed), FontSpec::cardBody(), Theme::ink)};
+            CardText(ClipDisplay::plain(trimmed), CardFont::cardBody(), Theme::ink)};
 }
 
 } // namespace
@@ -40,7 +40,7 @@ Record record(const FaceInput &input)
     const QStringList pieces = splitLines(input.clip.text, Qt::SkipEmptyParts);
     Record record;
     record.heading = CardText(pieces.isEmpty() ? QString() : ClipDisplay::plain(pieces.first()),
-                              FontSpec::cardTitle(), Theme::ink)
+                              CardFont::cardTitle(), Theme::ink)
                          .highlight(input.word);
     record.ruled = std::any_of(pieces.begin(), pieces.end(), isListItem);
     for (qsizetype i = 1; i < pieces.size() && record.lines.size() < maxLines; ++i) {
@@ -50,7 +50,7 @@ Record record(const FaceInput &input)
             continue;
         record.lines.append(lineOf(piece));
     }
-    record.foot = FacePieces::foot(input, strings, FacePieces::when(input, strings));
+    record.foot = FaceCommon::foot(input, strings, FaceCommon::when(input, strings));
     return record;
 }
 
@@ -61,7 +61,7 @@ void paint(QPainter &painter, const Record &record, const QRectF &rect, const Fa
     y += record.heading.paint(painter, QPointF(inner.left(), y), inner.width() - headingInset,
                               theme.appearance);
     y += record.lines.isEmpty() ? 0 : linesAbove;
-    const QFont body = FontSpec::cardBody().font();
+    const QFont body = CardFont::cardBody().font();
     const QFontMetricsF metrics(body);
     const QString bullet = QStringLiteral("•");
     const qreal bulletWidth = metrics.horizontalAdvance(bullet) + bulletSpacing;

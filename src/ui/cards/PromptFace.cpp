@@ -3,8 +3,8 @@
 #include "present/ClipDisplay.h"
 #include "present/PromptParams.h"
 #include "ui/cards/ClipCardFace.h"
+#include "ui/cards/FaceCommon.h"
 #include "ui/cards/FaceFrame.h"
-#include "ui/cards/FacePieces.h"
 
 #include <QCoreApplication>
 
@@ -31,16 +31,16 @@ Record record(const FaceInput &input)
     Record record;
     record.prompt =
         CardText(PromptParams::withoutParameters(text),
-                 FontSpec{15.5, QFont::Normal, Theme::Design::Serif, true}, Theme::ink, 4)
+                 CardFont{15.5, QFont::Normal, Theme::Design::Serif, true}, Theme::ink, 4)
             .withLineSpacing(1);
     record.parameters = CardText(
-        parameterLine(text), FontSpec{13, QFont::Normal, Theme::Design::Monospaced}, Theme::ink2);
+        parameterLine(text), CardFont{13, QFont::Normal, Theme::Design::Monospaced}, Theme::ink2);
     // The tag leads here, before the source.
     QString source =
         ClipCardFace::tag(input.clip).value_or(QCoreApplication::translate("PromptFace", "Prompt"));
     if (strings.source)
         source += QStringLiteral(" · ") + *strings.source;
-    record.foot = CardFoot::of(input.tab, source, FacePieces::when(input, strings));
+    record.foot = CardFoot::of(input.tab, source, FaceCommon::when(input, strings));
     return record;
 }
 

@@ -2,8 +2,8 @@
 
 #include "clips/TextTrim.h"
 #include "present/ClipDisplay.h"
+#include "ui/cards/FaceCommon.h"
 #include "ui/cards/FaceFrame.h"
-#include "ui/cards/FacePieces.h"
 
 #include <QCoreApplication>
 
@@ -16,11 +16,11 @@ Record record(const FaceInput &input)
                                .arg(trimWhitespaceAndNewlines(input.clip.text));
     Record record;
     record.quotation =
-        CardText(quoted, FontSpec{17, QFont::Normal, Theme::Design::Serif}, Theme::ink, 4)
+        CardText(quoted, CardFont{17, QFont::Normal, Theme::Design::Serif}, Theme::ink, 4)
             .withLineSpacing(1);
     // A quotation shows where it was found, and no tag.
     const std::optional<QString> source = input.clip.site ? input.clip.site : strings.source;
-    record.foot = CardFoot::of(input.tab, source, FacePieces::when(input, strings));
+    record.foot = CardFoot::of(input.tab, source, FaceCommon::when(input, strings));
     return record;
 }
 

@@ -37,7 +37,7 @@ QString tr(const char *text)
 const CardText &mask()
 {
     static const CardText text(QStringLiteral("•••• ••••"),
-                               FontSpec{20, QFont::Normal, Theme::Design::Monospaced, false, 2},
+                               CardFont{20, QFont::Normal, Theme::Design::Monospaced, false, 2},
                                Theme::ink);
     return text;
 }
@@ -113,11 +113,11 @@ Record record(const FaceInput &input)
     const ClipDisplay strings = input.strings();
     const double left = remaining(input.clip.createdAt, input.now);
     Record record;
-    record.title = CardText(strings.title, FontSpec::meta(), Theme::ink2).highlight(input.word);
+    record.title = CardText(strings.title, CardFont::meta(), Theme::ink2).highlight(input.word);
     record.remainingFraction = std::min(1.0, left / lifetime);
     // Its own foot: a secret's source line would be a link's host.
     record.foot = CardFoot::of(CardTab::none(), tr("Only on this device"),
-                               CardText(expiry(left), FontSpec::meta(), Theme::ink));
+                               CardText(expiry(left), CardFont::meta(), Theme::ink));
     return record;
 }
 

@@ -19,13 +19,13 @@ DynamicColor tint(const CardTab &tab)
     return Theme::ink3;
 }
 
-Record of(const CardTab &tab, const std::optional<QString> &rest, const FontSpec &font,
+Record of(const CardTab &tab, const std::optional<QString> &rest, const CardFont &font,
           const DynamicColor &colour)
 {
     Record record;
     const std::optional<QString> word = tab.words();
     if (word) {
-        FontSpec medium = font;
+        CardFont medium = font;
         medium.weight = QFont::Medium;
         record.word = CardText(*word, medium, tint(tab));
     }
@@ -38,7 +38,7 @@ qreal height(const Record &record)
 {
     if (record.isEmpty())
         return 0;
-    const FontSpec &font = record.word.isEmpty() ? record.rest.font : record.word.font;
+    const CardFont &font = record.word.isEmpty() ? record.rest.font : record.word.font;
     return QFontMetricsF(font.font()).height();
 }
 

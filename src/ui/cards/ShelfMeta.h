@@ -26,7 +26,7 @@ struct Record
 DynamicColor tint(const CardTab &tab);
 
 Record of(const CardTab &tab, const std::optional<QString> &rest,
-          const FontSpec &font = FontSpec::meta(), const DynamicColor &colour = Theme::ink2);
+          const CardFont &font = CardFont::meta(), const DynamicColor &colour = Theme::ink2);
 
 qreal height(const Record &record);
 // Draws the line from its top-left corner, the rest cut to width; gives the width taken.

@@ -63,13 +63,13 @@ Record record(const FaceInput &input)
     Record record;
     record.picture = ClipCardFace::imageURL(input.clip, input.imagesFolder);
     record.owner =
-        CardText(strings.titlePrefix.value_or(QString()), FontSpec::cardTitle(), Theme::ink2);
-    record.name = CardText(strings.title, FontSpec::cardTitle(), Theme::ink).highlight(input.word);
+        CardText(strings.titlePrefix.value_or(QString()), CardFont::cardTitle(), Theme::ink2);
+    record.name = CardText(strings.title, CardFont::cardTitle(), Theme::ink).highlight(input.word);
     // An empty summary leaves the shelf word alone rather than end on a separator.
     const QString summary = input.clip.summary.value_or(tr("Agent Skills repository"));
     record.shelfLine =
         ShelfMeta::of(input.tab, summary.isEmpty() ? std::nullopt : std::optional(summary));
-    record.pill = CardText(tr("Install…"), FontSpec{13, QFont::DemiBold}, Theme::paper);
+    record.pill = CardText(tr("Install…"), CardFont{13, QFont::DemiBold}, Theme::paper);
     return record;
 }
 

@@ -2,8 +2,8 @@
 
 #include "present/ClipDisplay.h"
 #include "present/TextHelpers.h"
+#include "ui/cards/FaceCommon.h"
 #include "ui/cards/FaceFrame.h"
-#include "ui/cards/FacePieces.h"
 
 namespace TextFace {
 
@@ -28,19 +28,19 @@ QString bodyText(const Clip &clip, bool titled)
 Record record(const FaceInput &input)
 {
     const ClipDisplay strings = input.strings();
-    const bool titled = FacePieces::title(input.clip).has_value();
+    const bool titled = FaceCommon::title(input.clip).has_value();
     Record record;
     if (titled || !strings.titleIsRaw)
         record.title =
-            CardText(strings.title, FontSpec::cardTitle(), Theme::ink, 2).highlight(input.word);
+            CardText(strings.title, CardFont::cardTitle(), Theme::ink, 2).highlight(input.word);
     QString body = bodyText(input.clip, titled);
     if (body.isEmpty())
         body = strings.title;
     record.body =
-        CardText(body, FontSpec::cardBody(), titled ? Theme::ink2 : Theme::ink, titled ? 3 : 5)
+        CardText(body, CardFont::cardBody(), titled ? Theme::ink2 : Theme::ink, titled ? 3 : 5)
             .withLineSpacing(2)
             .highlight(input.word);
-    record.foot = FacePieces::foot(input, strings, FacePieces::when(input, strings));
+    record.foot = FaceCommon::foot(input, strings, FaceCommon::when(input, strings));
     return record;
 }
 

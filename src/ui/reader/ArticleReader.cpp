@@ -288,13 +288,13 @@ void ArticleReader::setArticle(const Article &article)
     const QString markdown = article.markdown;
     const std::optional<QString> title = ReaderRules::dropTitle(shown(), article);
     QtConcurrent::run([markdown, title] {
-        return MarkdownPieces::of(MarkdownBlocks::parse(ReaderRules::bounded(markdown), title));
-    }).then(this, [this, generation](QList<MarkdownPiece> pieces) {
+        return MarkdownSegments::of(MarkdownBlocks::parse(ReaderRules::bounded(markdown), title));
+    }).then(this, [this, generation](QList<MarkdownSegment> pieces) {
         setPieces(generation, std::move(pieces));
     });
 }
 
-void ArticleReader::setPieces(quint64 generation, QList<MarkdownPiece> pieces)
+void ArticleReader::setPieces(quint64 generation, QList<MarkdownSegment> pieces)
 {
     // A later article, or a hide, replaced this one.
     if (generation != m_generation)

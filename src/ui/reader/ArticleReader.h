@@ -2,7 +2,7 @@
 
 #include "api/LookupRecords.h"
 #include "clips/Clip.h"
-#include "present/MarkdownPieces.h"
+#include "present/MarkdownSegments.h"
 #include "ui/reader/ReaderEnvironment.h"
 
 #include <QFuture>
@@ -71,7 +71,7 @@ private:
     void load();
     void fail();
     void setArticle(const Article &article);
-    void setPieces(quint64 generation, QList<MarkdownPiece> pieces);
+    void setPieces(quint64 generation, QList<MarkdownSegment> pieces);
     void takeClip(const std::optional<Clip> &clip);
     void refresh();
     void updateProgress();

@@ -20,7 +20,7 @@ ArticleSetter::ArticleSetter(QTextDocument &document, DocumentObjects *objects,
     connect(&m_timer, &QTimer::timeout, this, &ArticleSetter::setSlice);
 }
 
-void ArticleSetter::start(QList<MarkdownPiece> pieces)
+void ArticleSetter::start(QList<MarkdownSegment> pieces)
 {
     m_pieces = std::move(pieces);
     m_next = 0;

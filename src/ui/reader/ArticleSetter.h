@@ -1,6 +1,6 @@
 #pragma once
 
-#include "present/MarkdownPieces.h"
+#include "present/MarkdownSegments.h"
 #include "ui/kit/DynamicColor.h"
 
 #include <QObject>
@@ -30,7 +30,7 @@ public:
     ~ArticleSetter() override;
 
     // Starts setting; pieces of an earlier start that are not set yet are dropped.
-    void start(QList<MarkdownPiece> pieces);
+    void start(QList<MarkdownSegment> pieces);
     bool isDone() const { return m_next >= m_pieces.size(); }
 
 signals:
@@ -45,7 +45,7 @@ private:
     QTextDocument &m_document;
     DocumentObjects *m_objects;
     Appearance m_appearance;
-    QList<MarkdownPiece> m_pieces;
+    QList<MarkdownSegment> m_pieces;
     std::unique_ptr<MarkdownDocument> m_builder;
     qsizetype m_next = 0;
     QTimer m_timer;

@@ -351,7 +351,7 @@ TEST_F(ArticleReaderTest, KeepsAHostilePageWithinItsBounds)
     const QTextDocument &document = *window->reader()->body()->document();
     EXPECT_LE(document.characterCount(), 2 * 1024 * 1024 + 1);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        ASSERT_LE(block.length(), MarkdownPieces::limit + 1);
+        ASSERT_LE(block.length(), MarkdownSegments::limit + 1);
 }
 
 } // namespace

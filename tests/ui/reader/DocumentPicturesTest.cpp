@@ -1,6 +1,6 @@
 #include "PictureResponder.h"
 #include "library/LibraryTestSupport.h"
-#include "present/MarkdownPieces.h"
+#include "present/MarkdownSegments.h"
 #include "ui/cards/DocumentObjects.h"
 #include "ui/cards/MarkdownDocument.h"
 #include "ui/kit/RemoteImageCache.h"
@@ -37,7 +37,7 @@ TEST(DocumentPictures, AsksTheWebCacheForWebPicturesOnly)
     const QString markdown = QStringLiteral("![bird](%1)\n\n![local](file:///etc/hosts)\n\n"
                                             "![odd](javascript:alert(1))")
                                  .arg(responder.url(QStringLiteral("/bird.png")).toString());
-    for (const MarkdownPiece &piece : MarkdownPieces::of(MarkdownBlocks::parse(markdown)))
+    for (const MarkdownSegment &piece : MarkdownSegments::of(MarkdownBlocks::parse(markdown)))
         builder.append(piece);
     const qreal placeholders = document.size().height();
 

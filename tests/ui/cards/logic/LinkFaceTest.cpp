@@ -164,7 +164,7 @@ TEST_F(LinkFaceTest, AReadingCardShowsStarsAndReasonOnlyWithAValue)
         c.readingReason = u"Clear and short"_s;
     });
     LinkFace::Record record = face(clip, CardTab::onShelf(Collection::Read));
-    EXPECT_EQ(record.title.font, FontSpec::readTitle());
+    EXPECT_EQ(record.title.font, CardFont::readTitle());
     EXPECT_EQ(record.stars, std::nullopt);
     EXPECT_TRUE(record.reason.isEmpty());
     EXPECT_EQ(lineText(record.foot.line), u"12 min"_s);

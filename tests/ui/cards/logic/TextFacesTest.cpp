@@ -1,6 +1,6 @@
 #include "CardSamples.h"
 #include "ui/cards/CodeFace.h"
-#include "ui/cards/FacePieces.h"
+#include "ui/cards/FaceCommon.h"
 #include "ui/cards/LinesFace.h"
 #include "ui/cards/MarkdownFace.h"
 #include "ui/cards/PromptFace.h"
@@ -272,13 +272,13 @@ TEST_F(TextFacesTest, theFootJoinsSourceAndTagAfterTheTabsWord)
     clip.tags = {QStringLiteral("recipes")};
     const FaceInput onShelf = input(clip, {}, CardTab::onShelf(Collection::Ideas));
     const CardFoot::Record foot =
-        FacePieces::foot(onShelf, onShelf.strings(), FacePieces::when(onShelf, onShelf.strings()));
+        FaceCommon::foot(onShelf, onShelf.strings(), FaceCommon::when(onShelf, onShelf.strings()));
     EXPECT_EQ(foot.line.word.text(), QStringLiteral("Ideas"));
     EXPECT_EQ(foot.line.rest.text(), QStringLiteral(" · Notes · recipes"));
     EXPECT_EQ(foot.trailing.text(), QStringLiteral("5 min"));
 
     const Clip bare = CardSamples::clip(ClipKind::Text, QStringLiteral("x"));
     const FaceInput none = input(bare);
-    EXPECT_EQ(FacePieces::footSource(none, none.strings()), std::nullopt);
-    EXPECT_TRUE(FacePieces::foot(none, none.strings(), {}).line.isEmpty());
+    EXPECT_EQ(FaceCommon::footSource(none, none.strings()), std::nullopt);
+    EXPECT_TRUE(FaceCommon::foot(none, none.strings(), {}).line.isEmpty());
 }

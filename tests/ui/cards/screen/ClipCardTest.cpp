@@ -80,11 +80,11 @@ TEST(ClipCardTest, aCardThatFitsItsContentIsAsTallAsItsFace)
 
 TEST(CardTextTest, aLimitedBlockEndsItsLastLineWithAnEllipsis)
 {
-    const CardText block(QString(2000, u'w'), FontSpec::cardBody(), Theme::ink, 3);
-    const CardText one(QStringLiteral("w"), FontSpec::cardBody(), Theme::ink, 3);
+    const CardText block(QString(2000, u'w'), CardFont::cardBody(), Theme::ink, 3);
+    const CardText one(QStringLiteral("w"), CardFont::cardBody(), Theme::ink, 3);
     const qreal line = one.height(200);
     EXPECT_NEAR(block.height(200), 3 * line, 1);
-    const CardText unlimited(QString(2000, u'w'), FontSpec::cardBody(), Theme::ink, 0);
+    const CardText unlimited(QString(2000, u'w'), CardFont::cardBody(), Theme::ink, 0);
     EXPECT_GT(unlimited.height(200), 20 * line);
 
     // A hard break inside the limit ends the last line there, with the ellipsis after it;
@@ -93,7 +93,7 @@ TEST(CardTextTest, aLimitedBlockEndsItsLastLineWithAnEllipsis)
         QImage target(220, 60, QImage::Format_ARGB32_Premultiplied);
         target.fill(Qt::white);
         QPainter painter(&target);
-        CardText(text, FontSpec::cardBody(), Theme::ink, maxLines)
+        CardText(text, CardFont::cardBody(), Theme::ink, maxLines)
             .paint(painter, QPointF(0, 0), 200, Appearance::Light);
         return target;
     };

@@ -1,7 +1,7 @@
 #include "ui/cards/MarkdownDocument.h"
 
 #include "common/QtPrinters.h"
-#include "present/MarkdownPieces.h"
+#include "present/MarkdownSegments.h"
 #include "ui/cards/DigestCard.h"
 #include "ui/cards/DocumentObjects.h"
 #include "ui/cards/MarkdownBody.h"
@@ -29,7 +29,7 @@ void build(QTextDocument &document, const QString &markdown)
 {
     auto *objects = new DocumentObjects(document, nullptr, Appearance::Light);
     MarkdownDocument builder(document, objects, Appearance::Light);
-    for (const MarkdownPiece &piece : MarkdownPieces::of(MarkdownBlocks::parse(markdown)))
+    for (const MarkdownSegment &piece : MarkdownSegments::of(MarkdownBlocks::parse(markdown)))
         builder.append(piece);
 }
 
@@ -66,7 +66,7 @@ TEST(MarkdownDocument, SetsALongParagraphAsJoinedBlocks)
     build(document, QStringLiteral("word ").repeated(10000));
     EXPECT_EQ(document.blockCount(), 4);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        EXPECT_LE(block.length(), MarkdownPieces::limit + 1);
+        EXPECT_LE(block.length(), MarkdownSegments::limit + 1);
         EXPECT_EQ(block.blockFormat().topMargin(), 0);
     }
 }

@@ -9,7 +9,7 @@ struct ClipDisplay;
 
 // The pieces the faces share: the foot with its source line, the card time, the copy hint
 // and the reading line of a read-shelf link.
-namespace FacePieces {
+namespace FaceCommon {
 
 // The clip's title when it has one that is not blank.
 std::optional<QString> title(const Clip &clip);
@@ -39,4 +39,4 @@ qreal height(const ReadingLine &line);
 void paint(QPainter &painter, const ReadingLine &line, QPointF topLeft, qreal width,
            Appearance appearance);
 
-} // namespace FacePieces
+} // namespace FaceCommon

@@ -1,23 +1,23 @@
-#include "ui/cards/FontSpec.h"
+#include "ui/cards/CardFont.h"
 
 #include <QHash>
 
-size_t qHash(const FontSpec &spec, size_t seed)
+size_t qHash(const CardFont &font, size_t seed)
 {
-    return qHashMulti(seed, spec.size, int(spec.weight), int(spec.design), spec.italic,
-                      spec.tracking);
+    return qHashMulti(seed, font.size, int(font.weight), int(font.design), font.italic,
+                      font.tracking);
 }
 
-QFont FontSpec::font() const
+QFont CardFont::font() const
 {
     // A card lays out a handful of specs over and over; each is resolved once per thread.
-    thread_local QHash<FontSpec, QFont> made;
+    thread_local QHash<CardFont, QFont> made;
     if (const auto found = made.constFind(*this); found != made.cend())
         return *found;
     return *made.insert(*this, resolve());
 }
 
-QFont FontSpec::resolve() const
+QFont CardFont::resolve() const
 {
     QFont result = Theme::font(size, weight, design);
     result.setItalic(italic);

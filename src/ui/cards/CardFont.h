@@ -6,7 +6,7 @@
 
 // A font as a face record names it: plain data, so records are made and compared without a
 // running application; font() makes the QFont when the record is laid out.
-struct FontSpec
+struct CardFont
 {
     qreal size = 13;
     QFont::Weight weight = QFont::Normal;
@@ -15,15 +15,15 @@ struct FontSpec
     // Extra space after each character, in points.
     qreal tracking = 0;
 
-    static FontSpec cardTitle() { return {13.5, QFont::DemiBold}; }
-    static FontSpec cardBody() { return {13.5}; }
-    static FontSpec meta() { return {13}; }
-    static FontSpec readTitle() { return {21, QFont::DemiBold, Theme::Design::Serif}; }
+    static CardFont cardTitle() { return {13.5, QFont::DemiBold}; }
+    static CardFont cardBody() { return {13.5}; }
+    static CardFont meta() { return {13}; }
+    static CardFont readTitle() { return {21, QFont::DemiBold, Theme::Design::Serif}; }
 
     QFont font() const;
 
-    friend bool operator==(const FontSpec &, const FontSpec &) = default;
-    friend size_t qHash(const FontSpec &spec, size_t seed);
+    friend bool operator==(const CardFont &, const CardFont &) = default;
+    friend size_t qHash(const CardFont &font, size_t seed);
 
 private:
     QFont resolve() const;

@@ -1,4 +1,4 @@
-#include "present/MarkdownPieces.h"
+#include "present/MarkdownSegments.h"
 
 #include "common/QtPrinters.h"
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(MarkdownPieces, CutsTextAtTheLastSpaceBeforeTheLimit)
+TEST(MarkdownSegments, CutsTextAtTheLastSpaceBeforeTheLimit)
 {
     const struct
     {
@@ -20,28 +20,28 @@ TEST(MarkdownPieces, CutsTextAtTheLastSpaceBeforeTheLimit)
         {u"ab😀cd"_qs, 3, {"ab", u"😀c"_qs, "d"}},
     };
     for (const auto &[text, limit, expected] : cases)
-        EXPECT_EQ(MarkdownPieces::cutAtSpaces(text, limit), expected) << text.toStdString();
+        EXPECT_EQ(MarkdownSegments::cutAtSpaces(text, limit), expected) << text.toStdString();
 }
 
-TEST(MarkdownPieces, CutsLongBlocksIntoJoinedPieces)
+TEST(MarkdownSegments, CutsLongBlocksIntoJoinedPieces)
 {
     const QString word = QStringLiteral("word ");
-    const QList<MarkdownPiece> paragraph =
-        MarkdownPieces::of({MarkdownBlock::paragraph(word.repeated(10000))});
+    const QList<MarkdownSegment> paragraph =
+        MarkdownSegments::of({MarkdownBlock::paragraph(word.repeated(10000))});
     ASSERT_EQ(paragraph.size(), 4);
     EXPECT_FALSE(paragraph[0].joined);
     EXPECT_TRUE(paragraph[3].joined);
     EXPECT_EQ(paragraph[1].inlines.size(), 1);
 
-    const QList<MarkdownPiece> code =
-        MarkdownPieces::of({MarkdownBlock::code(QStringLiteral("line\n").repeated(10000))});
+    const QList<MarkdownSegment> code =
+        MarkdownSegments::of({MarkdownBlock::code(QStringLiteral("line\n").repeated(10000))});
     ASSERT_EQ(code.size(), 4);
     EXPECT_TRUE(code[1].block.text.startsWith(u"line\nline"));
 
     QStringList items;
     for (int i = 0; i < 2000; ++i)
         items.append(QStringLiteral("item number %1").arg(i));
-    const QList<MarkdownPiece> list = MarkdownPieces::of({MarkdownBlock::list(items, true)});
+    const QList<MarkdownSegment> list = MarkdownSegments::of({MarkdownBlock::list(items, true)});
     ASSERT_GT(list.size(), 1);
     EXPECT_EQ(list[1].firstNumber, list[0].block.items.size() + 1);
     EXPECT_TRUE(list[1].joined && list[1].block.ordered);

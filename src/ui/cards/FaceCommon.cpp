@@ -1,4 +1,4 @@
-#include "ui/cards/FacePieces.h"
+#include "ui/cards/FaceCommon.h"
 
 #include "present/ClipDisplay.h"
 #include "ui/cards/ClipCardFace.h"
@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 
-namespace FacePieces {
+namespace FaceCommon {
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr qreal readingSpacing = 7;
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("FacePieces", text);
+    return QCoreApplication::translate("FaceCommon", text);
 }
 
 } // namespace
@@ -43,12 +43,12 @@ std::optional<QString> footSource(const FaceInput &input, const ClipDisplay &str
 CardText when(const FaceInput &input, const ClipDisplay &strings)
 {
     return CardText(ClipDisplay::shortTime(input.clip.createdAt, input.now, strings.calendar),
-                    FontSpec::meta(), Theme::ink2);
+                    CardFont::meta(), Theme::ink2);
 }
 
 CardText copyHint()
 {
-    return CardText(QStringLiteral("Ctrl+C"), FontSpec{12, QFont::Medium}, Theme::ink3);
+    return CardText(QStringLiteral("Ctrl+C"), CardFont{12, QFont::Medium}, Theme::ink3);
 }
 
 CardFoot::Record foot(const FaceInput &input, const ClipDisplay &strings, CardText trailing)
@@ -63,14 +63,14 @@ ReadingLine readingLine(const FaceInput &input)
     line.stars = input.clip.readingValue;
     if (input.clip.readingMinutes)
         line.minutes =
-            CardText(tr("%1 min").arg(*input.clip.readingMinutes), FontSpec::meta(), Theme::ink2);
+            CardText(tr("%1 min").arg(*input.clip.readingMinutes), CardFont::meta(), Theme::ink2);
     line.unread = !input.clip.readAt;
     return line;
 }
 
 qreal height(const ReadingLine &)
 {
-    return QFontMetricsF(FontSpec::meta().font()).height();
+    return QFontMetricsF(CardFont::meta().font()).height();
 }
 
 void paint(QPainter &painter, const ReadingLine &line, QPointF topLeft, qreal width,
@@ -97,4 +97,4 @@ void paint(QPainter &painter, const ReadingLine &line, QPointF topLeft, qreal wi
                          appearance);
 }
 
-} // namespace FacePieces
+} // namespace FaceCommon

@@ -5,28 +5,28 @@
 
 // An article block cut to a size that one step of setting can take, with its inline text
 // already parsed, so that all parsing can run off the main thread.
-struct MarkdownPiece
+struct MarkdownSegment
 {
-    // A code piece holds its own lines; a list piece its own items.
+    // A code segment holds its own lines; a list segment its own items.
     MarkdownBlock block;
     // One for a heading, paragraph or quote; one per item of a list.
     QList<InlineText> inlines;
-    // Continues the piece before it without a gap.
+    // Continues the segment before it without a gap.
     bool joined = false;
-    // The number of an ordered list piece's first item.
+    // The number of an ordered list segment's first item.
     int firstNumber = 1;
 };
 
-namespace MarkdownPieces {
+namespace MarkdownSegments {
 
-// No piece holds more than this many characters, unless a single list item does.
+// No segment holds more than this many characters, unless a single list item does.
 inline constexpr qsizetype limit = 16384;
 
-// The blocks cut into pieces: text at the last space before the limit (or at the limit
+// The blocks cut into segments: text at the last space before the limit (or at the limit
 // when there is none), code at line breaks, lists between items.
-QList<MarkdownPiece> of(const QList<MarkdownBlock> &blocks);
+QList<MarkdownSegment> of(const QList<MarkdownBlock> &blocks);
 
 // The text cut at the last space before each limit.
 QStringList cutAtSpaces(QStringView text, qsizetype limit);
 
-} // namespace MarkdownPieces
+} // namespace MarkdownSegments
