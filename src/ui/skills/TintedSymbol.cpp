@@ -1,0 +1,21 @@
+#include "ui/skills/TintedSymbol.h"
+
+#include "ui/kit/Symbols.h"
+
+#include <QPainter>
+
+TintedSymbol::TintedSymbol(const QString &symbol, int side, DynamicColor color, QWidget *parent)
+    : QWidget(parent)
+    , m_symbol(symbol)
+    , m_color(color)
+{
+    setFixedSize(side, side);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TintedSymbol::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Symbols::paint(painter, rect(), m_symbol, m_color.resolve(this));
+}
