@@ -1,0 +1,585 @@
+#include "ui/inspector/ClipInspector.h"
+
+#include "clips/Log.h"
+#include "present/ClipColor.h"
+#include "present/ClipDisplay.h"
+#include "ui/cards/DigestCard.h"
+#include "ui/cards/MarkdownBody.h"
+#include "ui/inspector/ActionRow.h"
+#include "ui/inspector/CodeBlock.h"
+#include "ui/inspector/FactsGrid.h"
+#include "ui/inspector/InsetBox.h"
+#include "ui/inspector/InspectorContent.h"
+#include "ui/inspector/InspectorHero.h"
+#include "ui/inspector/InspectorLabel.h"
+#include "ui/inspector/InspectorText.h"
+#include "ui/inspector/KindBlock.h"
+#include "ui/inspector/NoteField.h"
+#include "ui/inspector/RevealPrompt.h"
+#include "ui/inspector/SecretBlock.h"
+#include "ui/inspector/ShelfLine.h"
+#include "ui/inspector/ShelfMenuButton.h"
+#include "ui/inspector/TextBounds.h"
+#include "ui/inspector/TextButton.h"
+#include "ui/kit/ClipThumb.h"
+#include "ui/kit/KitContext.h"
+#include "ui/kit/KitImages.h"
+#include "ui/kit/ShelfTab.h"
+#include "ui/kit/Stars.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/Theme.h"
+#include "ui/kit/UnreadDot.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using Hero = InspectorContent::Hero;
+using Block = KindBlock::Block;
+
+namespace {
+
+constexpr std::chrono::minutes redraw{1};
+
+QFont weighted(QFont font, QFont::Weight weight)
+{
+    font.setWeight(weight);
+    return font;
+}
+
+QFont titleFont(ClipKind kind, bool compact)
+{
+    if (kind == ClipKind::Url)
+        return compact ? Theme::font(20, QFont::DemiBold, Theme::Design::Serif)
+                       : Theme::Font::detailTitle();
+    return weighted(Theme::font(compact ? Theme::TextStyle::Title3 : Theme::TextStyle::Title2),
+                    QFont::DemiBold);
+}
+
+QWidget *row(QWidget *parent, int spacing, QHBoxLayout **layout)
+{
+    auto *widget = new QWidget(parent);
+    *layout = new QHBoxLayout(widget);
+    (*layout)->setContentsMargins(0, 0, 0, 0);
+    (*layout)->setSpacing(spacing);
+    return widget;
+}
+
+// A thin filled bar: the title's red rule.
+QWidget *rule(DynamicColor colour, QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    bar->setFixedHeight(2);
+    bar->setAutoFillBackground(true);
+    QPalette filled = bar->palette();
+    filled.setColor(QPalette::Window, colour.resolve(parent));
+    bar->setPalette(filled);
+    return bar;
+}
+
+QString tildePath(const QString &path)
+{
+    const QString home = QDir::homePath();
+    if (path == home || path.startsWith(home + u'/'))
+        return u'~' + path.mid(home.size());
+    return path;
+}
+
+} // namespace
+
+ClipInspector::ClipInspector(const KitContext &kit, QWidget *parent)
+    : QWidget(parent)
+    , m_kit(kit)
+    , m_column(new QVBoxLayout(this))
+{
+    m_column->setContentsMargins(0, 0, 0, 0);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    connect(&m_kit.images.thumbnails(), &Thumbnail::loaded, this, [this](const QUrl &file) {
+        if (m_clip && InspectorContent::heroAddress(*m_clip) == file)
+            rebuild();
+    });
+}
+
+ClipInspector::~ClipInspector()
+{
+    m_checkContext.reset();
+}
+
+void ClipInspector::show(const Clip &clip, const Options &options)
+{
+    if (!m_clip || m_clip->id != clip.id)
+        reset();
+    m_clip = clip;
+    m_options = options;
+    rebuild();
+    scheduleMinute();
+}
+
+void ClipInspector::reset()
+{
+    ++m_generation;
+    m_checkContext.reset();
+    if (m_prompt)
+        m_prompt->close();
+    m_checking = false;
+    m_revealed = false;
+    m_showAllCode = false;
+    m_clip.reset();
+    m_minute.reset();
+    clearContent();
+    delete m_note;
+    delete m_facts;
+}
+
+void ClipInspector::setOwnerCheck(std::shared_ptr<OwnerCheck> check)
+{
+    m_ownerCheck = std::move(check);
+}
+
+void ClipInspector::setUrlOpener(UrlOpener *opener)
+{
+    m_opener = opener;
+}
+
+void ClipInspector::scheduleMinute()
+{
+    m_minute = m_kit.clock.after(redraw, [this] {
+        rebuild();
+        scheduleMinute();
+    });
+}
+
+void ClipInspector::clearContent()
+{
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        if (QWidget *widget = item->widget(); widget && widget != m_note && widget != m_facts) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    m_code = nullptr;
+}
+
+void ClipInspector::add(QWidget *widget)
+{
+    m_column->addWidget(widget);
+}
+
+void ClipInspector::rebuild()
+{
+    clearContent();
+    if (!m_clip)
+        return;
+    const ClipDisplay display(*m_clip, m_kit.clock.now(), m_kit.display);
+    m_column->setSpacing(m_options.detailsOnly || !m_options.compact ? 14 : 10);
+    if (m_options.detailsOnly) {
+        addShelfLine(display);
+        addNote();
+        addFacts(display);
+    } else {
+        buildFull(display);
+    }
+    emit rebuilt();
+}
+
+void ClipInspector::buildFull(const ClipDisplay &display)
+{
+    const Clip &clip = *m_clip;
+    addHero();
+    addShelfLine(display);
+    addTitleBlock(display);
+    if (InspectorContent::showsDigest(clip))
+        add(new DigestCard(clip.summary, *clip.keyPoints, m_options.compact, false, this));
+    addHeadlineAndSummary(display);
+    if (m_options.perform && !m_options.compact)
+        add(new ActionRow(clip, ActionChoice::of(clip, m_options.onMac), m_options.copyOnly,
+                          m_options.perform, this));
+    addKindBlock(display);
+    addNote();
+    addFacts(display);
+}
+
+void ClipInspector::addHero()
+{
+    const Clip &clip = *m_clip;
+    Thumbnail &thumbnails = m_kit.images.thumbnails();
+    const Hero kind = InspectorContent::hero(
+        clip, [&thumbnails](const QUrl &file) { return thumbnails.load(file).has_value(); });
+    if (kind == Hero::None)
+        return;
+    auto *hero = new InspectorHero(kind, m_options.compact, this);
+    const QUrl address = InspectorContent::heroAddress(clip);
+    switch (kind) {
+    case Hero::Image:
+    case Hero::LinkPicture:
+        hero->setImage(thumbnails.load(address).value_or(QImage()));
+        break;
+    case Hero::Swatch:
+        hero->setColour(*ClipColor::parse(clip.text));
+        break;
+    case Hero::WebPicture:
+        hero->setWebPicture(m_kit.images.remote(), address);
+        break;
+    case Hero::None:
+        break;
+    }
+    add(hero);
+}
+
+void ClipInspector::addShelfLine(const ClipDisplay &display)
+{
+    const Clip &clip = *m_clip;
+    const bool editing = m_options.editing.has_value();
+    QHBoxLayout *layout = nullptr;
+    switch (ShelfLine::of(clip, display, editing)) {
+    case ShelfLine::Case::Nothing:
+        return;
+    case ShelfLine::Case::Temporary:
+        add(InspectorText::labelled(QStringLiteral("clock"), ShelfLine::temporaryText(),
+                                    Theme::font(Theme::TextStyle::Subheadline), Theme::secondary,
+                                    this));
+        return;
+    case ShelfLine::Case::Sorting: {
+        QWidget *line = row(this, 8, &layout);
+        layout->addWidget(new ShelfTab(std::nullopt, true, ShelfTab::Style::Mark, line));
+        layout->addWidget(InspectorText::plain(
+            tr("Sorting"), Theme::font(Theme::TextStyle::Subheadline), Theme::secondary, line));
+        layout->addStretch(1);
+        add(line);
+        return;
+    }
+    case ShelfLine::Case::Shelf: {
+        QWidget *line = row(this, 6, &layout);
+        auto *tab = new ShelfTab(clip.shelf(), false, ShelfTab::Style::Mark, line);
+        tab->setAccessibleName(QString());
+        layout->addWidget(tab);
+        layout->addWidget(InspectorText::plain(ShelfLine::onShelf(*clip.shelf()),
+                                               weighted(Theme::Font::meta(), QFont::Medium),
+                                               Theme::ink, line));
+        layout->addStretch(1);
+        add(line);
+        return;
+    }
+    case ShelfLine::Case::Menu:
+        break;
+    }
+    const ClipEditing &editing_ = *m_options.editing;
+    QWidget *line = row(this, 10, &layout);
+    layout->addWidget(new ShelfMenuButton(clip, editing_.setShelf, line));
+    if (ShelfLine::offersRuleUndo(clip)) {
+        auto *undo = new TextButton(tr("Undo"), weighted(Theme::Font::meta(), QFont::DemiBold),
+                                    Theme::ink, line);
+        undo->setObjectName(QStringLiteral("undoRule"));
+        undo->setToolTip(tr("Stop this rule and let Quillmoor decide"));
+        connect(undo, &QAbstractButton::clicked, this,
+                [undoRule = editing_.undoRule] { undoRule(); });
+        layout->addWidget(undo);
+    }
+    layout->addStretch(1);
+    add(line);
+}
+
+void ClipInspector::addTitleBlock(const ClipDisplay &display)
+{
+    const Clip &clip = *m_clip;
+    QHBoxLayout *layout = nullptr;
+    switch (InspectorContent::titleBlock(clip, display, m_options.compact)) {
+    case InspectorContent::TitleBlock::None:
+        return;
+    case InspectorContent::TitleBlock::SkillRepository: {
+        QWidget *block = row(this, 14, &layout);
+        auto *thumb = new ClipThumb(m_kit.images, 56, block);
+        thumb->setClip(clip);
+        layout->addWidget(thumb, 0, Qt::AlignVCenter);
+        auto *column = new QVBoxLayout;
+        column->setSpacing(2);
+        column->addWidget(new InspectorLabel(display.titlePrefix.value_or(QString()),
+                                             Theme::font(Theme::TextStyle::Title3),
+                                             Theme::secondary, 1, block));
+        column->addWidget(new InspectorLabel(
+            display.title, weighted(Theme::font(Theme::TextStyle::Title), QFont::Bold), Theme::ink,
+            2, block));
+        layout->addLayout(column, 1);
+        add(block);
+        return;
+    }
+    case InspectorContent::TitleBlock::Title:
+        break;
+    }
+    auto *block = new QWidget(this);
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    if (InspectorContent::showsMetaLine(clip, display)) {
+        QWidget *meta = row(block, 8, &layout);
+        layout->addWidget(
+            InspectorText::plain(*display.source, Theme::Font::meta(), Theme::ink2, meta));
+        if (clip.readingMinutes) {
+            layout->addWidget(
+                InspectorText::plain(QStringLiteral("·"), Theme::Font::meta(), Theme::ink2, meta));
+            layout->addWidget(InspectorText::plain(tr("%1 min read").arg(*clip.readingMinutes),
+                                                   Theme::Font::meta(), Theme::ink2, meta));
+        }
+        layout->addStretch(1);
+        if (InspectorContent::showsUnreadDot(clip))
+            layout->addWidget(new UnreadDot(meta));
+        column->addWidget(meta);
+    }
+    const QString title = display.titlePrefix.value_or(QString()) + display.title;
+    column->addWidget(new InspectorLabel(title, titleFont(clip.kind, m_options.compact), Theme::ink,
+                                         InspectorContent::titleLines(m_options.compact), block));
+    column->addSpacing(6 - column->spacing());
+    column->addWidget(rule(Theme::ruleRed, block));
+    if (InspectorContent::showsReadingRow(clip)) {
+        column->addSpacing(4);
+        QWidget *reading = row(block, 10, &layout);
+        layout->addWidget(new Stars(*clip.readingValue, reading));
+        if (clip.readingReason)
+            layout->addWidget(new InspectorLabel(*clip.readingReason, Theme::Font::meta(),
+                                                 Theme::ink2, std::nullopt, reading),
+                              1);
+        else
+            layout->addStretch(1);
+        column->addWidget(reading);
+    }
+    add(block);
+}
+
+void ClipInspector::addHeadlineAndSummary(const ClipDisplay &display)
+{
+    const Clip &clip = *m_clip;
+    const bool compact = m_options.compact;
+    if (InspectorContent::textIsHeadline(clip, display)) {
+        const QFont font = InspectorContent::headlineIsLong(clip)
+                               ? Theme::font(Theme::TextStyle::Body)
+                               : weighted(Theme::font(compact ? Theme::TextStyle::Title3
+                                                              : Theme::TextStyle::Title2),
+                                          QFont::DemiBold);
+        auto *headline = new InspectorLabel(InspectorContent::headline(clip), font, Theme::ink,
+                                            compact ? std::optional<int>(10) : std::nullopt, this);
+        headline->setObjectName(QStringLiteral("headline"));
+        add(headline);
+    }
+    if (InspectorContent::showsSummaryLine(clip)) {
+        QHBoxLayout *layout = nullptr;
+        QWidget *line = row(this, 8, &layout);
+        auto *sparkle = new QLabel(line);
+        const int side = int(Theme::designSize(Theme::TextStyle::Caption)) + 1;
+        sparkle->setPixmap(Symbols::pixmap(QStringLiteral("sparkle"), side,
+                                           Theme::tertiary.resolve(this), devicePixelRatioF()));
+        sparkle->setAccessibleName(tr("Summary"));
+        sparkle->setContentsMargins(0, 3, 0, 0);
+        layout->addWidget(sparkle, 0, Qt::AlignTop);
+        layout->addWidget(new InspectorLabel(*clip.summary,
+                                             Theme::font(compact ? Theme::TextStyle::Callout
+                                                                 : Theme::TextStyle::Body),
+                                             Theme::ink, std::nullopt, line),
+                          1);
+        add(line);
+    }
+}
+
+void ClipInspector::addKindBlock(const ClipDisplay &display)
+{
+    const Clip &clip = *m_clip;
+    const bool compact = m_options.compact;
+    switch (KindBlock::of(clip, InspectorContent::textIsHeadline(clip, display))) {
+    case Block::None:
+    case Block::SkillRepository:
+        return;
+    case Block::Secret: {
+        auto *secret = new SecretBlock(
+            m_revealed ? std::optional<QString>(clip.text) : std::nullopt, m_checking, this);
+        connect(secret, &SecretBlock::revealRequested, this, &ClipInspector::reveal);
+        add(secret);
+        return;
+    }
+    case Block::Code:
+        addCodeBlock();
+        return;
+    case Block::Colour:
+        addColourRows();
+        return;
+    case Block::Files: {
+        auto *list = new QWidget(this);
+        auto *column = new QVBoxLayout(list);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        for (const QString &path : KindBlock::filePaths(clip.text)) {
+            auto *line = new InspectorLabel(tildePath(path), Theme::font(Theme::TextStyle::Callout),
+                                            Theme::ink, 1, list);
+            line->setMiddleElided();
+            column->addWidget(line);
+        }
+        add(list);
+        return;
+    }
+    case Block::Markdown:
+        add(new MarkdownBody(clip.text, KindBlock::markdownLines(compact), false, this));
+        return;
+    case Block::ImageText: {
+        auto *block = new QWidget(this);
+        auto *column = new QVBoxLayout(block);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(6);
+        column->addWidget(InspectorText::labelled(
+            QStringLiteral("text.viewfinder"), tr("Text in image"),
+            weighted(Theme::font(Theme::TextStyle::Subheadline), QFont::DemiBold), Theme::secondary,
+            block));
+        auto *text = new InspectorLabel(*KindBlock::recognisedText(clip.text),
+                                        Theme::font(Theme::TextStyle::Callout), Theme::ink,
+                                        KindBlock::imageTextLines(compact));
+        column->addWidget(new InsetBox(text, Theme::ink.withOpacity(0.04), block));
+        add(block);
+        return;
+    }
+    case Block::TextBox: {
+        auto *text = new InspectorLabel(clip.text.trimmed(), Theme::font(Theme::TextStyle::Body),
+                                        Theme::ink, KindBlock::textBoxLines(compact));
+        text->setObjectName(QStringLiteral("textBox"));
+        add(new InsetBox(text, Theme::ink.withOpacity(0.04), this));
+        return;
+    }
+    }
+}
+
+void ClipInspector::addCodeBlock()
+{
+    const bool compact = m_options.compact;
+    auto *block = new QWidget(this);
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    m_code = new CodeBlock(m_clip->text, compact, block);
+    m_code->setShowAll(m_showAllCode);
+    column->addWidget(m_code);
+    if (CodeLines::foldable(m_code->lines().count(), compact)) {
+        auto *fold = new TextButton(CodeLines::foldLabel(m_showAllCode, m_code->lines().count()),
+                                    Theme::font(Theme::TextStyle::Callout), Theme::accent, block);
+        fold->setObjectName(QStringLiteral("fold"));
+        connect(fold, &QAbstractButton::clicked, this, [this, fold] {
+            toggleCode();
+            fold->setText(CodeLines::foldLabel(m_showAllCode, m_code->lines().count()));
+        });
+        column->addWidget(fold, 0, Qt::AlignLeading);
+    }
+    add(block);
+}
+
+void ClipInspector::toggleCode()
+{
+    m_showAllCode = !m_showAllCode;
+    if (m_code)
+        m_code->setShowAll(m_showAllCode);
+}
+
+void ClipInspector::addColourRows()
+{
+    const ClipColor colour = *ClipColor::parse(m_clip->text);
+    auto *block = new QWidget(this);
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const QList<KindBlock::ColourRow> rows = KindBlock::colourRows(colour);
+    const QFont callout = Theme::font(Theme::TextStyle::Callout);
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        const KindBlock::ColourRow &colourRow = rows[index];
+        QHBoxLayout *layout = nullptr;
+        QWidget *line = row(block, 8, &layout);
+        layout->setContentsMargins(0, 6, 0, 6);
+        QLabel *label = InspectorText::plain(colourRow.label, callout, Theme::secondary, line);
+        label->setFixedWidth(64);
+        layout->addWidget(label);
+        layout->addWidget(
+            InspectorText::plain(colourRow.value,
+                                 Theme::font(Theme::designSize(Theme::TextStyle::Callout),
+                                             QFont::Normal, Theme::Design::Monospaced),
+                                 Theme::ink, line));
+        layout->addStretch(1);
+        if (m_options.perform) {
+            auto *copy = new QToolButton(line);
+            copy->setAutoRaise(true);
+            copy->setIcon(QIcon(Symbols::pixmap(QStringLiteral("doc.on.doc"), 14,
+                                                Theme::ink2.resolve(this), devicePixelRatioF())));
+            const QString help = tr("Copy %1").arg(colourRow.label);
+            copy->setToolTip(help);
+            copy->setAccessibleName(help);
+            connect(copy, &QToolButton::clicked, this, [perform = m_options.perform, colourRow] {
+                perform(ClipVerb::copyText(colourRow.label, colourRow.value));
+            });
+            layout->addWidget(copy);
+        }
+        column->addWidget(line);
+        if (index + 1 < rows.size())
+            column->addWidget(rule(Theme::quaternary, block));
+    }
+    add(block);
+}
+
+void ClipInspector::addNote()
+{
+    const Clip &clip = *m_clip;
+    const bool secret = InspectorContent::isSecret(clip);
+    if (m_options.editing && !secret) {
+        if (!m_note)
+            m_note = new NoteField(clip.note.value_or(QString()), m_options.editing->setNote, this);
+        add(m_note);
+        return;
+    }
+    delete m_note;
+    if (!clip.note)
+        return;
+    const QFont font =
+        Theme::font(m_options.compact && !m_options.detailsOnly ? Theme::TextStyle::Callout
+                                                                : Theme::TextStyle::Body);
+    add(InspectorText::labelled(QStringLiteral("note.text"), *clip.note, font,
+                                m_options.detailsOnly ? Theme::ink : Theme::secondary, this));
+}
+
+void ClipInspector::addFacts(const ClipDisplay &display)
+{
+    const Clip &clip = *m_clip;
+    if (!m_facts)
+        m_facts = new FactsGrid(m_kit.images.appIcons(), m_options.compact, this);
+    const bool editing = m_options.editing.has_value();
+    FactsGrid::SaveTags saveTags = editing ? m_options.editing->setTags : FactsGrid::SaveTags();
+    m_facts->setFacts(InspectorFacts::of(clip, display, m_kit.display.sourceNames, editing), clip,
+                      display.sourceBundle, saveTags);
+    add(m_facts);
+}
+
+void ClipInspector::reveal()
+{
+    if (!m_clip || !m_clip->sensitive || m_revealed || m_checking)
+        return;
+    if (!m_ownerCheck) {
+        qCWarning(Log::ui) << "no owner check to reveal a hidden clip with; it stays hidden";
+        return;
+    }
+    m_checking = true;
+    rebuild();
+    if (!m_prompt)
+        m_prompt = std::make_unique<RevealPrompt>(this);
+    m_checkContext = std::make_unique<QObject>();
+    const QUuid id = m_clip->id;
+    const quint64 generation = m_generation;
+    m_ownerCheck->check(
+        *m_prompt, m_checkContext.get(),
+        [this, id, generation](OwnerCheck::Answer answer) { finishCheck(id, generation, answer); });
+}
+
+void ClipInspector::finishCheck(const QUuid &clipId, quint64 generation, OwnerCheck::Answer answer)
+{
+    // An answer for a clip no longer shown is dropped.
+    if (generation != m_generation || !m_clip || m_clip->id != clipId)
+        return;
+    m_checking = false;
+    m_checkContext.release()->deleteLater();
+    m_prompt->close();
+    // Only a yes shows the text; a check that could not run keeps it hidden.
+    m_revealed = answer == OwnerCheck::Answer::Granted;
+    rebuild();
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "clips/Clip.h"
+#include "clips/Clock.h"
+#include "library/ClipEditing.h"
+#include "platform/OwnerCheck.h"
+#include "present/ClipVerb.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct ClipDisplay;
+class CodeBlock;
+class FactsGrid;
+class NoteField;
+class QVBoxLayout;
+class RevealPrompt;
+class UrlOpener;
+struct KitContext;
+
+// One clip in detail: its picture, shelf, title, content, actions, note and facts, in the
+// full, compact or details-only layout its host asks for. It reads nothing from the library
+// model: edits leave through the host's ClipEditing and actions through perform.
+class ClipInspector : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        // The quick panel's small layout: smaller sizes, fewer lines, no actions.
+        bool compact = false;
+        // Runs an action on the clip; without it no actions are offered.
+        std::function<void(const ClipVerb &)> perform;
+        // The hosts only put the clip on the clipboard; the action words say so.
+        bool copyOnly = true;
+        // Without it nothing is editable.
+        std::optional<ClipEditing> editing;
+        // Only the shelf line, the note and the facts.
+        bool detailsOnly = false;
+        // The desktop's own actions (install a skills repository, show files).
+        bool onMac = true;
+    };
+
+    explicit ClipInspector(const KitContext &kit, QWidget *parent = nullptr);
+    ~ClipInspector() override;
+
+    using QWidget::show;
+    // The same clip again updates the view in place and keeps a revealed secret, the
+    // unfolded code and the editors; another clip starts everything afresh.
+    void show(const Clip &clip, const Options &options);
+    // Shows nothing and forgets everything, a pending owner check included.
+    void reset();
+
+    // The check a secret's "Reveal" runs; by default the system's, made when first needed.
+    void setOwnerCheck(std::shared_ptr<OwnerCheck> check);
+    // Where links the inspector opens itself go; without one they are not opened.
+    void setUrlOpener(UrlOpener *opener);
+
+    const std::optional<Clip> &clip() const { return m_clip; }
+    const Options &options() const { return m_options; }
+    bool revealed() const { return m_revealed; }
+    bool showsAllCode() const { return m_showAllCode; }
+    // An owner check is running.
+    bool checking() const { return m_checking; }
+
+    // Runs the owner check for the secret shown.
+    void reveal();
+
+signals:
+    // The content was built again (a new clip, an update, the minute, a fold).
+    void rebuilt();
+
+private:
+    void rebuild();
+    void clearContent();
+    void buildFull(const ClipDisplay &display);
+    void addHero();
+    void addShelfLine(const ClipDisplay &display);
+    void addTitleBlock(const ClipDisplay &display);
+    void addHeadlineAndSummary(const ClipDisplay &display);
+    void addKindBlock(const ClipDisplay &display);
+    void addCodeBlock();
+    void addColourRows();
+    void addNote();
+    void addFacts(const ClipDisplay &display);
+    void add(QWidget *widget);
+    void toggleCode();
+    void finishCheck(const QUuid &clipId, quint64 generation, OwnerCheck::Answer answer);
+    void scheduleMinute();
+
+    const KitContext &m_kit;
+    std::optional<Clip> m_clip;
+    Options m_options;
+    bool m_revealed = false;
+    bool m_showAllCode = false;
+    bool m_checking = false;
+    // Bumped by every change of clip, so that a late answer of a check is dropped.
+    quint64 m_generation = 0;
+    std::shared_ptr<OwnerCheck> m_ownerCheck;
+    std::unique_ptr<RevealPrompt> m_prompt;
+    std::unique_ptr<QObject> m_checkContext;
+    UrlOpener *m_opener = nullptr;
+    QVBoxLayout *m_column;
+    // Kept across updates of the same clip.
+    QPointer<NoteField> m_note;
+    QPointer<FactsGrid> m_facts;
+    QPointer<CodeBlock> m_code;
+    std::unique_ptr<Clock::Wait> m_minute;
+};

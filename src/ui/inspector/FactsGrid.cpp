@@ -1,0 +1,102 @@
+#include "ui/inspector/FactsGrid.h"
+
+#include "ui/inspector/InspectorLabel.h"
+#include "ui/inspector/TagEditor.h"
+#include "ui/kit/SourceIcon.h"
+#include "ui/kit/Theme.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+
+using Fact = InspectorFacts::Fact;
+
+namespace {
+
+constexpr int topicLines = 2;
+constexpr qreal iconSide = 14;
+
+} // namespace
+
+FactsGrid::FactsGrid(AppIconCache &icons, bool compact, QWidget *parent)
+    : QWidget(parent)
+    , m_icons(icons)
+    , m_compact(compact)
+    , m_font(Theme::font(compact ? Theme::TextStyle::Callout : Theme::TextStyle::Subheadline))
+    , m_grid(new QGridLayout(this))
+{
+    m_grid->setContentsMargins(0, 2, 0, 0);
+    m_grid->setHorizontalSpacing(14);
+    m_grid->setVerticalSpacing(7);
+    m_grid->setColumnStretch(1, 1);
+}
+
+void FactsGrid::setFacts(const QList<Fact> &facts, const Clip &clip,
+                         const std::optional<QString> &sourceBundle, const SaveTags &saveTags)
+{
+    while (QLayoutItem *item = m_grid->takeAt(0)) {
+        if (QWidget *widget = item->widget(); widget && widget != m_tags) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    bool keepsEditor = false;
+    int row = 0;
+    for (const Fact &fact : facts) {
+        auto *label = new InspectorLabel(fact.label, m_font, Theme::secondary, 1, this);
+        label->setWordWrap(false);
+        m_grid->addWidget(label, row, 0, Qt::AlignLeading | Qt::AlignTop);
+        m_grid->addWidget(value(fact, clip, sourceBundle, saveTags), row, 1, Qt::AlignTop);
+        keepsEditor = keepsEditor || fact.type == Fact::Type::TopicsEditor;
+        ++row;
+    }
+    if (m_tags && !keepsEditor)
+        delete m_tags;
+}
+
+QWidget *FactsGrid::value(const Fact &fact, const Clip &clip,
+                          const std::optional<QString> &sourceBundle, const SaveTags &saveTags)
+{
+    switch (fact.type) {
+    case Fact::Type::TopicsEditor:
+        if (!m_tags)
+            m_tags = new TagEditor(clip.displayTags(), saveTags, this);
+        m_tags->show();
+        return m_tags;
+    case Fact::Type::Topics:
+        return new InspectorLabel(fact.value, m_font, Theme::ink, topicLines, this);
+    case Fact::Type::Worth: {
+        auto *worth = new InspectorLabel(fact.value + QStringLiteral("  ") + fact.reason, m_font,
+                                         Theme::ink, std::nullopt, this);
+        worth->setAccessibleName(fact.accessibleName);
+        return worth;
+    }
+    case Fact::Type::Parameters: {
+        QFont code = Theme::font(Theme::designSize(m_compact ? Theme::TextStyle::Callout
+                                                             : Theme::TextStyle::Subheadline),
+                                 QFont::Normal, Theme::Design::Monospaced);
+        return new InspectorLabel(fact.value, code, Theme::ink, std::nullopt, this);
+    }
+    case Fact::Type::From: {
+        auto *from = new QWidget(this);
+        auto *row = new QHBoxLayout(from);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(5);
+        auto *icon = new SourceIcon(m_icons, iconSide, from);
+        icon->setBundle(sourceBundle);
+        icon->setVisible(icon->hasIcon());
+        row->addWidget(icon);
+        row->addWidget(new InspectorLabel(fact.value, m_font, Theme::ink, 1, from), 1);
+        return from;
+    }
+    case Fact::Type::Link: {
+        auto *link = new InspectorLabel(fact.value, m_font, Theme::ink, 1, this);
+        link->setMiddleElided();
+        return link;
+    }
+    case Fact::Type::Copied:
+    case Fact::Type::Expires:
+        break;
+    }
+    return new InspectorLabel(fact.value, m_font, Theme::ink, std::nullopt, this);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "clips/Clip.h"
+#include "ui/inspector/InspectorFacts.h"
+#include "ui/inspector/TagEditor.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppIconCache;
+class QGridLayout;
+
+// The labelled facts of a clip: a grid of a quiet label and its value per row. The topics
+// editor in it lives as long as the grid, so an update of the same clip keeps what the user
+// is typing.
+class FactsGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using SaveTags = std::function<void(const std::optional<QStringList> &)>;
+
+    FactsGrid(AppIconCache &icons, bool compact, QWidget *parent = nullptr);
+
+    // sourceBundle: the application whose icon goes before the source's name.
+    void setFacts(const QList<InspectorFacts::Fact> &facts, const Clip &clip,
+                  const std::optional<QString> &sourceBundle, const SaveTags &saveTags);
+    TagEditor *tagEditor() const { return m_tags; }
+
+private:
+    QWidget *value(const InspectorFacts::Fact &fact, const Clip &clip,
+                   const std::optional<QString> &sourceBundle, const SaveTags &saveTags);
+
+    AppIconCache &m_icons;
+    bool m_compact;
+    QFont m_font;
+    QGridLayout *m_grid;
+    QPointer<TagEditor> m_tags;
+};

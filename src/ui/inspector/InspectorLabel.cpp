@@ -1,0 +1,128 @@
+#include "ui/inspector/InspectorLabel.h"
+
+#include "ui/inspector/TextBounds.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace {
+
+// Widths smaller than this are not worth wrapping for.
+constexpr int narrowest = 40;
+
+} // namespace
+
+InspectorLabel::InspectorLabel(const QString &text, const QFont &font, DynamicColor color,
+                               std::optional<int> lineLimit, QWidget *parent)
+    : QLabel(parent)
+    , m_full(text)
+    , m_bounded(TextBounds::bounded(text))
+    , m_color(color)
+    , m_lineLimit(lineLimit)
+{
+    setFont(font);
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, m_color.resolve(this));
+    setPalette(colours);
+    QLabel::setText(m_bounded);
+}
+
+void InspectorLabel::setMiddleElided()
+{
+    m_middleElided = true;
+    setWordWrap(false);
+    setToolTip(m_full);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    refit();
+}
+
+std::pair<QString, int> InspectorLabel::fit(int width) const
+{
+    const QFontMetricsF metrics(font());
+    if (m_middleElided)
+        return {metrics.elidedText(m_bounded, Qt::ElideMiddle, width),
+                int(std::ceil(metrics.height()))};
+    QTextLayout layout(m_bounded, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    qreal height = 0;
+    QString shown = m_bounded;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(width, narrowest));
+        ++lines;
+        height += line.height();
+        if (m_lineLimit && lines == *m_lineLimit) {
+            const qsizetype end = line.textStart() + line.textLength();
+            if (end < m_bounded.size()) {
+                const QString last = m_bounded.mid(line.textStart()).simplified();
+                shown = m_bounded.left(line.textStart()) +
+                        metrics.elidedText(last, Qt::ElideRight, std::max(width, narrowest));
+            }
+            break;
+        }
+    }
+    layout.endLayout();
+    return {shown, int(std::ceil(height))};
+}
+
+int InspectorLabel::heightForWidth(int width) const
+{
+    return fit(width).second;
+}
+
+QSize InspectorLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    const int natural = int(std::ceil(metrics.horizontalAdvance(m_bounded.left(400)))) + 1;
+    const int width = m_middleElided ? natural : std::min(natural, 480);
+    return {width, heightForWidth(width)};
+}
+
+QSize InspectorLabel::minimumSizeHint() const
+{
+    return {0, m_middleElided ? heightForWidth(0) : QFontMetrics(font()).height()};
+}
+
+void InspectorLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    refit();
+}
+
+void InspectorLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        const QColor wanted = m_color.resolve(this);
+        if (palette().color(QPalette::WindowText) != wanted) {
+            QPalette colours = palette();
+            colours.setColor(QPalette::WindowText, wanted);
+            setPalette(colours);
+        }
+    }
+    if (event->type() == QEvent::FontChange)
+        refit();
+    QLabel::changeEvent(event);
+}
+
+void InspectorLabel::refit()
+{
+    const QString shown = fit(width()).first;
+    if (text() != shown)
+        QLabel::setText(shown);
+}

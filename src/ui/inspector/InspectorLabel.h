@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/kit/DynamicColor.h"
+
+#include <QLabel>
+
+#include <optional>
+
+// Selectable, wrapping plain text with an optional line limit whose last line is cut with
+// an ellipsis; the text is bounded before it is laid out.
+class InspectorLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    InspectorLabel(const QString &text, const QFont &font, DynamicColor color,
+                   std::optional<int> lineLimit = std::nullopt, QWidget *parent = nullptr);
+
+    // The whole text, as given.
+    const QString &fullText() const { return m_full; }
+    // One line, cut in the middle, the whole text as its tooltip.
+    void setMiddleElided();
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // The shown text at a width and the height it takes.
+    std::pair<QString, int> fit(int width) const;
+    void refit();
+
+    QString m_full;
+    QString m_bounded;
+    DynamicColor m_color;
+    std::optional<int> m_lineLimit;
+    bool m_middleElided = false;
+};

@@ -1,0 +1,43 @@
+#include "ui/inspector/InspectorText.h"
+
+#include "ui/inspector/InspectorLabel.h"
+#include "ui/kit/Symbols.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include <cmath>
+
+namespace InspectorText {
+
+QLabel *plain(const QString &text, const QFont &font, DynamicColor colour, QWidget *parent)
+{
+    auto *label = new InspectorLabel(text, font, colour, 1, parent);
+    label->setWordWrap(false);
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
+    return label;
+}
+
+QWidget *labelled(const QString &symbol, const QString &text, const QFont &font,
+                  DynamicColor colour, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    const int side = int(std::round(QFontMetricsF(font).capHeight() * 1.6));
+    auto *icon = new QLabel(row);
+    icon->setPixmap(
+        Symbols::pixmap(symbol, side, colour.resolve(parent), row->devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignTop);
+    icon->setContentsMargins(0, 2, 0, 0);
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    auto *label = new InspectorLabel(text, font, colour, std::nullopt, row);
+    layout->addWidget(label, 1);
+    return row;
+}
+
+} // namespace InspectorText

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/kit/DynamicColor.h"
+
+#include <QString>
+
+class QFont;
+class QLabel;
+class QWidget;
+
+// Small one-line texts of the detail view, selectable, in a theme colour that follows the
+// appearance.
+namespace InspectorText {
+
+QLabel *plain(const QString &text, const QFont &font, DynamicColor colour, QWidget *parent);
+// A symbol before a text, as one line.
+QWidget *labelled(const QString &symbol, const QString &text, const QFont &font,
+                  DynamicColor colour, QWidget *parent);
+
+} // namespace InspectorText

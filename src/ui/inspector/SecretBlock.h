@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+class QPushButton;
+
+// A secret in the detail view: a mask with "Reveal" until the owner check lets the text be
+// shown, and the promise that it stays on this device.
+class SecretBlock : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // No text: the mask. The text is handed over only once it may be shown.
+    SecretBlock(const std::optional<QString> &revealedText, bool checking,
+                QWidget *parent = nullptr);
+
+    QPushButton *revealButton() const { return m_reveal; }
+
+signals:
+    void revealRequested();
+
+private:
+    QPushButton *m_reveal = nullptr;
+};

@@ -1,0 +1,83 @@
+#include "ui/inspector/ShelfMenuButton.h"
+
+#include "ui/inspector/InspectorText.h"
+#include "ui/inspector/ShelfLine.h"
+#include "ui/kit/ShelfTab.h"
+#include "ui/kit/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+
+ShelfMenuButton::ShelfMenuButton(const Clip &clip,
+                                 std::function<void(std::optional<Collection>)> setShelf,
+                                 QWidget *parent)
+    : QToolButton(parent)
+{
+    setPopupMode(QToolButton::InstantPopup);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(tr("Move to another shelf"));
+    setAccessibleName(ShelfLine::menuAccessibleName(clip));
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    const QFont meta = Theme::Font::meta();
+    QFont medium = meta;
+    medium.setWeight(QFont::Medium);
+    QFont semibold = meta;
+    semibold.setWeight(QFont::DemiBold);
+    semibold.setUnderline(true);
+
+    if (const std::optional<Collection> shelf = clip.shelf()) {
+        row->addWidget(new ShelfTab(shelf, false, ShelfTab::Style::Mark, this));
+        row->addWidget(InspectorText::plain(ShelfLine::onShelf(*shelf), medium, Theme::ink, this));
+        const QString filedBy = ShelfLine::filedBy(clip);
+        if (!filedBy.isEmpty())
+            row->addWidget(InspectorText::plain(filedBy, meta, Theme::ink2, this));
+    } else {
+        row->addWidget(InspectorText::plain(tr("No shelf"), meta, Theme::ink2, this));
+    }
+    row->addWidget(InspectorText::plain(tr("Move…"), semibold, Theme::ink, this));
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto *menu = new QMenu(this);
+    for (const ShelfLine::MenuEntry &entry : ShelfLine::menu(clip)) {
+        if (entry.type == ShelfLine::MenuEntry::Type::Divider) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action = menu->addAction(entry.label);
+        if (entry.checked) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        const std::optional<Collection> chosen = entry.shelf;
+        connect(action, &QAction::triggered, this, [setShelf, chosen] { setShelf(chosen); });
+    }
+    setMenu(menu);
+}
+
+QSize ShelfMenuButton::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+QSize ShelfMenuButton::minimumSizeHint() const
+{
+    return layout()->minimumSize();
+}
+
+void ShelfMenuButton::paintEvent(QPaintEvent *)
+{
+    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Theme::accent.withOpacity(0.6).resolve(this), 2));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+}

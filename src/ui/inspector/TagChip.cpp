@@ -1,0 +1,50 @@
+#include "ui/inspector/TagChip.h"
+
+#include "ui/kit/Shapes.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+namespace {
+
+constexpr int symbolSide = 9;
+
+} // namespace
+
+TagChip::TagChip(const QString &tag, QWidget *parent)
+    : QWidget(parent)
+    , m_tag(tag)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 3, 8, 3);
+    row->setSpacing(3);
+    auto *text = new QLabel(tag, this);
+    text->setTextFormat(Qt::PlainText);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(text);
+
+    auto *remove = new QToolButton(this);
+    remove->setAutoRaise(true);
+    remove->setCursor(Qt::PointingHandCursor);
+    remove->setIcon(QIcon(Symbols::pixmap(QStringLiteral("xmark"), symbolSide,
+                                          Theme::secondary.resolve(this), devicePixelRatioF())));
+    remove->setIconSize(QSize(symbolSide, symbolSide));
+    remove->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+    remove->setAccessibleName(tr("Remove ") + tag);
+    remove->setToolTip(tr("Remove ") + tag);
+    row->addWidget(remove);
+    connect(remove, &QToolButton::clicked, this, [this] { emit removeRequested(m_tag); });
+}
+
+void TagChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::ink.withOpacity(0.06).resolve(this));
+    painter.drawPath(Shapes::capsule(QRectF(rect())));
+}

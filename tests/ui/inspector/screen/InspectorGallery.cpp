@@ -1,0 +1,66 @@
+#include "InspectorGallery.h"
+
+#include "ui/kit/Theme.h"
+#include "ui/kit/ThemeAppearance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int sheetWidth = 420;
+constexpr int inset = 20;
+
+} // namespace
+
+QImage InspectorGallery::shoot(const QString &name, Appearance appearance,
+                               const QList<Entry> &entries, int columns)
+{
+    QWidget sheet;
+    sheet.setPalette(ThemeAppearance::palette(appearance));
+    sheet.setAutoFillBackground(true);
+    QPalette drawer = sheet.palette();
+    drawer.setColor(QPalette::Window, Theme::drawer.resolve(appearance));
+    sheet.setPalette(drawer);
+    auto *grid = new QGridLayout(&sheet);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(4);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const Entry &entry = entries[i];
+        auto *paper = new QWidget(&sheet);
+        paper->setAutoFillBackground(true);
+        QPalette white = ThemeAppearance::palette(appearance);
+        white.setColor(QPalette::Window, Theme::paper.resolve(appearance));
+        paper->setPalette(white);
+        paper->setFixedWidth(sheetWidth);
+        auto *column = new QVBoxLayout(paper);
+        column->setContentsMargins(inset, inset, inset, inset);
+        auto *inspector = new ClipInspector(desk.context, paper);
+        column->addWidget(inspector);
+        column->addStretch(1);
+        inspector->show(entry.clip, entry.options);
+        if (entry.setup)
+            entry.setup(*inspector);
+        auto *caption = new QLabel(entry.caption, &sheet);
+        caption->setFont(Theme::font(Theme::TextStyle::Caption));
+        const int row = int(i / columns) * 2;
+        grid->addWidget(caption, row, int(i % columns));
+        grid->addWidget(paper, row + 1, int(i % columns), Qt::AlignLeft | Qt::AlignTop);
+    }
+    sheet.show();
+    sheet.grab();
+    QCoreApplication::processEvents();
+    sheet.adjustSize();
+    const QImage shot = sheet.grab().toImage();
+    QDir().mkpath(QStringLiteral(INSPECTOR_PICTURES_DIR));
+    const QString file = name + (appearance == Appearance::Dark ? QStringLiteral("-dark.png")
+                                                                : QStringLiteral("-light.png"));
+    EXPECT_TRUE(shot.save(QDir(QStringLiteral(INSPECTOR_PICTURES_DIR)).filePath(file)));
+    return shot;
+}
