@@ -104,6 +104,8 @@ void BM_ClipRowFrame(benchmark::State &state)
         QStringLiteral("/home/ada")};
     const QList<Clip> clips = mixedClips();
     const QPalette palette = ThemeAppearance::palette(Appearance::Light);
+    // The list's ground, which it hands its rows.
+    const QColor ground = palette.color(QPalette::Base);
     const ThumbSources sources{
         [](const QUrl &) { return std::optional<QImage>(); },
         [](const std::optional<QString> &) { return std::optional<QIcon>(); }};
@@ -119,14 +121,14 @@ void BM_ClipRowFrame(benchmark::State &state)
             ShapedText::clear();
             state.ResumeTiming();
         }
-        frame.fill(palette.color(QPalette::Window));
+        frame.fill(ground);
         QPainter painter(&frame);
         for (qsizetype row = 0; row < clips.size(); ++row) {
             const ClipDisplay display(clips[row], now, context);
             const ClipRow::Pictures pictures{ThumbContent::choose(clips[row], sources), {}, {}};
             const QRectF bounds(10, (row % visibleRows) * ClipRow::height, size.width() - 20,
                                 ClipRow::height);
-            ClipRow::paint(painter, bounds, display, pictures, palette);
+            ClipRow::paint(painter, bounds, display, pictures, palette, 1, ground);
         }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * clips.size());

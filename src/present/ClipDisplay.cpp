@@ -280,10 +280,13 @@ std::optional<QString> ClipDisplay::host(const QString &text)
 
 QString ClipDisplay::firstLine(const QString &text)
 {
-    // A view, so a row of a long clip never copies or splits the whole text.
+    // A view, so a row of a long clip never copies, splits or searches the whole text.
     const QStringView trimmed = QStringView(text).trimmed();
-    const qsizetype end = trimmed.indexOf(u'\n');
-    QStringView line = end < 0 ? trimmed : trimmed.first(end);
+    QStringView head = trimmed.first(std::min(trimmed.size(), lineLimit));
+    if (head.size() < trimmed.size() && head.back().isHighSurrogate())
+        head.chop(1);
+    const qsizetype end = head.indexOf(u'\n');
+    QStringView line = end < 0 ? head : head.first(end);
     if (line.endsWith(u'\r'))
         line.chop(1);
     return trimSpacesAndTabs(line.toString());

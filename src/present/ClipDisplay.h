@@ -67,8 +67,11 @@ public:
 
     // The host of a link, without "www."; nothing when the text is not a link with a host.
     static std::optional<QString> host(const QString &text);
-    // The first line of the trimmed text, trimmed of spaces and tabs.
+    // The first line of the trimmed text, trimmed of spaces and tabs, and no longer than
+    // lineLimit UTF-16 units.
     static QString firstLine(const QString &text);
+    // More than any display shows of one line; a pasted log can hold millions.
+    static constexpr qsizetype lineLimit = 16384;
     // The first line without "https://", "http://" and "www." in front.
     static QString bareURL(const QString &text);
     // One Markdown line as plain text: heading, list, task and quote marks, emphasis and

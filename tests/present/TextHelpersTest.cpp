@@ -28,6 +28,17 @@ TEST(TextHelpers, FirstLineTakesTheTrimmedFirstLine)
             << text;
 }
 
+// A pasted log of one long line: the line is read up to the limit and never ends in half a
+// surrogate pair.
+TEST(TextHelpers, FirstLineOfAHugeLineStopsAtTheLimit)
+{
+    const qsizetype limit = ClipDisplay::lineLimit;
+    const QString log = QString(limit * 4, u'x') + QStringLiteral("\nsecond");
+    EXPECT_EQ(ClipDisplay::firstLine(log), QString(limit, u'x'));
+    const QString emoji = QString(limit - 1, u'x') + QStringLiteral("😀") + QString(10, u'y');
+    EXPECT_EQ(ClipDisplay::firstLine(emoji), QString(limit - 1, u'x'));
+}
+
 TEST(TextHelpers, BareUrlDropsSchemeAndWww)
 {
     const TextCase cases[] = {

@@ -69,21 +69,17 @@ qreal detailHeight(const ClipDisplay::Detail &detail)
     return 0;
 }
 
-// Draws text from the left of a line at its baseline and gives the advance.
-qreal drawRun(QPainter &painter, qreal x, qreal baseline, const QString &text, const QColor &color)
-{
-    return ShapedText::draw(painter, QPointF(x, baseline), text, color);
-}
-
 class RowPainter
 {
 public:
-    RowPainter(QPainter &painter, const ClipDisplay &display, const QPalette &palette, qreal pulse)
+    RowPainter(QPainter &painter, const ClipDisplay &display, const QPalette &palette, qreal pulse,
+               const QColor &ground)
         : m_painter(painter)
         , m_display(display)
         , m_palette(palette)
         , m_appearance(appearanceOf(palette))
         , m_pulse(pulse)
+        , m_ground(ground)
     {}
 
     void titleLine(const QRectF &line);
@@ -92,6 +88,11 @@ public:
 
 private:
     QColor color(const DynamicColor &dynamic) const { return dynamic.resolve(m_appearance); }
+    // Draws text from the left of a line at its baseline and gives the advance.
+    qreal run(qreal x, qreal baseline, const QString &text, const QColor &ink)
+    {
+        return ShapedText::draw(m_painter, QPointF(x, baseline), text, ink, m_ground);
+    }
     void title(qreal left, qreal right, qreal baseline);
     void codeLine(const QRectF &line);
     void secretLine(const QRectF &line);
@@ -104,6 +105,7 @@ private:
     const QPalette &m_palette;
     Appearance m_appearance;
     qreal m_pulse;
+    QColor m_ground;
 };
 
 void RowPainter::titleLine(const QRectF &line)
@@ -122,7 +124,7 @@ void RowPainter::titleLine(const QRectF &line)
         ClipDisplay::shortTime(m_display.clip.createdAt, m_display.now, m_display.calendar);
     right -= MonospacedDigits::width(metrics.time, time);
     m_painter.setPen(color(Theme::tertiary));
-    MonospacedDigits::draw(m_painter, QPointF(right, baseline), time);
+    MonospacedDigits::draw(m_painter, QPointF(right, baseline), time, m_ground);
     if (m_display.clip.pinned) {
         const qreal side = QFontMetricsF(metrics.pin).height() * 0.8;
         right -= titleSpacing + side;
@@ -144,7 +146,7 @@ void RowPainter::title(qreal left, qreal right, qreal baseline)
     if (m_display.titlePrefix && !m_display.titlePrefix->isEmpty()) {
         const QString prefix = ShapedText::elided(ClipRow::cutLine(*m_display.titlePrefix),
                                                   m_painter.font(), int(width));
-        const qreal used = drawRun(m_painter, left, baseline, prefix, color(Theme::secondary));
+        const qreal used = run(left, baseline, prefix, color(Theme::secondary));
         left += used;
         width -= used;
         if (width <= 0 || prefix != *m_display.titlePrefix)
@@ -156,7 +158,7 @@ void RowPainter::title(qreal left, qreal right, qreal baseline)
     m_painter.setFont(titleFont);
     const QString title =
         ShapedText::elided(ClipRow::cutLine(m_display.title), m_painter.font(), int(width));
-    drawRun(m_painter, left, baseline, title, ink);
+    run(left, baseline, title, ink);
 }
 
 void RowPainter::detailLine(const QRectF &line)
@@ -168,8 +170,8 @@ void RowPainter::detailLine(const QRectF &line)
         m_painter.setFont(ClipRow::metrics().detail);
         const QString text =
             ShapedText::elided(ClipRow::cutLine(detail.text), m_painter.font(), int(line.width()));
-        drawRun(m_painter, line.left(), line.top() + m_painter.fontMetrics().ascent(), text,
-                color(Theme::secondary));
+        run(line.left(), line.top() + m_painter.fontMetrics().ascent(), text,
+            color(Theme::secondary));
         return;
     }
     case Type::Code:
@@ -217,14 +219,14 @@ void RowPainter::codeLine(const QRectF &line)
     const qreal baseline = line.top() + metrics.ascent();
     const QColor plain = color(Theme::primary);
     qreal x = line.left();
-    for (const CodeHighlight::Run &run : CodeHighlight::runs(code)) {
-        if (run.start >= shown)
+    for (const CodeHighlight::Run &part : CodeHighlight::runs(code)) {
+        if (part.start >= shown)
             break;
-        const QString text = code.mid(run.start, std::min(run.length, shown - run.start));
-        x += drawRun(m_painter, x, baseline, text, roleColor(run.role, plain, m_appearance));
+        const QString text = code.mid(part.start, std::min(part.length, shown - part.start));
+        x += run(x, baseline, text, roleColor(part.role, plain, m_appearance));
     }
     if (shown < code.size())
-        drawRun(m_painter, x, baseline, elided.right(1), color(Theme::secondary));
+        run(x, baseline, elided.right(1), color(Theme::secondary));
 }
 
 void RowPainter::secretLine(const QRectF &line)
@@ -235,12 +237,12 @@ void RowPainter::secretLine(const QRectF &line)
     const QColor ink = color(Theme::secondary);
     m_painter.setFont(masked);
     qreal x = line.left();
-    x += drawRun(m_painter, x, baseline, QStringLiteral("•••• •••"), ink) + secretSpacing;
+    x += run(x, baseline, QStringLiteral("•••• •••"), ink) + secretSpacing;
     m_painter.setFont(ClipRow::metrics().detail);
-    x += drawRun(m_painter, x, baseline, separator, ink) + secretSpacing;
+    x += run(x, baseline, separator, ink) + secretSpacing;
     const QString countdown =
         ShapedText::elided(m_display.detail.text, m_painter.font(), int(line.right() - x));
-    drawRun(m_painter, x, baseline, countdown, ink);
+    run(x, baseline, countdown, ink);
 }
 
 qreal RowPainter::stars(qreal left, qreal centre, int value)
@@ -251,7 +253,7 @@ qreal RowPainter::stars(qreal left, qreal centre, int value)
     Symbols::paint(m_painter, QRectF(left, centre - side / 2, side, side),
                    QStringLiteral("star.fill"), orange);
     const qreal baseline = centre + (metrics.ascent() - metrics.descent()) / 2;
-    return side + drawRun(m_painter, left + side, baseline, u' ' + QString::number(value), orange);
+    return side + run(left + side, baseline, u' ' + QString::number(value), orange);
 }
 
 qreal RowPainter::starsWidth(int value) const
@@ -266,13 +268,12 @@ qreal RowPainter::shelfTab(qreal left, qreal centre, qreal baseline, const QColo
     const QSizeF tab(12, 8);
     const std::optional<Collection> shelf = m_display.clip.shelf();
     ShelfTab::paintTab(m_painter, QRectF(QPointF(left, centre - tab.height() / 2), tab), shelf,
-                       m_display.sorting, m_appearance, m_pulse);
+                       m_display.sorting, m_appearance, m_pulse, m_ground);
     // A sorting tab stands alone, without its words.
     if (m_display.sorting)
         return tab.width();
     const qreal textLeft = left + tab.width() + metaSpacing;
-    return tab.width() + metaSpacing +
-           drawRun(m_painter, textLeft, baseline, shelfLabel(shelf), ink);
+    return tab.width() + metaSpacing + run(textLeft, baseline, shelfLabel(shelf), ink);
 }
 
 void RowPainter::metaLine(const QRectF &line, const QIcon &sourceIcon)
@@ -292,7 +293,7 @@ void RowPainter::metaLine(const QRectF &line, const QIcon &sourceIcon)
     if (showsShelf(m_display)) {
         x += shelfTab(x, centre, baseline, ink) + metaSpacing;
         if (!meta.isEmpty() && !m_display.sorting)
-            x += drawRun(m_painter, x, baseline, separator, ink) + metaSpacing;
+            x += run(x, baseline, separator, ink) + metaSpacing;
     }
     if (!sourceIcon.isNull()) {
         sourceIcon.paint(
@@ -302,10 +303,10 @@ void RowPainter::metaLine(const QRectF &line, const QIcon &sourceIcon)
     }
     const qreal room = line.right() - x - reading;
     if (room > 0 && !meta.isEmpty())
-        x += drawRun(m_painter, x, baseline, ShapedText::elided(meta, m_painter.font(), room), ink);
+        x += run(x, baseline, ShapedText::elided(meta, m_painter.font(), room), ink);
     if (value) {
         x += metaSpacing;
-        x += drawRun(m_painter, x, baseline, separator, ink) + metaSpacing;
+        x += run(x, baseline, separator, ink) + metaSpacing;
         stars(x, centre, *value);
     }
 }
@@ -326,7 +327,8 @@ const ClipRow::Metrics &ClipRow::metrics()
 }
 
 void ClipRow::paint(QPainter &painter, const QRectF &bounds, const ClipDisplay &display,
-                    const Pictures &pictures, const QPalette &palette, qreal pulse)
+                    const Pictures &pictures, const QPalette &palette, qreal pulse,
+                    const QColor &ground)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -344,7 +346,7 @@ void ClipRow::paint(QPainter &painter, const QRectF &bounds, const ClipDisplay &
     const qreal width = bounds.right() - left;
     qreal top = centre - stack / 2;
 
-    RowPainter row(painter, display, palette, pulse);
+    RowPainter row(painter, display, palette, pulse, ground);
     row.titleLine(QRectF(left, top, width, titleHeight));
     top += titleHeight + lineSpacing;
     if (detail > 0) {

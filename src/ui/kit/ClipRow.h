@@ -3,6 +3,7 @@
 #include "clips/Clip.h"
 #include "ui/kit/ThumbContent.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QFont>
 #include <QRectF>
@@ -46,9 +47,11 @@ public:
     };
 
     // Draws the row into bounds, centred vertically; the display is the clip's,
-    // made for now.
+    // made for now. A valid, opaque ground is the colour under the row, which lets its
+    // texts be copied from kept pictures.
     static void paint(QPainter &painter, const QRectF &bounds, const ClipDisplay &display,
-                      const Pictures &pictures, const QPalette &palette, qreal pulse = 1);
+                      const Pictures &pictures, const QPalette &palette, qreal pulse = 1,
+                      const QColor &ground = QColor());
 
     // The row's words for assistive technology: what each of its parts says, in
     // order.

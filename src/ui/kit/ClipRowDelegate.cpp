@@ -44,7 +44,8 @@ void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (display.sourceBundle)
         pictures.sourceIcon =
             m_context.images.appIcons().icon(*display.sourceBundle).value_or(QIcon());
-    if (option.state & QStyle::State_Selected) {
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected) {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
@@ -54,7 +55,21 @@ void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->restore();
     }
     const QRectF content = QRectF(option.rect).adjusted(rowInset, 0, -rowInset, 0);
-    ClipRow::paint(*painter, content, display, pictures, option.palette);
+    ClipRow::paint(*painter, content, display, pictures, option.palette, 1,
+                   selected ? QColor() : listGround(option.widget));
+}
+
+// The opaque colour the list fills its rows' background with, if it fills it with one.
+QColor ClipRowDelegate::listGround(const QWidget *view)
+{
+    const auto *list = qobject_cast<const QAbstractScrollArea *>(view);
+    const QWidget *surface = list ? list->viewport() : view;
+    if (!surface || !surface->autoFillBackground())
+        return {};
+    const QBrush brush = surface->palette().brush(surface->backgroundRole());
+    if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255)
+        return {};
+    return brush.color();
 }
 
 QSize ClipRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const

@@ -28,6 +28,7 @@ public:
 
 private:
     QImage remotePicture(const QUrl &url, const QWidget *view) const;
+    static QColor listGround(const QWidget *view);
 
     const KitContext &m_context;
     mutable QHash<QUrl, RemotePicture *> m_remote;

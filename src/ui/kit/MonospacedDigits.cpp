@@ -1,11 +1,16 @@
 #include "ui/kit/MonospacedDigits.h"
 
+#include "ui/kit/ShapedText.h"
+
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 
 namespace MonospacedDigits {
 
-bool fontHasEqualDigits(const QFont &font)
+namespace {
+
+bool measureEqualDigits(const QFont &font)
 {
     const QFontMetricsF metrics(font);
     const qreal zero = metrics.horizontalAdvance(u'0');
@@ -14,6 +19,20 @@ bool fontHasEqualDigits(const QFont &font)
             return false;
     }
     return true;
+}
+
+} // namespace
+
+// Asked on every drawn count and time; a window uses a handful of fonts.
+bool fontHasEqualDigits(const QFont &font)
+{
+    static QHash<QFont, bool> known;
+    const auto found = known.constFind(font);
+    if (found != known.constEnd())
+        return *found;
+    const bool equal = measureEqualDigits(font);
+    known.insert(font, equal);
+    return equal;
 }
 
 qreal width(const QFont &font, const QString &text)
@@ -28,11 +47,15 @@ qreal width(const QFont &font, const QString &text)
     return total;
 }
 
-void draw(QPainter &painter, const QPointF &baseline, const QString &text)
+void draw(QPainter &painter, const QPointF &baseline, const QString &text, const QColor &ground)
 {
     const QFont font = painter.font();
+    const QColor ink = painter.pen().color();
+    const auto drawText = [&](const QPointF &at, const QString &part) {
+        ShapedText::draw(painter, at, part, ink, ground);
+    };
     if (fontHasEqualDigits(font)) {
-        painter.drawText(baseline, text);
+        drawText(baseline, text);
         return;
     }
     const QFontMetricsF metrics(font);
@@ -41,7 +64,7 @@ void draw(QPainter &painter, const QPointF &baseline, const QString &text)
     for (const QChar c : text) {
         const qreal advance = metrics.horizontalAdvance(c);
         const qreal slot = c.isDigit() ? zero : advance;
-        painter.drawText(QPointF(x + (slot - advance) / 2, baseline.y()), QString(c));
+        drawText(QPointF(x + (slot - advance) / 2, baseline.y()), QString(c));
         x += slot;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QPointF>
 #include <QString>
@@ -12,7 +13,9 @@ namespace MonospacedDigits {
 
 bool fontHasEqualDigits(const QFont &font);
 qreal width(const QFont &font, const QString &text);
-// Draws the text from the left end of its baseline in the painter's font and pen.
-void draw(QPainter &painter, const QPointF &baseline, const QString &text);
+// Draws the text from the left end of its baseline in the painter's font and pen. A valid,
+// opaque ground is the colour under the text (see ShapedText).
+void draw(QPainter &painter, const QPointF &baseline, const QString &text,
+          const QColor &ground = QColor());
 
 } // namespace MonospacedDigits

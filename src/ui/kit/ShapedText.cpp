@@ -1,5 +1,7 @@
 #include "ui/kit/ShapedText.h"
 
+#include "ui/kit/GroundPicture.h"
+
 #include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -28,6 +30,9 @@ struct Shaped
     QStaticText text;
     qreal advance = 0;
     qreal ascent = 0;
+    // Room around the top left for glyphs reaching past the advance, the ascent or the
+    // descent.
+    QRectF reach;
 };
 
 QCache<Key, QString> &elisions()
@@ -55,6 +60,11 @@ const Shaped &shaped(const QString &text, const QFont &font)
     entry->text.prepare(QTransform(), font);
     entry->advance = metrics.horizontalAdvance(text);
     entry->ascent = metrics.ascent();
+    const qreal margin = metrics.height() / 4 + 2;
+    entry->reach = metrics.boundingRect(text)
+                       .translated(0, entry->ascent)
+                       .united(QRectF(0, 0, entry->advance, metrics.height()))
+                       .adjusted(-margin, -margin, margin, margin);
     drawings().insert(key, entry);
     return *drawings().object(key);
 }
@@ -78,13 +88,27 @@ qreal ShapedText::width(const QString &text, const QFont &font)
 }
 
 qreal ShapedText::draw(QPainter &painter, QPointF baseline, const QString &text,
-                       const QColor &color)
+                       const QColor &color, const QColor &ground)
 {
     if (text.isEmpty())
         return 0;
     const Shaped &entry = shaped(text, painter.font());
-    painter.setPen(color);
-    painter.drawStaticText(QPointF(baseline.x(), baseline.y() - entry.ascent), entry.text);
+    const QPointF topLeft(baseline.x(), baseline.y() - entry.ascent);
+    const auto drawText = [&entry, &color](QPainter &target, QPointF at) {
+        target.setPen(color);
+        target.drawStaticText(at, entry.text);
+    };
+    if (!color.isValid() || !GroundPicture::copies(painter, ground)) {
+        drawText(painter, topLeft);
+        return entry.advance;
+    }
+    const QFont &font = painter.font();
+    const auto drawInFont = [&font, &drawText](QPainter &target, QPointF at) {
+        target.setFont(font);
+        drawText(target, at);
+    };
+    GroundPicture::paint(painter, topLeft, {text, qHash(font), color.rgba64()}, entry.reach, ground,
+                         drawInFont);
     return entry.advance;
 }
 
@@ -92,4 +116,5 @@ void ShapedText::clear()
 {
     elisions().clear();
     drawings().clear();
+    GroundPicture::clear();
 }

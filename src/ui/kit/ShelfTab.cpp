@@ -2,6 +2,7 @@
 
 #include "present/Vocabulary.h"
 #include "ui/kit/Breathing.h"
+#include "ui/kit/GroundPicture.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/Theme.h"
 
@@ -70,8 +71,23 @@ QSize ShelfTab::minimumSizeHint() const
 }
 
 void ShelfTab::paintTab(QPainter &painter, const QRectF &rect, std::optional<Collection> shelf,
-                        bool sorting, Appearance appearance, qreal outlineOpacity)
+                        bool sorting, Appearance appearance, qreal outlineOpacity,
+                        const QColor &ground)
 {
+    // A filled tab looks the same on every frame; a sorting outline pulses.
+    if (!sorting && GroundPicture::copies(painter, ground)) {
+        const QColor fill =
+            (shelf ? Theme::pigment(*shelf) : Theme::Platform::gray).resolve(appearance);
+        const QSizeF size = rect.size();
+        const GroundPicture::Look look{
+            QStringLiteral("shelf-tab"),
+            quint64(size.width() * 64) << 32 | quint64(size.height() * 64), fill.rgba64()};
+        GroundPicture::paint(painter, rect.topLeft(), look, QRectF(QPointF(), size), ground,
+                             [&](QPainter &target, QPointF at) {
+                                 paintTab(target, QRectF(at, size), shelf, false, appearance);
+                             });
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (sorting) {
@@ -87,7 +103,9 @@ void ShelfTab::paintTab(QPainter &painter, const QRectF &rect, std::optional<Col
         const DynamicColor fill = shelf ? Theme::pigment(*shelf) : Theme::Platform::gray;
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill.resolve(appearance));
-        painter.drawPath(Shapes::roundedRect(rect, 3, 1));
+        // Moved rather than placed, so its kept picture holds the same outline.
+        painter.translate(rect.topLeft());
+        painter.drawPath(Shapes::roundedRect(QRectF(QPointF(), rect.size()), 3, 1));
     }
     painter.restore();
 }

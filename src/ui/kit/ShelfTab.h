@@ -28,9 +28,11 @@ public:
     QSize minimumSizeHint() const override;
 
     // The tab shape alone, for pieces that draw it themselves; outlineOpacity is the
-    // pulse of a sorting outline.
+    // pulse of a sorting outline. A valid, opaque ground is the colour under the tab (see
+    // GroundPicture).
     static void paintTab(QPainter &painter, const QRectF &rect, std::optional<Collection> shelf,
-                         bool sorting, Appearance appearance, qreal outlineOpacity = 1);
+                         bool sorting, Appearance appearance, qreal outlineOpacity = 1,
+                         const QColor &ground = QColor());
 
 protected:
     void paintEvent(QPaintEvent *event) override;
