@@ -263,6 +263,30 @@
     </message>
 </context>
 <context>
+    <name>OnboardingView</name>
+    <message>
+        <source>Passwords, keys and codes stay on this Mac and disappear within the hour.</source>
+        <translation>Passwords, keys and codes stay on this computer and disappear within the hour.</translation>
+    </message>
+    <message>
+        <source>When you continue, macOS asks once whether Quillmoor may read what you copy. Choose Allow.</source>
+        <translation>When you continue, Quillmoor starts keeping what you copy.</translation>
+    </message>
+    <message>
+        <source>macOS is blocking it. Allow Quillmoor under Paste from Other Apps.</source>
+        <translation>Something on this computer is blocking it.</translation>
+    </message>
+    <message>
+        <source>Turn on Quillmoor under Accessibility, then come back here. Without it, the clip goes on the clipboard and you press ⌘V.</source>
+        <translation>Quillmoor pastes for you through the XTest extension of the X server. Without it, the clip goes on the clipboard and you press Ctrl+V.</translation>
+    </message>
+    <message>
+        <source>Open Settings…</source>
+        <comment>paste</comment>
+        <translation>Check Again</translation>
+    </message>
+</context>
+<context>
     <name>PanelWords</name>
     <message>
         <source>Try fewer words, or ⇥ to another shelf.</source>

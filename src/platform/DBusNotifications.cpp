@@ -83,6 +83,59 @@ void DBusNotifications::post(const Notice &notice, Answer answer)
             });
 }
 
+void DBusNotifications::askBus(const QString &method, const QVariantList &arguments,
+                               QDeadlineTimer deadline,
+                               std::function<void(const QDBusMessage &reply)> done)
+{
+    const QString bus = QStringLiteral("org.freedesktop.DBus");
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(bus, QStringLiteral("/org/freedesktop/DBus"), bus, method);
+    call.setArguments(arguments);
+    const int timeout = int(std::max<qint64>(1, deadline.remainingTime()));
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, timeout), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [watcher, method, done = std::move(done)] {
+                watcher->deleteLater();
+                const QDBusMessage reply = watcher->reply();
+                if (reply.type() == QDBusMessage::ErrorMessage)
+                    qCDebug(platformLog, "%s on the session bus failed: %s", qPrintable(method),
+                            qPrintable(reply.errorMessage()));
+                done(reply);
+            });
+}
+
+void DBusNotifications::isAuthorized(Answer answer)
+{
+    const QDeadlineTimer deadline(authorizedTimeout);
+    askBus(QStringLiteral("NameHasOwner"), {service}, deadline,
+           [this, deadline, answer = std::move(answer)](const QDBusMessage &owner) {
+               if (owner.type() == QDBusMessage::ReplyMessage &&
+                   owner.arguments().value(0).toBool()) {
+                   answer(true);
+                   return;
+               }
+               if (deadline.hasExpired()) {
+                   answer(false);
+                   return;
+               }
+               askBus(QStringLiteral("ListActivatableNames"), {}, deadline,
+                      [answer](const QDBusMessage &names) {
+                          answer(names.type() == QDBusMessage::ReplyMessage &&
+                                 names.arguments().value(0).toStringList().contains(service));
+                      });
+           });
+}
+
+void DBusNotifications::requestNotifications()
+{
+    askBus(QStringLiteral("StartServiceByName"), {service, 0u},
+           QDeadlineTimer(std::chrono::milliseconds(callTimeout)), [](const QDBusMessage &reply) {
+               if (reply.type() == QDBusMessage::ErrorMessage)
+                   qCInfo(platformLog, "the notification service could not be started: %s",
+                          qPrintable(reply.errorMessage()));
+           });
+}
+
 void DBusNotifications::actionInvoked(uint id, const QString &action)
 {
     const auto key = m_keys.constFind(id);

@@ -3,6 +3,8 @@
 #include "platform/Notifications.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QHash>
 
 #include <chrono>
@@ -20,6 +22,7 @@ public:
     static inline const QString service = QStringLiteral("org.freedesktop.Notifications");
     static inline const QString path = QStringLiteral("/org/freedesktop/Notifications");
     static constexpr std::chrono::milliseconds callTimeout{5000};
+    static constexpr std::chrono::milliseconds authorizedTimeout{1000};
 
     using Fallback = std::function<void(const Notice &notice)>;
 
@@ -27,6 +30,8 @@ public:
 
     void authorize(Answer answer) override;
     void post(const Notice &notice, Answer answer) override;
+    void isAuthorized(Answer answer) override;
+    void requestNotifications() override;
     // The fallback's notice was clicked.
     void fallbackClicked();
 
@@ -35,6 +40,9 @@ private slots:
 
 private:
     void serviceMissing(const QString &error);
+    // Calls the bus itself, giving up at the deadline; the reply goes to done.
+    void askBus(const QString &method, const QVariantList &arguments, QDeadlineTimer deadline,
+                std::function<void(const QDBusMessage &reply)> done);
 
     QDBusConnection m_bus;
     Fallback m_fallback;

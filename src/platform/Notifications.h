@@ -26,6 +26,12 @@ public:
 
     // Whether notifications can be shown at all.
     virtual void authorize(Answer answer) = 0;
+    // Whether the desktop allows notices now, as the permission screens show it: a service
+    // holds the name or the bus can start one on demand. Nothing here ever refuses; an
+    // answer that does not come within a second reads as not yet.
+    virtual void isAuthorized(Answer answer) = 0;
+    // Asks the bus to start the notification service; the answer is not awaited.
+    virtual void requestNotifications() = 0;
     // Shows the notice; the answer tells whether it was taken.
     virtual void post(const Notice &notice, Answer answer) = 0;
 

@@ -10,6 +10,9 @@ class FakeNotifications final : public Notifications
 public:
     bool granted = true;
     int authorizations = 0;
+    // What the permission screens read, and how often notifications were asked for.
+    bool authorized = true;
+    int requests = 0;
     QList<Notice> posted;
 
     void authorize(Answer answer) override
@@ -17,6 +20,8 @@ public:
         ++authorizations;
         answer(granted);
     }
+    void isAuthorized(Answer answer) override { answer(authorized); }
+    void requestNotifications() override { ++requests; }
     void post(const Notice &notice, Answer answer) override
     {
         posted.append(notice);

@@ -65,3 +65,8 @@ void QuickPanelAdapter::selfTestEscape(LogLine log, std::function<void()> done)
 {
     m_controller->selfTestEscape(std::move(log), std::move(done));
 }
+
+void QuickPanelAdapter::whenShown(QObject *receiver, std::function<void()> action)
+{
+    QObject::connect(m_controller.get(), &QuickPanelController::shown, receiver, std::move(action));
+}

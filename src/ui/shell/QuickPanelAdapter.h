@@ -24,6 +24,7 @@ public:
     void show(const QString &query) override;
     void showCopied(const QString &text) override;
     void selfTestEscape(LogLine log, std::function<void()> done) override;
+    void whenShown(QObject *receiver, std::function<void()> action) override;
 
 private:
     QuickPanelAdapter() = default;

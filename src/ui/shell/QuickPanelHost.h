@@ -4,8 +4,10 @@
 
 #include <functional>
 
+class QObject;
+
 // What the shell asks of the quick panel: its hot key, showing it with a query, the
-// "Copied" notice and the self-test's keyboard check.
+// "Copied" notice, the self-test's keyboard check, and word of each showing.
 class QuickPanelHost
 {
 public:
@@ -20,4 +22,11 @@ public:
     virtual void showCopied(const QString &text) = 0;
     // Opens the panel, presses Escape twice, reports three lines, then calls done.
     virtual void selfTestEscape(LogLine log, std::function<void()> done) = 0;
+    // Runs the action each time the panel shows, whoever opened it, while the receiver
+    // lives. A host without a panel of its own never shows one.
+    virtual void whenShown(QObject *receiver, std::function<void()> action)
+    {
+        Q_UNUSED(receiver)
+        Q_UNUSED(action)
+    }
 };

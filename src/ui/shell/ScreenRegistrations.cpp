@@ -3,8 +3,11 @@
 #include "library/LibraryModel.h"
 #include "ui/kit/KitContext.h"
 #include "ui/kit/KitImages.h"
+#include "ui/kit/ThemeAppearance.h"
+#include "ui/onboarding/OnboardingView.h"
 #include "ui/reader/ReaderWindow.h"
 #include "ui/shell/QuickPanelAdapter.h"
+#include "ui/shell/ScreenSources.h"
 #include "ui/shell/ShellContext.h"
 #include "ui/shell/ShellRegistry.h"
 
@@ -21,6 +24,33 @@ QWidget *makeReader(ShellContext &context, const Clip &clip)
     return new ReaderWindow(context.model, clip, std::move(environment));
 }
 
+QWidget *makeWelcome(ShellContext &context)
+{
+    // Owns the notification reader until the window takes it over.
+    auto *owner = new QObject;
+    ThemeAppearance &appearance = context.appearance;
+    auto *window = new OnboardingView(WelcomeEnvironment{
+        .model = context.model,
+        .capture = context.capture,
+        .settings = context.settings,
+        .kit = context.kit,
+        .permissions = permissionSources(context, owner),
+        .signIn = signInEnvironment(context),
+        .clipboard = context.clipboard,
+        .showQuickPanel =
+            [&context] {
+                if (context.quickPanel)
+                    context.quickPanel->show(QString());
+            },
+        .openLibrary = [&context] { context.openWindow(QStringLiteral("library")); },
+        .motion = [&appearance] { return !appearance.reduceMotion(); },
+    });
+    owner->setParent(window);
+    if (context.quickPanel)
+        context.quickPanel->whenShown(window, [window] { window->quickPanelShown(); });
+    return window;
+}
+
 } // namespace
 
 // One line per screen that plugs into the shell.
@@ -28,4 +58,6 @@ void registerScreens(ShellRegistry &registry)
 {
     registry.setReader(makeReader);
     registry.setQuickPanel(QuickPanelAdapter::make);
+    registry.setWindow(QStringLiteral("welcome"), makeWelcome);
+    registry.addGalleryEntry(QStringLiteral("onboarding"), makeWelcome);
 }

@@ -1,0 +1,203 @@
+#include "ui/onboarding/SignInFlow.h"
+
+#include "api/APIClient.h"
+#include "api/SyncError.h"
+#include "clips/TextLength.h"
+#include "library/LibraryModel.h"
+#include "sync/SyncEngine.h"
+
+SignInFlow::SignInFlow(LibraryModel &model, SignInEnvironment environment, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_environment(std::move(environment))
+{
+    const auto message = [this](const std::optional<QString> &text) { setError(text); };
+    m_apple =
+        new BrowserHandOff(BrowserSignIn::Provider::Apple, m_model, m_environment, message, this);
+    m_google =
+        new BrowserHandOff(BrowserSignIn::Provider::Google, m_model, m_environment, message, this);
+    for (BrowserHandOff *handOff : {m_apple, m_google})
+        connect(handOff, &BrowserHandOff::busyChanged, this, &SignInFlow::changed);
+}
+
+void SignInFlow::setOnSignedIn(std::function<void()> signedIn)
+{
+    m_onSignedIn = signedIn;
+    m_apple->onSignedIn = signedIn;
+    m_google->onSignedIn = std::move(signedIn);
+}
+
+void SignInFlow::setEmail(const QString &email)
+{
+    if (m_email == email)
+        return;
+    m_email = email;
+    emit changed();
+}
+
+void SignInFlow::setCode(const QString &code)
+{
+    if (m_code == code)
+        return;
+    m_code = code;
+    emit changed();
+}
+
+void SignInFlow::setError(const std::optional<QString> &error)
+{
+    if (m_error == error)
+        return;
+    m_error = error;
+    emit changed();
+}
+
+bool SignInFlow::canSend() const
+{
+    return !m_busy && m_email.contains(u'@');
+}
+
+bool SignInFlow::canVerify() const
+{
+    return !m_busy && characterCount(m_code) >= codeLength;
+}
+
+QString SignInFlow::sendLabel() const
+{
+    return m_busy ? tr("Sending…") : tr("Email me a code");
+}
+
+QString SignInFlow::verifyLabel() const
+{
+    return m_busy ? tr("Checking…") : tr("Sign in");
+}
+
+QString SignInFlow::sentText() const
+{
+    return tr("We sent a 6-digit code to %1.").arg(m_email);
+}
+
+QString SignInFlow::trimmedAddress(const QString &email)
+{
+    const auto horizontal = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype start = 0;
+    qsizetype end = email.size();
+    while (start < end && horizontal(email.at(start)))
+        ++start;
+    while (end > start && horizontal(email.at(end - 1)))
+        --end;
+    return email.mid(start, end - start);
+}
+
+void SignInFlow::sendCode()
+{
+    if (!canSend())
+        return;
+    setBusy(true);
+    setError(std::nullopt);
+    send(trimmedAddress(m_email));
+}
+
+void SignInFlow::verify()
+{
+    if (!canVerify())
+        return;
+    setBusy(true);
+    setError(std::nullopt);
+    check(trimmedAddress(m_email), m_code);
+}
+
+void SignInFlow::useAnotherEmail()
+{
+    setStep(Step::Email);
+    setCode(QString());
+}
+
+Task<void> SignInFlow::send(QString address)
+{
+    try {
+        // Without a server there is nobody to mail the code: saying it was sent would lie.
+        if (!m_model.sync())
+            throw SyncError::noToken();
+        co_await m_model.sendCode(address);
+        setStep(Step::Code);
+    } catch (...) {
+        setError(tr("Could not send the code. Check the address and your connection."));
+    }
+    setBusy(false);
+}
+
+Task<void> SignInFlow::check(QString address, QString code)
+{
+    try {
+        SyncEngine *sync = m_model.sync();
+        if (!sync)
+            throw SyncError::noToken();
+        co_await sync->signIn(address, code);
+        // The model's next copy of the engine's state brings the signed-in account.
+        m_model.setAccount(std::nullopt);
+    } catch (...) {
+        setError(tr("That code did not work. Try again or request a new one."));
+        setBusy(false);
+        co_return;
+    }
+    setStep(Step::Email);
+    setCode(QString());
+    if (m_onSignedIn)
+        m_onSignedIn();
+    setBusy(false);
+}
+
+void SignInFlow::loadProviders()
+{
+    askProviders(++m_providerGeneration);
+}
+
+void SignInFlow::forgetProviders()
+{
+    ++m_providerGeneration;
+}
+
+Task<void> SignInFlow::askProviders(int generation)
+{
+    SignInProviders offered = SignInProviders::none();
+    if (m_environment.apiBase) {
+        const APIClient client(*m_environment.apiBase, m_environment.client);
+        try {
+            offered = co_await client.signInProviders();
+        } catch (...) {
+            // Without an answer the form simply offers no browser buttons.
+            offered = SignInProviders::none();
+        }
+    }
+    if (generation == m_providerGeneration)
+        setProviders(offered);
+}
+
+BrowserHandOff &SignInFlow::handOff(BrowserSignIn::Provider provider)
+{
+    return provider == BrowserSignIn::Provider::Apple ? *m_apple : *m_google;
+}
+
+void SignInFlow::setStep(Step step)
+{
+    if (m_step == step)
+        return;
+    m_step = step;
+    emit changed();
+}
+
+void SignInFlow::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    emit changed();
+}
+
+void SignInFlow::setProviders(SignInProviders providers)
+{
+    if (m_providers == providers)
+        return;
+    m_providers = providers;
+    emit changed();
+}

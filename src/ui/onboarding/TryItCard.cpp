@@ -1,0 +1,78 @@
+#include "ui/onboarding/TryItCard.h"
+
+#include "library/LibraryModel.h"
+#include "ui/cards/ClipCard.h"
+#include "ui/kit/ActionButton.h"
+#include "ui/kit/Theme.h"
+#include "ui/onboarding/ThemedLabel.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+TryItCard::TryItCard(LibraryModel &model, const KitContext &kit, Clipboard *clipboard,
+                     std::function<bool()> motion, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_kit(kit)
+    , m_clipboard(clipboard)
+    , m_motion(std::move(motion))
+    , m_status(new ThemedLabel(QString(), Theme::font(Theme::TextStyle::Body), Theme::ink2, this))
+    , m_copy(new ActionButton(tr("Copy the link"), ActionButton::Style::Ink, this))
+    , m_card(new ClipCard(kit, model.images().path(), this))
+    , m_fade(new QGraphicsOpacityEffect(m_card))
+{
+    m_status->setWordWrap(true);
+    m_card->setFixedSize(cardSize);
+    m_card->setSelected(false);
+    m_card->setShowsShelf(true);
+    m_card->setFitsContent(false);
+    m_card->setGraphicsEffect(m_fade);
+    m_fade->setOpacity(1);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    auto *words = new QVBoxLayout;
+    words->setSpacing(8);
+    words->addWidget(new ThemedLabel(tr("Try it"), Theme::font(Theme::TextStyle::Headline),
+                                     Theme::primary, this));
+    words->addWidget(m_status);
+    words->addWidget(m_copy, 0, Qt::AlignLeft);
+    words->addStretch();
+    row->addLayout(words, 1);
+    row->addWidget(m_card, 0, Qt::AlignTop);
+
+    connect(m_copy, &QAbstractButton::clicked, this, [this] {
+        if (m_clipboard)
+            TryItSample::copyLink(*m_clipboard);
+    });
+    connect(&m_model, &LibraryModel::recentChanged, this, &TryItCard::follow);
+    follow();
+}
+
+QString TryItCard::statusText() const
+{
+    return m_status->text();
+}
+
+void TryItCard::follow()
+{
+    const bool had = m_sample.has_value();
+    m_sample = TryItSample::find(m_model.recent());
+    m_status->setText(TryItSample::statusLine(m_sample));
+    m_copy->setVisible(!m_sample);
+    m_card->setVisible(m_sample.has_value());
+    if (!m_sample)
+        return;
+    m_card->setNow(m_kit.clock.now());
+    m_card->setClip(*m_sample);
+    if (had || !m_motion || !m_motion())
+        return;
+    auto *appear = new QPropertyAnimation(m_fade, "opacity", m_card);
+    appear->setStartValue(0.0);
+    appear->setEndValue(1.0);
+    appear->setDuration(Theme::Motion::settle.durationMs());
+    appear->start(QAbstractAnimation::DeleteWhenStopped);
+}

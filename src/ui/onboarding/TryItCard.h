@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/kit/KitContext.h"
+#include "ui/onboarding/TryItSample.h"
+
+#include <QWidget>
+
+class ActionButton;
+class Clipboard;
+class ClipCard;
+class LibraryModel;
+class QGraphicsOpacityEffect;
+class ThemedLabel;
+
+// The welcome's try-it card: a sample link to copy, then the clip that copy became while
+// the server files it, then the shelf it went to. Everything it shows is read from the
+// library's newest clips each time they change.
+class TryItCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize cardSize{220, 150};
+
+    // clipboard is where "Copy the link" writes; motion says whether the card may fade in.
+    TryItCard(LibraryModel &model, const KitContext &kit, Clipboard *clipboard,
+              std::function<bool()> motion, QWidget *parent = nullptr);
+
+    TryItSample::Face face() const { return TryItSample::face(m_sample); }
+    QString statusText() const;
+    ActionButton *copyButton() const { return m_copy; }
+    ClipCard *card() const { return m_card; }
+
+private:
+    void follow();
+
+    LibraryModel &m_model;
+    KitContext m_kit;
+    Clipboard *m_clipboard;
+    std::function<bool()> m_motion;
+    std::optional<Clip> m_sample;
+    ThemedLabel *m_status;
+    ActionButton *m_copy;
+    ClipCard *m_card;
+    QGraphicsOpacityEffect *m_fade;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/onboarding/PermissionStatus.h"
+#include "ui/onboarding/SignInEnvironment.h"
+
+#include <functional>
+
+class CaptureController;
+class Clipboard;
+class LibraryModel;
+class QSettings;
+struct KitContext;
+
+// What the welcome window takes from the shell. The shell owns all of it and outlives the
+// window.
+struct WelcomeEnvironment
+{
+    LibraryModel &model;
+    CaptureController &capture;
+    QSettings &settings;
+    const KitContext &kit;
+    PermissionStatus::Sources permissions;
+    SignInEnvironment signIn;
+    // Where "Copy the link" writes; none writes nothing.
+    Clipboard *clipboard = nullptr;
+    // Shows the quick panel with an empty query.
+    std::function<void()> showQuickPanel;
+    std::function<void()> openLibrary;
+    // Whether the steps may slide and the card fade in.
+    std::function<bool()> motion = [] { return true; };
+};

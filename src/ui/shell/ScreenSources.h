@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/onboarding/PermissionStatus.h"
+#include "ui/onboarding/SignInEnvironment.h"
+
+class QObject;
+struct ShellContext;
+
+// What the sign-in and permission screens read from the running application, for the
+// registrations that make those screens.
+
+// The configured server, this user's token store, and the shell's router to the browser.
+SignInEnvironment signInEnvironment(ShellContext &context);
+
+// Copies from the capture controller, trust from the X server's XTest extension, and
+// notifications from the session bus; what needs an owner is owned by owner.
+PermissionStatus::Sources permissionSources(ShellContext &context, QObject *owner);

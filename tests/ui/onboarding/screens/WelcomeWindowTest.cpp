@@ -1,0 +1,176 @@
+#include "../WelcomeFixture.h"
+#include "present/InterfaceWords.h"
+#include "ui/kit/ActionButton.h"
+#include "ui/kit/ThemeAppearance.h"
+#include "ui/onboarding/OnboardingView.h"
+#include "ui/onboarding/PermissionRow.h"
+#include "ui/onboarding/SignInForm.h"
+#include "ui/onboarding/StepDots.h"
+#include "ui/onboarding/SymbolLine.h"
+#include "ui/onboarding/TryItCard.h"
+#include "ui/onboarding/WelcomeKeyCap.h"
+#include "ui/onboarding/WelcomeSteps.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
+using State = PermissionStatus::State;
+
+namespace {
+
+class WelcomeWindowTest : public testing::Test
+{
+protected:
+    OnboardingView &window()
+    {
+        if (!m_window) {
+            m_window = new OnboardingView(fixture.environment());
+            m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+            m_window->show();
+            QCoreApplication::processEvents();
+        }
+        return *m_window;
+    }
+    void TearDown() override { delete m_window; }
+
+    void press(Qt::Key key)
+    {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &window();
+        QTest::keyClick(target, key);
+    }
+
+    QStringList caps()
+    {
+        QStringList keys;
+        for (const WelcomeKeyCap *cap : window().keyCaps()->findChildren<WelcomeKeyCap *>())
+            keys.append(cap->key());
+        return keys;
+    }
+
+    WelcomeScreenFixture fixture;
+
+private:
+    OnboardingView *m_window = nullptr;
+};
+
+TEST_F(WelcomeWindowTest, ReturnPressesTheMainButtonOnEveryStep)
+{
+    window().activateWindow();
+    EXPECT_FALSE(window().backButton()->isVisible());
+    EXPECT_EQ(window().mainButton()->text(), u"Continue"_s);
+    press(Qt::Key_Return);
+    EXPECT_EQ(window().steps().step(), 1);
+    EXPECT_TRUE(window().backButton()->isVisible());
+    EXPECT_TRUE(window().page(1)->isVisible());
+    EXPECT_FALSE(window().page(0)->isVisible());
+    press(Qt::Key_Enter);
+    EXPECT_EQ(window().steps().step(), 2);
+    EXPECT_EQ(window().mainButton()->text(), u"Skip for Now"_s);
+    EXPECT_EQ(window().dots()->accessibleName(), u"Step 3 of 3"_s);
+    press(Qt::Key_Return);
+    EXPECT_EQ(fixture.openedLibrary, QList<bool>{true});
+    EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(WelcomeWindowTest, ReturnInASignInFieldStaysWithTheForm)
+{
+    window().steps().advance();
+    window().steps().advance();
+    QLineEdit *email = window().signInForm()->emailField();
+    ASSERT_TRUE(email->isVisible());
+    email->setFocus();
+    QTest::keyClicks(email, u"ann@example.com"_s);
+    QTest::keyClick(email, Qt::Key_Return);
+
+    EXPECT_TRUE(fixture.openedLibrary.isEmpty());
+    EXPECT_EQ(window().steps().step(), 2);
+}
+
+TEST_F(WelcomeWindowTest, AShowingOfThePanelBeforeStepTwoAlreadyTurnsTryItIntoThatsIt)
+{
+    window().quickPanelShown();
+    window().steps().advance();
+    EXPECT_FALSE(window().tryPanelButton()->isVisible());
+    EXPECT_TRUE(window().triedLine()->isVisible());
+    EXPECT_EQ(window().triedLine()->text(), u"That's it."_s);
+}
+
+TEST_F(WelcomeWindowTest, TryItNowShowsTheQuickPanel)
+{
+    window().steps().advance();
+    QTest::mouseClick(window().tryPanelButton(), Qt::LeftButton);
+    EXPECT_EQ(fixture.panelShowings, 1);
+}
+
+TEST_F(WelcomeWindowTest, AStoredHotKeyShowsItsOwnCaps)
+{
+    fixture.settings().setValue(HotKeyCombo::defaultsKey, u"40:6144:K"_s);
+    EXPECT_EQ(caps(), (QStringList{u"Ctrl"_s, u"Alt"_s, u"K"_s}));
+    for (const WelcomeKeyCap *cap : window().keyCaps()->findChildren<WelcomeKeyCap *>())
+        EXPECT_GE(cap->sizeHint().width(), WelcomeKeyCap::minimumWidth);
+}
+
+TEST_F(WelcomeWindowTest, TheRowsFollowThePermissionsAndTheCardNeedsCopies)
+{
+    fixture.trusted = true;
+    window();
+    EXPECT_EQ(window().copiesRow()->stateText(), u"Not yet"_s);
+    EXPECT_FALSE(window().copiesRow()->offersAction());
+    EXPECT_FALSE(window().tryIt()->isVisible());
+    EXPECT_EQ(window().pasteRow()->stateText(), u"On"_s);
+    EXPECT_FALSE(window().pasteRow()->offersAction());
+
+    fixture.copies = State::Granted;
+    fixture.trusted = false;
+    fixture.clock.advance(std::chrono::seconds(1));
+    EXPECT_EQ(window().copiesRow()->detailText(), u"Allowed. Quillmoor is saving what you copy."_s);
+    EXPECT_TRUE(window().tryIt()->isVisible());
+    EXPECT_EQ(window().pasteRow()->stateText(), u"Not yet"_s);
+    EXPECT_TRUE(window().pasteRow()->offersAction());
+}
+
+TEST_F(WelcomeWindowTest, TheLastStepSaysWhoIsSignedInOnceARealAccountArrives)
+{
+    window().steps().advance();
+    window().steps().advance();
+    EXPECT_TRUE(window().signInForm()->isVisible());
+    fixture.signIn.model().setAccount(AccountInfo{u"u1"_s, u"ann@example.com"_s, false});
+
+    EXPECT_FALSE(window().signInForm()->isVisible());
+    EXPECT_EQ(window().signedInLine()->text(), u"Signed in as ann@example.com"_s);
+    EXPECT_EQ(window().mainButton()->text(), u"Open Library"_s);
+}
+
+TEST_F(WelcomeWindowTest, TheWindowIsFixedAndStopsReadingPermissionsWhenHidden)
+{
+    EXPECT_EQ(window().size(), OnboardingView::fixedSize);
+    EXPECT_TRUE(window().status().running());
+    window().hide();
+    EXPECT_FALSE(window().status().running());
+}
+
+TEST_F(WelcomeWindowTest, EveryStepSpeaksOfThisDesktopNotAnother)
+{
+    static QTranslator *const words = installInterfaceWords(*qApp);
+    ASSERT_TRUE(words);
+    fixture.copies = State::Pending;
+    QStringList texts;
+    for (const QLabel *label : window().findChildren<QLabel *>())
+        texts.append(label->text());
+    for (const QAbstractButton *button : window().findChildren<QAbstractButton *>())
+        texts.append(button->text());
+    const QString all = texts.join(u'\n');
+    for (const QString &foreign : {u"Mac"_s, u"⌘"_s, u"Accessibility"_s})
+        EXPECT_FALSE(all.contains(foreign)) << foreign.toStdString() << "\n" << all.toStdString();
+    EXPECT_TRUE(all.contains(u"XTest"_s));
+    EXPECT_TRUE(all.contains(u"Check Again"_s));
+    EXPECT_TRUE(all.contains(u"When you continue, Quillmoor starts keeping what you copy."_s));
+}
+
+} // namespace
