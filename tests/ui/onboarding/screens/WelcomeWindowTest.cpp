@@ -1,12 +1,15 @@
 #include "../WelcomeFixture.h"
+#include "api/LocalResponder.h"
 #include "present/InterfaceWords.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/ThemeAppearance.h"
+#include "ui/onboarding/BrowserSignInButton.h"
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/onboarding/PermissionRow.h"
 #include "ui/onboarding/SignInForm.h"
 #include "ui/onboarding/StepDots.h"
 #include "ui/onboarding/SymbolLine.h"
+#include "ui/onboarding/ThemedLabel.h"
 #include "ui/onboarding/TryItCard.h"
 #include "ui/onboarding/WelcomeKeyCap.h"
 #include "ui/onboarding/WelcomeSteps.h"
@@ -153,6 +156,30 @@ TEST_F(WelcomeWindowTest, TheWindowIsFixedAndStopsReadingPermissionsWhenHidden)
     EXPECT_TRUE(window().status().running());
     window().hide();
     EXPECT_FALSE(window().status().running());
+}
+
+TEST(WelcomeWindowSignIn, TheFormGrowsPastItsHeightRatherThanBeCutOff)
+{
+    LocalResponder server;
+    server.enqueue({200, R"({"google":true,"apple":true})"});
+    WelcomeScreenFixture fixture(server.base());
+    OnboardingView window(fixture.environment());
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    window.steps().advance();
+    window.steps().advance();
+    SignInForm *form = window.signInForm();
+    ASSERT_TRUE(eventually([&] { return form->appleButton()->isVisible(); }));
+    form->flow().setError(u"A message long enough to take a second line under the form, so "
+                          u"that the form is as tall as it gets."_s);
+    QCoreApplication::processEvents();
+
+    QWidget *panel = form->parentWidget();
+    EXPECT_GT(panel->height(), 150);
+    const QRect shown = QRect(form->mapTo(&window, QPoint()), form->size());
+    EXPECT_GE(form->height(), form->sizeHint().height());
+    EXPECT_TRUE(window.rect().contains(shown));
+    EXPECT_TRUE(form->messageLine()->isVisible());
 }
 
 TEST_F(WelcomeWindowTest, EveryStepSpeaksOfThisDesktopNotAnother)
