@@ -20,15 +20,18 @@ TryItCard::TryItCard(LibraryModel &model, const KitContext &kit, Clipboard *clip
     , m_motion(std::move(motion))
     , m_status(new ThemedLabel(QString(), Theme::font(Theme::TextStyle::Body), Theme::ink2, this))
     , m_copy(new ActionButton(tr("Copy the link"), ActionButton::Style::Ink, this))
-    , m_card(new ClipCard(kit, model.images().path(), this))
-    , m_fade(new QGraphicsOpacityEffect(m_card))
+    , m_holder(new QWidget(this))
+    , m_card(new ClipCard(kit, model.images().path(), m_holder))
+    , m_fade(new QGraphicsOpacityEffect(m_holder))
 {
     m_status->setWordWrap(true);
+    // The card keeps effects of its own, so the fade goes on the holder around it.
+    m_holder->setFixedSize(cardSize);
+    m_holder->setGraphicsEffect(m_fade);
     m_card->setFixedSize(cardSize);
     m_card->setSelected(false);
     m_card->setShowsShelf(true);
     m_card->setFitsContent(false);
-    m_card->setGraphicsEffect(m_fade);
     m_fade->setOpacity(1);
 
     auto *row = new QHBoxLayout(this);
@@ -42,7 +45,7 @@ TryItCard::TryItCard(LibraryModel &model, const KitContext &kit, Clipboard *clip
     words->addWidget(m_copy, 0, Qt::AlignLeft);
     words->addStretch();
     row->addLayout(words, 1);
-    row->addWidget(m_card, 0, Qt::AlignTop);
+    row->addWidget(m_holder, 0, Qt::AlignTop);
 
     connect(m_copy, &QAbstractButton::clicked, this, [this] {
         if (m_clipboard)
@@ -63,14 +66,14 @@ void TryItCard::follow()
     m_sample = TryItSample::find(m_model.recent());
     m_status->setText(TryItSample::statusLine(m_sample));
     m_copy->setVisible(!m_sample);
-    m_card->setVisible(m_sample.has_value());
+    m_holder->setVisible(m_sample.has_value());
     if (!m_sample)
         return;
     m_card->setNow(m_kit.clock.now());
     m_card->setClip(*m_sample);
     if (had || !m_motion || !m_motion())
         return;
-    auto *appear = new QPropertyAnimation(m_fade, "opacity", m_card);
+    auto *appear = new QPropertyAnimation(m_fade, "opacity", m_holder);
     appear->setStartValue(0.0);
     appear->setEndValue(1.0);
     appear->setDuration(Theme::Motion::settle.durationMs());

@@ -41,6 +41,7 @@ private:
     std::optional<Clip> m_sample;
     ThemedLabel *m_status;
     ActionButton *m_copy;
+    QWidget *m_holder;
     ClipCard *m_card;
     QGraphicsOpacityEffect *m_fade;
 };
