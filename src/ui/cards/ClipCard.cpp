@@ -3,16 +3,20 @@
 #include "clips/Clock.h"
 #include "present/ClipDisplay.h"
 #include "ui/cards/ClipCardFace.h"
+#include "ui/kit/Breathing.h"
+#include "ui/kit/BreathingTicker.h"
 #include "ui/kit/CardShelf.h"
 #include "ui/kit/IndexCard.h"
 #include "ui/kit/KitImages.h"
 #include "ui/kit/RemotePicture.h"
+#include "ui/kit/Spring.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -21,17 +25,25 @@ constexpr qreal markTop = 10;
 constexpr qreal markRight = 11;
 constexpr int markSize = 12;
 constexpr int detailsSide = 22;
-constexpr qreal footInset = 14;
 
 } // namespace
 
-ClipCard::ClipCard(const KitContext &kit, QString imagesFolder, QWidget *parent)
+ClipCard::ClipCard(const KitContext &kit, QString imagesFolder, QWidget *parent,
+                   BreathingTicker *ticker)
     : QWidget(parent)
     , m_kit(kit)
     , m_imagesFolder(std::move(imagesFolder))
     , m_now(kit.clock.now())
+    , m_ticker(ticker ? *ticker : BreathingTicker::shared())
+    , m_pulse(new Breathing(this, &m_ticker))
+    , m_liftAnimation(new QVariantAnimation(this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_pulse->setActive(false);
+    m_liftAnimation->setEasingCurve(springCurve<Theme::Motion::lift>());
+    m_liftAnimation->setDuration(Theme::Motion::lift.durationMs());
+    connect(m_liftAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { showLift(value.toReal()); });
     connect(&m_kit.images.thumbnails(), &Thumbnail::loaded, this, [this](const QUrl &file) {
         if (m_input && m_input->clip.imageURL && QUrl(*m_input->clip.imageURL) == file)
             update();
@@ -68,6 +80,20 @@ void ClipCard::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
+    const qreal target = selected ? 1 : 0;
+    m_liftAnimation->stop();
+    if (m_ticker.reduceMotion() || !isVisible()) {
+        showLift(target);
+        return;
+    }
+    m_liftAnimation->setStartValue(m_lift);
+    m_liftAnimation->setEndValue(target);
+    m_liftAnimation->start();
+}
+
+void ClipCard::showLift(qreal lift)
+{
+    m_lift = lift;
     update();
 }
 
@@ -103,8 +129,7 @@ void ClipCard::setOpenAction(std::function<void()> open)
         m_details->setToolTip(tr("Details"));
         m_details->setFocusPolicy(Qt::TabFocus);
         m_details->setIconSize(QSize(14, 14));
-        m_details->setIcon(QIcon(Symbols::pixmap(QStringLiteral("info.circle"), 14,
-                                                 Theme::ink3.resolve(this), devicePixelRatioF())));
+        m_details->installEventFilter(this);
         connect(m_details, &QToolButton::clicked, this, [this] {
             if (m_open)
                 m_open();
@@ -173,14 +198,13 @@ void ClipCard::paintEvent(QPaintEvent *)
     const Appearance appearance = appearanceOf(palette());
     const QRectF card = cardRect();
     const CardFace face = ClipCardFace::face(m_clip);
-    const qreal lift = m_selected ? 1 : 0;
-    IndexCard::paintBelow(painter, card, face, lift, appearance);
+    IndexCard::paintBelow(painter, card, face, m_lift, appearance);
     // No clip to the card's outline here: clipping to a path makes every later draw slow, so
     // the few pieces that reach the rounded corners keep inside them themselves.
-    const FaceTheme theme{appearance, this, m_details != nullptr};
+    const FaceTheme theme{appearance, this, m_details != nullptr, detailsShown()};
     FaceRecords::paint(painter, *m_record, card, theme);
     paintMarks(painter, card, appearance);
-    IndexCard::paintAbove(painter, card, tab(), lift, appearance);
+    IndexCard::paintAbove(painter, card, tab(), m_lift, appearance, m_pulse->opacity());
 }
 
 void ClipCard::resizeEvent(QResizeEvent *)
@@ -227,6 +251,8 @@ void ClipCard::inputsChanged()
     m_input = std::move(input);
     m_record = FaceRecords::of(*m_input);
     setCardShelf(this, shownTab);
+    // Only a sorting cap pulses, so only it keeps the ticker busy.
+    m_pulse->setActive(shownTab.kind() == CardTab::Kind::Sorting);
     setAccessibleName(m_input->strings().title);
     setAccessibleDescription(m_clip.pinned ? tr("Pinned") : QString());
     // A face that no longer shows a web picture lets go of it.
@@ -250,13 +276,62 @@ void ClipCard::inputsChanged()
 
 void ClipCard::placeDetails()
 {
-    if (!m_details)
+    if (!m_details || !m_record)
         return;
     const QRect card = cardRect();
-    const QFontMetricsF meta(CardFont::meta().font());
-    const int centreY = int(card.bottom() - footInset - meta.height() / 2);
+    const int centreY = int(FaceRecords::detailsCentre(*m_record, card));
     m_details->setGeometry(card.right() - 8 - detailsSide, centreY - detailsSide / 2, detailsSide,
                            detailsSide);
+    showDetailsOnDemand();
+}
+
+bool ClipCard::detailsShown() const
+{
+    if (!m_details)
+        return false;
+    return !m_record || !FaceRecords::detailsOnDemand(*m_record) || m_pointedAt ||
+           m_details->hasFocus();
+}
+
+// The button stays in the focus chain; only its symbol comes and goes.
+void ClipCard::showDetailsOnDemand()
+{
+    if (!m_details)
+        return;
+    const bool shown = detailsShown();
+    m_details->setIcon(shown
+                           ? QIcon(Symbols::pixmap(QStringLiteral("info.circle"), 14,
+                                                   Theme::ink3.resolve(this), devicePixelRatioF()))
+                           : QIcon());
+    update();
+}
+
+// The symbol is drawn in the appearance's ink.
+void ClipCard::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        showDetailsOnDemand();
+    QWidget::changeEvent(event);
+}
+
+void ClipCard::enterEvent(QEnterEvent *)
+{
+    m_pointedAt = true;
+    showDetailsOnDemand();
+}
+
+void ClipCard::leaveEvent(QEvent *)
+{
+    m_pointedAt = false;
+    showDetailsOnDemand();
+}
+
+bool ClipCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_details &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        showDetailsOnDemand();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ClipCard::paintMarks(QPainter &painter, const QRectF &card, Appearance appearance) const

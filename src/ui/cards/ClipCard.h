@@ -16,7 +16,10 @@
 #include <memory>
 #include <optional>
 
+class Breathing;
+class BreathingTicker;
 class QToolButton;
+class QVariantAnimation;
 class RemotePicture;
 
 // A clip drawn as an index card. The widget paints the card and its face itself; its only
@@ -32,7 +35,10 @@ public:
     static constexpr std::chrono::seconds secretRefresh{10};
     static constexpr std::chrono::seconds refresh{60};
 
-    ClipCard(const KitContext &kit, QString imagesFolder, QWidget *parent = nullptr);
+    // The ticker (the shared one unless given) pulses a sorting cap and tells whether the
+    // desktop asks for reduced motion.
+    ClipCard(const KitContext &kit, QString imagesFolder, QWidget *parent = nullptr,
+             BreathingTicker *ticker = nullptr);
     ~ClipCard() override;
 
     static CardFace face(const Clip &clip);
@@ -43,7 +49,10 @@ public:
     const Clip &clip() const { return m_clip; }
     // The moment the card is drawn for; the kit's clock when the card was made until set.
     void setNow(const QDateTime &now);
+    // The ring springs in and out unless the desktop asks for reduced motion.
     void setSelected(bool selected);
+    // 0 resting, 1 selected; the spring overshoots a little on the way.
+    qreal lift() const { return m_lift; }
     void setShowsShelf(bool shows);
     void setFitsContent(bool fits);
     void setSearchWord(const QString &word);
@@ -64,12 +73,19 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::optional<QImage> picture(const QUrl &url) override;
     void inputsChanged();
     void placeDetails();
+    bool detailsShown() const;
+    void showDetailsOnDemand();
     void paintMarks(QPainter &painter, const QRectF &card, Appearance appearance) const;
+    void showLift(qreal lift);
 
     KitContext m_kit;
     QString m_imagesFolder;
@@ -84,4 +100,9 @@ private:
     std::optional<FaceInput> m_input;
     std::optional<FaceRecord> m_record;
     QHash<QUrl, RemotePicture *> m_remote;
+    BreathingTicker &m_ticker;
+    Breathing *m_pulse;
+    QVariantAnimation *m_liftAnimation;
+    qreal m_lift = 0;
+    bool m_pointedAt = false;
 };

@@ -1,6 +1,10 @@
 #include "ui/cards/FaceRecord.h"
 
+#include "ui/cards/CardFont.h"
 #include "ui/cards/ClipCardFace.h"
+#include "ui/cards/FaceFrame.h"
+
+#include <QFontMetricsF>
 
 namespace FaceRecords {
 
@@ -45,6 +49,19 @@ void paint(QPainter &painter, const FaceRecord &record, const QRectF &rect, cons
 qreal height(const FaceRecord &record, qreal width)
 {
     return std::visit([&](const auto &face) { return height(face, width); }, record);
+}
+
+qreal detailsCentre(const FaceRecord &record, const QRectF &card)
+{
+    if (const auto *skills = std::get_if<SkillRepoFace::Record>(&record))
+        return SkillRepoFace::detailsCentre(*skills, card);
+    return card.bottom() - FaceFrame::padding - QFontMetricsF(CardFont::meta().font()).height() / 2;
+}
+
+bool detailsOnDemand(const FaceRecord &record)
+{
+    const auto *image = std::get_if<ImageFace::Record>(&record);
+    return image && image->layout == ImageFace::Layout::Full;
 }
 
 } // namespace FaceRecords

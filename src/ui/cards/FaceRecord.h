@@ -38,4 +38,11 @@ inline FaceKind kindOf(const FaceRecord &record)
 void paint(QPainter &painter, const FaceRecord &record, const QRectF &rect, const FaceTheme &theme);
 qreal height(const FaceRecord &record, qreal width);
 
+// The height of the middle of the host's details button in the card: level with the foot,
+// or for a face without one, with its last row.
+qreal detailsCentre(const FaceRecord &record, const QRectF &card);
+// A face that is all picture shows the details button only while the card is pointed at or
+// the button has the focus, on a backing of its own.
+bool detailsOnDemand(const FaceRecord &record);
+
 } // namespace FaceRecords

@@ -25,6 +25,8 @@ struct FaceTheme
     FacePictures *pictures = nullptr;
     // The host shows a details button at the foot's trailing end; the foot keeps room.
     bool detailsButton = false;
+    // The button is on screen now (a face that is all picture shows it on demand).
+    bool detailsShown = false;
 
     std::optional<QImage> picture(const QUrl &url) const
     {

@@ -198,7 +198,7 @@ void paint(QPainter &painter, const Record &record, const QRectF &rect, const Fa
         FacePicture::paint(painter, rect, rect, record.picture, theme);
         if (record.chip)
             paintChip(painter, record, rect, theme);
-        if (theme.detailsButton)
+        if (theme.detailsShown)
             paintButtonBacking(painter, rect, theme);
         return;
     case Layout::NoPicture:

@@ -33,6 +33,23 @@ qreal columnHeight(const Record &record, qreal width)
            ShelfMeta::height(record.shelfLine) + shelfBottom + spacing + pillHeight + end;
 }
 
+// Where the column of words starts: below the picture, which takes what the column leaves.
+qreal columnTop(const Record &record, const QRectF &rect)
+{
+    if (!record.picture)
+        return rect.top();
+    return rect.top() +
+           std::max(minimumPicture, rect.height() - columnHeight(record, rect.width()));
+}
+
+qreal pillTop(const Record &record, const QRectF &rect)
+{
+    const qreal inner = rect.width() - 2 * side;
+    return columnTop(record, rect) + end +
+           std::max(record.owner.height(inner), record.name.height(inner)) + spacing +
+           ShelfMeta::height(record.shelfLine) + shelfBottom + spacing;
+}
+
 void paintName(QPainter &painter, const Record &record, QPointF at, qreal width,
                Appearance appearance)
 {
@@ -75,13 +92,10 @@ Record record(const FaceInput &input)
 
 void paint(QPainter &painter, const Record &record, const QRectF &rect, const FaceTheme &theme)
 {
-    const qreal column = columnHeight(record, rect.width());
-    qreal top = rect.top();
+    const qreal top = columnTop(record, rect);
     if (record.picture) {
-        const qreal pictureHeight = std::max(minimumPicture, rect.height() - column);
-        FacePicture::paint(painter, QRectF(rect.left(), top, rect.width(), pictureHeight), rect,
-                           record.picture, theme, Qt::AlignTop | Qt::AlignLeft);
-        top += pictureHeight;
+        FacePicture::paint(painter, QRectF(rect.left(), rect.top(), rect.width(), top - rect.top()),
+                           rect, record.picture, theme, Qt::AlignTop | Qt::AlignLeft);
     }
     const qreal inner = rect.width() - 2 * side;
     const qreal x = rect.left() + side;
@@ -89,8 +103,12 @@ void paint(QPainter &painter, const Record &record, const QRectF &rect, const Fa
     paintName(painter, record, QPointF(x, y), inner, theme.appearance);
     y += std::max(record.owner.height(inner), record.name.height(inner)) + spacing;
     ShelfMeta::paint(painter, record.shelfLine, QPointF(x, y), inner, theme.appearance);
-    y += ShelfMeta::height(record.shelfLine);
-    paintPill(painter, record, QPointF(x, y + shelfBottom + spacing), theme.appearance);
+    paintPill(painter, record, QPointF(x, pillTop(record, rect)), theme.appearance);
+}
+
+qreal detailsCentre(const Record &record, const QRectF &rect)
+{
+    return pillTop(record, rect) + pillHeight / 2;
 }
 
 qreal height(const Record &record, qreal width)

@@ -33,5 +33,7 @@ struct Record
 Record record(const FaceInput &input);
 void paint(QPainter &painter, const Record &record, const QRectF &rect, const FaceTheme &theme);
 qreal height(const Record &record, qreal width);
+// The face has no foot: the host's details button stands level with the pill, at the right.
+qreal detailsCentre(const Record &record, const QRectF &rect);
 
 } // namespace SkillRepoFace

@@ -69,6 +69,28 @@ qreal detailHeight(const ClipDisplay::Detail &detail)
     return 0;
 }
 
+// Inter joins "=>", "->", "<=" and their kin into arrows; a line of code shows the characters
+// as typed. A zero-width non-joiner between two such marks keeps them apart (Qt 6.4 cannot turn
+// off one font feature alone).
+QString unjoined(const QString &code)
+{
+    const auto joins = [](QChar c) { return QStringView(u"-<>=|").contains(c); };
+    QString result;
+    result.reserve(code.size());
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        result.append(code[i]);
+        if (i + 1 < code.size() && joins(code[i]) && joins(code[i + 1]))
+            result.append(QChar(0x200C));
+    }
+    return result;
+}
+
+bool isCode(const Clip &clip)
+{
+    return clip.kind == ClipKind::Code || clip.kind == ClipKind::Command ||
+           clip.kind == ClipKind::Json;
+}
+
 class RowPainter
 {
 public:
@@ -156,8 +178,9 @@ void RowPainter::title(qreal left, qreal right, qreal baseline)
     if (m_display.titleIsRaw)
         titleFont.setWeight(QFont::Normal);
     m_painter.setFont(titleFont);
-    const QString title =
-        ShapedText::elided(ClipRow::cutLine(m_display.title), m_painter.font(), int(width));
+    const QString line = ClipRow::cutLine(m_display.title);
+    const QString title = ShapedText::elided(isCode(m_display.clip) ? unjoined(line) : line,
+                                             m_painter.font(), int(width));
     run(left, baseline, title, ink);
 }
 

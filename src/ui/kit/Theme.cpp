@@ -5,18 +5,21 @@ namespace {
 // Design sizes are points at 72 per inch; Qt's points are at 96 pixels to 72 points.
 constexpr qreal pointsPerDesignPoint = 0.75;
 
+// Each design's family, then the CJK family of its kind, then colour emoji, which none of
+// the others draws.
 QStringList families(Theme::Design design)
 {
+    const QString emoji = QStringLiteral("Noto Color Emoji");
     switch (design) {
     case Theme::Design::Serif:
-        return {QStringLiteral("Noto Serif"), QStringLiteral("Noto Serif CJK SC")};
+        return {QStringLiteral("Noto Serif"), QStringLiteral("Noto Serif CJK SC"), emoji};
     case Theme::Design::Monospaced:
-        return {QStringLiteral("JetBrains Mono"), QStringLiteral("Noto Sans Mono CJK SC")};
+        return {QStringLiteral("JetBrains Mono"), QStringLiteral("Noto Sans Mono CJK SC"), emoji};
     case Theme::Design::Default:
     case Theme::Design::Rounded:
         break;
     }
-    return {QStringLiteral("Inter"), QStringLiteral("Noto Sans CJK SC")};
+    return {QStringLiteral("Inter"), QStringLiteral("Noto Sans CJK SC"), emoji};
 }
 
 QFont::StyleHint styleHint(Theme::Design design)

@@ -31,13 +31,18 @@ private:
     DynamicColor m_color;
 };
 
+void tint(QLabel *text, const DynamicColor &color, const QWidget *from)
+{
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, color.resolve(from));
+    text->setPalette(palette);
+}
+
 QLabel *label(const QFont &font, const DynamicColor &color, QWidget *parent)
 {
     auto *text = new QLabel(parent);
     text->setFont(font);
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, color.resolve(parent));
-    text->setPalette(palette);
+    tint(text, color, parent);
     text->setWordWrap(true);
     text->setTextFormat(Qt::PlainText);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -114,6 +119,12 @@ void ArticleHeader::addDigest(const Clip &clip)
         extra->addSpacing(4);
         extra->addWidget(summary);
     }
+}
+
+void ArticleHeader::recolour()
+{
+    tint(m_meta, Theme::ink2, this);
+    tint(m_title, Theme::ink, this);
 }
 
 QString ArticleHeader::titleText() const

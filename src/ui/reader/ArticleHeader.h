@@ -20,7 +20,10 @@ class ArticleHeader : public QWidget
 public:
     explicit ArticleHeader(QWidget *parent = nullptr);
 
+    // The rating and digest are made afresh by show(); the lines that stay take the
+    // appearance here.
     void show(const Clip &clip, const std::optional<Article> &article);
+    void recolour();
 
     QString titleText() const;
     QString metaText() const;

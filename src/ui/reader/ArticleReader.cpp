@@ -76,15 +76,28 @@ public:
     }
 };
 
+void setRole(QWidget *widget, QPalette::ColorRole role, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
 QLabel *textLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(Theme::Font::meta());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::ink2.resolve(parent));
-    label->setPalette(palette);
+    setRole(label, QPalette::WindowText, Theme::ink2.resolve(parent));
     label->setWordWrap(true);
     return label;
+}
+
+void setPaper(QWidget *widget, Appearance appearance)
+{
+    QPalette paper = widget->palette();
+    paper.setColor(QPalette::Window, Theme::paper.resolve(appearance));
+    paper.setColor(QPalette::Base, Theme::paper.resolve(appearance));
+    widget->setPalette(paper);
 }
 
 } // namespace
@@ -109,15 +122,13 @@ void ArticleReader::build()
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    QPalette paper = m_scroll->palette();
-    paper.setColor(QPalette::Window, Theme::paper.resolve(this));
-    paper.setColor(QPalette::Base, Theme::paper.resolve(this));
-    m_scroll->setPalette(paper);
+    m_appearance = appearanceOf(palette());
+    setPaper(m_scroll, m_appearance);
     outer->addWidget(m_scroll);
 
     auto *page = new QWidget;
     page->setAutoFillBackground(true);
-    page->setPalette(paper);
+    setPaper(page, m_appearance);
     auto *centre = new QHBoxLayout(page);
     centre->setContentsMargins(0, 0, 0, 0);
     auto *column = new QWidget(page);
@@ -141,8 +152,10 @@ void ArticleReader::build()
     auto *message = new QVBoxLayout(m_unreadable);
     message->setContentsMargins(0, 4, 0, 0);
     message->setSpacing(12);
-    message->addWidget(
-        textLabel(tr("The text of this page can't be set for reading here."), m_unreadable));
+    QLabel *unreadable =
+        textLabel(tr("The text of this page can't be set for reading here."), m_unreadable);
+    message->addWidget(unreadable);
+    m_notes = {m_loading, unreadable};
     m_browser = new ActionButton(tr("Open in Browser"), ActionButton::Style::Ink, m_unreadable);
     connect(m_browser, &QAbstractButton::clicked, this, &ArticleReader::openInBrowser);
     auto *buttonRow = new QHBoxLayout;
@@ -152,7 +165,7 @@ void ArticleReader::build()
     stack->addWidget(m_unreadable);
 
     auto *body = new ArticleBody(column);
-    body->setPalette(paper);
+    setPaper(body, m_appearance);
     connect(body, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
         if (m_environment.opener)
             m_environment.opener->openLink(link);
@@ -171,14 +184,12 @@ void ArticleReader::build()
     stack->addWidget(m_footerRow);
 
     if (m_environment.details) {
-        auto *line = new QWidget(column);
-        line->setFixedHeight(1);
-        line->setAutoFillBackground(true);
-        QPalette faint = line->palette();
-        faint.setColor(QPalette::Window, Theme::ink3.withOpacity(0.25).resolve(this));
-        line->setPalette(faint);
+        m_rule = new QWidget(column);
+        m_rule->setFixedHeight(1);
+        m_rule->setAutoFillBackground(true);
+        setRole(m_rule, QPalette::Window, Theme::ink3.withOpacity(0.25).resolve(this));
         stack->addSpacing(8);
-        stack->addWidget(line);
+        stack->addWidget(m_rule);
         stack->addWidget(m_environment.details(m_model, m_initial));
     }
     stack->addStretch(1);
@@ -236,6 +247,33 @@ void ArticleReader::resizeEvent(QResizeEvent *event)
     placeBar();
 }
 
+void ArticleReader::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && appearanceOf(palette()) != m_appearance)
+        recolour();
+}
+
+// The page's own colours were resolved for one appearance; the article is set again in the
+// other, where it was read up to.
+void ArticleReader::recolour()
+{
+    m_appearance = appearanceOf(palette());
+    setPaper(m_scroll, m_appearance);
+    setPaper(m_scroll->widget(), m_appearance);
+    setPaper(m_body, m_appearance);
+    for (QLabel *note : std::as_const(m_notes))
+        setRole(note, QPalette::WindowText, Theme::ink2.resolve(m_appearance));
+    if (m_rule)
+        setRole(m_rule, QPalette::Window, Theme::ink3.withOpacity(0.25).resolve(m_appearance));
+    m_header->recolour();
+    refresh();
+    if (m_setter) {
+        m_keptScroll = m_scroll->verticalScrollBar()->value();
+        setPieces(m_generation, m_segments);
+    }
+}
+
 void ArticleReader::placeBar()
 {
     m_bar->setGeometry(0, 0, m_scroll->viewport()->width(), 2);
@@ -282,6 +320,7 @@ void ArticleReader::setArticle(const Article &article)
 {
     const quint64 generation = ++m_generation;
     m_article = article;
+    m_keptScroll.reset();
     m_failed = false;
     m_baselineTaken = false;
     refresh();
@@ -302,9 +341,9 @@ void ArticleReader::setPieces(quint64 generation, QList<MarkdownSegment> pieces)
     delete m_setter;
     delete m_objects;
     m_body->document()->clear();
-    const Appearance appearance = appearanceOf(palette());
-    m_objects = new DocumentObjects(*m_body->document(), m_environment.pictures, appearance);
-    m_setter = new ArticleSetter(*m_body->document(), m_objects, appearance, this);
+    m_segments = pieces;
+    m_objects = new DocumentObjects(*m_body->document(), m_environment.pictures, m_appearance);
+    m_setter = new ArticleSetter(*m_body->document(), m_objects, m_appearance, this);
     connect(m_setter, &ArticleSetter::done, this, [this] {
         // The page takes its new height before the first value counts.
         QTimer::singleShot(0, this, &ArticleReader::updateProgress);
@@ -338,7 +377,12 @@ void ArticleReader::updateProgress()
 {
     if (!isSet())
         return;
-    const QScrollBar *scroll = m_scroll->verticalScrollBar();
+    QScrollBar *scroll = m_scroll->verticalScrollBar();
+    // An article set again goes back to where it was read up to once the page is that tall.
+    if (m_keptScroll && scroll->maximum() >= *m_keptScroll) {
+        scroll->setValue(*std::exchange(m_keptScroll, std::nullopt));
+        return;
+    }
     const double now = ReaderRules::progress(scroll->value(), scroll->maximum());
     if (!m_baselineTaken) {
         // The first value after the whole article is in place only sets where reading

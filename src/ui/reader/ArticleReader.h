@@ -3,6 +3,7 @@
 #include "api/LookupRecords.h"
 #include "clips/Clip.h"
 #include "present/MarkdownSegments.h"
+#include "ui/kit/DynamicColor.h"
 #include "ui/reader/ReaderEnvironment.h"
 
 #include <QFuture>
@@ -65,6 +66,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void build();
@@ -76,6 +78,7 @@ private:
     void refresh();
     void updateProgress();
     void placeBar();
+    void recolour();
 
     LibraryModel &m_model;
     Clip m_initial;
@@ -99,6 +102,12 @@ private:
     QTextBrowser *m_body = nullptr;
     DocumentObjects *m_objects = nullptr;
     ArticleSetter *m_setter = nullptr;
+    // The article's segments, kept to set it again in another appearance.
+    QList<MarkdownSegment> m_segments;
+    Appearance m_appearance = Appearance::Light;
+    std::optional<int> m_keptScroll;
+    QList<QLabel *> m_notes;
+    QWidget *m_rule = nullptr;
     QWidget *m_footerRow = nullptr;
     ActionButton *m_footer = nullptr;
     QWidget *m_bar = nullptr;

@@ -194,4 +194,29 @@ TEST(ClipRow, CodeDetailIsColoured)
     EXPECT_GE(firstColumnOf(row, Theme::Platform::red.resolve(Appearance::Light), 16, 34), 0);
 }
 
+// The rightmost column of the title line, left of the time, that the title's ink reaches.
+int titleEnd(const QImage &row)
+{
+    const QColor ink = Theme::ink.resolve(Appearance::Light);
+    for (int x = 250; x >= 52; --x)
+        for (int y = 0; y < 15; ++y)
+            if (near(row.pixelColor(x, y), ink, 60))
+                return x;
+    return -1;
+}
+
+// Inter draws "=>" as one arrow, narrower than its two marks; a code title shows the marks as
+// typed, so it reaches further than the same words on a note.
+TEST(ClipRow, CodeTitleKeepsItsMarksApart)
+{
+    Fixture fixture;
+    const auto titled = [](ClipKind kind) {
+        return clipOf(kind, "x", [](Clip &c) { c.title = QStringLiteral("map => fold"); });
+    };
+    const int code = titleEnd(drawRow(fixture.display(titled(ClipKind::Code))));
+    const int note = titleEnd(drawRow(fixture.display(titled(ClipKind::Text))));
+    ASSERT_GT(note, 52);
+    EXPECT_GT(code, note + 2);
+}
+
 } // namespace

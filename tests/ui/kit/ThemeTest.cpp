@@ -2,6 +2,8 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,26 @@ TEST(Theme, DesignsTakeTheirFamilies)
     EXPECT_EQ(QFontInfo(Theme::Font::readTitle()).family(), QStringLiteral("Noto Serif"));
     EXPECT_EQ(QFontInfo(Theme::font(12, QFont::Normal, Theme::Design::Monospaced)).family(),
               QStringLiteral("JetBrains Mono"));
+}
+
+// An emoji comes from the colour emoji font: some of its pixels are neither gray nor the ink.
+TEST(Theme, EmojiDrawInColour)
+{
+    for (const Theme::Design design :
+         {Theme::Design::Default, Theme::Design::Serif, Theme::Design::Monospaced}) {
+        QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setFont(Theme::font(17, QFont::Normal, design));
+            painter.drawText(QPointF(4, 22), QStringLiteral("😀"));
+        }
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                coloured += image.pixelColor(x, y).hsvSaturation() > 120;
+        EXPECT_GT(coloured, 20) << int(design);
+    }
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #include "library/LibraryTestSupport.h"
+#include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
 #include "ui/reader/ArticleReader.h"
 #include "ui/reader/ReaderWindow.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QTextCursor>
 
 namespace {
 
@@ -63,5 +68,50 @@ TEST_P(ReaderGallery, DrawsAnArticle)
 
 INSTANTIATE_TEST_SUITE_P(Appearances, ReaderGallery,
                          testing::Values(Appearance::Light, Appearance::Dark));
+
+// The colour of the article's first letter.
+QColor firstInk(const ArticleReader &reader)
+{
+    QTextCursor cursor(reader.body()->document());
+    cursor.movePosition(QTextCursor::NextCharacter);
+    return cursor.charFormat().foreground().color();
+}
+
+TEST(ReaderAppearance, AnOpenReaderTakesTheNewAppearance)
+{
+    const QPalette previous = QApplication::palette();
+    QApplication::setPalette(ThemeAppearance::palette(Appearance::Light));
+    ModelFixture library;
+    Clip clip{.id = QUuid::createUuid(),
+              .createdAt = library.clock->now(),
+              .kind = ClipKind::Url,
+              .text = QStringLiteral("https://www.example.com/birds/kestrel"),
+              .contentHash = QStringLiteral("appearance")};
+    clip = library.store->ingest(clip);
+    ReaderEnvironment environment{.apiBase = QUrl(QStringLiteral("http://127.0.0.1:9")),
+                                  .clock = library.clock};
+    environment.article = [](const APIClient &, const QUuid &) {
+        return QtFuture::makeReadyFuture(Article{.markdown = article.repeated(6)});
+    };
+    ReaderWindow window(*library.model, clip, environment);
+    window.resize(720, 600);
+    window.show();
+    ArticleReader &reader = *window.reader();
+    ASSERT_TRUE(eventually([&] { return reader.isSet(); }));
+    EXPECT_LT(firstInk(reader).lightness(), 128);
+    QScrollBar *scroll = reader.scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(eventually([&] { return scroll->maximum() > 200; }));
+    scroll->setValue(scroll->maximum() / 2);
+    const int readTo = scroll->value();
+
+    QApplication::setPalette(ThemeAppearance::palette(Appearance::Dark));
+    ASSERT_TRUE(eventually([&] { return reader.isSet() && firstInk(reader).lightness() > 128; }));
+    EXPECT_EQ(reader.scrollArea()->widget()->palette().color(QPalette::Window),
+              Theme::paper.resolve(Appearance::Dark));
+    EXPECT_TRUE(eventually([&] { return scroll->value() == readTo; }))
+        << "the page stays where it was read up to";
+    EXPECT_FALSE(library.store->clip(clip.id)->readAt) << "setting it again reads nothing";
+    QApplication::setPalette(previous);
+}
 
 } // namespace

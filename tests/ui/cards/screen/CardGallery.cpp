@@ -20,12 +20,13 @@ CardGallery::CardGallery()
     QDir().mkpath(m_imagesFolder);
     m_images = std::make_unique<KitImages>(m_imagesFolder, m_root.filePath(QStringLiteral("cache")),
                                            m_applications);
+    still.setReduceMotion(true);
 }
 
 std::unique_ptr<ClipCard> CardGallery::card(const Clip &clip)
 {
-    auto made =
-        std::make_unique<ClipCard>(KitContext{display.context, clock, *m_images}, m_imagesFolder);
+    auto made = std::make_unique<ClipCard>(KitContext{display.context, clock, *m_images},
+                                           m_imagesFolder, nullptr, &still);
     made->setClip(clip);
     return made;
 }
@@ -65,7 +66,8 @@ QImage CardGallery::shoot(const QString &name, Appearance appearance, const QLis
     QList<ClipCard *> made;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];
-        auto *card = new ClipCard(KitContext{display.context, clock, *m_images}, m_imagesFolder);
+        auto *card = new ClipCard(KitContext{display.context, clock, *m_images}, m_imagesFolder,
+                                  nullptr, &still);
         card->setClip(entry.clip);
         if (entry.setup)
             entry.setup(*card);

@@ -4,6 +4,7 @@
 #include "fakes/ManualClock.h"
 #include "platform/ApplicationIndex.h"
 #include "ui/cards/ClipCard.h"
+#include "ui/kit/BreathingTicker.h"
 #include "ui/kit/KitContext.h"
 #include "ui/kit/KitImages.h"
 
@@ -53,6 +54,8 @@ public:
     const QString &imagesFolder() const { return m_imagesFolder; }
     ManualClock clock{CardSamples::now()};
     CardSamples::Display display;
+    // Pictures hold still: no pulse, no spring.
+    BreathingTicker still{clock};
 
 private:
     class NoApplications : public ApplicationIndex

@@ -1,12 +1,16 @@
 #include "CardGallery.h"
 #include "ui/kit/CardShelf.h"
 #include "ui/kit/IndexCard.h"
+#include "ui/kit/RemotePicture.h"
 
+#include <QEnterEvent>
 #include <QPainter>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,6 +66,100 @@ TEST(ClipCardTest, aSecretIsNamedByItsNeutralTitleAndRedrawnEveryTenSeconds)
     EXPECT_EQ(card->accessibleName(), QStringLiteral("Password"));
     EXPECT_EQ(ClipCard::refreshInterval(clip), std::chrono::seconds(10));
     EXPECT_EQ(ClipCard::refreshInterval(onIdeas()), std::chrono::seconds(60));
+}
+
+// A face without a foot does not get the button over its words: the skills card has it level
+// with its pill, a picture shows it only while the card is pointed at or the button is focused.
+TEST(ClipCardTest, theDetailsButtonKeepsOffFacesWithoutAFoot)
+{
+    CardGallery gallery;
+    Clip skills = CardSamples::clip(ClipKind::Url, QStringLiteral("https://github.com/acme/tools"));
+    skills.skillRepo = SkillRepoRef{QStringLiteral("acme"), QStringLiteral("tools")};
+    skills.collection = Collection::Skills;
+    const std::unique_ptr<ClipCard> card = gallery.card(skills);
+    card->setOpenAction([] {});
+    card->resize(CardGallery::cardSize.grownBy(IndexCard::shadowMargins()));
+    auto *details = card->findChild<QToolButton *>();
+    ASSERT_NE(details, nullptr);
+    const auto &record = std::get<SkillRepoFace::Record>(card->record());
+    EXPECT_NEAR(QRectF(details->geometry()).center().y(),
+                SkillRepoFace::detailsCentre(record, card->cardRect()), 1);
+    EXPECT_FALSE(details->icon().isNull());
+
+    Clip picture = CardSamples::clip(ClipKind::Image, QStringLiteral("Image · 800×1200"));
+    picture.imageURL = gallery.imageFile(QStringLiteral("tall.png"), QSize(200, 300), Qt::blue);
+    card->setClip(picture);
+    ASSERT_EQ(std::get<ImageFace::Record>(card->record()).layout, ImageFace::Layout::Full);
+    EXPECT_TRUE(details->icon().isNull()) << "not over the picture while nobody points at it";
+    QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+    QCoreApplication::sendEvent(card.get(), &enter);
+    EXPECT_FALSE(details->icon().isNull());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card.get(), &leave);
+    EXPECT_TRUE(details->icon().isNull());
+    EXPECT_EQ(details->focusPolicy(), Qt::TabFocus) << "still reached from the keyboard";
+}
+
+TEST(ClipCardTest, theRingSpringsInAndOutUnlessMotionIsReduced)
+{
+    CardGallery gallery;
+    const std::unique_ptr<ClipCard> card = gallery.card(onIdeas());
+    card->show();
+    gallery.still.setReduceMotion(false);
+    card->setSelected(true);
+    EXPECT_LT(card->lift(), 1) << "the ring does not jump in";
+    QList<qreal> seen;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            seen.append(card->lift());
+            return card->lift() == 1;
+        },
+        5000));
+    EXPECT_TRUE(std::any_of(seen.cbegin(), seen.cend(), [](qreal lift) {
+        return lift > 0 && lift != 1;
+    })) << "the ring passes through the values between";
+
+    gallery.still.setReduceMotion(true);
+    card->setSelected(false);
+    EXPECT_EQ(card->lift(), 0) << "under reduce motion the ring goes at once";
+}
+
+TEST(ClipCardTest, onlyASortingCapKeepsTheTickerBusy)
+{
+    CardGallery gallery;
+    gallery.still.setReduceMotion(false);
+    Clip sorting = onIdeas();
+    sorting.collection.reset();
+    sorting.aiState = AIState::Pending;
+    const std::unique_ptr<ClipCard> card = gallery.card(sorting);
+    ASSERT_EQ(card->tab().kind(), CardTab::Kind::Sorting);
+    card->show();
+    EXPECT_EQ(gallery.still.activeCount(), 1);
+    EXPECT_TRUE(gallery.still.isTicking());
+    card->setClip(onIdeas());
+    EXPECT_EQ(gallery.still.activeCount(), 0);
+    card->setClip(sorting);
+    gallery.still.setReduceMotion(true);
+    EXPECT_FALSE(gallery.still.isTicking()) << "a still desktop gets no pulse";
+}
+
+// A web picture is asked for only through a RemotePicture of the card's own; a secret makes
+// none, so it sends nothing, whatever its address says.
+TEST(ClipCardTest, aSecretCardAsksForNoWebPicture)
+{
+    CardGallery gallery;
+    Clip link = CardSamples::clip(ClipKind::Url, QStringLiteral("https://bank.example/login"));
+    link.title = QStringLiteral("Bank login");
+    link.imageURL = QStringLiteral("https://bank.example/preview.png");
+    for (const bool secret : {false, true}) {
+        Clip clip = link;
+        if (secret)
+            clip.sensitive = SensitiveReason::PasswordLike;
+        const std::unique_ptr<ClipCard> card = gallery.card(clip);
+        card->resize(CardGallery::cardSize.grownBy(IndexCard::shadowMargins()));
+        card->grab();
+        EXPECT_EQ(card->findChildren<RemotePicture *>().isEmpty(), secret) << secret;
+    }
 }
 
 TEST(ClipCardTest, aCardThatFitsItsContentIsAsTallAsItsFace)

@@ -1,6 +1,8 @@
 #include "CardGallery.h"
 #include "ui/kit/Theme.h"
 
+#include <QEnterEvent>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -128,6 +130,13 @@ protected:
                       c.collection = Collection::Reference;
                   }),
              [](ClipCard &card) { card.setOpenAction([] {}); }},
+            {u"skills repository, details button"_s,
+             link(u"https://github.com/acme/release-tools"_s,
+                  [](Clip &c) {
+                      c.skillRepo = SkillRepoRef{u"acme"_s, u"release-tools"_s};
+                      c.collection = Collection::Skills;
+                  }),
+             [](ClipCard &card) { card.setOpenAction([] {}); }},
         };
     }
 
@@ -176,6 +185,17 @@ protected:
                     c.collection = Collection::Shop;
                 }),
              [](ClipCard &card) { card.setOpenAction([] {}); }},
+            {u"image, details button, pointed at"_s,
+             of(ClipKind::Image, u"Image · 800×1200\n\nReceipt"_s,
+                [portrait](Clip &c) {
+                    c.imageURL = portrait;
+                    c.collection = Collection::Shop;
+                }),
+             [](ClipCard &card) {
+                 card.setOpenAction([] {});
+                 QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+                 QCoreApplication::sendEvent(&card, &enter);
+             }},
         };
     }
 
