@@ -41,7 +41,7 @@ endfunction()
 # Fails when a core target includes a header of another src/ folder without linking that
 # folder's target itself, or when Qt Widgets is among what it links.
 function(quillmoor_check_layering)
-    set(core clips store api sync skills library present platform capture)
+    set(core clips store api sync skills library present platform capture skillmodels)
     foreach(target IN LISTS core)
         get_target_property(folder ${target} SOURCE_DIR)
         file(GLOB_RECURSE files ${folder}/*.h ${folder}/*.cpp ${folder}/*.in)

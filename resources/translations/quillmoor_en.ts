@@ -263,6 +263,17 @@
     </message>
 </context>
 <context>
+    <name>ImportText</name>
+    <message>
+        <source>Quillmoor found %1 on this Mac%2, including ones added with npx skills. Add them to your Skills shelf?</source>
+        <translation>Quillmoor found %1 on this computer%2, including ones added with npx skills. Add them to your Skills shelf?</translation>
+    </message>
+    <message>
+        <source>Nothing is installed or changed on your Mac. Each source becomes a link on the Skills shelf; for GitHub repositories Quillmoor lists their skills and tells you about updates.</source>
+        <translation>Nothing is installed or changed on your computer. Each source becomes a link on the Skills shelf; for GitHub repositories Quillmoor lists their skills and tells you about updates.</translation>
+    </message>
+</context>
+<context>
     <name>OnboardingView</name>
     <message>
         <source>Passwords, keys and codes stay on this Mac and disappear within the hour.</source>

@@ -1,6 +1,7 @@
 #include "ui/shell/ClipMacApp.h"
 
 #include "capture/CaptureController.h"
+#include "clips/BootSyncClock.h"
 #include "clips/CrashReporter.h"
 #include "clips/Log.h"
 #include "library/InfoProperties.h"
@@ -37,6 +38,7 @@
 #include "ui/shell/TrayQuickPanel.h"
 #include "ui/shell/UpdateChecker.h"
 #include "ui/shell/UrlRouter.h"
+#include "ui/skills/models/SkillUpdateChecker.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -130,6 +132,7 @@ ClipMacApp::ClipMacApp(QApplication &application, QSettings &settings, LaunchOpt
         [this](const QUrl &url, LibraryModel &model) { m_prompter->open(url, model); });
     m_router->start(m_model.get());
     connect(m_prompter.get(), &InstallPrompter::clicked, m_router.get(), &URLRouter::route);
+    startSkillUpdates();
     m_updateFeed = std::make_unique<NetworkUpdateFeed>();
     m_updates = std::make_unique<UpdateChecker>(
         UpdateChecker::configuredFeed(InfoProperties::read(QApplication::applicationDirPath())),
@@ -186,6 +189,14 @@ void ClipMacApp::deliverCrashReports()
                &ClipMacApp::deliverCrashReports);
     m_reports.subscribe(
         [](const QList<QByteArray> &pending) { CrashReporter::shared().didReceive(pending); });
+}
+
+void ClipMacApp::startSkillUpdates()
+{
+    SkillEnvironment environment = SkillEnvironment::standard(m_settings);
+    environment.clock = std::make_shared<BootSyncClock>();
+    m_skillUpdates = std::make_unique<SkillUpdateChecker>(std::move(environment));
+    m_skillUpdates->start(*m_model);
 }
 
 void ClipMacApp::startPrompter()

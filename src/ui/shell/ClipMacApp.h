@@ -29,6 +29,7 @@ class QSettings;
 class QtClipboard;
 class SceneWindows;
 class SelfTest;
+class SkillUpdateChecker;
 class SnapshotRunner;
 class SourceName;
 class ThemeAppearance;
@@ -71,6 +72,7 @@ private:
     void startSync();
     void deliverCrashReports();
     void startPrompter();
+    void startSkillUpdates();
     void startKit();
     void startShell();
     void startTray();
@@ -92,6 +94,7 @@ private:
     std::unique_ptr<CaptureController> m_capture;
     std::unique_ptr<DesktopUrlOpener> m_opener;
     std::unique_ptr<URLRouter> m_router;
+    std::unique_ptr<SkillUpdateChecker> m_skillUpdates;
     std::unique_ptr<DBusNotifications> m_notifications;
     std::unique_ptr<InstallPrompter> m_prompter;
     std::unique_ptr<NetworkUpdateFeed> m_updateFeed;

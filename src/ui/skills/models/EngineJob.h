@@ -1,0 +1,61 @@
+#pragma once
+
+#include "skills/AgentTable.h"
+#include "skills/ExtractedArchive.h"
+#include "skills/InstallReport.h"
+#include "skills/SkillSource.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+// Engine steps run on the thread pool. A failure comes back as its text rather than as an
+// exception, because the pool wraps exceptions of foreign types: the engine's own sentence
+// where it has one, else the error's description.
+namespace EngineJob {
+
+template<typename T> struct Outcome
+{
+    std::optional<T> value;
+    QString error; // set when value is absent
+};
+
+// The text shown for a failure.
+QString describe(const std::exception_ptr &error);
+
+// Runs the step on the pool; the future holds its error text, or nothing when it worked.
+QFuture<std::optional<QString>> run(std::function<void()> step);
+
+// Runs the step on the pool; the future holds its result or its error text.
+template<typename T> QFuture<Outcome<T>> compute(std::function<T()> step)
+{
+    return QtConcurrent::run([step = std::move(step)]() -> Outcome<T> {
+        try {
+            return Outcome<T>{step(), QString()};
+        } catch (...) {
+            return Outcome<T>{std::nullopt, describe(std::current_exception())};
+        }
+    });
+}
+
+// The engine's steps of an install run. Each makes its future outside any co_await
+// expression: GCC 12 mishandles lambda temporaries inside one.
+QFuture<Outcome<ExtractedArchive>> extract(const QString &archive);
+// Installs one skill for the tools, in the real home of the moment it runs.
+QFuture<Outcome<InstallReport>> install(const SkillSource &source, const QString &top,
+                                        const QList<AgentTool> &tools, const AgentTable &table,
+                                        const QDateTime &now);
+// Removes the skill from the shared folder and from every tool of the table.
+QFuture<std::optional<QString>> uninstall(const QString &name);
+
+// Removes what a run unpacked and downloaded, on the pool; failures are logged.
+QFuture<std::optional<QString>> discard(const std::optional<ExtractedArchive> &tree,
+                                        const QString &archive);
+
+} // namespace EngineJob

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "skills/SkillImport.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class LibraryModel;
+class LibraryStore;
+class QSettings;
+
+// The one-time offer to put the installed skills into the library, one clip per source.
+// Synchronous; nothing on disk is changed.
+namespace SkillImporter {
+
+// The source application of imported clips.
+inline const QString sourceApp = QStringLiteral("quillmoor.skills-import");
+
+// The import items of the installed skills whose text is not yet an undeleted clip; an
+// item whose look-up fails stays in.
+QList<SkillImport::Item> pending(LibraryStore &store);
+// The same, for skills already listed.
+QList<SkillImport::Item> pending(LibraryStore &store, const QList<InstalledSkill> &installed);
+// The pending items, or nothing once the offer was answered or when none are pending.
+std::optional<QList<SkillImport::Item>> offerOnce(LibraryStore &store, const QSettings &settings);
+// Stores one clip per item on the Skills shelf, marks the offer answered, refreshes the
+// model and wakes sync; the number of items stored.
+int run(const QList<SkillImport::Item> &items, LibraryModel &model, QSettings &settings);
+// "Not Now": the offer is answered without importing.
+void decline(QSettings &settings);
+
+} // namespace SkillImporter
