@@ -9,24 +9,9 @@
 #include "ui/skills/models/InstallText.h"
 #include "ui/skills/models/SkillSettings.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 namespace {
-
-// Lets go of the model from the event loop: never inside one of its own resumptions, whose
-// watcher the model owns.
-struct KeepAlive
-{
-    std::shared_ptr<SkillInstallModel> model;
-
-    ~KeepAlive()
-    {
-        if (model)
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [model = std::move(model)] {}, Qt::QueuedConnection);
-    }
-};
 
 // Progress reaches the model through its event loop, and only while it lives.
 SkillDownloader::Progress progressTo(SkillInstallModel *model)
@@ -97,10 +82,22 @@ Task<void> SkillInstallModel::load()
 
 Task<void> SkillInstallModel::install()
 {
+    if (std::shared_ptr<SkillInstallModel> self = weak_from_this().lock())
+        return holdWhileRunning(std::move(self));
+    return run();
+}
+
+Task<void> SkillInstallModel::holdWhileRunning(std::shared_ptr<SkillInstallModel> self)
+{
+    // Not a member: its waits belong to no model, so the model may go once it resumes.
+    const Task<void> running = self->run();
+    co_await running;
+}
+
+Task<void> SkillInstallModel::run()
+{
     if (!m_detail || !m_detail->skills)
         co_return;
-    // The run holds its model until it has cleaned up, whoever lets go of it meanwhile.
-    const KeepAlive keep{weak_from_this().lock()};
     const SkillRepoDetail::Skills skills = *m_detail->skills;
     setBusy(true);
     setStatus(std::nullopt);

@@ -45,7 +45,8 @@ Task<void> SkillUpdateChecker::check(QPointer<LibraryModel> model, APIClient api
     for (const LockedSkill &skill : locked)
         queries.append({skill.name, skill.source, skill.skillPath, skill.folderHash});
     try {
-        const QList<SkillUpdate> updates = co_await api.skillUpdates(queries);
+        QFuture<QList<SkillUpdate>> asking = api.skillUpdates(queries);
+        const QList<SkillUpdate> updates = co_await asking;
         if (model)
             model->setSkillUpdates(updates);
     } catch (...) {
@@ -57,7 +58,8 @@ Task<void> SkillUpdateChecker::check(QPointer<LibraryModel> model, APIClient api
 
 Task<void> SkillUpdateChecker::checkOnce(QPointer<LibraryModel> model, APIClient api)
 {
-    co_await check(model, api);
+    const Task<void> checking = check(model, api);
+    co_await checking;
     emit checked();
 }
 
@@ -69,7 +71,8 @@ Task<void> SkillUpdateChecker::loop(QPointer<LibraryModel> model, APIClient api)
         co_return; // the clock went away
     }
     while (model) {
-        co_await checkOnce(model, api);
+        const Task<void> checking = checkOnce(model, api);
+        co_await checking;
         try {
             co_await m_environment.clock->sleep(interval);
         } catch (const FutureCanceled &) {
