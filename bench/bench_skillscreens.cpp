@@ -8,7 +8,7 @@
 #include "store/LibraryStore.h"
 #include "ui/skills/models/SkillImporter.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -106,13 +106,16 @@ BENCHMARK(BM_OfferOnceAt500Skills)->Unit(benchmark::kMillisecond)->Iterations(40
 
 } // namespace
 
-// The models read the real home: here a temporary folder.
+// The models read the real home: here a temporary folder. The screens draw on the offscreen
+// platform at 96 dpi.
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     qunsetenv("XDG_DATA_HOME");
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_FONT_DPI", "96");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -10,6 +10,11 @@
 #include "ui/shell/ScreenSources.h"
 #include "ui/shell/ShellContext.h"
 #include "ui/shell/ShellRegistry.h"
+#include "ui/skills/SkillImportSheet.h"
+#include "ui/skills/SkillsWindow.h"
+#include "ui/skills/models/SkillImporter.h"
+
+#include <QSettings>
 
 namespace {
 
@@ -51,6 +56,27 @@ QWidget *makeWelcome(ShellContext &context)
     return window;
 }
 
+QWidget *makeSkills(ShellContext &context)
+{
+    QSettings &settings = context.settings;
+    return new SkillsWindow(context.model,
+                            [&settings] { return SkillEnvironment::standard(settings); },
+                            {settings, context.opener, std::make_shared<SystemClock>()});
+}
+
+QWidget *skillsGallery(ShellContext &context)
+{
+    QWidget *window = makeSkills(context);
+    window->setMinimumSize(SkillsWindow::initialSize);
+    return window;
+}
+
+QWidget *skillImportGallery(ShellContext &context)
+{
+    return new SkillImportSheet(SkillImporter::pending(context.model.store()), context.model,
+                                context.settings);
+}
+
 } // namespace
 
 // One line per screen that plugs into the shell.
@@ -60,4 +86,7 @@ void registerScreens(ShellRegistry &registry)
     registry.setQuickPanel(QuickPanelAdapter::make);
     registry.setWindow(QStringLiteral("welcome"), makeWelcome);
     registry.addGalleryEntry(QStringLiteral("onboarding"), makeWelcome);
+    registry.setWindow(QStringLiteral("skills"), makeSkills);
+    registry.addGalleryEntry(QStringLiteral("skills-manager"), skillsGallery);
+    registry.addGalleryEntry(QStringLiteral("skill-import"), skillImportGallery);
 }

@@ -20,7 +20,7 @@ InkLabel::InkLabel(const QFont &font, DynamicColor color, QWidget *parent)
 void InkLabel::setLineLimit(int lines)
 {
     m_lineLimit = lines;
-    fit(width());
+    fit(contentsRect().width());
 }
 
 void InkLabel::setRich(bool rich)
@@ -42,7 +42,7 @@ void InkLabel::setFullText(const QString &text)
     m_text = text;
     setAccessibleName(m_rich ? QString() : text);
     setToolTip(m_lineLimit > 0 ? text : QString());
-    fit(width());
+    fit(contentsRect().width());
     updateGeometry();
 }
 
@@ -83,10 +83,13 @@ int InkLabel::heightForWidth(int width) const
 {
     if (m_lineLimit <= 0 || m_rich)
         return QLabel::heightForWidth(width);
+    const QMargins margins = contentsMargins();
+    const int inner = std::max(1, width - margins.left() - margins.right());
     const QFontMetrics metrics(font());
-    const QRect bounds = metrics.boundingRect(QRect(0, 0, std::max(width, 1), 100000),
-                                              Qt::TextWordWrap | Qt::AlignLeft, limited(width));
-    return std::min(bounds.height(), metrics.lineSpacing() * m_lineLimit);
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, inner, 100000),
+                                              Qt::TextWordWrap | Qt::AlignLeft, limited(inner));
+    return std::min(bounds.height(), metrics.lineSpacing() * m_lineLimit) + margins.top() +
+           margins.bottom();
 }
 
 QSize InkLabel::sizeHint() const
@@ -100,7 +103,9 @@ QSize InkLabel::minimumSizeHint() const
     if (!wordWrap())
         return QLabel::minimumSizeHint();
     const QFontMetrics metrics(font());
-    return {std::min(metrics.averageCharWidth() * 8, QLabel::sizeHint().width()), metrics.height()};
+    const QMargins margins = contentsMargins();
+    return {std::min(metrics.averageCharWidth() * 8, QLabel::sizeHint().width()),
+            metrics.height() + margins.top() + margins.bottom()};
 }
 
 void InkLabel::changeEvent(QEvent *event)
@@ -113,7 +118,7 @@ void InkLabel::changeEvent(QEvent *event)
 void InkLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
-    fit(event->size().width());
+    fit(contentsRect().width());
 }
 
 void InkLabel::applyColor()

@@ -1,0 +1,416 @@
+#include "ui/skills/SkillInstallSheet.h"
+
+#include "ui/kit/ActionButton.h"
+#include "ui/kit/Theme.h"
+#include "ui/skills/DigitsLabel.h"
+#include "ui/skills/InkLabel.h"
+#include "ui/skills/RiskTag.h"
+#include "ui/skills/Spinner.h"
+#include "ui/skills/TintedSymbol.h"
+#include "ui/skills/models/InstallText.h"
+#include "ui/skills/models/SkillInstallModel.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont weighted(Theme::TextStyle style, QFont::Weight weight)
+{
+    QFont font = Theme::font(style);
+    font.setWeight(weight);
+    return font;
+}
+
+InkLabel *plainLabel(const QFont &font, DynamicColor color, QWidget *parent)
+{
+    return new InkLabel(font, color, parent);
+}
+
+// A symbol and a text in one colour: the outcome of a run.
+QWidget *outcomeRow(const QString &symbol, DynamicColor color, InkLabel **text, QWidget *parent)
+{
+    const QFont font = Theme::font(Theme::TextStyle::Callout);
+    auto *row = new QWidget(parent);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    line->addWidget(new TintedSymbol(symbol, QFontMetrics(font).height(), color, row), 0,
+                    Qt::AlignTop);
+    *text = plainLabel(font, color, row);
+    line->addWidget(*text, 1);
+    return row;
+}
+
+// The words between backticks in the code face, the backticks dropped.
+QString withCode(const QString &text)
+{
+    const QString family = Theme::font(11, QFont::Normal, Theme::Design::Monospaced).family();
+    const QStringList pieces = text.split(QLatin1Char('`'));
+    QString rich;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const QString piece = pieces[i].toHtmlEscaped();
+        rich +=
+            i % 2 == 1
+                ? QStringLiteral("<span style=\"font-family:'%1'\">%2</span>").arg(family, piece)
+                : piece;
+    }
+    return rich;
+}
+
+} // namespace
+
+SkillInstallSheet::SkillInstallSheet(std::shared_ptr<SkillInstallModel> model, QWidget *parent)
+    : QDialog(parent)
+    , m_model(std::move(model))
+{
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(m_model->repo().id());
+    setFixedWidth(sheetWidth);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(14);
+    column->addWidget(titleRow());
+    m_description = plainLabel(Theme::font(Theme::TextStyle::Body), Theme::secondary, this);
+    column->addWidget(m_description);
+    m_loadError = plainLabel(Theme::font(Theme::TextStyle::Body), Theme::Platform::red, this);
+    column->addWidget(m_loadError);
+    column->addWidget(skillsArea());
+    column->addWidget(toolsArea());
+    column->addWidget(progressArea());
+    column->addWidget(bottomRow());
+
+    SkillInstallModel *shown = m_model.get();
+    connect(shown, &SkillInstallModel::detailChanged, this, &SkillInstallSheet::showDetail);
+    connect(shown, &SkillInstallModel::toolsChanged, this, &SkillInstallSheet::showTools);
+    connect(shown, &SkillInstallModel::selectedToolsChanged, this, &SkillInstallSheet::showChoice);
+    connect(shown, &SkillInstallModel::selectedSkillsChanged, this, &SkillInstallSheet::showChoice);
+    for (auto changed : {&SkillInstallModel::statusChanged, &SkillInstallModel::busyChanged,
+                         &SkillInstallModel::loadErrorChanged, &SkillInstallModel::phaseChanged})
+        connect(shown, changed, this, &SkillInstallSheet::showState);
+    showDetail();
+    showTools();
+}
+
+SkillInstallSheet::~SkillInstallSheet() = default;
+
+QWidget *SkillInstallSheet::titleRow()
+{
+    const QFont title = weighted(Theme::TextStyle::Title3, QFont::Bold);
+    const QFont secondary = Theme::font(Theme::TextStyle::Body);
+    auto *row = new QWidget(this);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    line->addWidget(new TintedSymbol(QStringLiteral("sparkles"), QFontMetrics(title).ascent(),
+                                     Theme::pigment(Collection::Skills), row));
+    InkLabel *name = plainLabel(title, Theme::primary, row);
+    name->setWordWrap(false);
+    name->setFullText(m_model->repo().owner + u'/' + m_model->repo().repo);
+    line->addWidget(name, 1);
+    m_stars = new QWidget(row);
+    auto *stars = new QHBoxLayout(m_stars);
+    stars->setContentsMargins(0, 0, 0, 0);
+    stars->setSpacing(4);
+    stars->addWidget(new TintedSymbol(QStringLiteral("star"), QFontMetrics(secondary).ascent(),
+                                      Theme::secondary, m_stars));
+    m_starCount = plainLabel(secondary, Theme::secondary, m_stars);
+    m_starCount->setWordWrap(false);
+    m_starCount->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    stars->addWidget(m_starCount);
+    line->addWidget(m_stars);
+    return row;
+}
+
+QWidget *SkillInstallSheet::skillsArea()
+{
+    auto *area = new QWidget(this);
+    auto *column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_skillsGroup = new QGroupBox(tr("Skills in this repository"), area);
+    auto *groupColumn = new QVBoxLayout(m_skillsGroup);
+    auto *scroll = new QScrollArea(m_skillsGroup);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setMaximumHeight(skillsHeight);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *list = new QWidget(scroll);
+    list->setAutoFillBackground(false);
+    m_skillsColumn = new QVBoxLayout(list);
+    m_skillsColumn->setContentsMargins(0, 0, 0, 0);
+    m_skillsColumn->setSpacing(8);
+    m_skillsColumn->addStretch();
+    scroll->setWidget(list);
+    groupColumn->addWidget(scroll);
+    column->addWidget(m_skillsGroup);
+    m_loading = new QWidget(area);
+    auto *centred = new QHBoxLayout(m_loading);
+    centred->setContentsMargins(0, 8, 0, 8);
+    centred->addStretch();
+    centred->addWidget(new Spinner(20, m_loading));
+    centred->addStretch();
+    column->addWidget(m_loading);
+    return area;
+}
+
+QWidget *SkillInstallSheet::toolsArea()
+{
+    m_toolsGroup = new QGroupBox(tr("Install for"), this);
+    auto *column = new QVBoxLayout(m_toolsGroup);
+    m_toolsGrid = new QGridLayout;
+    m_toolsGrid->setHorizontalSpacing(12);
+    m_toolsGrid->setVerticalSpacing(6);
+    column->addLayout(m_toolsGrid);
+    m_noTools = plainLabel(Theme::font(Theme::TextStyle::Caption), Theme::secondary, m_toolsGroup);
+    m_noTools->setFullText(tr("No AI coding tools found on this Mac. The skill will still be "
+                              "saved to ~/.agents/skills."));
+    column->addWidget(m_noTools);
+    return m_toolsGroup;
+}
+
+QWidget *SkillInstallSheet::progressArea()
+{
+    auto *area = new QWidget(this);
+    auto *column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_progress = new QWidget(area);
+    auto *bar = new QVBoxLayout(m_progress);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(6);
+    m_bar = new QProgressBar(m_progress);
+    m_bar->setTextVisible(false);
+    m_bar->setMaximumHeight(6);
+    bar->addWidget(m_bar);
+    m_progressText =
+        new DigitsLabel(Theme::font(Theme::TextStyle::Callout), Theme::secondary, m_progress);
+    bar->addWidget(m_progressText);
+    column->addWidget(m_progress);
+    m_doneRow = outcomeRow(QStringLiteral("checkmark.circle.fill"), Theme::Platform::green,
+                           &m_doneText, area);
+    column->addWidget(m_doneRow);
+    m_failedRow = outcomeRow(QStringLiteral("exclamationmark.triangle.fill"), Theme::Platform::red,
+                             &m_failedText, area);
+    column->addWidget(m_failedRow);
+    return area;
+}
+
+QWidget *SkillInstallSheet::bottomRow()
+{
+    auto *row = new QWidget(this);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    InkLabel *note = plainLabel(Theme::font(Theme::TextStyle::Caption), Theme::secondary, row);
+    note->setRich(true);
+    note->setFullText(withCode(tr("Same layout as `npx skills` — manage them with either.")));
+    line->addWidget(note, 1);
+    m_close = new QPushButton(tr("Close"), row);
+    m_close->setAutoDefault(false);
+    connect(m_close, &QPushButton::clicked, this, &SkillInstallSheet::reject);
+    line->addWidget(m_close);
+    m_installSpinner = new Spinner(Spinner::smallSide, row);
+    line->addWidget(m_installSpinner);
+    m_install = new ActionButton(tr("Install"), ActionButton::Style::Ink, row);
+    connect(m_install, &ActionButton::clicked, this, [this] { m_model->install(); });
+    line->addWidget(m_install);
+    m_done = new ActionButton(tr("Done"), ActionButton::Style::Ink, row);
+    connect(m_done, &ActionButton::clicked, this, &SkillInstallSheet::finish);
+    line->addWidget(m_done);
+    return row;
+}
+
+void SkillInstallSheet::showDetail()
+{
+    const std::optional<SkillRepoDetail> &detail = m_model->detail();
+    const bool stars = detail && detail->info && detail->info->stars >= 1;
+    m_stars->setVisible(stars);
+    if (stars)
+        m_starCount->setFullText(QString::number(detail->info->stars));
+    const bool described = detail && detail->info && detail->info->description;
+    m_description->setVisible(described);
+    if (described)
+        m_description->setFullText(*detail->info->description);
+    showSkills();
+    showState();
+}
+
+void SkillInstallSheet::showSkills()
+{
+    for (QCheckBox *toggle : std::as_const(m_skillToggles))
+        toggle->parentWidget()->deleteLater();
+    m_skillToggles.clear();
+    const std::optional<SkillRepoDetail> &detail = m_model->detail();
+    if (!detail || !detail->skills)
+        return;
+    QWidget *list = m_skillsColumn->parentWidget();
+    const QFont name = weighted(Theme::TextStyle::Body, QFont::Bold);
+    const QFont caption = Theme::font(Theme::TextStyle::Caption);
+    for (const SkillRepoDetail::Skills::Entry &entry : detail->skills->skills) {
+        auto *item = new QWidget(list);
+        auto *column = new QVBoxLayout(item);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        auto *line = new QHBoxLayout;
+        line->setSpacing(6);
+        auto *toggle = new QCheckBox(entry.name, item);
+        toggle->setFont(name);
+        toggle->setChecked(m_model->selectedSkills().contains(entry.name));
+        connect(toggle, &QCheckBox::toggled, this,
+                [this, skill = entry.name](bool on) { m_model->setSkillSelected(skill, on); });
+        line->addWidget(toggle);
+        for (const QString &risk : entry.risks)
+            line->addWidget(new RiskTag(InstallText::riskLabel(risk), item));
+        line->addStretch();
+        column->addLayout(line);
+        if (entry.description) {
+            InkLabel *description = plainLabel(caption, Theme::secondary, item);
+            description->setLineLimit(2);
+            description->setFullText(*entry.description);
+            description->setContentsMargins(
+                toggle->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, toggle) +
+                    toggle->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, toggle),
+                0, 0, 0);
+            column->addWidget(description);
+        }
+        m_skillsColumn->insertWidget(m_skillsColumn->count() - 1, item);
+        m_skillToggles.insert(entry.name, toggle);
+    }
+}
+
+void SkillInstallSheet::showTools()
+{
+    for (QCheckBox *toggle : std::as_const(m_toolToggles))
+        toggle->deleteLater();
+    m_toolToggles.clear();
+    const QList<AgentTool> &tools = m_model->tools();
+    m_noTools->setVisible(tools.isEmpty());
+    const int columns = std::max(1, (sheetWidth - 60) / toolColumnWidth);
+    for (qsizetype i = 0; i < tools.size(); ++i) {
+        auto *toggle = new QCheckBox(tools[i].name, m_toolsGroup);
+        toggle->setChecked(m_model->selectedTools().contains(tools[i].id));
+        connect(toggle, &QCheckBox::toggled, this,
+                [this, id = tools[i].id](bool on) { m_model->setToolSelected(id, on); });
+        m_toolsGrid->addWidget(toggle, int(i / columns), int(i % columns), Qt::AlignLeft);
+        m_toolToggles.insert(tools[i].id, toggle);
+    }
+    fitHeight();
+}
+
+void SkillInstallSheet::showChoice()
+{
+    for (auto it = m_skillToggles.cbegin(); it != m_skillToggles.cend(); ++it) {
+        const QSignalBlocker quiet(it.value());
+        it.value()->setChecked(m_model->selectedSkills().contains(it.key()));
+    }
+    for (auto it = m_toolToggles.cbegin(); it != m_toolToggles.cend(); ++it) {
+        const QSignalBlocker quiet(it.value());
+        it.value()->setChecked(m_model->selectedTools().contains(it.key()));
+    }
+    showState();
+}
+
+void SkillInstallSheet::showState()
+{
+    const std::optional<SkillRepoDetail> &detail = m_model->detail();
+    const bool hasSkills = detail && detail->skills;
+    m_loadError->setVisible(m_model->loadError().has_value());
+    m_loadError->setFullText(m_model->loadError().value_or(QString()));
+    m_skillsGroup->setVisible(hasSkills);
+    m_loading->setVisible(!hasSkills && !m_model->loadError());
+
+    const SkillInstallPhase &phase = m_model->phase();
+    using Case = SkillInstallPhase::Case;
+    const bool running = phase.kind == Case::Downloading || phase.kind == Case::Unpacking ||
+                         phase.kind == Case::Installing;
+    m_progress->setVisible(running);
+    if (running) {
+        const std::optional<double> fraction = InstallText::fraction(phase);
+        m_bar->setRange(0, fraction ? 1000 : 0);
+        m_bar->setValue(fraction ? int(*fraction * 1000) : 0);
+        m_progressText->setText(InstallText::progress(phase, m_model->repo()));
+    }
+    m_doneRow->setVisible(phase.kind == Case::Done);
+    m_doneText->setFullText(m_model->status().value_or(InstallText::doneFallback()));
+    m_failedRow->setVisible(phase.kind == Case::Failed);
+    m_failedText->setFullText(m_model->status().value_or(InstallText::failedFallback()));
+
+    const bool done = phase.kind == Case::Done;
+    const bool busy = m_model->busy();
+    m_done->setVisible(done);
+    m_close->setVisible(!done);
+    m_install->setVisible(!done);
+    m_installSpinner->setVisible(!done && busy);
+    m_close->setEnabled(!busy);
+    m_install->setEnabled(m_model->canInstall());
+    m_install->setText(busy                         ? tr("Installing…")
+                       : phase.kind == Case::Failed ? tr("Try Again")
+                                                    : tr("Install"));
+    for (QCheckBox *toggle : std::as_const(m_skillToggles))
+        toggle->setEnabled(!busy);
+    for (QCheckBox *toggle : std::as_const(m_toolToggles))
+        toggle->setEnabled(!busy);
+    fitHeight();
+}
+
+void SkillInstallSheet::fitHeight()
+{
+    if (QLayout *column = layout()) {
+        column->activate();
+        setFixedHeight(column->hasHeightForWidth() ? column->totalHeightForWidth(sheetWidth)
+                                                   : column->totalSizeHint().height());
+    }
+}
+
+void SkillInstallSheet::finish()
+{
+    // Only a run that gave every chosen tool every chosen skill counts as installed.
+    done(m_model->completeForEveryTool() ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void SkillInstallSheet::reject()
+{
+    if (m_model->busy())
+        return;
+    QDialog::reject();
+}
+
+void SkillInstallSheet::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_loadStarted)
+        return;
+    m_loadStarted = true;
+    m_model->load();
+}
+
+void SkillInstallSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        ActionButton *primary = m_done->isVisible() ? m_done : m_install;
+        if (primary->isVisible() && primary->isEnabled())
+            primary->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void SkillInstallSheet::closeEvent(QCloseEvent *event)
+{
+    if (m_model->busy()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

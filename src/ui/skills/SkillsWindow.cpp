@@ -1,0 +1,38 @@
+#include "ui/skills/SkillsWindow.h"
+
+#include "ui/skills/models/SkillsManagerModel.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+SkillsWindow::SkillsWindow(LibraryModel &library, std::function<SkillEnvironment()> environment,
+                           SkillsManagerView::Services services, QWidget *parent)
+    : QWidget(parent)
+    , m_library(library)
+    , m_environment(std::move(environment))
+    , m_services(std::move(services))
+{
+    setWindowTitle(tr("Skills"));
+    setMinimumSize(minimumArea);
+    resize(initialSize);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+}
+
+void SkillsWindow::showEvent(QShowEvent *event)
+{
+    if (!m_view) {
+        m_view = new SkillsManagerView(
+            std::make_unique<SkillsManagerModel>(m_library, m_environment()), m_services, this);
+        layout()->addWidget(m_view);
+    }
+    QWidget::showEvent(event);
+}
+
+void SkillsWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && m_view)
+        delete m_view;
+}

@@ -1,0 +1,221 @@
+#include "ui/skills/SkillsWindow.h"
+
+#include "SkillScreenFixture.h"
+#include "clips/Clock.h"
+#include "fakes/FakeUrlOpener.h"
+#include "ui/kit/ActionButton.h"
+#include "ui/kit/EmptySlot.h"
+#include "ui/skills/GitHubAddress.h"
+#include "ui/skills/SkillListModel.h"
+#include "ui/skills/SkillRowDelegate.h"
+#include "ui/skills/models/SkillsManagerModel.h"
+
+#include <QAction>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QStringList actionTexts(const QMenu &menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu.actions())
+        texts.append(action->isSeparator() ? QStringLiteral("—") : action->text());
+    return texts;
+}
+
+QAction *actionNamed(const QMenu &menu, const QString &text)
+{
+    for (QAction *action : menu.actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+class SkillsWindowTest : public SkillScreens
+{
+protected:
+    std::unique_ptr<SkillsWindow> window(const std::optional<QUrl> &base = std::nullopt)
+    {
+        auto shown = std::make_unique<SkillsWindow>(
+            library(base), [this, base] { return environment(base); },
+            SkillsManagerView::Services{*m_settings, m_opener, std::make_shared<SystemClock>()});
+        shown->show();
+        EXPECT_TRUE(eventually([&] { return shown->view()->model().loaded(); }));
+        return shown;
+    }
+
+    static QStringList names(const SkillsManagerView &view)
+    {
+        QStringList shown;
+        for (int row = 0; row < view.rows()->rowCount(); ++row)
+            shown.append(view.rows()->index(row).data().toString());
+        return shown;
+    }
+
+    static QVariant role(const SkillsManagerView &view, const QString &name, int role)
+    {
+        return view.rows()->index(view.rows()->rowOf(name)).data(role);
+    }
+
+    FakeUrlOpener m_opener;
+};
+
+TEST_F(SkillsWindowTest, WithNoSkillsTheEmptyStateShows)
+{
+    std::unique_ptr<SkillsWindow> shown = window();
+    SkillsManagerView &view = *shown->view();
+    EXPECT_TRUE(view.emptyState()->isVisibleTo(shown.get()));
+    EXPECT_FALSE(view.list()->isVisibleTo(shown.get()));
+    EXPECT_EQ(view.summary(), QStringLiteral("0 skills installed"));
+    EXPECT_FALSE(view.updateAllButton()->isVisibleTo(shown.get()));
+    EXPECT_TRUE(view.footer().isEmpty());
+}
+
+TEST_F(SkillsWindowTest, SkillsWithAnUpdateComeFirstWithTheirBadgeAndButton)
+{
+    detect({".claude", ".cursor"});
+    install("v1", {{"beta", "h1"}, {"alpha", "h2"}, {"gamma", "h3"}});
+    library().setSkillUpdates({SkillUpdate{"gamma", owner, repo, "skills/gamma"}});
+    std::unique_ptr<SkillsWindow> shown = window();
+    SkillsManagerView &view = *shown->view();
+    EXPECT_EQ(names(view), (QStringList{"gamma", "alpha", "beta"}));
+    EXPECT_TRUE(role(view, "gamma", SkillRowDelegate::HasUpdateRole).toBool());
+    EXPECT_FALSE(role(view, "alpha", SkillRowDelegate::HasUpdateRole).toBool());
+    EXPECT_EQ(role(view, "alpha", SkillRowDelegate::SourceLineRole).toString(),
+              QStringLiteral("acme/agent-skills · Claude Code, Cursor"));
+    EXPECT_EQ(view.summary(), QStringLiteral("3 skills installed · 1 update"));
+    EXPECT_EQ(view.updateAllButton()->text(), QStringLiteral("Update All (1)"));
+
+    const QRect row = view.list()->visualRect(view.rows()->index(0));
+    const SkillRowDelegate::Geometry parts = view.delegate()->geometry(row, view.rows()->index(0));
+    EXPECT_FALSE(parts.badge.isEmpty());
+    EXPECT_FALSE(parts.status.isEmpty());
+    const QRect plain = view.list()->visualRect(view.rows()->index(1));
+    EXPECT_TRUE(view.delegate()->geometry(plain, view.rows()->index(1)).status.isEmpty());
+}
+
+TEST_F(SkillsWindowTest, AnUpdateShowsSpinnersForItsRepositoryAndHoldsUpdateAll)
+{
+    detect({".claude"});
+    install("v1", {{"pdf", "h1"}});
+    startServer(catalogue("v2", {{"pdf", "h2"}}));
+    auto slow = std::make_unique<TarballServer>();
+    slow->serve(("/" + owner + "/" + repo + "/tar.gz/v2").toUtf8(),
+                {.body = QByteArray(200'000, 'x'), .stall = true});
+    library(serverBase()).setSkillUpdates({SkillUpdate{"pdf", owner, repo, "skills/pdf"}});
+    auto shown = std::make_unique<SkillsWindow>(
+        library(),
+        [this, base = slow->base()] {
+            SkillEnvironment held = environment(serverBase());
+            held.archiveBase = base;
+            return held;
+        },
+        SkillsManagerView::Services{*m_settings, m_opener, std::make_shared<SystemClock>()});
+    shown->show();
+    ASSERT_TRUE(eventually([&] { return shown->view()->model().loaded(); }));
+    SkillsManagerView &view = *shown->view();
+    const QModelIndex pdf = view.rows()->index(0);
+    const SkillRowDelegate::Geometry parts =
+        view.delegate()->geometry(view.list()->visualRect(pdf), pdf);
+    QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, parts.status.center());
+    ASSERT_TRUE(
+        eventually([&] { return role(view, "pdf", SkillRowDelegate::WorkingRole).toBool(); }));
+    EXPECT_FALSE(view.updateAllButton()->isEnabled());
+    slow.reset();
+    ASSERT_TRUE(
+        eventually([&] { return view.model().working().isEmpty() && view.model().message(); }));
+    EXPECT_TRUE(view.updateAllButton()->isEnabled() || !view.updateAllButton()->isVisible());
+    EXPECT_EQ(view.footer(),
+              QStringLiteral("Could not update pdf. Check your connection and try again."));
+}
+
+TEST_F(SkillsWindowTest, TheRowMenuOffersGitHubOnlyForAnAddressThatStaysOnTheRepository)
+{
+    std::unique_ptr<SkillsWindow> shown = window();
+    SkillsManagerView &view = *shown->view();
+    struct Case
+    {
+        std::optional<QString> owner;
+        std::optional<QString> repo;
+        std::optional<QString> opened;
+    } cases[] = {
+        {"acme", "agent-skills", "https://github.com/acme/agent-skills"},
+        {"a/b?x#y", "r", "https://github.com/a%2Fb%3Fx%23y/r"},
+        {"acme", "..", std::nullopt},
+        {".", "r", std::nullopt},
+        {"", "r", std::nullopt},
+        {std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case &sample : cases) {
+        SCOPED_TRACE(sample.owner.value_or("(none)").toStdString() + " " +
+                     sample.repo.value_or("(none)").toStdString());
+        m_opener.launched.clear();
+        const InstalledSkill skill{.name = "pdf", .owner = sample.owner, .repo = sample.repo};
+        std::unique_ptr<QMenu> menu(view.menuFor(skill));
+        QAction *github = actionNamed(*menu, QStringLiteral("Open on GitHub"));
+        ASSERT_EQ(github != nullptr, sample.opened.has_value())
+            << actionTexts(*menu).join(", ").toStdString();
+        EXPECT_EQ(actionTexts(*menu).first(), QStringLiteral("Show in Finder"));
+        EXPECT_EQ(actionTexts(*menu).last(), QStringLiteral("Uninstall…"));
+        if (!github)
+            continue;
+        github->trigger();
+        ASSERT_EQ(m_opener.launched.size(), 1);
+        EXPECT_EQ(m_opener.launched.first().toString(QUrl::FullyEncoded), *sample.opened);
+    }
+}
+
+TEST_F(SkillsWindowTest, UninstallAsksFirstAndCancelKeepsTheSkill)
+{
+    detect({".claude", ".cursor"});
+    install("v1", {{"pdf", "h1"}});
+    std::unique_ptr<SkillsWindow> shown = window();
+    SkillsManagerView &view = *shown->view();
+    const InstalledSkill skill = view.rows()->skill(0);
+
+    std::unique_ptr<QMenu> menu(view.menuFor(skill));
+    actionNamed(*menu, QStringLiteral("Uninstall…"))->trigger();
+    ASSERT_TRUE(view.confirmation());
+    EXPECT_EQ(view.confirmation()->text(), QStringLiteral("Uninstall pdf?"));
+    EXPECT_EQ(view.confirmation()->informativeText(),
+              QStringLiteral("Removes it from ~/.agents/skills and from every tool that uses it "
+                             "(Claude Code, Cursor)."));
+    view.confirmation()->button(QMessageBox::Cancel)->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(homePath(".agents/skills/pdf/SKILL.md")));
+
+    menu.reset(view.menuFor(skill));
+    actionNamed(*menu, QStringLiteral("Uninstall…"))->trigger();
+    for (QAbstractButton *button : view.confirmation()->buttons())
+        if (button->text() == QStringLiteral("Uninstall"))
+            button->click();
+    ASSERT_TRUE(eventually([&] { return view.rows()->rowCount() == 0; }));
+    EXPECT_EQ(view.footer(), QStringLiteral("Removed pdf from every tool."));
+    EXPECT_FALSE(QFileInfo::exists(homePath(".agents/skills/pdf")));
+    EXPECT_TRUE(view.emptyState()->isVisibleTo(shown.get()));
+}
+
+TEST_F(SkillsWindowTest, ClosingEndsTheModelAndTheNextOpeningStartsWithoutAMessage)
+{
+    detect({".claude"});
+    install("v1", {{"pdf", "h1"}});
+    std::unique_ptr<SkillsWindow> shown = window();
+    std::unique_ptr<QMenu> menu(shown->view()->menuFor(shown->view()->rows()->skill(0)));
+    actionNamed(*menu, QStringLiteral("Uninstall…"))->trigger();
+    for (QAbstractButton *button : shown->view()->confirmation()->buttons())
+        if (button->text() == QStringLiteral("Uninstall"))
+            button->click();
+    ASSERT_TRUE(eventually([&] { return !shown->view()->footer().isEmpty(); }));
+    menu.reset();
+    shown->close();
+    EXPECT_EQ(shown->view(), nullptr);
+    shown->show();
+    ASSERT_TRUE(eventually([&] { return shown->view() && shown->view()->model().loaded(); }));
+    EXPECT_TRUE(shown->view()->footer().isEmpty());
+}
+
+} // namespace
