@@ -11,6 +11,10 @@
 #include "ui/skills/models/SkillsManagerModel.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -167,6 +171,62 @@ TEST_F(SkillsWindowTest, TheRowMenuOffersGitHubOnlyForAnAddressThatStaysOnTheRep
         ASSERT_EQ(m_opener.launched.size(), 1);
         EXPECT_EQ(m_opener.launched.first().toString(QUrl::FullyEncoded), *sample.opened);
     }
+}
+
+QMenu *openMenu()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *menu = qobject_cast<QMenu *>(widget); menu && menu->isVisible())
+            return menu;
+    return nullptr;
+}
+
+TEST_F(SkillsWindowTest, RightClickTheMenuKeyAndTheMoreButtonOpenTheRowMenu)
+{
+    detect({".claude"});
+    install("v1", {{"pdf", "h1"}});
+    std::unique_ptr<SkillsWindow> shown = window();
+    SkillsManagerView &view = *shown->view();
+    const QModelIndex row = view.rows()->index(0);
+    const QRect rect = view.list()->visualRect(row);
+    const QRect more = view.delegate()->geometry(rect, row).more;
+    struct Case
+    {
+        const char *how;
+        std::function<void()> open;
+    } cases[] = {
+        {"right-click",
+         [&] {
+             QContextMenuEvent click(QContextMenuEvent::Mouse, rect.center(),
+                                     view.list()->viewport()->mapToGlobal(rect.center()));
+             QCoreApplication::sendEvent(view.list()->viewport(), &click);
+         }},
+        {"the Menu key",
+         [&] {
+             view.list()->setCurrentIndex(row);
+             QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(),
+                                   view.list()->viewport()->mapToGlobal(QPoint()));
+             QCoreApplication::sendEvent(view.list()->viewport(), &key);
+         }},
+        {"the … button",
+         [&] { QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, more.center()); }},
+    };
+    for (const Case &sample : cases) {
+        SCOPED_TRACE(sample.how);
+        sample.open();
+        QMenu *menu = nullptr;
+        ASSERT_TRUE(eventually([&] { return (menu = openMenu()) != nullptr; }));
+        EXPECT_EQ(actionTexts(*menu),
+                  (QStringList{"Show in Finder", "Open on GitHub", "—", "Uninstall…"}));
+        menu->close();
+        QCoreApplication::processEvents();
+    }
+    QHelpEvent tip(QEvent::ToolTip, more.center(),
+                   view.list()->viewport()->mapToGlobal(more.center()));
+    QCoreApplication::sendEvent(view.list()->viewport(), &tip);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("More for pdf"));
+    EXPECT_EQ(row.data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("pdf, The pdf skill at v1., acme/agent-skills · Claude Code"));
 }
 
 TEST_F(SkillsWindowTest, UninstallAsksFirstAndCancelKeepsTheSkill)
