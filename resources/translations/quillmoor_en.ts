@@ -337,6 +337,24 @@
     </message>
 </context>
 <context>
+    <name>SkillInstallSheet</name>
+    <message>
+        <source>No AI coding tools found on this Mac. The skill will still be saved to ~/.agents/skills.</source>
+        <translation>No AI coding tools found on this computer. The skill will still be saved to ~/.agents/skills.</translation>
+    </message>
+</context>
+<context>
+    <name>SkillsManagerView</name>
+    <message>
+        <source>Copy a link to a skills repository on GitHub and Quillmoor offers to install it for every AI tool on this Mac.</source>
+        <translation>Copy a link to a skills repository on GitHub and Quillmoor offers to install it for every AI tool on this computer.</translation>
+    </message>
+    <message>
+        <source>Show in Finder</source>
+        <translation>Show in File Manager</translation>
+    </message>
+</context>
+<context>
     <name>SourceName</name>
     <message>
         <source>Copied on iPhone</source>
