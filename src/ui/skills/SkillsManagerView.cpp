@@ -72,9 +72,10 @@ SkillsManagerView::SkillsManagerView(std::unique_ptr<SkillsManagerModel> model, 
 
 SkillsManagerView::~SkillsManagerView()
 {
-    // The sheets hold the model's library and the rows hold the model: they go first.
+    // The sheets and the rows hold the model, which goes before the children would.
     delete m_importSheet;
     delete m_confirmation;
+    delete m_body;
 }
 
 QWidget *SkillsManagerView::header()
