@@ -38,6 +38,12 @@ public:
         m_arguments.append(arguments);
     }
 
+    void append(const Conditions &other)
+    {
+        m_conditions.append(other.m_conditions);
+        m_arguments.append(other.m_arguments);
+    }
+
     QString sql() const { return m_conditions.join(QStringLiteral(" AND ")); }
     const QVariantList &arguments() const { return m_arguments; }
 
@@ -188,30 +194,74 @@ void addFreeText(Conditions &where, const QString &freeText)
               {pattern, contains, contains, contains});
 }
 
-// Whether walking an order index serves the list: true when nearly every row it meets is
-// listed (or the shelf index narrows it). A condition that few rows meet would make the walk
-// look up every row at random, slower than reading the table once and sorting it.
-bool orderFromIndex(const LibraryFilter &filter, const ParsedQuery &parsed,
-                    std::optional<KindFilter> group)
+bool narrowScope(const LibraryFilter::Scope &scope)
 {
     using Case = LibraryFilter::Scope::Case;
-    const Case scope = filter.scope.kind();
-    const bool narrowScope = scope == Case::Tag || scope == Case::Agents || scope == Case::Keepers;
-    return !narrowScope && !group && !parsed.tag && !parsed.from &&
-           trimWhitespaceAndNewlines(parsed.text).isEmpty();
+    return scope.kind() == Case::Tag || scope.kind() == Case::Agents ||
+           scope.kind() == Case::Keepers;
 }
 
-// A unary plus on the first term keeps the order indexes out of a query they would slow.
+// Whether an order index serves the scope's own list: the list index for the scopes that
+// keep nearly every row, the shelf indexes for a shelf.
+bool scopeOrderIndexed(const LibraryFilter &filter)
+{
+    return !narrowScope(filter.scope) &&
+           (filter.sort == LibraryFilter::Sort::Newest ||
+            filter.scope.kind() == LibraryFilter::Scope::Case::Collection);
+}
+
+// The row order, ties broken by row so that every plan lists the same rows. A unary plus on
+// the first term keeps the order indexes out of a query they would slow.
 QString order(LibraryFilter::Sort sort, bool fromIndex)
 {
     const QString hint = fromIndex ? QString() : QStringLiteral("+");
     switch (sort) {
     case LibraryFilter::Sort::Newest:
-        return hint + QStringLiteral("pinned DESC, createdAt DESC");
+        return hint + QStringLiteral("pinned DESC, createdAt DESC, clip.rowid");
     case LibraryFilter::Sort::Value:
-        return hint + QStringLiteral("readingValue IS NULL, readingValue DESC, createdAt DESC");
+        return hint + QStringLiteral(
+                          "readingValue IS NULL, readingValue DESC, createdAt DESC, clip.rowid");
     }
     return {};
+}
+
+// The scope's conditions, those the search text and the kind group add, and whether
+// walking the order index serves the whole list.
+struct ListConditions
+{
+    Conditions scope;
+    Conditions search;
+    bool fromIndex = true;
+};
+
+ListConditions conditions(const LibraryFilter &filter, const QDateTime &now,
+                          const Calendar &calendar)
+{
+    ListConditions list;
+    list.scope.add(QStringLiteral("deletedAt IS NULL"));
+    addScope(list.scope, filter.scope);
+
+    Conditions &where = list.search;
+    const ParsedQuery parsed = ParsedQuery::parse(filter.query);
+    if (parsed.shelf)
+        where.add(shelfIs, {rawText(*parsed.shelf)});
+    const std::optional<KindFilter> group = parsed.kind ? parsed.kind : filter.kind;
+    if (group)
+        addKindGroup(where, *group);
+    if (parsed.period)
+        addPeriod(where, parsed, now, calendar);
+    if (parsed.tag)
+        where.add(hasTag(QStringLiteral("COALESCE(userTags, tags)")), {*parsed.tag});
+    if (parsed.from)
+        addSource(where, *parsed.from);
+    addFreeText(where, parsed.text);
+
+    // The walk serves the list when nearly every row it meets is listed. A narrow scope, a
+    // kind group, a tag, a source or words may keep few rows; the walk would then look up
+    // every row at random, slower than reading the table once and sorting what is kept.
+    list.fromIndex = !narrowScope(filter.scope) && !group && !parsed.tag && !parsed.from &&
+                     trimWhitespaceAndNewlines(parsed.text).isEmpty();
+    return list;
 }
 
 } // namespace
@@ -241,29 +291,34 @@ QString fullTextPattern(const QString &text)
 
 SqlQuery build(const LibraryFilter &filter, const QDateTime &now, const Calendar &calendar)
 {
-    Conditions where;
-    where.add(QStringLiteral("deletedAt IS NULL"));
-    addScope(where, filter.scope);
-
-    const ParsedQuery parsed = ParsedQuery::parse(filter.query);
-    if (parsed.shelf)
-        where.add(shelfIs, {rawText(*parsed.shelf)});
-    const std::optional<KindFilter> group = parsed.kind ? parsed.kind : filter.kind;
-    if (group)
-        addKindGroup(where, *group);
-    if (parsed.period)
-        addPeriod(where, parsed, now, calendar);
-    if (parsed.tag)
-        where.add(hasTag(QStringLiteral("COALESCE(userTags, tags)")), {*parsed.tag});
-    if (parsed.from)
-        addSource(where, *parsed.from);
-    addFreeText(where, parsed.text);
-
+    ListConditions list = conditions(filter, now, calendar);
+    Conditions &where = list.scope;
+    where.append(list.search);
     QVariantList arguments = where.arguments();
     arguments.append(filter.limit);
-    return {
-        QStringLiteral("SELECT * FROM clip WHERE ") + where.sql() + QStringLiteral(" ORDER BY ") +
-            order(filter.sort, orderFromIndex(filter, parsed, group)) + QStringLiteral(" LIMIT ?"),
+    return {QStringLiteral("SELECT * FROM clip WHERE ") + where.sql() +
+                QStringLiteral(" ORDER BY ") + order(filter.sort, list.fromIndex) +
+                QStringLiteral(" LIMIT ?"),
+            arguments};
+}
+
+std::optional<SqlQuery> buildNewest(const LibraryFilter &filter, const QDateTime &now,
+                                    const Calendar &calendar, int window)
+{
+    const ListConditions list = conditions(filter, now, calendar);
+    if (list.fromIndex || !scopeOrderIndexed(filter) || filter.limit >= window)
+        return std::nullopt;
+    // The inner statement walks the index and stops after the window; the outer one keeps
+    // the matches in the order the inner one yields them and stops at the limit.
+    QVariantList arguments = list.scope.arguments();
+    arguments.append(window);
+    arguments.append(list.search.arguments());
+    arguments.append(filter.limit);
+    return SqlQuery{
+        QStringLiteral("SELECT * FROM (SELECT clip.rowid AS rowid, * FROM clip WHERE ") +
+            list.scope.sql() + QStringLiteral(" ORDER BY ") + order(filter.sort, true) +
+            QStringLiteral(" LIMIT ?) AS clip WHERE ") + list.search.sql() +
+            QStringLiteral(" LIMIT ?"),
         arguments};
 }
 

@@ -1,5 +1,4 @@
-#include "store/ClipQuery.h"
-#include "store/ClipTable.h"
+#include "store/ClipList.h"
 #include "store/ClipTally.h"
 #include "store/LibraryStore.h"
 #include "store/TodayQuery.h"
@@ -51,9 +50,9 @@ QStringList mostUsedTags(Connection &db, int limit)
 
 QList<Clip> LibraryStore::fetch(const LibraryFilter &filter)
 {
-    const SqlQuery query = ClipQuery::build(filter, now(), Calendar::current());
-    return m_db->read(
-        [&query](Connection &db) { return ClipTable::clips(db, query.sql, query.arguments); });
+    return m_db->read([&filter, now = now()](Connection &db) {
+        return ClipList::read(db, filter, now, Calendar::current());
+    });
 }
 
 std::unique_ptr<DatabaseObservation>
@@ -63,8 +62,7 @@ LibraryStore::observe(const LibraryFilter &filter, QObject *context,
 {
     // Built again on every delivery: a period in the text moves with the clock.
     std::function<QList<Clip>(Connection &)> fetch = [filter, clock = m_clock](Connection &db) {
-        const SqlQuery query = ClipQuery::build(filter, clock->now(), Calendar::current());
-        return ClipTable::clips(db, query.sql, query.arguments);
+        return ClipList::read(db, filter, clock->now(), Calendar::current());
     };
     return m_db->observe({QStringLiteral("clip")}, context, std::move(fetch), std::move(onResult),
                          std::move(onError));

@@ -91,6 +91,40 @@ TEST_F(ListPlan, NarrowListsAndSearchesStayOffTheOrderIndexes)
     }
 }
 
+// A search first walks the order index of its scope and stops after the newest rows; where
+// no index serves the scope, or the list walks the index anyway, there is no such step.
+TEST_F(ListPlan, SearchesWalkTheNewestRowsOfTheirScopeFirst)
+{
+    using Scope = LibraryFilter::Scope;
+    const QList<std::pair<LibraryFilter, QString>> walks{
+        {listOf(Scope::timeline(), LibraryFilter::Sort::Newest, u"de"_s), u"clip_list_order"_s},
+        {listOf(Scope::pinned(), LibraryFilter::Sort::Newest, u"river bridge"_s),
+         u"clip_list_order"_s},
+        {listOf(Scope::collection(Collection::Ideas), LibraryFilter::Sort::Newest, u"de"_s),
+         u"clip_shelf_order"_s},
+        {listOf(Scope::collection(Collection::Read), LibraryFilter::Sort::Value, u"kind:code"_s),
+         u"clip_shelf_value"_s},
+        {listOf(Scope::recent(), LibraryFilter::Sort::Newest, u"from:firefox"_s),
+         u"clip_list_order"_s},
+    };
+    for (const auto &[filter, index] : walks) {
+        const auto newest = ClipQuery::buildNewest(filter, {}, {}, 1000);
+        ASSERT_TRUE(newest) << filter.query.toStdString();
+        const QString plan = planOf(*newest).join(u" | "_s);
+        EXPECT_TRUE(plan.contains(u"USING INDEX "_s + index)) << plan.toStdString();
+        EXPECT_FALSE(plan.contains(u"TEMP B-TREE"_s)) << plan.toStdString();
+    }
+    const QList<LibraryFilter> none{
+        listOf(Scope::timeline()),
+        listOf(Scope::timeline(), LibraryFilter::Sort::Newest, u"shelf:ideas"_s),
+        listOf(Scope::tag(u"ml"_s), LibraryFilter::Sort::Newest, u"de"_s),
+        listOf(Scope::keepers(), LibraryFilter::Sort::Newest, u"de"_s),
+        listOf(Scope::timeline(), LibraryFilter::Sort::Value, u"de"_s),
+    };
+    for (const LibraryFilter &filter : none)
+        EXPECT_FALSE(ClipQuery::buildNewest(filter, {}, {}, 1000)) << filter.query.toStdString();
+}
+
 // The daily summary is read again after every write to the clips: each statement reads
 // only today's rows, or walks an index of the few clips its list can show.
 TEST_F(ListPlan, DailySummaryReadsOnlyTheRowsItShowsOrCounts)
