@@ -14,6 +14,7 @@
 #include "ui/quickpanel/CardTopRowDelegate.h"
 #include "ui/quickpanel/KeyCap.h"
 #include "ui/quickpanel/ListFade.h"
+#include "ui/quickpanel/PreviewText.h"
 #include "ui/quickpanel/QuickPanelListModel.h"
 #include "ui/quickpanel/QuickPanelModel.h"
 
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -38,6 +38,8 @@ constexpr int footerHeight = 42;
 constexpr int emptySymbolSide = 44;
 // A preview shows the start of a long text; the whole clip is a paste away.
 constexpr qsizetype previewLimit = 4000;
+
+const auto previewEvent = QEvent::Type(QEvent::registerEventType());
 
 QLabel *label(const QString &text, const QFont &font, QWidget *parent)
 {
@@ -452,15 +454,21 @@ QString QuickPanelView::emptyTitle() const
 }
 
 // Selections can change several times in one turn of the event loop (a reload, then a
-// clamp); the preview is built once, for where they end.
+// clamp); the preview is built once, for where they end. It waits behind the repaint the
+// new rows asked for, posted at the same low priority, so the rows show first.
 void QuickPanelView::schedulePreview()
 {
     if (std::exchange(m_previewScheduled, true))
         return;
-    QTimer::singleShot(0, this, [this] {
-        m_previewScheduled = false;
-        rebuildPreview();
-    });
+    QCoreApplication::postEvent(this, new QEvent(previewEvent), Qt::LowEventPriority);
+}
+
+void QuickPanelView::customEvent(QEvent *event)
+{
+    if (event->type() != previewEvent)
+        return QWidget::customEvent(event);
+    m_previewScheduled = false;
+    rebuildPreview();
 }
 
 void QuickPanelView::rebuildPreview()
@@ -503,20 +511,17 @@ QWidget *QuickPanelView::defaultPreview(const Clip &clip, QWidget *parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    QLabel *title = label(display.title, Theme::Font::cardTitle(), content);
-    title->setWordWrap(true);
+    auto *title = new PreviewText(display.title, content);
+    title->setFont(Theme::Font::cardTitle());
     tint(title, Theme::ink);
     column->addWidget(title);
     const QString body = clip.sensitive ? display.detail.text : clip.text.left(previewLimit);
-    QLabel *text = label(body,
-                         clip.kind == ClipKind::Code || clip.kind == ClipKind::Json ||
-                                 clip.kind == ClipKind::Command
-                             ? Theme::font(12, QFont::Normal, Theme::Design::Monospaced)
-                             : Theme::Font::cardBody(),
-                         content);
+    auto *text = new PreviewText(body, content);
+    text->setFont(clip.kind == ClipKind::Code || clip.kind == ClipKind::Json ||
+                          clip.kind == ClipKind::Command
+                      ? Theme::font(12, QFont::Normal, Theme::Design::Monospaced)
+                      : Theme::Font::cardBody());
     text->setObjectName(QStringLiteral("quickPanelPreviewText"));
-    text->setWordWrap(true);
-    text->setTextFormat(Qt::PlainText);
     text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     tint(text, clip.sensitive ? Theme::ink3 : Theme::ink2);
     column->addWidget(text);

@@ -4,6 +4,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
 #include "ui/quickpanel/CopiedHUD.h"
+#include "ui/quickpanel/PreviewText.h"
 
 #include <QDir>
 #include <QLabel>
@@ -101,6 +102,26 @@ TEST_F(PanelFixture, ThePreviewFollowsTheSelectionThroughTheHostsFactory)
     QTest::qWait(20);
     EXPECT_EQ(built, QList<QString>{"first"}) << "built once per turn of the event loop";
     EXPECT_TRUE(view.previewContent());
+}
+
+// The preview's text remembers its heights, but a new font lays it out again; markup in a
+// clip stays text.
+TEST(PreviewText, AnswersEachWidthAsALabelWouldUntilTheFontChanges)
+{
+    const QString text = QStringLiteral("<b>deploy</b> the garden server ").repeated(40);
+    PreviewText preview(text);
+    QLabel label(text);
+    label.setTextFormat(Qt::PlainText);
+    label.setWordWrap(true);
+    for (const int width : {120, 360, 120, 700})
+        EXPECT_EQ(preview.heightForWidth(width), label.heightForWidth(width)) << width;
+    const int before = preview.heightForWidth(360);
+    QFont larger = preview.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    preview.setFont(larger);
+    label.setFont(larger);
+    EXPECT_EQ(preview.heightForWidth(360), label.heightForWidth(360));
+    EXPECT_GT(preview.heightForWidth(360), before);
 }
 
 TEST(QuickPanelFrames, PanelSitsAboveTheMiddleOfTheScreenUnderThePointer)
