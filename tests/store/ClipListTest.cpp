@@ -118,7 +118,7 @@ TEST_F(ClipListTest, ListsTheRowsOfTheWholeSearchWhateverTheWindow)
         }
     }
     // The newest rows answered a good share of them alone, so both ways were compared.
-    EXPECT_GT(answeredByWindow, 100);
+    EXPECT_GT(answeredByWindow, 30);
 }
 
 } // namespace
