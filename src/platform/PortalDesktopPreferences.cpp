@@ -2,6 +2,7 @@
 
 #include "platform/PlatformLog.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -78,13 +79,24 @@ void PortalDesktopPreferences::read(const QString &group, const QString &key)
                 finished->deleteLater();
                 const QDBusPendingReply<QDBusVariant> reply = *finished;
                 if (reply.isError()) {
-                    // A desktop without the key (or without a portal) keeps the default.
-                    qCDebug(platformLog)
-                        << "desktop settings:" << group << key << reply.error().name();
+                    noted(group, key, reply.error());
                     return;
                 }
                 apply(group, key, unwrapped(reply.value().variant()));
             });
+}
+
+// A desktop without the key keeps its default. Without a portal every read fails alike,
+// which one line says.
+void PortalDesktopPreferences::noted(const QString &group, const QString &key,
+                                     const QDBusError &error)
+{
+    if (error.type() != QDBusError::ServiceUnknown) {
+        qCDebug(platformLog) << "desktop settings:" << group << key << error.name();
+        return;
+    }
+    if (!std::exchange(m_portalMissingNoted, true))
+        qCDebug(platformLog) << "desktop settings: no portal on the session bus, defaults kept";
 }
 
 void PortalDesktopPreferences::settingChanged(const QString &group, const QString &key,

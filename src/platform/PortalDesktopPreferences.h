@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 
+class QDBusError;
 class QDBusPendingCallWatcher;
 class QDBusVariant;
 
@@ -26,9 +27,11 @@ private slots:
 private:
     void read(const QString &group, const QString &key);
     void apply(const QString &group, const QString &key, const QVariant &value);
+    void noted(const QString &group, const QString &key, const QDBusError &error);
 
     QDBusConnection m_bus;
     ColorScheme m_colorScheme = ColorScheme::NoPreference;
     bool m_gnomeAnimations = true;
     double m_kdeAnimationFactor = 1;
+    bool m_portalMissingNoted = false;
 };

@@ -228,6 +228,37 @@ TEST_F(PortalAppearance, AnimationsTurnedOffLaterReduceMotion)
     EXPECT_TRUE(QTest::qWaitFor([&] { return appearance.reduceMotion(); }, 5000));
 }
 
+QStringList settingsLines;
+
+void collectSettingsLines(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (message.startsWith(u"desktop settings"))
+        settingsLines.append(message);
+}
+
+// A session bus without a portal: one line says so, not one per setting, and the defaults
+// hold.
+TEST(NoPortal, OneLineSaysTheDefaultsHold)
+{
+    PrivateBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << "no dbus-daemon";
+    settingsLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectSettingsLines);
+    {
+        PortalDesktopPreferences preferences(bus.connect(QStringLiteral("lonely")));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !settingsLines.isEmpty(); }, 5000));
+        // The other two reads fail too.
+        QTest::qWait(200);
+        EXPECT_EQ(preferences.colorScheme(), ColorScheme::NoPreference);
+        EXPECT_FALSE(preferences.reduceMotion());
+    }
+    qInstallMessageHandler(previous);
+    QDBusConnection::disconnectFromBus(QStringLiteral("lonely"));
+    EXPECT_EQ(settingsLines,
+              QStringList{u"desktop settings: no portal on the session bus, defaults kept"_qs});
+}
+
 } // namespace
 
 #include "PortalAppearanceTest.moc"
