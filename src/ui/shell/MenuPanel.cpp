@@ -78,6 +78,15 @@ QToolButton *iconButton(const QString &symbol, const QString &title, QWidget *pa
     return button;
 }
 
+// A click opens the menu under the button. The button draws no menu arrow of the style's:
+// hiding it takes a style sheet, which would drop the panel's palette from the button.
+void opensMenu(QToolButton *button, QMenu *menu)
+{
+    QObject::connect(button, &QToolButton::clicked, menu, [button, menu] {
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    });
+}
+
 QString skillUpdatesLine(const QList<SkillUpdate> &updates)
 {
     if (updates.size() == 1)
@@ -392,17 +401,22 @@ QWidget *MenuPanel::makeCaptureStatus()
     auto *dot = new Plate(Theme::Platform::green, 3.5);
     dot->setFixedSize(7, 7);
     row->addWidget(dot);
+    // The style's menu arrow sits in the button's corner, under the text; a chevron after
+    // the word, centred on it, says the same.
     auto *menuButton = new QToolButton;
     menuButton->setAutoRaise(true);
-    menuButton->setText(tr("Capturing"));
-    menuButton->setFont(callout);
-    menuButton->setPopupMode(QToolButton::InstantPopup);
-    menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    menuButton->setAccessibleName(tr("Capturing"));
+    auto *label = new QHBoxLayout(menuButton);
+    label->setContentsMargins(4, 2, 4, 2);
+    label->setSpacing(4);
+    label->addWidget(new TintedLabel(tr("Capturing"), callout, Theme::primary));
+    label->addWidget(new SymbolView(QStringLiteral("chevron.down"), 10, Theme::secondary));
+    menuButton->setMinimumSize(label->sizeHint());
     auto *menu = new QMenu(menuButton);
     menu->addAction(tr("Pause for 1 Hour"), this,
                     [this] { m_context.capture.pause(std::chrono::hours(1)); });
     menu->addAction(tr("Pause Until I Resume"), this, [this] { m_context.capture.pause(); });
-    menuButton->setMenu(menu);
+    opensMenu(menuButton, menu);
     row->addWidget(menuButton);
     return status;
 }
@@ -410,8 +424,6 @@ QWidget *MenuPanel::makeCaptureStatus()
 QWidget *MenuPanel::makeMoreButton()
 {
     auto *more = iconButton(QStringLiteral("ellipsis"), tr("More"), nullptr);
-    more->setPopupMode(QToolButton::InstantPopup);
-    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto *menu = new QMenu(more);
     QAction *quickPaste = menu->addAction(tr("Quick Paste"), this, [this] {
         if (m_actions.close)
@@ -430,6 +442,6 @@ QWidget *MenuPanel::makeMoreButton()
     });
     quit->setShortcut(QKeySequence::Quit);
     quit->setShortcutVisibleInContextMenu(true);
-    more->setMenu(menu);
+    opensMenu(more, menu);
     return more;
 }
