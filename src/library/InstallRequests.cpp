@@ -21,10 +21,10 @@ void InstallRequests::resolve(const InstallRequest &request, bool install)
     answer(request.id, false);
 }
 
-void InstallRequests::sheetClosed()
+void InstallRequests::sheetClosed(bool finished)
 {
     if (m_targetRequest)
-        answer(*m_targetRequest, true);
+        answer(*m_targetRequest, finished);
     setTargetRequest(std::nullopt);
 }
 

@@ -11,8 +11,9 @@
 #include <optional>
 
 // Install requests from the phone, the one whose install sheet is open, and the skills
-// with a newer version. Each request is answered once: dismissed, or done when its sheet
-// closes; a failed answer is logged and not retried.
+// with a newer version. Each request is answered once: dismissed, or, when its sheet closes,
+// done if the install finished there and dismissed otherwise; a failed answer is logged and
+// not retried.
 class InstallRequests : public QObject
 {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
     void setSkillUpdates(const QList<SkillUpdate> &updates);
 
     void resolve(const InstallRequest &request, bool install);
-    void sheetClosed();
+    void sheetClosed(bool finished);
 
 signals:
     void requestsChanged();

@@ -154,9 +154,9 @@ void LibraryModel::resolve(const InstallRequest &request, bool install)
     m_installs.resolve(request, install);
 }
 
-void LibraryModel::installSheetClosed()
+void LibraryModel::installSheetClosed(bool finished)
 {
-    m_installs.sheetClosed();
+    m_installs.sheetClosed(finished);
     if (onInstallSheetClosed)
         onInstallSheetClosed();
 }

@@ -152,7 +152,8 @@ public:
     void deleteSiteRule(const SiteRule &rule) { m_filingRules.deleteRule(rule); }
     void undoSiteRule(const Clip &clip) { m_filingRules.undoRule(clip); }
     void resolve(const InstallRequest &request, bool install);
-    void installSheetClosed();
+    // finished: the install ran to its end in the sheet; else the request reads dismissed.
+    void installSheetClosed(bool finished);
 
 signals:
     void filterChanged();

@@ -255,7 +255,7 @@ TEST_F(LibraryModelServerTest, InstallRequestsAreAnsweredOnceDeclinedOrWhenTheSh
     // The server's list has no promised order: the target is whichever was accepted.
     EXPECT_EQ(m().installTarget(), (SkillRepoRef{requests.at(1).owner, requests.at(1).repo}));
     EXPECT_EQ(settled(phone.pendingInstalls()).size(), 1);
-    m().installSheetClosed();
+    m().installSheetClosed(true);
     EXPECT_EQ(reruns, 1);
     EXPECT_TRUE(eventually([&] { return settled(phone.pendingInstalls()).isEmpty(); }));
 }

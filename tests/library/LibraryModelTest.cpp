@@ -351,7 +351,7 @@ TEST_F(LibraryModelTest, WithoutAServerNothingIsSearchedAndAccountCallsDoNothing
     EXPECT_TRUE(m().installRequests().isEmpty());
     EXPECT_EQ(m().installTarget(), (SkillRepoRef{u"ann"_s, u"skills"_s}));
     EXPECT_EQ(m().installTargetRequest(), u"r1"_s);
-    m().installSheetClosed();
+    m().installSheetClosed(false);
     EXPECT_EQ(m().installTargetRequest(), std::nullopt);
     EXPECT_TRUE(closed);
 }

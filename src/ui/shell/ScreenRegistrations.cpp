@@ -1,9 +1,11 @@
 #include "api/ClientEnvironment.h"
 #include "clips/Clock.h"
 #include "library/LibraryModel.h"
+#include "platform/DesktopFileRevealer.h"
 #include "ui/kit/KitContext.h"
 #include "ui/kit/KitImages.h"
 #include "ui/kit/ThemeAppearance.h"
+#include "ui/librarywindow/LibraryWindow.h"
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/reader/ReaderWindow.h"
 #include "ui/shell/QuickPanelAdapter.h"
@@ -77,6 +79,30 @@ QWidget *skillImportGallery(ShellContext &context)
                                 context.settings);
 }
 
+QWidget *makeLibrary(ShellContext &context)
+{
+    auto *revealer = new DesktopFileRevealer(context.opener);
+    LibraryModel &model = context.model;
+    std::function<void(const SkillRepoRef &)> install;
+    if (model.sync())
+        install = [&model](const SkillRepoRef &repo) { model.setInstallTarget(repo); };
+    LibraryView::Services services{
+        .model = model,
+        .settings = context.settings,
+        .kit = context.kit,
+        .clipboard = *context.clipboard,
+        .opener = context.opener,
+        .revealer = *revealer,
+        .clock = SystemClock::shared(),
+        .onActivate = [&capture = context.capture](const Clip &clip) { capture.paste(clip); },
+        .onInstallSkill = std::move(install),
+        .openReader = context.openReader,
+    };
+    auto *window = new LibraryWindow(std::move(services), {});
+    revealer->setParent(window);
+    return window;
+}
+
 } // namespace
 
 // One line per screen that plugs into the shell.
@@ -89,4 +115,5 @@ void registerScreens(ShellRegistry &registry)
     registry.setWindow(QStringLiteral("skills"), makeSkills);
     registry.addGalleryEntry(QStringLiteral("skills-manager"), skillsGallery);
     registry.addGalleryEntry(QStringLiteral("skill-import"), skillImportGallery);
+    registry.setWindow(QStringLiteral("library"), makeLibrary);
 }

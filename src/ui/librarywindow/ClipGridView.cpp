@@ -1,0 +1,444 @@
+#include "ui/librarywindow/ClipGridView.h"
+
+#include "library/LibraryModel.h"
+#include "ui/cards/ClipCard.h"
+#include "ui/cards/ClipCardFace.h"
+#include "ui/kit/ActionButton.h"
+#include "ui/kit/EmptySlot.h"
+#include "ui/kit/GuideLabel.h"
+#include "ui/kit/IndexCard.h"
+#include "ui/kit/KitImages.h"
+#include "ui/kit/OfflineStrip.h"
+#include "ui/kit/RemotePicture.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/Theme.h"
+#include "ui/librarywindow/ClipActionRunner.h"
+#include "ui/librarywindow/LibraryViewState.h"
+#include "ui/librarywindow/RelatedBar.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+
+constexpr qreal markTop = 10;
+constexpr qreal markRight = 11;
+constexpr qreal markSize = 12;
+constexpr int scrollMargin = 14;
+// Secrets count down in seconds on their faces, everything else in minutes.
+constexpr std::chrono::seconds tickInterval = ClipCard::secretRefresh;
+
+QDateTime truncated(const QDateTime &moment, std::chrono::seconds step)
+{
+    const qint64 seconds = moment.toSecsSinceEpoch();
+    return QDateTime::fromSecsSinceEpoch(seconds - seconds % step.count(), QTimeZone::utc());
+}
+
+} // namespace
+
+ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, const KitContext &kit,
+                           QString imagesFolder, QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , m_state(state)
+    , m_runner(runner)
+    , m_kit(kit)
+    , m_imagesFolder(std::move(imagesFolder))
+    , m_labelHeight(std::ceil(GuideLabel::idealSize(QStringLiteral("Today"), {}).height()))
+    , m_related(new RelatedBar(
+          state.model(), m_kit, [this](const Clip &clip) { m_runner.activate(clip); }, this))
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(false);
+    setAccessibleName(tr("Clips"));
+
+    LibraryModel &model = m_state.model();
+    connect(&model, &LibraryModel::clipsChanged, this, &ClipGridView::rebuildSections);
+    connect(&model, &LibraryModel::filterChanged, this, &ClipGridView::rebuildSections);
+    connect(&model, &LibraryModel::syncErrorChanged, this, &ClipGridView::relayout);
+    connect(&model, &LibraryModel::todayChanged, this, &ClipGridView::relayout);
+    connect(&model, &LibraryModel::relatedChanged, this, [this] {
+        refreshEmptyState();
+        placeRelatedBar();
+    });
+    connect(&m_state, &LibraryViewState::scopeChanged, this, &ClipGridView::rebuildSections);
+    connect(&m_state, &LibraryViewState::kindChanged, this, &ClipGridView::refreshEmptyState);
+    connect(&m_state, &LibraryViewState::areaWidthChanged, this, &ClipGridView::relayout);
+    connect(&m_state, &LibraryViewState::selectedChanged, this, [this] {
+        relayout();
+        scrollToSelection();
+    });
+    connect(&m_kit.images.thumbnails(), &Thumbnail::loaded, viewport(),
+            qOverload<>(&QWidget::update));
+    m_tick.setInterval(tickInterval);
+    connect(&m_tick, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    m_tick.start();
+    rebuildSections();
+    placeRelatedBar();
+}
+
+ClipGridView::~ClipGridView() = default;
+
+QRect ClipGridView::cardRect(const QString &itemId) const
+{
+    const int cell = m_geometry.cellOf(itemId);
+    if (cell < 0)
+        return {};
+    return m_geometry.cells()[cell]
+        .rect.translated(0, -verticalScrollBar()->value())
+        .toAlignedRect();
+}
+
+QSize ClipGridView::sizeHint() const
+{
+    return QSize(int(m_state.gridWidth()), 600);
+}
+
+void ClipGridView::rebuildSections()
+{
+    m_sections = m_state.sections(m_kit.clock.now(), m_kit.display.calendar);
+    QSet<QString> listed;
+    for (const ClipSection &section : std::as_const(m_sections)) {
+        for (const ClipItem &item : section.items)
+            listed.insert(item.id());
+    }
+    m_faces.removeIf([&listed](const auto &entry) { return !listed.contains(entry.key()); });
+    // Web pictures follow the faces that show them.
+    qDeleteAll(m_remote);
+    m_remote.clear();
+    relayout();
+}
+
+void ClipGridView::relayout()
+{
+    const std::optional<QString> &syncError = m_state.model().syncError();
+    const qreal inner = m_state.gridWidth() - 2 * GridGeometry::sideInset;
+    const qreal strip = syncError ? OfflineStrip::heightAt(inner) : 0;
+    const int columns = m_state.gridColumns();
+    m_geometry = GridGeometry(m_sections, columns, strip, m_labelHeight);
+    QScrollBar *bar = verticalScrollBar();
+    const int page = viewport()->height();
+    bar->setPageStep(page);
+    bar->setSingleStep(40);
+    bar->setRange(0, std::max(0, int(std::ceil(m_geometry.height())) - page));
+    refreshEmptyState();
+    viewport()->update();
+}
+
+void ClipGridView::refreshEmptyState()
+{
+    const std::optional<LibraryViewState::EmptyState> empty = m_state.emptyState();
+    if (m_empty && empty && m_empty->property("title").toString() == empty->title &&
+        m_empty->actions().isEmpty() == !empty->searchAll)
+        return;
+    delete m_empty;
+    m_empty = nullptr;
+    if (!empty)
+        return;
+    m_empty = new EmptySlot(empty->symbol, empty->title, empty->description, viewport());
+    m_empty->setProperty("title", empty->title);
+    if (empty->searchAll) {
+        ActionButton *all = m_empty->addAction(tr("Search All"));
+        connect(all, &ActionButton::clicked, this,
+                [this] { m_state.setScope(LibraryScope::all()); });
+    }
+    m_empty->setGeometry(viewport()->rect());
+    m_empty->show();
+}
+
+void ClipGridView::placeRelatedBar()
+{
+    const int height = m_related->isVisibleTo(this) ? m_related->sizeHint().height() : 0;
+    setViewportMargins(0, 0, 0, height);
+    m_related->setGeometry(0, this->height() - height, width(), height);
+    relayout();
+}
+
+void ClipGridView::scrollToSelection()
+{
+    const std::optional<QUuid> &selected = m_state.selected();
+    if (!selected)
+        return;
+    const int cell = m_geometry.cellOf(selected->toString(QUuid::WithoutBraces).toUpper());
+    if (cell < 0)
+        return;
+    const QRectF rect = m_geometry.cells()[cell].rect;
+    QScrollBar *bar = verticalScrollBar();
+    const int page = viewport()->height();
+    if (rect.top() - scrollMargin < bar->value())
+        bar->setValue(int(rect.top()) - scrollMargin);
+    else if (rect.bottom() + scrollMargin > bar->value() + page)
+        bar->setValue(int(std::ceil(rect.bottom())) + scrollMargin - page);
+}
+
+QDateTime ClipGridView::nowFor(const Clip &clip) const
+{
+    return truncated(m_kit.clock.now(), ClipCard::refreshInterval(clip));
+}
+
+bool ClipGridView::showsShelf() const
+{
+    return m_state.scope().kind() != LibraryScope::Case::Shelf;
+}
+
+const FaceRecord &ClipGridView::recordOf(const Clip &clip)
+{
+    const QString id = clip.id.toString(QUuid::WithoutBraces).toUpper();
+    FaceInput input(clip, nowFor(clip), showsShelf() ? CardTab::of(clip) : CardTab::none(),
+                    m_state.searchWord(), m_kit.display, m_imagesFolder);
+    auto cached = m_faces.find(id);
+    if (cached == m_faces.end() || !(cached->input == input)) {
+        FaceRecord record = FaceRecords::of(input);
+        cached = m_faces.insert(id, CachedFace{std::move(input), std::move(record)});
+    }
+    return cached->record;
+}
+
+std::optional<QImage> ClipGridView::picture(const QUrl &url)
+{
+    if (url.isLocalFile())
+        return m_kit.images.thumbnails().load(url);
+    RemotePicture *remote = m_remote.value(url);
+    if (!remote) {
+        remote = new RemotePicture(m_kit.images.remote(), this);
+        connect(remote, &RemotePicture::settled, viewport(), qOverload<>(&QWidget::update));
+        m_remote.insert(url, remote);
+        remote->setUrl(url);
+        remote->resume();
+    }
+    if (remote->picture().isNull())
+        return std::nullopt;
+    return remote->picture();
+}
+
+void ClipGridView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    const Appearance appearance = appearanceOf(palette());
+    painter.fillRect(event->rect(), Theme::drawer.resolve(appearance));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const int top = verticalScrollBar()->value();
+    painter.translate(0, -top);
+    const QRectF band = QRectF(event->rect()).translated(0, top);
+    const QMargins shadow = IndexCard::shadowMargins();
+
+    if (!m_geometry.strip().isEmpty() && m_geometry.strip().intersects(band))
+        OfflineStrip::paint(painter, m_geometry.strip(), appearance);
+    for (const GridGeometry::Label &label : m_geometry.labels()) {
+        if (!label.rect.intersects(band))
+            continue;
+        const ClipSection &section = m_sections[label.section];
+        GuideLabel::paint(painter, label.rect, section.title, section.symbol.value_or(QString()),
+                          appearance);
+    }
+    const auto [from, to] =
+        m_geometry.cellsBetween(band.top() - shadow.bottom(), band.bottom() + shadow.top());
+    for (int i = from; i < to; ++i) {
+        const GridGeometry::Cell &cell = m_geometry.cells()[i];
+        if (!cell.rect.marginsAdded(QMarginsF(shadow)).intersects(band))
+            continue;
+        const ClipItem &item = m_sections[cell.section].items[cell.item];
+        if (const Clip *clip = item.clip()) {
+            paintClip(painter, *clip, cell.rect, appearance);
+        } else if (const ClipItem::AgentDeck *deck = item.deck()) {
+            AgentDeckCard::paint(painter, AgentDeckCard::record(deck->client, deck->clips.size()),
+                                 cell.rect, false, appearance);
+        }
+    }
+    ++m_paints;
+}
+
+void ClipGridView::paintClip(QPainter &painter, const Clip &clip, const QRectF &card,
+                             Appearance appearance)
+{
+    const FaceRecord &record = recordOf(clip);
+    const CardFace face = ClipCardFace::face(clip);
+    const qreal lift = m_state.selected() == clip.id ? 1 : 0;
+    const CardTab tab = showsShelf() ? CardTab::of(clip) : CardTab::none();
+    painter.save();
+    if (face == CardFace::Quiet)
+        painter.setOpacity(IndexCard::quietOpacity);
+    IndexCard::paintBelow(painter, card, face, lift, appearance);
+    FaceRecords::paint(painter, record, card, FaceTheme{appearance, this, false});
+    if (clip.pinned) {
+        const QRectF pin(card.right() - markRight - markSize, card.top() + markTop, markSize,
+                         markSize);
+        Symbols::paint(painter, pin, QStringLiteral("pin.fill"), Theme::ink2.resolve(appearance));
+    }
+    IndexCard::paintAbove(painter, card, tab, lift, appearance);
+    painter.restore();
+}
+
+void ClipGridView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    placeRelatedBar();
+    if (m_empty)
+        m_empty->setGeometry(viewport()->rect());
+}
+
+void ClipGridView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+bool ClipGridView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Resize && m_empty)
+        m_empty->setGeometry(viewport()->rect());
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void ClipGridView::keyPressEvent(QKeyEvent *event)
+{
+    const int columns = m_state.gridColumns();
+    bool handled = false;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        handled = m_state.move(-1, m_sections);
+        break;
+    case Qt::Key_Right:
+        handled = m_state.move(1, m_sections);
+        break;
+    case Qt::Key_Up:
+        handled = m_state.move(-columns, m_sections);
+        break;
+    case Qt::Key_Down:
+        handled = m_state.move(columns, m_sections);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (const std::optional<Clip> clip = m_state.selectedClip()) {
+            m_runner.activate(*clip);
+            handled = true;
+        }
+        break;
+    case Qt::Key_Escape:
+        if (m_state.selected()) {
+            m_state.setSelected(std::nullopt);
+            handled = true;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (const std::optional<Clip> clip = m_state.selectedClip()) {
+            m_state.model().deleteClip(*clip);
+            handled = true;
+        }
+        break;
+    default:
+        break;
+    }
+    // What the grid does not take goes on to the window.
+    event->setAccepted(handled);
+}
+
+const ClipItem *ClipGridView::itemAt(QPoint point) const
+{
+    const int cell = m_geometry.cellAt(QPointF(point) + QPointF(0, verticalScrollBar()->value()));
+    if (cell < 0)
+        return nullptr;
+    const GridGeometry::Cell &found = m_geometry.cells()[cell];
+    return &m_sections[found.section].items[found.item];
+}
+
+const Clip *ClipGridView::clipAt(QPoint point) const
+{
+    const ClipItem *item = itemAt(point);
+    return item ? item->clip() : nullptr;
+}
+
+void ClipGridView::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressAt = event->position().toPoint();
+    const ClipItem *item = itemAt(*m_pressAt);
+    if (!item) {
+        m_state.setSelected(std::nullopt);
+    } else if (const Clip *clip = item->clip()) {
+        m_state.setSelected(clip->id);
+    } else {
+        m_pressAt.reset();
+        m_state.setScope(LibraryScope::agents());
+    }
+}
+
+void ClipGridView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressAt || !(event->buttons() & Qt::LeftButton))
+        return;
+    if ((event->position().toPoint() - *m_pressAt).manhattanLength() <
+        QApplication::startDragDistance())
+        return;
+    const QPoint pressed = *m_pressAt;
+    m_pressAt.reset();
+    if (const Clip *clip = clipAt(pressed))
+        startDrag(*clip);
+}
+
+void ClipGridView::startDrag(const Clip &clip)
+{
+    // A secret leaves only through the copy that deletes it.
+    if (clip.sensitive)
+        return;
+    auto *data = new QMimeData;
+    data->setText(clip.text);
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    const QRect card = cardRect(clip.id.toString(QUuid::WithoutBraces).toUpper());
+    if (!card.isEmpty()) {
+        const QPixmap face = viewport()->grab(card);
+        drag->setPixmap(face.scaledToWidth(card.width() / 2, Qt::SmoothTransformation));
+    }
+    drag->exec(Qt::CopyAction);
+}
+
+void ClipGridView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const ClipItem *item = itemAt(event->position().toPoint());
+    if (!item)
+        return;
+    if (const Clip *clip = item->clip()) {
+        const Clip activated = *clip;
+        m_runner.activate(activated);
+    }
+}
+
+void ClipGridView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const Clip *found = clipAt(event->pos());
+    if (!found)
+        return;
+    const Clip clip = *found;
+    QMenu menu(this);
+    QList<std::pair<QAction *, ClipActionRunner::MenuEntry>> actions;
+    for (const ClipActionRunner::MenuEntry &entry : ClipActionRunner::menu(clip)) {
+        if (entry.dividerBefore)
+            menu.addSeparator();
+        actions.append({menu.addAction(entry.label), entry});
+    }
+    QAction *chosen = menu.exec(event->globalPos());
+    for (const auto &[action, entry] : actions) {
+        if (action != chosen)
+            continue;
+        if (entry.verb)
+            m_runner.run(*entry.verb, clip);
+        else
+            m_runner.activate(clip);
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "present/ClipSection.h"
+#include "ui/cards/AgentDeckCard.h"
+#include "ui/cards/FaceRecord.h"
+#include "ui/cards/FaceTheme.h"
+#include "ui/kit/KitContext.h"
+#include "ui/librarywindow/GridGeometry.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QPoint>
+#include <QTimer>
+#include <QUrl>
+
+#include <optional>
+
+class ClipActionRunner;
+class EmptySlot;
+class LibraryViewState;
+class RelatedBar;
+class RemotePicture;
+
+// The library grid: the listed clips as index cards in titled day sections, painted by one
+// scroll area (the list never holds more than a few hundred clips, so no widget per card).
+// Keys walk the selection; a press selects, a double click activates, a right click opens
+// the card's menu, and a card can be dragged out as plain text unless it is secret. The
+// related-by-meaning bar sits in the bottom margin. Main thread only.
+class ClipGridView : public QAbstractScrollArea, private FacePictures
+{
+    Q_OBJECT
+
+public:
+    ClipGridView(LibraryViewState &state, ClipActionRunner &runner, const KitContext &kit,
+                 QString imagesFolder, QWidget *parent = nullptr);
+    ~ClipGridView() override;
+
+    const QList<ClipSection> &sections() const { return m_sections; }
+    const GridGeometry &geometry() const { return m_geometry; }
+    RelatedBar *relatedBar() const { return m_related; }
+    EmptySlot *emptySlot() const { return m_empty; }
+    // The rectangle of an item's card in viewport coordinates; empty when not laid out.
+    QRect cardRect(const QString &itemId) const;
+    // Times a paint of the viewport has finished; for benchmarks and tests that wait on one.
+    int paintCount() const { return m_paints; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    struct CachedFace
+    {
+        FaceInput input;
+        FaceRecord record;
+    };
+
+    std::optional<QImage> picture(const QUrl &url) override;
+    void rebuildSections();
+    void relayout();
+    void refreshEmptyState();
+    void placeRelatedBar();
+    void scrollToSelection();
+    const FaceRecord &recordOf(const Clip &clip);
+    QDateTime nowFor(const Clip &clip) const;
+    bool showsShelf() const;
+    void paintClip(QPainter &painter, const Clip &clip, const QRectF &card, Appearance appearance);
+    // The item under a viewport point, or nothing.
+    const ClipItem *itemAt(QPoint point) const;
+    const Clip *clipAt(QPoint point) const;
+    void startDrag(const Clip &clip);
+
+    LibraryViewState &m_state;
+    ClipActionRunner &m_runner;
+    KitContext m_kit;
+    QString m_imagesFolder;
+    QList<ClipSection> m_sections;
+    GridGeometry m_geometry;
+    qreal m_labelHeight;
+    QHash<QString, CachedFace> m_faces;
+    QHash<QUrl, RemotePicture *> m_remote;
+    RelatedBar *m_related;
+    EmptySlot *m_empty = nullptr;
+    std::optional<QPoint> m_pressAt;
+    QTimer m_tick;
+    int m_paints = 0;
+};

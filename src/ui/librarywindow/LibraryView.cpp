@@ -1,0 +1,248 @@
+#include "ui/librarywindow/LibraryView.h"
+
+#include "library/LibraryModel.h"
+#include "present/SourceName.h"
+#include "present/Vocabulary.h"
+#include "ui/kit/DividerTabs.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/Theme.h"
+#include "ui/librarywindow/ClipActionRunner.h"
+#include "ui/librarywindow/ClipGridView.h"
+#include "ui/librarywindow/LibraryViewState.h"
+#include "ui/librarywindow/SearchSuggestionsView.h"
+#include "ui/librarywindow/SideColumn.h"
+#include "ui/librarywindow/TokenSearchField.h"
+
+#include <QActionGroup>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr int symbolSide = 16;
+
+QIcon symbolIcon(const QString &name, const QWidget *widget)
+{
+    return QIcon(Symbols::pixmap(name, symbolSide, Theme::ink2.resolve(widget),
+                                 widget->devicePixelRatioF()));
+}
+
+} // namespace
+
+LibraryView::LibraryView(Services services, QWidget *window, QWidget *parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+    , m_window(window)
+    , m_state(new LibraryViewState(m_services.model, m_services.settings,
+                                   m_services.kit.display.sourceNames, this))
+    , m_runner(new ClipActionRunner(
+          ClipActionRunner::Services{
+              .state = *m_state,
+              .clipboard = m_services.clipboard,
+              .opener = m_services.opener,
+              .revealer = m_services.revealer,
+              .clock = m_services.clock,
+              .onActivate = m_services.onActivate,
+              .onInstallSkill = m_services.onInstallSkill,
+              .openReader = m_services.openReader,
+          },
+          this))
+    , m_tabs(new DividerTabs(tabsHeight, tabsFontSize, this))
+{
+    m_state->start();
+    const QString images = m_services.model.images().path();
+    m_grid = new ClipGridView(*m_state, *m_runner, m_services.kit, images, this);
+    m_side = new SideColumn(*m_state, *m_runner, m_services.kit, images, this);
+    buildToolBar();
+
+    connect(m_tabs, &DividerTabs::selectionChanged, m_state, &LibraryViewState::setScope);
+    LibraryModel &model = m_services.model;
+    for (const auto signal :
+         {&LibraryModel::countsChanged, &LibraryModel::clipsChanged, &LibraryModel::filterChanged})
+        connect(&model, signal, this, &LibraryView::refreshTabs);
+    for (const auto signal : {&LibraryModel::clipsChanged, &LibraryModel::filterChanged})
+        connect(&model, signal, this, &LibraryView::refreshSubtitle);
+    for (const auto signal :
+         {&LibraryModel::clipsChanged, &LibraryModel::todayChanged, &LibraryModel::filterChanged})
+        connect(&model, signal, this, &LibraryView::placeColumns);
+    connect(m_state, &LibraryViewState::scopeChanged, this, [this] {
+        refreshTabs();
+        refreshSubtitle();
+        placeColumns();
+    });
+    connect(m_state, &LibraryViewState::selectedChanged, this, &LibraryView::placeColumns);
+    connect(m_state, &LibraryViewState::kindChanged, this, &LibraryView::refreshFilterIcon);
+    refreshTabs();
+    refreshSubtitle();
+    refreshFilterIcon();
+    setFocusProxy(m_grid);
+}
+
+LibraryView::~LibraryView()
+{
+    delete m_toolBar;
+    delete m_suggestions;
+}
+
+void LibraryView::buildToolBar()
+{
+    m_toolBar = new QToolBar(tr("Library"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->toggleViewAction()->setVisible(false);
+    m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+
+    // Qt has no window subtitle: it leads the toolbar instead.
+    m_subtitle = new QLabel(m_toolBar);
+    QFont subtitleFont = Theme::font(Theme::TextStyle::Subheadline);
+    subtitleFont.setWeight(QFont::DemiBold);
+    m_subtitle->setFont(subtitleFont);
+    m_subtitle->setContentsMargins(8, 0, 8, 0);
+    m_toolBar->addWidget(m_subtitle);
+    auto *stretch = new QWidget(m_toolBar);
+    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolBar->addWidget(stretch);
+
+    m_filter = new QToolButton(m_toolBar);
+    m_filter->setText(tr("Filter"));
+    m_filter->setToolTip(tr("Filter by type"));
+    m_filter->setAccessibleName(tr("Filter"));
+    m_filter->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_filter->setPopupMode(QToolButton::InstantPopup);
+    m_filter->setAutoRaise(true);
+    // The whole button opens the menu; no separate arrow.
+    m_filter->setStyleSheet(
+        QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    auto *menu = new QMenu(m_filter);
+    connect(menu, &QMenu::aboutToShow, this, &LibraryView::fillFilterMenu);
+    m_filter->setMenu(menu);
+    m_toolBar->addWidget(m_filter);
+
+    m_suggestions =
+        new SearchSuggestionsView(m_state->search(), m_services.kit.display.sourceNames, m_window);
+    m_suggestions->hide();
+    m_field = new TokenSearchField(m_state->search(), *m_suggestions, m_toolBar);
+    m_toolBar->addWidget(m_field);
+    auto *trailing = new QWidget(m_toolBar);
+    trailing->setFixedWidth(6);
+    m_toolBar->addWidget(trailing);
+    connect(m_field, &TokenSearchField::suggestionsWantedChanged, this,
+            &LibraryView::placeSuggestions);
+    for (const auto signal : {&SearchModel::textChanged, &SearchModel::tokensChanged,
+                              &SearchModel::facetsChanged, &SearchModel::recentChanged})
+        connect(&m_state->search(), signal, this, &LibraryView::placeSuggestions);
+    m_window->installEventFilter(this);
+}
+
+void LibraryView::fillFilterMenu()
+{
+    QMenu *menu = m_filter->menu();
+    menu->clear();
+    menu->addSection(tr("Type"));
+    auto *types = new QActionGroup(menu);
+    const auto addType = [&](const QString &title, const QString &symbol,
+                             std::optional<KindFilter> kind) {
+        QAction *action = menu->addAction(title);
+        if (!symbol.isEmpty())
+            action->setIcon(symbolIcon(symbol, this));
+        action->setCheckable(true);
+        action->setChecked(m_state->kind() == kind);
+        action->setActionGroup(types);
+        connect(action, &QAction::triggered, m_state, [this, kind] { m_state->setKind(kind); });
+    };
+    addType(tr("All types"), {}, std::nullopt);
+    for (const KindFilter kind : primaryKindFilters())
+        addType(title(kind), symbol(kind), kind);
+
+    if (!(m_services.model.filter().scope == LibraryFilter::Scope::collection(Collection::Read)))
+        return;
+    menu->addSection(tr("Order"));
+    auto *orders = new QActionGroup(menu);
+    const auto addOrder = [&](const QString &title, LibraryFilter::Sort sort) {
+        QAction *action = menu->addAction(title);
+        action->setCheckable(true);
+        action->setChecked(m_services.model.readSort() == sort);
+        action->setActionGroup(orders);
+        connect(action, &QAction::triggered, &m_services.model,
+                [this, sort] { m_services.model.setReadSort(sort); });
+    };
+    addOrder(tr("Newest First"), LibraryFilter::Sort::Newest);
+    addOrder(tr("Best First"), LibraryFilter::Sort::Value);
+}
+
+void LibraryView::refreshFilterIcon()
+{
+    m_filter->setIcon(symbolIcon(m_state->kind()
+                                     ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
+                                     : QStringLiteral("line.3.horizontal.decrease"),
+                                 this));
+}
+
+void LibraryView::refreshTabs()
+{
+    const DividerTabs::LibraryItems items = m_state->tabs();
+    m_tabs->setItems(items.leading, items.trailing);
+    m_tabs->setSelection(m_state->scope());
+}
+
+void LibraryView::refreshSubtitle()
+{
+    m_subtitle->setText(m_state->subtitle());
+}
+
+void LibraryView::placeColumns()
+{
+    const int tabsBottom = tabsTopPadding + m_tabs->sizeHint().height();
+    m_tabs->setGeometry(0, tabsTopPadding, width(), tabsBottom - tabsTopPadding);
+    m_state->setAreaWidth(width());
+    const int rowHeight = std::max(0, height() - tabsBottom);
+    const int grid = int(m_state->gridWidth());
+    m_grid->setGeometry(0, tabsBottom, grid, rowHeight);
+    const bool side = m_state->hasSide();
+    m_side->setVisible(side);
+    if (side)
+        m_side->setGeometry(grid, tabsBottom, int(m_state->sideWidth()), rowHeight);
+}
+
+void LibraryView::placeSuggestions()
+{
+    if (!m_suggestions)
+        return;
+    const bool shown =
+        m_field->wantsSuggestions() && !m_suggestions->isEmpty() && m_field->isVisible();
+    if (!shown) {
+        m_suggestions->hide();
+        return;
+    }
+    const QPoint corner = m_field->mapTo(m_window, QPoint(m_field->width(), m_field->height()));
+    const int height =
+        std::min(m_suggestions->sizeHint().height(), m_window->height() - corner.y() - 12);
+    const int width = SearchSuggestionsView::panelWidth;
+    m_suggestions->setGeometry(std::max(8, corner.x() - width), corner.y() + 4, width, height);
+    m_suggestions->show();
+    m_suggestions->raise();
+    m_suggestions->update();
+}
+
+void LibraryView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Theme::drawer.resolve(this));
+}
+
+void LibraryView::resizeEvent(QResizeEvent *)
+{
+    placeColumns();
+}
+
+bool LibraryView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        placeSuggestions();
+    return QWidget::eventFilter(watched, event);
+}

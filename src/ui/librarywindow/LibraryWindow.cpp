@@ -1,0 +1,117 @@
+#include "ui/librarywindow/LibraryWindow.h"
+
+#include "clips/Clock.h"
+#include "clips/Log.h"
+#include "library/LibraryModel.h"
+#include "ui/librarywindow/ClipGridView.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QToolBar>
+
+LibraryWindow::LibraryWindow(LibraryView::Services services, SkillSheets sheets, QWidget *parent)
+    : QMainWindow(parent)
+    , m_services(std::move(services))
+    , m_sheets(std::move(sheets))
+{
+    setWindowTitle(title());
+    resize(initialSize);
+    setMinimumSize(minimumArea);
+    setUnifiedTitleAndToolBarOnMac(true);
+    connect(&m_services.model, &LibraryModel::installTargetChanged, this,
+            &LibraryWindow::presentInstallSheet);
+}
+
+LibraryWindow::~LibraryWindow() = default;
+
+QString LibraryWindow::title()
+{
+    return QStringLiteral("Quillmoor");
+}
+
+void LibraryWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_view)
+        build();
+    if (!m_offerWait && m_sheets.importOffer)
+        m_offerWait = m_services.clock.after(offerDelay, [this] { offerImport(); });
+    presentInstallSheet();
+}
+
+void LibraryWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        tearDown();
+}
+
+void LibraryWindow::build()
+{
+    m_view = new LibraryView(m_services, this);
+    setCentralWidget(m_view);
+    addToolBar(Qt::TopToolBarArea, m_view->toolBar());
+    m_view->grid()->setFocus(Qt::OtherFocusReason);
+}
+
+void LibraryWindow::tearDown()
+{
+    m_offerWait.reset();
+    if (!m_view)
+        return;
+    // Later, not now: the close may come from inside the view.
+    LibraryView *view = m_view;
+    m_view = nullptr;
+    takeCentralWidget();
+    removeToolBar(view->toolBar());
+    view->toolBar()->hide();
+    view->hide();
+    view->deleteLater();
+}
+
+void LibraryWindow::offerImport()
+{
+    m_offerWait.reset();
+    QDialog *offer = m_sheets.importOffer(m_services.model.store(), this);
+    if (!offer)
+        return;
+    offer->setAttribute(Qt::WA_DeleteOnClose);
+    offer->setWindowModality(Qt::WindowModal);
+    m_importSheet = offer;
+    offer->open();
+}
+
+void LibraryWindow::presentInstallSheet()
+{
+    const std::optional<SkillRepoRef> &target = m_services.model.installTarget();
+    if (!target || !isVisible())
+        return;
+    if (m_installSheet && m_sheetTarget == target)
+        return;
+    if (!m_sheets.installSheet) {
+        // Closing a sheet that never showed would tell the server the install was done.
+        if (!m_missingSheetLogged)
+            qCInfo(Log::ui, "no install sheet in this build; the install target stays set");
+        m_missingSheetLogged = true;
+        return;
+    }
+    if (m_installSheet) {
+        // A new target replaces the sheet; the old one's ending no longer speaks for it.
+        m_installSheet->disconnect(this);
+        m_installSheet->close();
+    }
+    QDialog *sheet = m_sheets.installSheet(*target, this);
+    if (!sheet)
+        return;
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    m_installSheet = sheet;
+    m_sheetTarget = target;
+    connect(sheet, &QDialog::finished, this, [this](int result) {
+        m_installSheet = nullptr;
+        m_sheetTarget.reset();
+        m_services.model.setInstallTarget(std::nullopt);
+        m_services.model.installSheetClosed(result == QDialog::Accepted);
+    });
+    sheet->open();
+}

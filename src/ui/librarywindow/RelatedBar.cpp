@@ -1,0 +1,81 @@
+#include "ui/librarywindow/RelatedBar.h"
+
+#include "library/LibraryModel.h"
+#include "ui/kit/ClipRowWidget.h"
+#include "ui/kit/Theme.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+RelatedBar::RelatedBar(LibraryModel &model, const KitContext &kit,
+                       std::function<void(const Clip &)> activate, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_kit(kit)
+    , m_activate(std::move(activate))
+    , m_layout(new QVBoxLayout(this))
+    , m_heading(new QLabel(heading(), this))
+{
+    m_layout->setContentsMargins(padding, padding, padding, padding);
+    m_layout->setSpacing(spacing);
+    QFont font = Theme::font(Theme::TextStyle::Subheadline);
+    font.setWeight(QFont::DemiBold);
+    m_heading->setFont(font);
+    m_heading->setForegroundRole(QPalette::PlaceholderText);
+    m_layout->addWidget(m_heading);
+    connect(&m_model, &LibraryModel::relatedChanged, this, &RelatedBar::rebuild);
+    rebuild();
+}
+
+QString RelatedBar::heading()
+{
+    return tr("Related by meaning");
+}
+
+void RelatedBar::rebuild()
+{
+    // A row may be rebuilt away while it hands its double click on.
+    for (ClipRowWidget *row : std::as_const(m_rows)) {
+        m_layout->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows.clear();
+    const QList<Clip> &related = m_model.related();
+    for (qsizetype i = 0; i < std::min<qsizetype>(related.size(), shownLimit); ++i) {
+        auto *row = new ClipRowWidget(m_kit, this);
+        row->setClip(related[i]);
+        row->installEventFilter(this);
+        m_layout->addWidget(row);
+        m_rows.append(row);
+    }
+    setVisible(!m_rows.isEmpty());
+    updateGeometry();
+}
+
+void RelatedBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const Appearance appearance = appearanceOf(palette());
+    // A bar material: the paper a little translucent over the drawer, with a hairline on top.
+    QColor fill = Theme::paperBack.resolve(appearance);
+    fill.setAlphaF(0.94);
+    painter.fillRect(rect(), fill);
+    QColor rule = Theme::ink.resolve(appearance);
+    rule.setAlphaF(0.12);
+    painter.fillRect(QRect(0, 0, width(), 1), rule);
+}
+
+bool RelatedBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (auto *row = qobject_cast<ClipRowWidget *>(watched); row && m_activate) {
+            const Clip clip = row->clip();
+            m_activate(clip);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

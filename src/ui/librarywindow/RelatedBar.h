@@ -1,0 +1,47 @@
+#pragma once
+
+#include "clips/Clip.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class ClipRowWidget;
+class LibraryModel;
+class QLabel;
+class QVBoxLayout;
+struct KitContext;
+
+// Under the grid during a search: up to four clips the search by meaning found that the text
+// search did not list, as clip rows. A double click on a row activates its clip. Hidden
+// while there is nothing to show.
+class RelatedBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int shownLimit = 4;
+    static constexpr int padding = 12;
+    static constexpr int spacing = 6;
+
+    RelatedBar(LibraryModel &model, const KitContext &kit,
+               std::function<void(const Clip &)> activate, QWidget *parent = nullptr);
+
+    const QList<ClipRowWidget *> &rows() const { return m_rows; }
+    static QString heading();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void rebuild();
+
+    LibraryModel &m_model;
+    const KitContext &m_kit;
+    std::function<void(const Clip &)> m_activate;
+    QVBoxLayout *m_layout;
+    QLabel *m_heading;
+    QList<ClipRowWidget *> m_rows;
+};

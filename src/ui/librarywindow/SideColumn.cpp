@@ -1,0 +1,148 @@
+#include "ui/librarywindow/SideColumn.h"
+
+#include "library/LibraryModel.h"
+#include "ui/cards/TodayCard.h"
+#include "ui/kit/IndexCard.h"
+#include "ui/librarywindow/ClipActionRunner.h"
+#include "ui/librarywindow/CopiedCapsule.h"
+#include "ui/librarywindow/LibraryViewState.h"
+#include "ui/librarywindow/PulledFace.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QScrollArea *scrollAround(QWidget *content, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+    return scroll;
+}
+
+} // namespace
+
+SideColumn::SideColumn(LibraryViewState &state, ClipActionRunner &runner, const KitContext &kit,
+                       QString imagesFolder, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_runner(runner)
+    , m_kit(kit)
+    , m_imagesFolder(std::move(imagesFolder))
+    , m_capsule(new CopiedCapsule(this))
+{
+    m_capsule->hide();
+    LibraryModel &model = m_state.model();
+    connect(&model, &LibraryModel::clipsChanged, this, &SideColumn::refresh);
+    connect(&model, &LibraryModel::todayChanged, this, &SideColumn::refresh);
+    connect(&model, &LibraryModel::filterChanged, this, &SideColumn::refresh);
+    connect(&m_state, &LibraryViewState::selectedChanged, this, &SideColumn::refresh);
+    connect(&m_state, &LibraryViewState::scopeChanged, this, &SideColumn::refresh);
+    connect(&m_state, &LibraryViewState::copiedFlashChanged, this, &SideColumn::refresh);
+    refresh();
+}
+
+void SideColumn::refresh()
+{
+    if (const std::optional<Clip> clip = m_state.selectedClip()) {
+        dropToday();
+        showPulled(*clip);
+    } else {
+        dropPulled();
+        if (m_state.hasSide())
+            showToday();
+        else
+            dropToday();
+    }
+    const bool copied = m_pulledId && m_state.copiedFlash() == m_pulledId;
+    m_capsule->setVisible(copied);
+    placeChildren();
+}
+
+void SideColumn::showPulled(const Clip &clip)
+{
+    if (m_pulledId != clip.id)
+        dropPulled();
+    if (!m_pulled) {
+        m_pulled = new IndexCard(this);
+        m_face = new PulledFace(m_kit, m_imagesFolder);
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        layout->setContentsMargins(22, 22, 22, 22);
+        layout->addWidget(m_face);
+        layout->addStretch();
+        m_pulled->setContent(scrollAround(content, m_pulled));
+        m_pulled->show();
+        m_pulledId = clip.id;
+    }
+    m_pulled->setTab(CardTab::of(clip));
+    m_pulled->setFace(clip.sensitive ? CardFace::FaceDown : CardFace::Paper);
+    m_face->setClip(clip);
+    m_capsule->raise();
+}
+
+void SideColumn::showToday()
+{
+    const TodaySummary &today = *m_state.model().today();
+    if (m_today) {
+        m_today->setToday(today);
+        return;
+    }
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, verticalPadding, trailingPadding, verticalPadding);
+    m_today = new TodayCard(
+        m_kit, today, false, [this](const Clip &clip) { m_state.openFromToday(clip); }, content);
+    layout->addWidget(m_today);
+    layout->addStretch();
+    m_todayScroll = scrollAround(content, this);
+    m_todayScroll->show();
+}
+
+// Later, not now: the press or the verb that led here may still be running inside the card.
+void SideColumn::dropPulled()
+{
+    if (m_pulled) {
+        m_pulled->hide();
+        m_pulled->deleteLater();
+    }
+    m_pulled = nullptr;
+    m_face = nullptr;
+    m_pulledId.reset();
+}
+
+void SideColumn::dropToday()
+{
+    if (m_todayScroll) {
+        m_todayScroll->hide();
+        m_todayScroll->deleteLater();
+    }
+    m_todayScroll = nullptr;
+    m_today = nullptr;
+}
+
+void SideColumn::resizeEvent(QResizeEvent *)
+{
+    placeChildren();
+}
+
+void SideColumn::placeChildren()
+{
+    if (m_todayScroll)
+        m_todayScroll->setGeometry(rect());
+    if (m_pulled) {
+        const QRect card(0, verticalPadding, width() - trailingPadding,
+                         height() - 2 * verticalPadding);
+        m_pulled->setCardGeometry(card);
+        const QSize capsule = m_capsule->sizeHint();
+        m_capsule->setGeometry(card.center().x() - capsule.width() / 2,
+                               card.bottom() - capsuleLift - capsule.height(), capsule.width(),
+                               capsule.height());
+    }
+}

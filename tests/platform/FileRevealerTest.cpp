@@ -1,0 +1,79 @@
+#include "PrivateBus.h"
+#include "fakes/FakeUrlOpener.h"
+#include "platform/DesktopFileRevealer.h"
+
+#include <QDBusConnection>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stands in for a file manager on the test's own bus.
+class FileManager : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    QList<QStringList> shown;
+
+public slots:
+    void ShowItems(const QStringList &uris, const QString &) { shown.append(uris); }
+};
+
+class FileRevealerTest : public testing::Test
+{
+public:
+    FileRevealerTest()
+    {
+        QFile file(folder.filePath(QStringLiteral("report one.txt")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    QString existing() const { return folder.filePath(QStringLiteral("report one.txt")); }
+
+    PrivateBus bus;
+    QTemporaryDir folder;
+    FakeUrlOpener opener;
+};
+
+TEST_F(FileRevealerTest, AFileManagerIsAskedToShowTheFilesAsAddresses)
+{
+    ASSERT_TRUE(bus.isRunning());
+    FileManager manager;
+    QDBusConnection service = bus.connect(QStringLiteral("manager"));
+    ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
+                                       QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    DesktopFileRevealer revealer(opener, bus.connect(QStringLiteral("revealer")));
+
+    revealer.reveal({existing(), QStringLiteral("/no/such/file")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.shown.isEmpty(); }));
+    EXPECT_EQ(manager.shown.first(),
+              (QStringList{QUrl::fromLocalFile(existing()).toString(QUrl::FullyEncoded),
+                           QStringLiteral("file:///no/such/file")}));
+    QTest::qWait(50);
+    EXPECT_TRUE(opener.launched.isEmpty());
+    QDBusConnection::disconnectFromBus(QStringLiteral("manager"));
+}
+
+TEST_F(FileRevealerTest, WithoutAFileManagerTheFolderOfTheFirstExistingFileOpens)
+{
+    ASSERT_TRUE(bus.isRunning());
+    DesktopFileRevealer revealer(opener, bus.connect(QStringLiteral("revealer")));
+    revealer.reveal({QStringLiteral("/no/such/file"), existing()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.launched.isEmpty(); }));
+    EXPECT_EQ(opener.launched, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+
+    opener.launched.clear();
+    revealer.reveal({QStringLiteral("/no/such/file")});
+    QTest::qWait(200);
+    EXPECT_TRUE(opener.launched.isEmpty()) << "nothing exists, so no folder opens";
+}
+
+} // namespace
+
+#include "FileRevealerTest.moc"

@@ -1,0 +1,166 @@
+#include "WindowFixture.h"
+#include "ui/kit/IndexCard.h"
+#include "ui/kit/Theme.h"
+#include "ui/kit/ThemeAppearance.h"
+#include "ui/librarywindow/SideColumn.h"
+#include "ui/librarywindow/TokenSearchField.h"
+
+#include <QDir>
+#include <QLineEdit>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Pictures of the window for people to look at, light and dark, with two probes: the drawer
+// shows between the cards, and the selected card wears the accent ring.
+class LibraryGallery : public WindowFixture, public testing::WithParamInterface<Appearance>
+{
+public:
+    LibraryGallery()
+        : m_previous(QApplication::palette())
+    {
+        QApplication::setPalette(ThemeAppearance::palette(GetParam()));
+    }
+
+    ~LibraryGallery() override { QApplication::setPalette(m_previous); }
+
+    void fill()
+    {
+        const QDateTime earlier = library.clock->now().addDays(-3);
+        add(QStringLiteral("Meeting notes: move the launch to Thursday, Ann takes the release "
+                           "checklist and Bob the announcement draft."),
+            [&](Clip &clip) {
+                clip.createdAt = earlier;
+                clip.collection = Collection::Ideas;
+                clip.tags = {QStringLiteral("release")};
+            });
+        add(QStringLiteral("#3D7FD9"), [&](Clip &clip) {
+            clip.kind = ClipKind::Color;
+            clip.createdAt = earlier;
+        });
+        add(QStringLiteral("/home/ada/Documents/Quarterly report.pdf"), [&](Clip &clip) {
+            clip.kind = ClipKind::File;
+            clip.createdAt = earlier;
+        });
+        add(QStringLiteral("git rebase --onto main feature~3 feature"), [](Clip &clip) {
+            clip.kind = ClipKind::Command;
+            clip.collection = Collection::Code;
+        });
+        add(QStringLiteral("https://example.com/essays/slow-software"), [](Clip &clip) {
+            clip.kind = ClipKind::Url;
+            clip.collection = Collection::Read;
+            clip.title = QStringLiteral("In praise of slow software");
+            clip.site = QStringLiteral("example.com");
+            clip.readingMinutes = 12;
+            clip.readingValue = 4;
+            clip.tags = {QStringLiteral("reading")};
+        });
+        add(QStringLiteral("sk-live-4f9a8b7c6d5e4f3a2b1c"),
+            [](Clip &clip) { clip.sensitive = SensitiveReason::ApiKey; });
+        add(QStringLiteral("Write a haiku about --topic autumn --tone wistful"), [](Clip &clip) {
+            clip.collection = Collection::Prompts;
+            clip.pinned = true;
+        });
+        add(QStringLiteral("## Groceries\n- oat milk\n- lemons\n- coffee beans"), [](Clip &clip) {
+            clip.kind = ClipKind::Markdown;
+            clip.collection = Collection::Shop;
+        });
+    }
+
+    void save(const QString &scene)
+    {
+        QCoreApplication::processEvents();
+        QDir().mkpath(QStringLiteral(LIBRARYWINDOW_PICTURES_DIR));
+        const QString name =
+            GetParam() == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        EXPECT_TRUE(window->grab().save(
+            QStringLiteral(LIBRARYWINDOW_PICTURES_DIR "/%1-%2.png").arg(scene, name)));
+    }
+
+    Clip find(const QString &text)
+    {
+        for (const Clip &clip : model().clips())
+            if (clip.text == text)
+                return clip;
+        ADD_FAILURE() << "no clip " << text.toStdString();
+        return {};
+    }
+
+private:
+    QPalette m_previous;
+};
+
+TEST_P(LibraryGallery, AllClipsWithTheDailyCard)
+{
+    fill();
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view().side()->todayCard() != nullptr; }));
+    save(QStringLiteral("all-clips"));
+    const QImage picture = grid().viewport()->grab().toImage();
+    const QColor between = picture.pixelColor(GridGeometry::sideInset / 2, picture.height() - 4);
+    EXPECT_EQ(between, Theme::drawer.resolve(GetParam()));
+}
+
+TEST_P(LibraryGallery, APulledClipJustCopied)
+{
+    fill();
+    open();
+    const Clip essay = find(QStringLiteral("https://example.com/essays/slow-software"));
+    state().setSelected(essay.id);
+    QTest::keyClick(&grid(), Qt::Key_Return);
+    save(QStringLiteral("pulled-copied"));
+    const QRect card = grid().cardRect(idOf(essay));
+    const QImage picture = grid().viewport()->grab().toImage();
+    const QColor ring = picture.pixelColor(card.left() + 1, card.center().y());
+    const QColor accent = Theme::accent.resolve(GetParam());
+    EXPECT_LT(std::abs(ring.hue() - accent.hue()), 12) << qPrintable(ring.name());
+    EXPECT_GT(ring.saturation(), 120) << qPrintable(ring.name());
+}
+
+TEST_P(LibraryGallery, ASearchWithAChipAndSuggestions)
+{
+    fill();
+    open();
+    QLineEdit *field = view().searchField()->lineEdit();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state().search().facets().tags.isEmpty(); }));
+    QTest::keyClicks(field, QStringLiteral("te"));
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(field, QStringLiteral("re"));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(view().suggestions()->isVisible());
+    save(QStringLiteral("search"));
+}
+
+TEST_P(LibraryGallery, ASecretPulled)
+{
+    fill();
+    open();
+    state().setSelected(find(QStringLiteral("sk-live-4f9a8b7c6d5e4f3a2b1c")).id);
+    save(QStringLiteral("secret-pulled"));
+    EXPECT_EQ(view().side()->pulledCard()->face(), CardFace::FaceDown);
+}
+
+TEST_P(LibraryGallery, AnEmptyLibrary)
+{
+    open();
+    save(QStringLiteral("copy-anything"));
+}
+
+TEST_P(LibraryGallery, NoMatchOnAShelf)
+{
+    fill();
+    open();
+    state().setScope(LibraryScope::shelf(Collection::Ideas));
+    QTest::keyClicks(view().searchField()->lineEdit(), QStringLiteral("zebra"));
+    ASSERT_TRUE(settle());
+    grid().setFocus();
+    save(QStringLiteral("no-match"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, LibraryGallery,
+                         testing::Values(Appearance::Light, Appearance::Dark));
+
+} // namespace

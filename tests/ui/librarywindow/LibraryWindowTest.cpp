@@ -1,0 +1,332 @@
+#include "WindowFixture.h"
+#include "ui/cards/TodayCard.h"
+#include "ui/cards/TodayCardDrawing.h"
+#include "ui/kit/ActionButton.h"
+#include "ui/kit/DividerTabs.h"
+#include "ui/kit/EmptySlot.h"
+#include "ui/kit/IndexCard.h"
+#include "ui/librarywindow/CopiedCapsule.h"
+#include "ui/librarywindow/SearchChip.h"
+#include "ui/librarywindow/SearchSuggestionsView.h"
+#include "ui/librarywindow/SideColumn.h"
+#include "ui/librarywindow/TokenSearchField.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QToolButton>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class LibraryWindowTest : public WindowFixture
+{
+public:
+    // Runs the action of the menu that opens next, by its label.
+    void pickFromNextMenu(const QString &label)
+    {
+        QTimer::singleShot(0, [label] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction *action : menu->actions()) {
+                if (action->text() == label) {
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            }
+            menu->close();
+            FAIL() << "no menu entry " << label.toStdString();
+        });
+    }
+
+    QLineEdit *field() { return view().searchField()->lineEdit(); }
+};
+
+TEST_F(LibraryWindowTest, OpensAsAQuillmoorWindowOnAllClipsWithTheGridFocused)
+{
+    add(QStringLiteral("first"));
+    LibraryView &shown = open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillmoor"));
+    EXPECT_EQ(window->minimumSize(), QSize(1000, 560));
+    EXPECT_EQ(model().filter(),
+              (LibraryFilter{.scope = LibraryFilter::Scope::recent(), .limit = 200}));
+    EXPECT_TRUE(grid().hasFocus());
+    EXPECT_EQ(shown.subtitleLabel()->text(), QStringLiteral("All clips · 1 clip"));
+}
+
+TEST_F(LibraryWindowTest, FourColumnsAloneAndTwoBesideTheSideColumn)
+{
+    const Clip clip =
+        add(QStringLiteral("yesterday's"), [&](Clip &c) { c.createdAt = c.createdAt.addDays(-2); });
+    open();
+    EXPECT_FALSE(view().side()->isVisible());
+    EXPECT_EQ(grid().geometry().columnCount(), 4);
+    EXPECT_EQ(grid().width(), 1155);
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centreOf(clip));
+    EXPECT_TRUE(view().side()->isVisible());
+    EXPECT_EQ(grid().geometry().columnCount(), 2);
+    EXPECT_EQ(grid().width(), 589);
+    EXPECT_EQ(view().side()->width(), 520);
+    ASSERT_NE(view().side()->pulledCard(), nullptr);
+}
+
+TEST_F(LibraryWindowTest, KeysWalkActivateAndClearTheSelection)
+{
+    const Clip older = add(QStringLiteral("older"));
+    const Clip newer = add(QStringLiteral("newer"));
+    open();
+    QTest::keyClick(&grid(), Qt::Key_Right);
+    EXPECT_EQ(state().selected(), newer.id) << "nothing selected: the first card";
+    QTest::keyClick(&grid(), Qt::Key_Right);
+    EXPECT_EQ(state().selected(), older.id);
+
+    QTest::keyClick(&grid(), Qt::Key_Return);
+    EXPECT_EQ(clipboardData(ClipboardFormats::plainText), QByteArray("older"));
+    EXPECT_EQ(clipboardData(PasteboardWatcher::selfMarker), QByteArray("1"));
+    CopiedCapsule *capsule = view().side()->capsule();
+    EXPECT_TRUE(capsule->isVisible());
+    library.clock->advance(1599ms);
+    EXPECT_TRUE(capsule->isVisible());
+    library.clock->advance(1ms);
+    EXPECT_FALSE(capsule->isVisible());
+
+    QTest::keyClick(&grid(), Qt::Key_Escape);
+    EXPECT_FALSE(state().selected());
+    clipboard.copyQuietly({});
+    QTest::keyClick(&grid(), Qt::Key_Enter);
+    EXPECT_TRUE(clipboard.content().names().isEmpty()) << "Enter with nothing selected";
+}
+
+TEST_F(LibraryWindowTest, ClicksSelectActivateAndClear)
+{
+    const Clip clip = add(QStringLiteral("click me"));
+    open();
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centreOf(clip));
+    EXPECT_EQ(state().selected(), clip.id);
+    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, centreOf(clip));
+    EXPECT_EQ(clipboardData(ClipboardFormats::plainText), QByteArray("click me"));
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {},
+                      QPoint(10, grid().viewport()->height() - 5));
+    EXPECT_FALSE(state().selected());
+}
+
+TEST_F(LibraryWindowTest, TheContextMenuRunsAVerbAndCopiedShowsOnThePulledCard)
+{
+    const Clip colour =
+        add(QStringLiteral("#FF8800"), [](Clip &clip) { clip.kind = ClipKind::Color; });
+    open();
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centreOf(colour));
+    pickFromNextMenu(QStringLiteral("Copy hex"));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, centreOf(colour),
+                            grid().viewport()->mapToGlobal(centreOf(colour)));
+    QApplication::sendEvent(grid().viewport(), &event);
+    EXPECT_EQ(clipboard.content().names(),
+              (QStringList{ClipboardFormats::plainText, PasteboardWatcher::selfMarker}));
+    EXPECT_EQ(clipboardData(ClipboardFormats::plainText), QByteArray("#FF8800"));
+    EXPECT_TRUE(view().side()->capsule()->isVisible());
+}
+
+TEST_F(LibraryWindowTest, DeleteDeletesOnlyWhileTheGridHasTheKeyboard)
+{
+    const Clip keep = add(QStringLiteral("keep"));
+    const Clip gone = add(QStringLiteral("gone"));
+    open();
+    state().setSelected(gone.id);
+    field()->setFocus();
+    QTest::keyClick(field(), Qt::Key_Delete);
+    grid().setFocus();
+    QTest::keyClick(&grid(), Qt::Key_Delete);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(library.store->clip(gone.id)->deletedAt);
+    EXPECT_FALSE(library.store->clip(keep.id)->deletedAt);
+    EXPECT_EQ(state().selected(), gone.id) << "the selection stays; the clip left the list";
+    EXPECT_FALSE(state().selectedClip());
+}
+
+TEST_F(LibraryWindowTest, TypingSearchesInTheScopeKeepingTheSelectionAndCountsHitsPerShelf)
+{
+    const Clip idea =
+        add(QStringLiteral("an idea"), [](Clip &clip) { clip.collection = Collection::Ideas; });
+    add(QStringLiteral("some code"), [](Clip &clip) { clip.collection = Collection::Code; });
+    open();
+    state().setSelected(idea.id);
+    QTest::keyClicks(field(), QStringLiteral("idea"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(model().filter().query, QStringLiteral("idea"));
+    EXPECT_EQ(model().filter().scope, LibraryFilter::Scope::recent());
+    EXPECT_EQ(state().selected(), idea.id);
+    EXPECT_NE(view().tabs()->tab(LibraryScope::shelf(Collection::Ideas)), nullptr);
+    EXPECT_EQ(view().tabs()->tab(LibraryScope::shelf(Collection::Code)), nullptr)
+        << "a shelf without hits is left out";
+}
+
+TEST_F(LibraryWindowTest, SuggestionsBecomeChipsAndBackspaceTakesTheLastOneOff)
+{
+    open();
+    field()->setFocus();
+    QTest::keyClicks(field(), QStringLiteral("co"));
+    SearchSuggestionsView *list = view().suggestions();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(field(), Qt::Key_Down);
+    ASSERT_GE(list->highlighted(), 0);
+    EXPECT_EQ(list->rows()[list->highlighted()].text, QStringLiteral("Code"));
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_EQ(view().searchField()->chips().size(), 1);
+    EXPECT_EQ(field()->text(), QString());
+    EXPECT_EQ(model().filter().query, QStringLiteral("shelf:code"));
+    EXPECT_TRUE(field()->hasFocus());
+
+    QTest::keyClick(field(), Qt::Key_Backspace);
+    EXPECT_TRUE(view().searchField()->chips().isEmpty());
+    EXPECT_EQ(model().filter().query, QString());
+}
+
+TEST_F(LibraryWindowTest, ReturnRemembersTheSearchAndEscapeHidesThenEmpties)
+{
+    open();
+    field()->setFocus();
+    QTest::keyClicks(field(), QStringLiteral("co"));
+    SearchSuggestionsView *list = view().suggestions();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(state().search().recent(), QStringList{QStringLiteral("co")})
+        << "nothing highlighted: Return submits";
+
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(field()->text(), QStringLiteral("co"));
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_EQ(field()->text(), QString());
+
+    QTest::keyClick(field(), Qt::Key_Down);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->rows().first().text, QStringLiteral("Recent"));
+    EXPECT_EQ(list->rows()[list->highlighted()].query, QStringLiteral("co"));
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(field()->text(), QStringLiteral("co")) << "the recent search comes back";
+    EXPECT_EQ(model().filter().query, QStringLiteral("co"));
+}
+
+TEST_F(LibraryWindowTest, TheFilterMenuChoosesAKindAndOnTheReadShelfAnOrder)
+{
+    open();
+    QToolButton *filter = view().filterButton();
+    const QImage plain = filter->icon().pixmap(16).toImage();
+    pickFromNextMenu(QStringLiteral("Links"));
+    QTest::mouseClick(filter, Qt::LeftButton);
+    EXPECT_EQ(state().kind(), KindFilter::Links);
+    EXPECT_EQ(model().filter().kind, KindFilter::Links);
+    EXPECT_NE(filter->icon().pixmap(16).toImage(), plain) << "the filled symbol";
+
+    const auto hasOrder = [&] {
+        QMenu *menu = filter->menu();
+        emit menu->aboutToShow();
+        for (QAction *action : menu->actions())
+            if (action->text() == QStringLiteral("Best First"))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(hasOrder());
+    state().setScope(LibraryScope::shelf(Collection::Read));
+    EXPECT_TRUE(hasOrder());
+    pickFromNextMenu(QStringLiteral("Newest First"));
+    QTest::mouseClick(filter, Qt::LeftButton);
+    EXPECT_EQ(model().readSort(), LibraryFilter::Sort::Newest);
+}
+
+TEST_F(LibraryWindowTest, OpeningAClipFromTheDailyCardPullsIt)
+{
+    const Clip article = add(QStringLiteral("https://example.com/essay"), [](Clip &clip) {
+        clip.kind = ClipKind::Url;
+        clip.collection = Collection::Read;
+        clip.title = QStringLiteral("An essay");
+    });
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view().side()->todayCard() != nullptr; }));
+    TodayCard *today = view().side()->todayCard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !today->today().toRead.isEmpty(); }));
+    QTest::qWait(0);
+    const TodayCardDrawing::Layout layout =
+        TodayCardDrawing::layout(today->record(), today->content()->rect());
+    ASSERT_FALSE(layout.rows.isEmpty());
+    QTest::mouseClick(today->content(), Qt::LeftButton, {}, layout.rows[0].center().toPoint());
+    EXPECT_EQ(state().selected(), article.id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view().side()->pulledCard() != nullptr; }));
+    EXPECT_EQ(view().side()->pulledClip(), article.id);
+    EXPECT_EQ(view().side()->todayCard(), nullptr);
+}
+
+TEST_F(LibraryWindowTest, ADeckOfAgentClipsOpensFromAgents)
+{
+    for (const char *text : {"step one", "step two", "step three"}) {
+        add(QString::fromLatin1(text), [](Clip &clip) {
+            clip.origin = ClipOrigin::Agent;
+            clip.agentClient = QStringLiteral("Codex");
+        });
+    }
+    open();
+    ASSERT_EQ(grid().geometry().cells().size(), 1);
+    const QPoint deck = grid()
+                            .geometry()
+                            .cells()
+                            .first()
+                            .rect.translated(0, -grid().verticalScrollBar()->value())
+                            .center()
+                            .toPoint();
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, deck);
+    EXPECT_EQ(state().scope(), LibraryScope::agents());
+    EXPECT_EQ(model().filter().scope, LibraryFilter::Scope::agents());
+}
+
+TEST_F(LibraryWindowTest, NoMatchOutsideAllClipsOffersSearchAll)
+{
+    add(QStringLiteral("anything"));
+    open();
+    state().setScope(LibraryScope::pinned());
+    QTest::keyClicks(field(), QStringLiteral("zebra"));
+    ASSERT_TRUE(settle());
+    EmptySlot *empty = grid().emptySlot();
+    ASSERT_NE(empty, nullptr);
+    ASSERT_EQ(empty->actions().size(), 1);
+    empty->actions().first()->click();
+    EXPECT_EQ(state().scope(), LibraryScope::all());
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(!grid().emptySlot() || grid().emptySlot()->actions().isEmpty());
+}
+
+TEST_F(LibraryWindowTest, ASecretCardIsNeverDraggedOut)
+{
+    const Clip secret = add(QStringLiteral("hunter2"),
+                            [](Clip &clip) { clip.sensitive = SensitiveReason::PasswordLike; });
+    open();
+    QTest::mousePress(grid().viewport(), Qt::LeftButton, {}, centreOf(secret));
+    QMouseEvent move(QEvent::MouseMove, centreOf(secret) + QPoint(40, 40),
+                     grid().viewport()->mapToGlobal(centreOf(secret) + QPoint(40, 40)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    // A drag would block here until dropped; none starts, so the move returns at once.
+    QApplication::sendEvent(grid().viewport(), &move);
+    QTest::mouseRelease(grid().viewport(), Qt::LeftButton, {}, centreOf(secret) + QPoint(40, 40));
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+}
+
+TEST_F(LibraryWindowTest, AShowingAfterACloseStartsOverOnAllClips)
+{
+    add(QStringLiteral("x"));
+    open();
+    state().setScope(LibraryScope::pinned());
+    state().setKind(KindFilter::Code);
+    window->close();
+    QTest::qWait(0);
+    EXPECT_EQ(window->view(), nullptr);
+    model().setFilter(
+        LibraryFilter{.scope = LibraryFilter::Scope::unsorted(), .query = QStringLiteral("old")});
+    open();
+    EXPECT_EQ(state().scope(), LibraryScope::all());
+    EXPECT_EQ(model().filter(),
+              (LibraryFilter{.scope = LibraryFilter::Scope::recent(), .limit = 200}));
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#include "WindowFixture.h"
+
+#include <QDialog>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class SkillSheetsTest : public WindowFixture
+{
+public:
+    LibraryWindow::SkillSheets fakeSheets()
+    {
+        return LibraryWindow::SkillSheets{
+            .importOffer = [this](LibraryStore &, QWidget *parent) -> QDialog * {
+                ++offersAsked;
+                return offerSomething ? new QDialog(parent) : nullptr;
+            },
+            .installSheet =
+                [this](const SkillRepoRef &repo, QWidget *parent) {
+                    sheetsMade.append(repo);
+                    return new QDialog(parent);
+                },
+        };
+    }
+
+    int offersAsked = 0;
+    bool offerSomething = true;
+    QList<SkillRepoRef> sheetsMade;
+    QList<bool> closings;
+    const SkillRepoRef repo{QStringLiteral("ada"), QStringLiteral("skills")};
+};
+
+TEST_F(SkillSheetsTest, TheImportOfferIsAskedOneAndAHalfSecondsAfterTheWindowShows)
+{
+    open(fakeSheets());
+    library.clock->advance(1499ms);
+    EXPECT_EQ(offersAsked, 0);
+    library.clock->advance(1ms);
+    EXPECT_EQ(offersAsked, 1);
+    ASSERT_NE(window->importSheet(), nullptr);
+    EXPECT_EQ(window->importSheet()->windowModality(), Qt::WindowModal);
+    window->importSheet()->reject();
+    QTest::qWait(0);
+    EXPECT_EQ(window->importSheet(), nullptr);
+}
+
+TEST_F(SkillSheetsTest, AWindowClosedSoonerIsNeverOfferedAnything)
+{
+    offerSomething = false;
+    open(fakeSheets());
+    library.clock->advance(1s);
+    window->close();
+    library.clock->advance(1s);
+    EXPECT_EQ(offersAsked, 0);
+}
+
+TEST_F(SkillSheetsTest, OneSheetPerTargetAndItsEndingResolvesTheRequest)
+{
+    model().onInstallSheetClosed = [this] { closings.append(model().installTarget().has_value()); };
+    open(fakeSheets());
+    model().setInstallTarget(repo);
+    model().setInstallTarget(repo);
+    ASSERT_EQ(sheetsMade, QList<SkillRepoRef>{repo});
+    ASSERT_NE(window->installSheet(), nullptr);
+    EXPECT_EQ(window->installSheet()->windowModality(), Qt::WindowModal);
+
+    const SkillRepoRef other{QStringLiteral("bob"), QStringLiteral("tools")};
+    model().setInstallTarget(other);
+    EXPECT_EQ(sheetsMade, (QList<SkillRepoRef>{repo, other}));
+    EXPECT_EQ(model().installTarget(), other) << "the replaced sheet's ending clears nothing";
+    EXPECT_TRUE(closings.isEmpty());
+
+    window->installSheet()->accept();
+    EXPECT_FALSE(model().installTarget());
+    EXPECT_EQ(closings, QList<bool>{false}) << "the target is cleared before the request resolves";
+}
+
+TEST_F(SkillSheetsTest, WithoutASheetMakerATargetShowsNothingAndStays)
+{
+    model().onInstallSheetClosed = [this] { closings.append(true); };
+    open();
+    model().setInstallTarget(repo);
+    EXPECT_EQ(window->installSheet(), nullptr);
+    EXPECT_EQ(model().installTarget(), repo);
+    EXPECT_TRUE(closings.isEmpty());
+}
+
+} // namespace
