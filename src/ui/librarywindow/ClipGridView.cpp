@@ -13,6 +13,7 @@
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/librarywindow/ClipActionRunner.h"
+#include "ui/librarywindow/GridAccessibility.h"
 #include "ui/librarywindow/LibraryViewState.h"
 #include "ui/librarywindow/RelatedBar.h"
 
@@ -61,6 +62,7 @@ ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, co
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(false);
+    GridAccessibility::install();
     setAccessibleName(tr("Clips"));
 
     LibraryModel &model = m_state.model();
@@ -98,6 +100,38 @@ QRect ClipGridView::cardRect(const QString &itemId) const
     return m_geometry.cells()[cell]
         .rect.translated(0, -verticalScrollBar()->value())
         .toAlignedRect();
+}
+
+QStringList ClipGridView::accessibleCardIds() const
+{
+    QStringList ids;
+    for (const GridGeometry::Cell &cell : m_geometry.cells())
+        ids.append(cell.id);
+    return ids;
+}
+
+std::optional<ClipGridView::AccessibleCard>
+ClipGridView::accessibleCard(const QString &itemId) const
+{
+    const int cell = m_geometry.cellOf(itemId);
+    if (cell < 0)
+        return std::nullopt;
+    const GridGeometry::Cell &found = m_geometry.cells()[cell];
+    const ClipItem &item = m_sections[found.section].items[found.item];
+    AccessibleCard card;
+    card.rect = cardRect(itemId).intersected(viewport()->rect());
+    if (const Clip *clip = item.clip()) {
+        const FaceInput input(*clip, nowFor(*clip), CardTab::of(*clip), {}, m_kit.display,
+                              m_imagesFolder);
+        card.name = input.strings().title;
+        card.description = clip->pinned ? tr("Pinned") : QString();
+        card.selected = m_state.selected() == clip->id;
+    } else if (const ClipItem::AgentDeck *deck = item.deck()) {
+        const AgentDeckCard::Record record =
+            AgentDeckCard::record(deck->client, deck->clips.size());
+        card.name = record.client.text() + QStringLiteral(", ") + record.saved.text();
+    }
+    return card;
 }
 
 QSize ClipGridView::sizeHint() const

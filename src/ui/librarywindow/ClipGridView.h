@@ -41,6 +41,17 @@ public:
     EmptySlot *emptySlot() const { return m_empty; }
     // The rectangle of an item's card in viewport coordinates; empty when not laid out.
     QRect cardRect(const QString &itemId) const;
+    // What screen readers learn of the cards: their items' identifiers in grid order, and
+    // each card's name, description and place in the viewport.
+    struct AccessibleCard
+    {
+        QString name;
+        QString description;
+        QRect rect;
+        bool selected = false;
+    };
+    QStringList accessibleCardIds() const;
+    std::optional<AccessibleCard> accessibleCard(const QString &itemId) const;
     // Times a paint of the viewport has finished; for benchmarks and tests that wait on one.
     int paintCount() const { return m_paints; }
 

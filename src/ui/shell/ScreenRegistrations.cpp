@@ -1,4 +1,5 @@
 #include "api/ClientEnvironment.h"
+#include "capture/CaptureController.h"
 #include "clips/Clock.h"
 #include "library/LibraryModel.h"
 #include "platform/DesktopFileRevealer.h"

@@ -11,6 +11,7 @@
 #include "ui/librarywindow/SideColumn.h"
 #include "ui/librarywindow/TokenSearchField.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -327,6 +328,23 @@ TEST_F(LibraryWindowTest, AShowingAfterACloseStartsOverOnAllClips)
     EXPECT_EQ(state().scope(), LibraryScope::all());
     EXPECT_EQ(model().filter(),
               (LibraryFilter{.scope = LibraryFilter::Scope::recent(), .limit = 200}));
+}
+
+TEST_F(LibraryWindowTest, ScreenReadersFindTheCardsByName)
+{
+    add(QStringLiteral("first note"), [](Clip &clip) { clip.pinned = true; });
+    add(QStringLiteral("second note"));
+    open();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&grid());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 2);
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i)
+        names.append(list->child(i)->text(QAccessible::Name));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("first note"), QStringLiteral("second note")}));
+    EXPECT_EQ(list->child(0)->text(QAccessible::Description), QStringLiteral("Pinned"));
+    EXPECT_EQ(list->indexOfChild(list->child(1)), 1);
 }
 
 } // namespace
