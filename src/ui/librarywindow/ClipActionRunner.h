@@ -58,6 +58,9 @@ public:
 
     static QList<MenuEntry> menu(const Clip &clip);
 
+    // Where the addresses of the verbs go.
+    UrlOpener &opener() const { return m_services.opener; }
+
     void run(const ClipVerb &verb, const Clip &clip);
     // The host's primary action, the flash, and for a secret its deletion once it is on the
     // clipboard.

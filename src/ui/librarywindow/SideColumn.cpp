@@ -1,12 +1,12 @@
 #include "ui/librarywindow/SideColumn.h"
 
+#include "library/ClipEditing.h"
 #include "library/LibraryModel.h"
 #include "ui/cards/TodayCard.h"
 #include "ui/kit/IndexCard.h"
 #include "ui/librarywindow/ClipActionRunner.h"
 #include "ui/librarywindow/CopiedCapsule.h"
 #include "ui/librarywindow/LibraryViewState.h"
-#include "ui/librarywindow/PulledFace.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -67,15 +67,17 @@ void SideColumn::refresh()
 
 void SideColumn::showPulled(const Clip &clip)
 {
+    // Another clip gets a fresh inspector: nothing revealed, its code folded.
     if (m_pulledId != clip.id)
         dropPulled();
     if (!m_pulled) {
         m_pulled = new IndexCard(this);
-        m_face = new PulledFace(m_kit, m_imagesFolder);
+        m_inspector = new ClipInspector(m_kit);
+        m_inspector->setUrlOpener(&m_runner.opener());
         auto *content = new QWidget;
         auto *layout = new QVBoxLayout(content);
         layout->setContentsMargins(22, 22, 22, 22);
-        layout->addWidget(m_face);
+        layout->addWidget(m_inspector);
         layout->addStretch();
         m_pulled->setContent(scrollAround(content, m_pulled));
         m_pulled->show();
@@ -83,7 +85,15 @@ void SideColumn::showPulled(const Clip &clip)
     }
     m_pulled->setTab(CardTab::of(clip));
     m_pulled->setFace(clip.sensitive ? CardFace::FaceDown : CardFace::Paper);
-    m_face->setClip(clip);
+    ClipInspector::Options options;
+    options.perform = [this](const ClipVerb &verb) {
+        if (m_inspector && m_inspector->clip())
+            m_runner.run(verb, *m_inspector->clip());
+    };
+    options.copyOnly = true;
+    options.editing = ClipEditing::on(m_state.model(), clip);
+    options.onMac = true;
+    m_inspector->show(clip, options);
     m_capsule->raise();
 }
 
@@ -113,7 +123,7 @@ void SideColumn::dropPulled()
         m_pulled->deleteLater();
     }
     m_pulled = nullptr;
-    m_face = nullptr;
+    m_inspector = nullptr;
     m_pulledId.reset();
 }
 

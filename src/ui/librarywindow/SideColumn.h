@@ -2,9 +2,9 @@
 
 #include "clips/Clip.h"
 #include "ui/cards/TodayCard.h"
+#include "ui/inspector/ClipInspector.h"
 #include "ui/kit/IndexCard.h"
 #include "ui/kit/KitContext.h"
-#include "ui/librarywindow/PulledFace.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -17,9 +17,9 @@ class ClipActionRunner;
 class CopiedCapsule;
 class LibraryViewState;
 
-// Beside the grid: the selected clip pulled out as a large index card, with "Copied" over it
-// while its flash lasts, or, with nothing selected, the day's card. A clip opened from the
-// day's card becomes the selection. Keeps no state of its own. Main thread only.
+// Beside the grid: the selected clip pulled out as a large index card carrying its inspector,
+// with "Copied" over it while its flash lasts, or, with nothing selected, the day's card. A clip
+// opened from the day's card becomes the selection. Keeps no state of its own. Main thread only.
 class SideColumn : public QWidget
 {
     Q_OBJECT
@@ -36,6 +36,7 @@ public:
     IndexCard *pulledCard() const { return m_pulled; }
     TodayCard *todayCard() const { return m_today; }
     CopiedCapsule *capsule() const { return m_capsule; }
+    ClipInspector *inspector() const { return m_inspector; }
     const std::optional<QUuid> &pulledClip() const { return m_pulledId; }
 
 protected:
@@ -55,7 +56,7 @@ private:
     QString m_imagesFolder;
     std::optional<QUuid> m_pulledId;
     QPointer<IndexCard> m_pulled;
-    QPointer<PulledFace> m_face;
+    QPointer<ClipInspector> m_inspector;
     QPointer<QScrollArea> m_todayScroll;
     QPointer<TodayCard> m_today;
     CopiedCapsule *m_capsule;

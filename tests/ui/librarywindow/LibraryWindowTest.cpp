@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 #include "ui/cards/TodayCard.h"
 #include "ui/cards/TodayCardDrawing.h"
+#include "ui/inspector/ClipInspector.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/DividerTabs.h"
 #include "ui/kit/EmptySlot.h"
@@ -328,6 +329,34 @@ TEST_F(LibraryWindowTest, AShowingAfterACloseStartsOverOnAllClips)
     EXPECT_EQ(state().scope(), LibraryScope::all());
     EXPECT_EQ(model().filter(),
               (LibraryFilter{.scope = LibraryFilter::Scope::recent(), .limit = 200}));
+}
+
+TEST_F(LibraryWindowTest, ThePulledCardsInspectorRunsVerbsAndStartsAfreshForAnotherClip)
+{
+    const Clip colour =
+        add(QStringLiteral("#FF8800"), [](Clip &clip) { clip.kind = ClipKind::Color; });
+    const Clip note = add(QStringLiteral("a note"));
+    open();
+    state().setSelected(colour.id);
+    ClipInspector *inspector = view().side()->inspector();
+    ASSERT_NE(inspector, nullptr);
+    ASSERT_TRUE(inspector->options().perform);
+    EXPECT_TRUE(inspector->options().copyOnly);
+    EXPECT_TRUE(inspector->options().editing);
+    inspector->options().perform(
+        ClipVerb::copyText(QStringLiteral("Copy hex"), QStringLiteral("#FF8800")));
+    EXPECT_EQ(clipboardData(ClipboardFormats::plainText), QByteArray("#FF8800"));
+    EXPECT_TRUE(view().side()->capsule()->isVisible());
+
+    inspector->options().perform(ClipVerb(ClipVerb::Action::Pin));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inspector->clip() && inspector->clip()->pinned; }));
+    EXPECT_EQ(view().side()->inspector(), inspector) << "the same clip, updated in place";
+
+    state().setSelected(note.id);
+    ASSERT_NE(view().side()->inspector(), nullptr);
+    EXPECT_NE(view().side()->inspector(), inspector);
+    EXPECT_EQ(view().side()->inspector()->clip()->id, note.id);
+    EXPECT_FALSE(view().side()->capsule()->isVisible()) << "the flash is the colour's";
 }
 
 TEST_F(LibraryWindowTest, ScreenReadersFindTheCardsByName)
