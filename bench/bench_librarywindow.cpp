@@ -233,6 +233,7 @@ void BM_KeystrokeToGrid(benchmark::State &state)
     QLineEdit *field = bench.window->view()->searchField()->lineEdit();
     field->setFocus();
     std::vector<double> times;
+    std::vector<double> listings;
     int round = 0;
     for (auto _ : state) {
         // Two words in turn, so that every key changes the list.
@@ -246,17 +247,28 @@ void BM_KeystrokeToGrid(benchmark::State &state)
         const QList<Clip> previous = bench.model.clips();
         QElapsedTimer timer;
         timer.start();
+        // Where the time goes: the list query off the main thread, then the grid's paint.
+        double listed = 0;
+        const QMetaObject::Connection arrival =
+            QObject::connect(&bench.model, &LibraryModel::clipsChanged, [&] {
+                if (listed == 0)
+                    listed = double(timer.nsecsElapsed()) / 1e6;
+            });
         QTest::keyClick(field, word.back().toLatin1());
         const bool painted = bench.paintedAfter(before, [&] {
             return bench.model.filter().query == word && bench.model.clips() != previous;
         });
         const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        QObject::disconnect(arrival);
         if (!painted)
             state.SkipWithError("the grid never painted the search");
         times.push_back(elapsed);
+        listings.push_back(listed);
         state.SetIterationTime(elapsed / 1e3);
     }
     report(state, times);
+    state.counters["list_median_ms"] = percentile(listings, 0.5);
+    state.counters["list_p95_ms"] = percentile(listings, 0.95);
 }
 
 // One frame of scrolling: the grid moved by a wheel step and painted again.
