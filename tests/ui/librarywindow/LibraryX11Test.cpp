@@ -69,8 +69,9 @@ public:
                 .onActivate = [this](const Clip &shown) { capture.paste(shown); },
             },
             LibraryWindow::SkillSheets{});
+        // The keys go straight to the grid, and the clipboard needs no window on screen, so a
+        // window manager slow to map it under load does not matter.
         window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 for (const Clip &listed : library.model->clips())
