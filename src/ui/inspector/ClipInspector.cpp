@@ -1,6 +1,6 @@
 #include "ui/inspector/ClipInspector.h"
 
-#include "clips/Log.h"
+#include "platform/PamOwnerCheck.h"
 #include "present/ClipColor.h"
 #include "present/ClipDisplay.h"
 #include "ui/cards/DigestCard.h"
@@ -131,6 +131,7 @@ void ClipInspector::reset()
     clearContent();
     delete m_note;
     delete m_facts;
+    delete m_skills;
 }
 
 void ClipInspector::setOwnerCheck(std::shared_ptr<OwnerCheck> check)
@@ -138,9 +139,9 @@ void ClipInspector::setOwnerCheck(std::shared_ptr<OwnerCheck> check)
     m_ownerCheck = std::move(check);
 }
 
-void ClipInspector::setUrlOpener(UrlOpener *opener)
+void ClipInspector::setSkillsEnvironment(SkillRepoBlock::Environment environment)
 {
-    m_opener = opener;
+    m_skillsEnvironment = std::move(environment);
 }
 
 void ClipInspector::scheduleMinute()
@@ -154,8 +155,11 @@ void ClipInspector::scheduleMinute()
 void ClipInspector::clearContent()
 {
     while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *widget = item->widget(); widget && widget != m_note && widget != m_facts) {
+        if (QWidget *widget = item->widget();
+            widget && widget != m_note && widget != m_facts && widget != m_skills) {
+            // Out of the tree at once; deleted later, as a child may be emitting.
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;
@@ -182,6 +186,8 @@ void ClipInspector::rebuild()
     } else {
         buildFull(display);
     }
+    if (m_skills && m_column->indexOf(m_skills) < 0)
+        delete m_skills;
     emit rebuilt();
 }
 
@@ -388,7 +394,15 @@ void ClipInspector::addKindBlock(const ClipDisplay &display)
     const bool compact = m_options.compact;
     switch (KindBlock::of(clip, InspectorContent::textIsHeadline(clip, display))) {
     case Block::None:
+        return;
     case Block::SkillRepository:
+        if (!m_skills) {
+            m_skills = m_skillsEnvironment ? new SkillRepoBlock(*m_skillsEnvironment, this)
+                                           : new SkillRepoBlock(this);
+        }
+        m_skills->setCompact(compact);
+        m_skills->setRepo(*clip.skillRepo);
+        add(m_skills);
         return;
     case Block::Secret: {
         auto *secret = new SecretBlock(
@@ -555,10 +569,8 @@ void ClipInspector::reveal()
 {
     if (!m_clip || !m_clip->sensitive || m_revealed || m_checking)
         return;
-    if (!m_ownerCheck) {
-        qCWarning(Log::ui) << "no owner check to reveal a hidden clip with; it stays hidden";
-        return;
-    }
+    if (!m_ownerCheck)
+        m_ownerCheck = std::make_shared<PamOwnerCheck>();
     m_checking = true;
     rebuild();
     if (!m_prompt)

@@ -5,6 +5,7 @@
 #include "library/ClipEditing.h"
 #include "platform/OwnerCheck.h"
 #include "present/ClipVerb.h"
+#include "ui/skills/SkillRepoBlock.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,7 +20,6 @@ class FactsGrid;
 class NoteField;
 class QVBoxLayout;
 class RevealPrompt;
-class UrlOpener;
 struct KitContext;
 
 // One clip in detail: its picture, shelf, title, content, actions, note and facts, in the
@@ -58,8 +58,8 @@ public:
 
     // The check a secret's "Reveal" runs; by default the system's, made when first needed.
     void setOwnerCheck(std::shared_ptr<OwnerCheck> check);
-    // Where links the inspector opens itself go; without one they are not opened.
-    void setUrlOpener(UrlOpener *opener);
+    // Where the skills repository card asks the server; by default the configured server.
+    void setSkillsEnvironment(SkillRepoBlock::Environment environment);
 
     const std::optional<Clip> &clip() const { return m_clip; }
     const Options &options() const { return m_options; }
@@ -104,11 +104,12 @@ private:
     std::shared_ptr<OwnerCheck> m_ownerCheck;
     std::unique_ptr<RevealPrompt> m_prompt;
     std::unique_ptr<QObject> m_checkContext;
-    UrlOpener *m_opener = nullptr;
+    std::optional<SkillRepoBlock::Environment> m_skillsEnvironment;
     QVBoxLayout *m_column;
     // Kept across updates of the same clip.
     QPointer<NoteField> m_note;
     QPointer<FactsGrid> m_facts;
     QPointer<CodeBlock> m_code;
+    QPointer<SkillRepoBlock> m_skills;
     std::unique_ptr<Clock::Wait> m_minute;
 };

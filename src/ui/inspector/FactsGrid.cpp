@@ -35,7 +35,9 @@ void FactsGrid::setFacts(const QList<Fact> &facts, const Clip &clip,
 {
     while (QLayoutItem *item = m_grid->takeAt(0)) {
         if (QWidget *widget = item->widget(); widget && widget != m_tags) {
+            // Out of the tree at once; deleted later, as a child may be emitting.
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;

@@ -72,6 +72,7 @@ void TagEditor::showChips()
         QLayoutItem *item = m_flow->takeAt(0);
         if (item->widget() != m_field) {
             item->widget()->hide();
+            item->widget()->setParent(nullptr);
             item->widget()->deleteLater();
         }
         delete item;

@@ -1,0 +1,123 @@
+#include "platform/PamOwnerCheck.h"
+
+#include "platform/CredentialPrompt.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Answer = OwnerCheck::Answer;
+
+// Types what it is told, or cancels; records what it was asked.
+class TypingPrompt final : public CredentialPrompt
+{
+public:
+    explicit TypingPrompt(std::optional<QString> typed)
+        : m_typed(std::move(typed))
+    {}
+
+    void ask(const Question &question, Reply reply) override
+    {
+        questions.append(question);
+        reply(m_typed);
+    }
+    void close() override { ++closed; }
+
+    QList<Question> questions;
+    int closed = 0;
+
+private:
+    std::optional<QString> m_typed;
+};
+
+// A PAM configuration of its own: a script checks the typed password, pam_deny refuses
+// everything else and pam_permit lets the right one through.
+class PamOwnerCheckTest : public testing::Test
+{
+protected:
+    static constexpr auto service = "quillmoor-owner";
+
+    PamOwnerCheckTest()
+    {
+        const QString script = folder.filePath(QStringLiteral("check.sh"));
+        write(script,
+              "#!/bin/sh\ntr -d '\\000' | { read -r typed; [ \"$typed\" = \"right horse\" ]; }\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        write(folder.filePath(QString::fromLatin1(service)),
+              QStringLiteral("auth [success=1 default=ignore] pam_exec.so quiet expose_authtok %1\n"
+                             "auth requisite pam_deny.so\n"
+                             "auth required pam_permit.so\n")
+                  .arg(script)
+                  .toUtf8());
+    }
+
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    std::optional<Answer> run(CredentialPrompt &prompt, const char *serviceName = service)
+    {
+        PamOwnerCheck check({.service = QString::fromLatin1(serviceName),
+                             .configurationFolder = folder.path(),
+                             .user = QStringLiteral("ada")});
+        QObject context;
+        std::optional<Answer> answer;
+        check.check(prompt, &context, [&answer](Answer given) { answer = given; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10'000));
+        return answer;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(PamOwnerCheckTest, RightPasswordIsGranted)
+{
+    TypingPrompt prompt(QStringLiteral("right horse"));
+    EXPECT_EQ(run(prompt), Answer::Granted);
+    ASSERT_EQ(prompt.questions.size(), 1);
+    EXPECT_FALSE(prompt.questions.first().echo);
+    EXPECT_GE(prompt.closed, 1);
+}
+
+TEST_F(PamOwnerCheckTest, WrongPasswordIsDenied)
+{
+    TypingPrompt prompt(QStringLiteral("wrong horse"));
+    EXPECT_EQ(run(prompt), Answer::Denied);
+}
+
+TEST_F(PamOwnerCheckTest, CancelIsDeniedAtOnce)
+{
+    TypingPrompt prompt(std::nullopt);
+    EXPECT_EQ(run(prompt), Answer::Denied);
+}
+
+TEST_F(PamOwnerCheckTest, MissingServiceIsUnavailable)
+{
+    TypingPrompt prompt(QStringLiteral("right horse"));
+    EXPECT_EQ(run(prompt, "no-such-service"), Answer::Unavailable);
+    EXPECT_TRUE(prompt.questions.isEmpty());
+}
+
+TEST_F(PamOwnerCheckTest, AnswerForAGoneContextIsDropped)
+{
+    TypingPrompt prompt(QStringLiteral("right horse"));
+    PamOwnerCheck check({.service = QString::fromLatin1(service),
+                         .configurationFolder = folder.path(),
+                         .user = QStringLiteral("ada")});
+    bool answered = false;
+    {
+        QObject context;
+        check.check(prompt, &context, [&answered](Answer) { answered = true; });
+    }
+    QTest::qWait(300);
+    EXPECT_FALSE(answered);
+}
+
+} // namespace

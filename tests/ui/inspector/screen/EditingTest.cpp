@@ -1,0 +1,159 @@
+#include "InspectorFixture.h"
+#include "InspectorHosts.h"
+#include "ui/inspector/NoteField.h"
+#include "ui/inspector/ShelfMenuButton.h"
+#include "ui/inspector/TagChip.h"
+#include "ui/inspector/TagEditor.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Clip filedClip()
+{
+    Clip clip = clipOf(ClipKind::Text, QStringLiteral("Pick up the parcel"));
+    clip.collection = Collection::Ideas;
+    clip.ruleSite = QStringLiteral("post.example");
+    clip.tags = {QStringLiteral("errands")};
+    clip.note = QStringLiteral("Before noon");
+    return clip;
+}
+
+// An inspector in the library window's setup; the desk and hosts come first.
+class Editing : public testing::Test
+{
+protected:
+    InspectorDesk desk;
+    InspectorHosts hosts;
+    std::unique_ptr<ClipInspector> inspector = desk.inspect(filedClip(), hosts.library());
+
+    void focusOut()
+    {
+        QLineEdit elsewhere;
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+        elsewhere.setFocus();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(Editing, ShelfMenuFilesTheClipAndUndoStopsTheRule)
+{
+    auto *menuButton = inspector->findChild<ShelfMenuButton *>();
+    ASSERT_TRUE(menuButton);
+    EXPECT_EQ(menuButton->accessibleName(), QStringLiteral("Shelf: Ideas. Move to another shelf"));
+    const QList<QAction *> entries = menuButton->menu()->actions();
+    ASSERT_EQ(entries.size(), 9);
+    entries[4]->trigger();
+    EXPECT_EQ(hosts.shelves, (QList<std::optional<Collection>>{Collection::Tools}));
+
+    auto *undo = inspector->findChild<QAbstractButton *>(QStringLiteral("undoRule"));
+    ASSERT_TRUE(undo);
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_EQ(hosts.ruleUndos, 1);
+}
+
+TEST_F(Editing, UserShelfOffersLetDecideAndNoUndo)
+{
+    Clip clip = filedClip();
+    clip.userCollection = Collection::Read;
+    inspector->show(clip, hosts.library());
+    EXPECT_FALSE(inspector->findChild<QAbstractButton *>(QStringLiteral("undoRule")));
+    const QList<QAction *> entries = inspector->findChild<ShelfMenuButton *>()->menu()->actions();
+    ASSERT_EQ(entries.size(), 11);
+    entries.last()->trigger();
+    EXPECT_EQ(hosts.shelves, (QList<std::optional<Collection>>{std::nullopt}));
+}
+
+TEST_F(Editing, TopicsAreAddedByKeysAndRemovedByTheirButton)
+{
+    auto *editor = inspector->findChild<TagEditor *>();
+    ASSERT_TRUE(editor);
+    editor->field()->setFocus();
+    QTest::keyClicks(editor->field(), QStringLiteral("cats"));
+    // The fullwidth comma has no key of its own: it comes as typed text.
+    QTest::sendKeyEvent(QTest::Click, editor->field(), Qt::Key_unknown, QStringLiteral("\uFF0C"),
+                        Qt::NoModifier);
+    QTest::keyClicks(editor->field(), QStringLiteral(" dogs, errands"));
+    QTest::keyClick(editor->field(), Qt::Key_Return);
+    const QStringList expected{QStringLiteral("errands"), QStringLiteral("cats"),
+                               QStringLiteral("dogs")};
+    ASSERT_EQ(hosts.tags.size(), 1);
+    EXPECT_EQ(hosts.tags.last(), expected);
+    EXPECT_TRUE(editor->field()->text().isEmpty());
+
+    QList<TagChip *> chips = editor->findChildren<TagChip *>();
+    const auto errands = std::find_if(chips.begin(), chips.end(),
+                                      [](TagChip *chip) { return chip->tag() == u"errands"; });
+    ASSERT_NE(errands, chips.end());
+    QTest::mouseClick((*errands)->findChild<QAbstractButton *>(), Qt::LeftButton);
+    EXPECT_EQ(hosts.tags.last(), (QStringList{QStringLiteral("cats"), QStringLiteral("dogs")}));
+}
+
+TEST_F(Editing, UnchangedNoteSavesNothingAndReturnSavesAChange)
+{
+    auto *note = inspector->findChild<NoteField *>();
+    ASSERT_TRUE(note);
+    QApplication::setActiveWindow(inspector.get());
+    note->editor()->setFocus();
+    focusOut();
+    EXPECT_TRUE(hosts.notes.isEmpty());
+
+    QApplication::setActiveWindow(inspector.get());
+    note->editor()->setFocus();
+    note->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClick(note->editor(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(note->editor(), QStringLiteral("ring twice"));
+    QTest::keyClick(note->editor(), Qt::Key_Return);
+    EXPECT_EQ(hosts.notes, QStringList{QStringLiteral("Before noon\nring twice")});
+    focusOut();
+    EXPECT_EQ(hosts.notes.size(), 1);
+}
+
+TEST_F(Editing, ReturnInTheNoteIsNotAHostShortcut)
+{
+    int fired = 0;
+    auto *shortcut = new QAction(inspector.get());
+    shortcut->setShortcut(Qt::Key_Return);
+    shortcut->setShortcutContext(Qt::WindowShortcut);
+    inspector->addAction(shortcut);
+    QObject::connect(shortcut, &QAction::triggered, [&fired] { ++fired; });
+    QApplication::setActiveWindow(inspector.get());
+    auto *note = inspector->findChild<NoteField *>();
+    note->editor()->setFocus();
+    QTest::keyClick(note->editor(), Qt::Key_Return);
+    EXPECT_EQ(fired, 0);
+}
+
+TEST_F(Editing, EditorsOutliveAnUpdateOfTheSameClipOnly)
+{
+    auto *note = inspector->findChild<NoteField *>();
+    note->editor()->setPlainText(QStringLiteral("Half typed"));
+    Clip synced = filedClip();
+    synced.note = QStringLiteral("From another device");
+    inspector->show(synced, hosts.library());
+    EXPECT_EQ(inspector->findChild<NoteField *>(), note);
+    EXPECT_EQ(note->text(), QStringLiteral("Half typed"));
+
+    synced.id = QUuid::createUuid();
+    inspector->show(synced, hosts.library());
+    ASSERT_TRUE(inspector->findChild<NoteField *>());
+    EXPECT_EQ(inspector->findChild<NoteField *>()->text(), QStringLiteral("From another device"));
+}
+
+TEST_F(Editing, WithoutEditingNothingIsEditable)
+{
+    inspector->show(filedClip(), InspectorHosts::gallery());
+    EXPECT_FALSE(inspector->findChild<NoteField *>());
+    EXPECT_FALSE(inspector->findChild<TagEditor *>());
+    EXPECT_FALSE(inspector->findChild<ShelfMenuButton *>());
+}
+
+} // namespace

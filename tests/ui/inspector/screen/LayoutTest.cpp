@@ -1,0 +1,163 @@
+#include "InspectorFixture.h"
+#include "InspectorHosts.h"
+#include "ui/inspector/ActionRow.h"
+#include "ui/inspector/CodeBlock.h"
+#include "ui/inspector/InspectorLabel.h"
+#include "ui/inspector/TextBounds.h"
+#include "ui/kit/Theme.h"
+#include "ui/skills/SkillRepoBlock.h"
+
+#include <QAbstractButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString numbered(int count, const QString &lineBreak = QStringLiteral("\n"))
+{
+    QStringList lines;
+    for (int line = 1; line <= count; ++line)
+        lines.append(QStringLiteral("let value%1 = %1;").arg(line));
+    return lines.join(lineBreak);
+}
+
+class Layout : public testing::Test
+{
+protected:
+    InspectorDesk desk;
+    InspectorHosts hosts;
+};
+
+TEST_F(Layout, CodeFoldsPastEighteenLinesAndUnfoldsOnDemand)
+{
+    auto inspector = desk.inspect(clipOf(ClipKind::Code, numbered(19)), hosts.library());
+    auto *code = inspector->findChild<CodeBlock *>();
+    auto *fold = inspector->findChild<QAbstractButton *>(QStringLiteral("fold"));
+    ASSERT_TRUE(code && fold);
+    EXPECT_EQ(code->shownLines(), 18);
+    EXPECT_EQ(fold->text(), QStringLiteral("Show all 19 lines"));
+    QTest::mouseClick(fold, Qt::LeftButton);
+    EXPECT_EQ(code->shownLines(), 19);
+    EXPECT_EQ(fold->text(), QStringLiteral("Show less"));
+
+    // The same clip again keeps the listing open; another clip starts folded.
+    Clip clip = inspector->clip().value();
+    clip.note = QStringLiteral("synced");
+    inspector->show(clip, hosts.library());
+    EXPECT_TRUE(inspector->findChild<CodeBlock *>()->showsAll());
+    clip.id = QUuid::createUuid();
+    inspector->show(clip, hosts.library());
+    EXPECT_FALSE(inspector->findChild<CodeBlock *>()->showsAll());
+}
+
+TEST_F(Layout, CompactCodeStopsAtTenLinesWithoutAControl)
+{
+    auto inspector =
+        desk.inspect(clipOf(ClipKind::Code, numbered(40)), InspectorHosts::quickPanel());
+    EXPECT_EQ(inspector->findChild<CodeBlock *>()->shownLines(), 10);
+    EXPECT_FALSE(inspector->findChild<QAbstractButton *>(QStringLiteral("fold")));
+}
+
+TEST_F(Layout, CarriageReturnsNeitherJoinLinesNorShow)
+{
+    auto inspector =
+        desk.inspect(clipOf(ClipKind::Code, numbered(19, QStringLiteral("\r\n"))), hosts.library());
+    auto *code = inspector->findChild<CodeBlock *>();
+    EXPECT_EQ(code->lines().count(), 19);
+    code->selectAll();
+    EXPECT_FALSE(code->selectedText().contains(u'\r'));
+}
+
+TEST_F(Layout, NarrowActionRowShowsSymbolsAlone)
+{
+    Clip link = clipOf(ClipKind::Url, QStringLiteral("https://example.org/a/long/article"));
+    link.collection = Collection::Read;
+    auto inspector = desk.inspect(link, hosts.library());
+    auto *row = inspector->findChild<ActionRow *>();
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->iconsOnly());
+    inspector->resize(row->narrowForm()->sizeHint().width() + 4, inspector->height());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(row->iconsOnly());
+    inspector->resize(420, inspector->height());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(row->iconsOnly());
+}
+
+TEST_F(Layout, CompactAndDetailsOnlyHaveNoActions)
+{
+    const Clip link = clipOf(ClipKind::Url, QStringLiteral("https://example.org"));
+    ClipInspector::Options compact = hosts.library();
+    compact.compact = true;
+    ClipInspector::Options details = hosts.library();
+    details.detailsOnly = true;
+    for (const ClipInspector::Options &options : {compact, details})
+        EXPECT_FALSE(desk.inspect(link, options)->findChild<ActionRow *>());
+}
+
+TEST_F(Layout, ColourRowsCopyThroughPerform)
+{
+    auto inspector =
+        desk.inspect(clipOf(ClipKind::Color, QStringLiteral("#ff8000")), hosts.library());
+    QAbstractButton *copyRgb = nullptr;
+    for (QAbstractButton *button : inspector->findChildren<QAbstractButton *>()) {
+        if (button->toolTip() == u"Copy RGB")
+            copyRgb = button;
+    }
+    ASSERT_TRUE(copyRgb);
+    QTest::mouseClick(copyRgb, Qt::LeftButton);
+    ASSERT_EQ(hosts.performed.size(), 1);
+    EXPECT_EQ(hosts.performed.first(),
+              ClipVerb::copyText(QStringLiteral("RGB"), QStringLiteral("rgb(255 128 0)")));
+
+    auto readOnly =
+        desk.inspect(clipOf(ClipKind::Color, QStringLiteral("#ff8000")), InspectorHosts::gallery());
+    for (QAbstractButton *button : readOnly->findChildren<QAbstractButton *>())
+        EXPECT_FALSE(button->toolTip().startsWith(u"Copy")) << button->toolTip().toStdString();
+}
+
+TEST_F(Layout, LongTextIsLaidOutOnlyUpToTheBound)
+{
+    QString huge;
+    while (huge.size() < 1'000'000)
+        huge += QStringLiteral("many words in a very long clip ");
+    Clip clip = clipOf(ClipKind::Text, huge);
+    clip.title = QStringLiteral("A long clip");
+    auto inspector = desk.inspect(clip, hosts.library());
+    auto *box = inspector->findChild<InspectorLabel *>(QStringLiteral("textBox"));
+    ASSERT_TRUE(box);
+    EXPECT_LE(box->text().size(), TextBounds::limit + 1);
+    EXPECT_TRUE(box->text().endsWith(u'…'));
+    EXPECT_EQ(box->fullText(), huge.trimmed());
+}
+
+TEST_F(Layout, HeadlineSizeFollowsItsLength)
+{
+    const QString short159 = QStringLiteral("😀") + QString(158, u'a');
+    for (const auto &[text, large] :
+         {std::pair{short159, true}, std::pair{short159 + u'b', false}}) {
+        auto inspector = desk.inspect(clipOf(ClipKind::Text, text), hosts.library());
+        auto *headline = inspector->findChild<InspectorLabel *>(QStringLiteral("headline"));
+        ASSERT_TRUE(headline);
+        EXPECT_EQ(headline->font().pointSizeF() > Theme::font(Theme::TextStyle::Body).pointSizeF(),
+                  large);
+    }
+}
+
+TEST_F(Layout, SkillRepositoryCardOnlyForAnOpenRepositoryClip)
+{
+    Clip clip = clipOf(ClipKind::Url, QStringLiteral("https://github.com/ada/tools"));
+    clip.skillRepo = SkillRepoRef{QStringLiteral("ada"), QStringLiteral("tools")};
+    auto inspector = std::make_unique<ClipInspector>(desk.context);
+    inspector->setSkillsEnvironment({[] { return std::optional<QUrl>(); }, {}});
+    inspector->show(clip, hosts.library());
+    auto *card = inspector->findChild<SkillRepoBlock *>();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->repo(), clip.skillRepo);
+    clip.sensitive = SensitiveReason::ApiKey;
+    inspector->show(clip, hosts.library());
+    EXPECT_FALSE(inspector->findChild<SkillRepoBlock *>());
+}
+
+} // namespace
