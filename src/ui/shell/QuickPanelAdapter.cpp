@@ -8,6 +8,7 @@
 #include "platform/X11FrontWindow.h"
 #include "platform/X11PasteKeyboard.h"
 #include "platform/X11WindowActivator.h"
+#include "ui/inspector/InspectorFactories.h"
 #include "ui/kit/KitContext.h"
 #include "ui/quickpanel/QuickPanelController.h"
 #include "ui/shell/ShellContext.h"
@@ -39,6 +40,7 @@ std::unique_ptr<QuickPanelHost> QuickPanelAdapter::make(ShellContext &context)
         context.kit.clock,
         [grabber] { return grabber->lastPressTime(); },
         [connection = *x11] { return x11CompositorRunning(connection); },
+        InspectorFactories::quickPanelPreview(context.kit),
     };
     adapter->m_controller = std::make_unique<QuickPanelController>(std::move(services));
     return adapter;

@@ -3,6 +3,7 @@
 #include "clips/Clock.h"
 #include "library/LibraryModel.h"
 #include "platform/DesktopFileRevealer.h"
+#include "ui/inspector/InspectorFactories.h"
 #include "ui/kit/KitContext.h"
 #include "ui/kit/KitImages.h"
 #include "ui/kit/ThemeAppearance.h"
@@ -29,6 +30,7 @@ QWidget *makeReader(ShellContext &context, const Clip &clip)
     environment.clock = std::make_shared<SystemClock>();
     environment.opener = &context.opener;
     environment.pictures = &context.kit.images.remote();
+    environment.details = InspectorFactories::readerDetails(context.kit);
     return new ReaderWindow(context.model, clip, std::move(environment));
 }
 
@@ -117,4 +119,7 @@ void registerScreens(ShellRegistry &registry)
     registry.addGalleryEntry(QStringLiteral("skills-manager"), skillsGallery);
     registry.addGalleryEntry(QStringLiteral("skill-import"), skillImportGallery);
     registry.setWindow(QStringLiteral("library"), makeLibrary);
+    registry.addGalleryEntry(QStringLiteral("inspector-digest"), [](ShellContext &context) {
+        return InspectorFactories::digestSample(context.kit);
+    });
 }

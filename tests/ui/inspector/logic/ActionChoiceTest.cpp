@@ -20,6 +20,7 @@ const ClipVerb install = ClipVerb::installSkill({QStringLiteral("ada"), QStringL
 struct ChoiceCase
 {
     const char *name;
+    friend void PrintTo(const ChoiceCase &c, std::ostream *out) { *out << c.name; }
     QList<ClipVerb> candidates;
     ClipVerb lead;
     QList<ClipVerb> others;

@@ -25,6 +25,7 @@ struct Names
 struct DerivedCase
 {
     const char *name;
+    friend void PrintTo(const DerivedCase &c, std::ostream *out) { *out << c.name; }
     ClipKind kind;
     bool secret;
     bool repository;
@@ -86,6 +87,7 @@ TEST(InspectorContentTest, TextEqualToItsTitleUpToWhiteSpaceHasNoTextBox)
 struct HeroCase
 {
     const char *name;
+    friend void PrintTo(const HeroCase &c, std::ostream *out) { *out << c.name; }
     ClipKind kind;
     QString text;
     std::optional<QString> imageURL;

@@ -41,6 +41,7 @@ struct Facts
 struct FactCase
 {
     const char *name;
+    friend void PrintTo(const FactCase &c, std::ostream *out) { *out << c.name; }
     std::function<void(Clip &)> change;
     Fact::Type type;
     std::optional<QString> label;

@@ -14,6 +14,7 @@ namespace {
 struct LineCase
 {
     const char *name;
+    friend void PrintTo(const LineCase &c, std::ostream *out) { *out << c.name; }
     std::function<void(Clip &)> change;
     bool editing;
     Case expected;

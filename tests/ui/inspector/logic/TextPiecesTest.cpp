@@ -19,6 +19,7 @@ QString numbered(int count)
 struct CodeCase
 {
     const char *name;
+    friend void PrintTo(const CodeCase &c, std::ostream *out) { *out << c.name; }
     QString text;
     qsizetype lines;
     bool foldable;
@@ -67,6 +68,7 @@ TEST(CodeLinesTest, FoldLabelCountsEveryLine)
 struct DraftCase
 {
     const char *name;
+    friend void PrintTo(const DraftCase &c, std::ostream *out) { *out << c.name; }
     QString draft;
     QStringList existing;
     QStringList added;

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,8 @@ QImage InspectorGallery::shoot(const QString &name, Appearance appearance,
     }
     sheet.show();
     sheet.grab();
+    // Answers queued by a setup (an owner check) arrive before the picture.
+    QTest::qWait(20);
     QCoreApplication::processEvents();
     sheet.adjustSize();
     const QImage shot = sheet.grab().toImage();

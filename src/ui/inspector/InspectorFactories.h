@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+class LibraryModel;
+class QWidget;
+struct Clip;
+struct KitContext;
+
+// The inspector as each host outside the library window builds it.
+namespace InspectorFactories {
+
+// The quick panel's preview: compact, with neither actions nor edits; a fresh inspector for
+// every clip, so nothing carries over from one showing to the next.
+std::function<QWidget *(const Clip &clip, QWidget *parent)>
+quickPanelPreview(const KitContext &kit);
+// The reader's details: the shelf line, note and facts, editable, following the stored clip.
+std::function<QWidget *(LibraryModel &model, const Clip &clip)>
+readerDetails(const KitContext &kit);
+// The snapshot gallery's picture of a saved page with its digest, 420 wide on paper.
+QWidget *digestSample(const KitContext &kit);
+
+} // namespace InspectorFactories

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "clips/Clip.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class ClipInspector;
+class DatabaseObservation;
+class LibraryModel;
+struct KitContext;
+
+// The details form under an article: the inspector's details-only layout with editing, shown
+// again whenever the stored clip changes.
+class ReaderDetails : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ReaderDetails(const KitContext &kit, LibraryModel &model, const Clip &clip,
+                  QWidget *parent = nullptr);
+    ~ReaderDetails() override;
+
+    ClipInspector *inspector() const { return m_inspector; }
+
+private:
+    void showClip(const Clip &clip);
+
+    LibraryModel &m_model;
+    ClipInspector *m_inspector;
+    std::unique_ptr<DatabaseObservation> m_observation;
+};
