@@ -52,7 +52,10 @@ std::pair<QString, int> InspectorLabel::fit(int width) const
     if (m_middleElided)
         return {metrics.elidedText(m_bounded, Qt::ElideMiddle, width),
                 int(std::ceil(metrics.height()))};
-    QTextLayout layout(m_bounded, font());
+    // QTextLayout breaks lines only at the line separator; the label breaks at line feeds.
+    QString measured = m_bounded;
+    measured.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(measured, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
