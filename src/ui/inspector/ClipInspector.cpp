@@ -139,6 +139,11 @@ void ClipInspector::setOwnerCheck(std::shared_ptr<OwnerCheck> check)
     m_ownerCheck = std::move(check);
 }
 
+void ClipInspector::setUrlOpener(UrlOpener *opener)
+{
+    m_opener = opener;
+}
+
 void ClipInspector::setSkillsEnvironment(SkillRepoBlock::Environment environment)
 {
     m_skillsEnvironment = std::move(environment);

@@ -20,6 +20,7 @@ class FactsGrid;
 class NoteField;
 class QVBoxLayout;
 class RevealPrompt;
+class UrlOpener;
 struct KitContext;
 
 // One clip in detail: its picture, shelf, title, content, actions, note and facts, in the
@@ -58,6 +59,8 @@ public:
 
     // The check a secret's "Reveal" runs; by default the system's, made when first needed.
     void setOwnerCheck(std::shared_ptr<OwnerCheck> check);
+    // Where links the inspector opens itself go; without one they are not opened.
+    void setUrlOpener(UrlOpener *opener);
     // Where the skills repository card asks the server; by default the configured server.
     void setSkillsEnvironment(SkillRepoBlock::Environment environment);
 
@@ -105,6 +108,7 @@ private:
     std::unique_ptr<RevealPrompt> m_prompt;
     std::unique_ptr<QObject> m_checkContext;
     std::optional<SkillRepoBlock::Environment> m_skillsEnvironment;
+    UrlOpener *m_opener = nullptr;
     QVBoxLayout *m_column;
     // Kept across updates of the same clip.
     QPointer<NoteField> m_note;
