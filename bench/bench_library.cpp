@@ -234,14 +234,19 @@ void copyToRow(benchmark::State &state, int copies)
     OpenLibrary library(int(state.range(0)));
     MainThreadTally tally;
     int round = 0;
+    QDateTime copiedAt = QDateTime::currentDateTimeUtc();
     for (auto _ : state) {
         const QString stamp =
             QString::number(QDateTime::currentMSecsSinceEpoch()) + u'-' + QString::number(round++);
+        // Each copy at a millisecond of its own, as copies made by hand are: the lists order
+        // by time, so copies within one millisecond may come in any order.
+        copiedAt = std::max(QDateTime::currentDateTimeUtc(), copiedAt.addMSecs(1));
         tally.start();
         QString last;
         for (int index = 0; index < copies; ++index) {
             last = u"copy %1 of run %2"_qs.arg(index).arg(stamp);
-            library.model.takeCopy(CopyEvent{.text = last, .at = QDateTime::currentDateTimeUtc()});
+            library.model.takeCopy(CopyEvent{.text = last, .at = copiedAt});
+            copiedAt = copiedAt.addMSecs(1);
         }
         tally.handedOver();
         const QString hash = ContentHash::ofText(last);

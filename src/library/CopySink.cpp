@@ -31,3 +31,8 @@ void CopySink::take(const CopyEvent &event)
         },
         Qt::QueuedConnection);
 }
+
+void CopySink::run(std::function<void()> job)
+{
+    QMetaObject::invokeMethod(m_worker, std::move(job), Qt::QueuedConnection);
+}

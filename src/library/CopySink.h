@@ -27,6 +27,8 @@ public:
 
     // Queues the copy and returns at once. Any thread.
     void take(const CopyEvent &event);
+    // Queues other work on the copies' worker, behind the copies already taken. Any thread.
+    void run(std::function<void()> job);
     // The worker's thread.
     const QThread *workerThread() const { return &m_thread; }
 

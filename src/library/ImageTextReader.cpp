@@ -10,11 +10,12 @@
 #include <QUrl>
 
 ImageTextReader::ImageTextReader(LibraryStore &store, std::shared_ptr<TextRecognizer> recognizer,
-                                 std::function<void()> nudge, QObject *parent)
+                                 std::function<void()> nudge, Writer writer, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_recognizer(std::move(recognizer))
     , m_nudge(std::move(nudge))
+    , m_writer(std::move(writer))
 {}
 
 Task<void> ImageTextReader::read(Clip clip)
@@ -23,8 +24,10 @@ Task<void> ImageTextReader::read(Clip clip)
         co_return;
     // Pictures that exist only on the server wait until they are downloaded.
     const QUrl url(*clip.imageURL, QUrl::StrictMode);
-    if (!url.isValid() || !url.isLocalFile() || !m_recognizer)
+    // A picture copied again before its text is written is read once.
+    if (!url.isValid() || !url.isLocalFile() || !m_recognizer || m_reading.contains(clip.id))
         co_return;
+    m_reading.insert(clip.id);
     const QPointer<ImageTextReader> self(this);
     QString recognised;
     try {
@@ -33,18 +36,28 @@ Task<void> ImageTextReader::read(Clip clip)
         // Nothing read is empty text: the picture is marked read all the same.
         qCWarning(Log::classify, "image text failed: %s", error.what());
     }
-    if (self)
-        storeText(clip, recognised);
+    if (!self)
+        co_return;
+    // The write may wait for a large copy's commit, so it goes where the copies are written.
+    if (!m_writer) {
+        storeText(clip.id, recognised);
+        m_reading.remove(clip.id);
+        co_return;
+    }
+    m_writer([this, id = clip.id, recognised] {
+        storeText(id, recognised);
+        QMetaObject::invokeMethod(this, [this, id] { m_reading.remove(id); });
+    });
 }
 
-void ImageTextReader::storeText(const Clip &clip, QString recognised)
+void ImageTextReader::storeText(const QUuid &clipId, QString recognised) const
 {
     recognised = ImageText::capped(recognised);
     const std::optional<SensitiveReason> secret =
         recognised.isEmpty() ? std::nullopt : SensitiveDetector::detect(recognised, {});
     const bool fileable = ImageText::characterCount(recognised) > ImageText::fileableAfter;
     logged("update", [&] {
-        m_store.update(clip.id, [&](Clip &stored) {
+        m_store.update(clipId, [&](Clip &stored) {
             stored.text = ImageText::annotated(stored.text, recognised);
             // A secret drawn in a picture makes the clip secret: it stays on this computer
             // and is purged like every secret.

@@ -4,6 +4,8 @@
 #include "sync/Task.h"
 
 #include <QObject>
+#include <QSet>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -20,9 +22,13 @@ class ImageTextReader : public QObject
 public:
     static constexpr int pendingLimit = 20;
 
-    // recognizer may be null: pictures then wait. nudge wakes sync.
+    // Runs a store write somewhere; by default at once, on the calling thread.
+    using Writer = std::function<void(std::function<void()>)>;
+
+    // recognizer may be null: pictures then wait. nudge wakes sync; it and the store must
+    // be safe to use on the writer's thread.
     ImageTextReader(LibraryStore &store, std::shared_ptr<TextRecognizer> recognizer,
-                    std::function<void()> nudge, QObject *parent = nullptr);
+                    std::function<void()> nudge, Writer writer = {}, QObject *parent = nullptr);
 
     Task<void> read(Clip clip);
     // The pictures still waiting for their text, newest first, one after the other.
@@ -30,9 +36,12 @@ public:
 
 private:
     Task<void> readPendingNow();
-    void storeText(const Clip &clip, QString recognised);
+    void storeText(const QUuid &clipId, QString recognised) const;
 
     LibraryStore &m_store;
     std::shared_ptr<TextRecognizer> m_recognizer;
     std::function<void()> m_nudge;
+    Writer m_writer;
+    // Pictures being read or waiting for their text to be written; main thread only.
+    QSet<QUuid> m_reading;
 };

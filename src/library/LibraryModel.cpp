@@ -34,7 +34,9 @@ LibraryModel::LibraryModel(LibraryStore &store, const std::optional<QUrl> &apiBa
     , m_sync(engine(m_engineClient.get(), store, m_environment.syncClock))
     , m_edits(store, m_images, m_sync.get(), m_environment.clock)
     , m_lists(store, m_environment.settings, m_environment.clock, m_environment.calendar)
-    , m_imageText(store, m_environment.recognizer, [this] { m_edits.nudge(); })
+    , m_imageText(
+          store, m_environment.recognizer, [this] { m_edits.nudge(); },
+          [this](std::function<void()> job) { m_copySink.run(std::move(job)); })
     , m_syncState(m_sync.get(), m_environment.clock,
                   [this](const QList<InstallRequest> &requests) { setInstallRequests(requests); })
     , m_installs([this] { return api(); })

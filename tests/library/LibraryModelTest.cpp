@@ -38,9 +38,12 @@ protected:
         const QByteArray png = pictureBytes(seed);
         recognizer->texts.insert(ContentHash::ofData(png), recognised);
         m().ingest(imageCopy(png));
-        const std::optional<Clip> clip = stored(ContentHash::ofData(png));
-        EXPECT_TRUE(clip);
-        return clip.value_or(Clip{});
+        // The text read is written behind the copies, off this thread.
+        EXPECT_TRUE(eventually([&] {
+            const std::optional<Clip> clip = stored(ContentHash::ofData(png));
+            return clip && ImageText::hasBeenRead(clip->text);
+        }));
+        return stored(ContentHash::ofData(png)).value_or(Clip{});
     }
 
     bool listShows(const QString &text)

@@ -209,8 +209,20 @@ TEST(CopySinkTest, WorkRunsOnItsWorkerInArrivalOrderAndReportsBackOnTheOwnerThre
     for (int index = 0; index < 50; ++index) {
         taken.append(QString::number(index));
         sink.take(CopyEvent{.text = taken.last()});
+        if (index == 24) {
+            // Other work, such as a picture's text, waits behind the copies taken before it.
+            taken.append(u"job"_s);
+            sink.run([&] {
+                QMutexLocker lock(&mutex);
+                order.append(u"job"_s);
+                workThreads.append(QThread::currentThread());
+            });
+        }
     }
-    ASSERT_TRUE(eventually([&] { return reportThreads.size() == 50; }));
+    ASSERT_TRUE(eventually([&] {
+        QMutexLocker lock(&mutex);
+        return reportThreads.size() == 50 && order.size() == 51;
+    }));
     QMutexLocker lock(&mutex);
     EXPECT_EQ(order, taken);
     for (QThread *thread : workThreads)
