@@ -41,7 +41,7 @@ ClipCard::ClipCard(const KitContext &kit, QString imagesFolder, QWidget *parent,
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_pulse->setActive(false);
     m_liftAnimation->setEasingCurve(springCurve<Theme::Motion::lift>());
-    m_liftAnimation->setDuration(Theme::Motion::lift.durationMs());
+    m_liftAnimation->setDuration(springDurationMs<Theme::Motion::lift>());
     connect(m_liftAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { showLift(value.toReal()); });
     connect(&m_kit.images.thumbnails(), &Thumbnail::loaded, this, [this](const QUrl &file) {

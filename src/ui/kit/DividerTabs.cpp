@@ -180,7 +180,7 @@ DividerTabs::DividerTabs(qreal height, qreal fontSize, QWidget *parent)
     m_scroll->setWidget(m_row);
     m_rule->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_scrollAnimation->setEasingCurve(springCurve<Theme::Motion::settle>());
-    m_scrollAnimation->setDuration(Theme::Motion::settle.durationMs());
+    m_scrollAnimation->setDuration(springDurationMs<Theme::Motion::settle>());
     connect(m_leadingArrow, &QAbstractButton::clicked, this, [this] { scrollToEdge(true); });
     connect(m_trailingArrow, &QAbstractButton::clicked, this, [this] { scrollToEdge(false); });
     // Each arrow shows only while there is more to see on its side.

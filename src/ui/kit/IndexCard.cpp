@@ -60,7 +60,7 @@ IndexCard::IndexCard(QWidget *parent, BreathingTicker *ticker)
                    m_pulse ? m_pulse->opacity() : 1);
     });
     m_liftAnimation->setEasingCurve(springCurve<Theme::Motion::lift>());
-    m_liftAnimation->setDuration(Theme::Motion::lift.durationMs());
+    m_liftAnimation->setDuration(springDurationMs<Theme::Motion::lift>());
     connect(m_liftAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { showLift(value.toReal()); });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);

@@ -28,5 +28,13 @@ template<const Spring &spring> QEasingCurve springCurve()
     return curve;
 }
 
+// The spring's settling time in milliseconds, worked out once: finding it steps through the
+// whole motion, and every card or tab made asks for it.
+template<const Spring &spring> int springDurationMs()
+{
+    static const int duration = spring.durationMs();
+    return duration;
+}
+
 // The desktop's ease-in-out: the cubic Bézier (0.42, 0, 0.58, 1).
 QEasingCurve easeInOut();
