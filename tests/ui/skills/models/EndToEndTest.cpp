@@ -74,7 +74,7 @@ TEST_F(SkillsEndToEnd, InstallListUpdateToTheNewVersionAndUninstall)
         EXPECT_EQ(sheet->status(), "Installed 2 skills for 2 tools.");
         EXPECT_TRUE(sheet->completeForEveryTool());
     }
-    library().installSheetClosed();
+    library().installSheetClosed(true);
     ASSERT_TRUE(eventually([&] { return checks.size() == 1; }));
     EXPECT_TRUE(library().skillUpdates().isEmpty());
     EXPECT_EQ(homeListing(),

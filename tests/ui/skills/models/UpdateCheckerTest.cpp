@@ -85,7 +85,7 @@ TEST_F(UpdateChecker, ClosingTheInstallSheetChecksAtOnce)
     const auto running = checker(serverBase());
     QSignalSpy checks(running.get(), &SkillUpdateChecker::checked);
     running->start(library(serverBase()));
-    library().installSheetClosed();
+    library().installSheetClosed(true);
     ASSERT_TRUE(eventually([&] { return checks.size() == 1; }));
     EXPECT_EQ(updateNames(), QStringList{"pdf"});
 }
@@ -106,7 +106,7 @@ TEST_F(UpdateChecker, WithoutGitHubSkillsTheListEmptiesWithoutAsking)
     QSignalSpy checks(running.get(), &SkillUpdateChecker::checked);
     running->start(library(deadAddress()));
     library().setSkillUpdates({{"old", owner, repo, "skills/old"}});
-    library().installSheetClosed();
+    library().installSheetClosed(true);
     ASSERT_TRUE(eventually([&] { return checks.size() == 1; }));
     EXPECT_TRUE(library().skillUpdates().isEmpty());
 }
@@ -148,7 +148,7 @@ TEST_F(UpdateChecker, DestroyedWhileWaitingItChecksNoMore)
     running->start(library(serverBase()));
     running.reset();
     clock->advance(20s);
-    library().installSheetClosed();
+    library().installSheetClosed(true);
     for (int turn = 0; turn < 20; ++turn)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(library().skillUpdates().isEmpty());
