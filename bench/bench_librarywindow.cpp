@@ -81,7 +81,7 @@ Clip libraryClip(std::mt19937 &random, int index, const QDateTime &now)
         break;
     case 2:
         clip.kind = ClipKind::Color;
-        clip.text = u"#%1"_s.arg(int(random() % 0xFFFFFF), 6, 16, u'0').toUpper();
+        clip.text = u"#%1"_s.arg(int(random() % 0xFFFFFF), 6, 16, QLatin1Char('0')).toUpper();
         break;
     case 3:
         clip.kind = ClipKind::File;
