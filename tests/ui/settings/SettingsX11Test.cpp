@@ -106,7 +106,7 @@ TEST(RunningApplicationsX11Test, HelperWindowsAreOfferedUnderOpenAppsAndOursAreN
             const QList<AppWindow> windows = running.windows();
             return windows.size() == 1 && windows.first().className == u"Notes"_s;
         },
-        30'000))
+        10'000))
         << running.windows().size();
 
     SettingsFixture fixture;
