@@ -124,7 +124,6 @@ void LibraryEdits::setNote(const Clip &clip, const QString &note) const
 
 void LibraryEdits::eraseHistory() const
 {
-    // Clips that stay must keep their pictures.
-    if (logged("erase", [&] { m_store.eraseHistory(); }))
-        m_images.removeAll();
+    logged("erase", [&] { m_store.eraseHistory(); });
+    m_images.removeAll();
 }

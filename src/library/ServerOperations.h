@@ -22,8 +22,7 @@ public:
                      std::function<void()> libraryErased, QObject *parent = nullptr);
 
     Task<void> signOut();
-    // Fails with the engine's error, or SyncError::noToken() without an engine; with
-    // LibraryNotErased when the server deleted the account but the library here stays.
+    // Fails with the engine's error, or SyncError::noToken() without an engine.
     Task<void> deleteAccount();
     // Fails with the error of the session set-up or of the server call.
     Task<void> sendCode(QString email);

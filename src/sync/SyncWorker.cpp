@@ -301,12 +301,6 @@ Task<void> SyncWorker::deleteAccount()
 {
     co_await m_api.deleteAccount();
     m_api.tokens().clear();
-    // The account is gone on the server whatever happens to the library here.
-    try {
-        m_store.eraseAll();
-    } catch (...) {
-        accountChanged();
-        throw;
-    }
+    m_store.eraseAll();
     accountChanged();
 }

@@ -14,11 +14,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <memory>
-#include <sqlite3.h>
 
 // Gives the text the test put down for each picture, by the picture's bytes.
 class FakeRecognizer : public TextRecognizer
@@ -64,20 +61,6 @@ public:
     }
 
     QString imagesFolder() const { return folder.filePath(QStringLiteral("images")); }
-
-    // From now on every delete of a clip fails, as a full or damaged disk would make it.
-    void forbidDeletes() const
-    {
-        sqlite3 *other = nullptr;
-        const QByteArray path = folder.filePath(QStringLiteral("library.sqlite")).toUtf8();
-        ASSERT_EQ(sqlite3_open(path.constData(), &other), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(other,
-                               "CREATE TRIGGER kept BEFORE DELETE ON clip "
-                               "BEGIN SELECT RAISE(ABORT, 'kept'); END",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(other);
-    }
 
     static CopyEvent textCopy(const QString &text)
     {

@@ -53,11 +53,6 @@ void QuickPanelAdapter::install()
     m_controller->install();
 }
 
-bool QuickPanelAdapter::setHotKey(const HotKeyCombo &combo)
-{
-    return m_controller->setHotKey(combo);
-}
-
 void QuickPanelAdapter::show(const QString &query)
 {
     m_controller->show(query);
