@@ -79,11 +79,11 @@ QString codeLines(qsizetype lines)
     return code;
 }
 
-QString megabyteOf(const QString &piece)
+QString megabyteOf(const QString &sample)
 {
     QString text;
     while (text.size() < 1'000'000)
-        text += piece;
+        text += sample;
     return text;
 }
 
