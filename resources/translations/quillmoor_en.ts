@@ -496,4 +496,48 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>AccountTab</name>
+    <message>
+        <source>Sign in to see the same library on your Mac and iPhone. Everything on this device comes with you.</source>
+        <translation>Sign in to see the same library on your computers and iPhone. Everything on this device comes with you.</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralTab</name>
+    <message>
+        <source>Without Accessibility access the clip is put on the clipboard and you press ⌘V yourself.</source>
+        <translation>Without the XTest extension of the X server the clip is put on the clipboard and you press Ctrl+V yourself.</translation>
+    </message>
+    <message>
+        <source>Open Accessibility Settings…</source>
+        <translation>Check Again</translation>
+    </message>
+</context>
+<context>
+    <name>PrivacyTab</name>
+    <message>
+        <source>While one of these apps is in front, Quillmoor doesn't read what you copy, so nothing from it is kept, not even on this Mac. Passwords that password managers mark as hidden are already kept out of your library.</source>
+        <translation>While one of these apps is in front, Quillmoor doesn't read what you copy, so nothing from it is kept, not even on this computer. Passwords that password managers mark as hidden are already kept out of your library.</translation>
+    </message>
+    <message>
+        <source>Password managers on this Mac</source>
+        <translation>Password managers on this computer</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWords</name>
+    <message>
+        <source>Use ⌘, ⌃ or ⌥ with a key.</source>
+        <translation>Use Ctrl, Alt or Super with a key.</translation>
+    </message>
+    <message>
+        <source>This Mac</source>
+        <translation>This Computer</translation>
+    </message>
+    <message>
+        <source>this Mac</source>
+        <translation>this computer</translation>
+    </message>
+</context>
 </TS>

@@ -59,6 +59,19 @@ std::optional<quint32> keysymOf(quint32 keyCode)
     return std::nullopt;
 }
 
+std::optional<quint32> keyCodeOf(quint32 keysym)
+{
+    static const QHash<quint32, quint32> reversed = [] {
+        QHash<quint32, quint32> table;
+        for (auto entry = keysyms().constBegin(); entry != keysyms().constEnd(); ++entry)
+            table.insert(entry.value(), entry.key());
+        return table;
+    }();
+    if (auto found = reversed.constFind(keysym); found != reversed.constEnd())
+        return *found;
+    return std::nullopt;
+}
+
 KeyModifiers modifiersOf(quint32 mask)
 {
     KeyModifiers modifiers;

@@ -124,6 +124,7 @@ void LibraryEdits::setNote(const Clip &clip, const QString &note) const
 
 void LibraryEdits::eraseHistory() const
 {
-    logged("erase", [&] { m_store.eraseHistory(); });
-    m_images.removeAll();
+    // Clips that stay must keep their pictures.
+    if (logged("erase", [&] { m_store.eraseHistory(); }))
+        m_images.removeAll();
 }

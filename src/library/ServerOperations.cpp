@@ -1,7 +1,9 @@
 #include "library/ServerOperations.h"
 
 #include "api/SyncError.h"
+#include "library/LibraryNotErased.h"
 #include "library/SyncState.h"
+#include "store/DatabaseError.h"
 #include "sync/SyncEngine.h"
 
 #include <QPointer>
@@ -30,10 +32,18 @@ Task<void> ServerOperations::deleteAccount()
     if (!m_sync)
         throw SyncError::noToken();
     const QPointer<ServerOperations> self(this);
-    co_await m_sync->deleteAccount();
+    bool erased = true;
+    try {
+        co_await m_sync->deleteAccount();
+    } catch (const DatabaseError &) {
+        // The server deleted the account; only the library on this device is left.
+        erased = false;
+    }
     if (!self)
         co_return;
     m_state.setAccount(std::nullopt);
+    if (!erased)
+        throw LibraryNotErased();
     m_libraryErased();
 }
 

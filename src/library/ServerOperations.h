@@ -22,7 +22,8 @@ public:
                      std::function<void()> libraryErased, QObject *parent = nullptr);
 
     Task<void> signOut();
-    // Fails with the engine's error, or SyncError::noToken() without an engine.
+    // Fails with the engine's error, or SyncError::noToken() without an engine; with
+    // LibraryNotErased when the server deleted the account but the library here stays.
     Task<void> deleteAccount();
     // Fails with the error of the session set-up or of the server call.
     Task<void> sendCode(QString email);

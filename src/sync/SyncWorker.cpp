@@ -301,6 +301,12 @@ Task<void> SyncWorker::deleteAccount()
 {
     co_await m_api.deleteAccount();
     m_api.tokens().clear();
-    m_store.eraseAll();
+    // The account is gone on the server whatever happens to the library here.
+    try {
+        m_store.eraseAll();
+    } catch (...) {
+        accountChanged();
+        throw;
+    }
     accountChanged();
 }

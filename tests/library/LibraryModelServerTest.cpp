@@ -1,6 +1,7 @@
 #include "LibraryTestSupport.h"
 #include "clips/CrashReporter.h"
 #include "library/ImageText.h"
+#include "library/LibraryNotErased.h"
 
 #include <QDirIterator>
 
@@ -290,6 +291,18 @@ TEST_F(LibraryModelServerTest, DeletingTheAccountEmptiesTheLibrary)
     EXPECT_FALSE(QDir(library.imagesFolder()).exists());
     EXPECT_EQ(m().account(), std::nullopt);
     EXPECT_TRUE(eventually([&] { return m().clips().isEmpty(); }));
+}
+
+TEST_F(LibraryModelServerTest, AnAccountDeletedWhoseLibraryStaysIsForgottenAndSaysSo)
+{
+    signIn();
+    m().ingest(ModelFixture::imageCopy(QByteArray("\x89PNG\r\n\x1a\nkept")));
+    ASSERT_TRUE(eventually([&] { return !m().clips().isEmpty(); }));
+    library.forbidDeletes();
+    EXPECT_THROW(settled(m().deleteAccount().future()), LibraryNotErased);
+    EXPECT_EQ(m().account(), std::nullopt);
+    EXPECT_TRUE(QDir(library.imagesFolder()).exists());
+    EXPECT_EQ(library.store->exportable().size(), 1);
 }
 
 TEST_F(LibraryModelServerTest, AModelDestroyedWhileItsServerCallsWaitIsLeftAlone)

@@ -372,6 +372,17 @@ TEST_F(LibraryModelTest, ErasingRemovesEveryClipAndPicture)
     EXPECT_TRUE(QDir(imagesFolder()).exists());
 }
 
+TEST_F(LibraryModelTest, AnEraseTheStoreRefusesKeepsEveryPicture)
+{
+    ingestPicture("kept", u"words"_s);
+    ASSERT_TRUE(eventually([&] { return m().clips().size() == 1; }));
+    forbidDeletes();
+    m().eraseHistory();
+    EXPECT_TRUE(QDir(imagesFolder()).exists());
+    EXPECT_FALSE(QDir(imagesFolder()).isEmpty());
+    EXPECT_EQ(store->exportable().size(), 1);
+}
+
 TEST(LibraryScopeTest, EqualityHashingAndTitles)
 {
     EXPECT_NE(LibraryScope::shelf(Collection::Read), LibraryScope::all());

@@ -14,8 +14,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <memory>
+#include <sqlite3.h>
 
 // Gives the text the test put down for each picture, by the picture's bytes.
 class FakeRecognizer : public TextRecognizer
@@ -61,6 +64,22 @@ public:
     }
 
     QString imagesFolder() const { return folder.filePath(QStringLiteral("images")); }
+
+    // From now on every delete of a clip fails, as a full or damaged disk would make it.
+    void forbidDeletes() const
+    {
+        sqlite3 *other = nullptr;
+        const QByteArray path = folder.filePath(QStringLiteral("library.sqlite")).toUtf8();
+        ASSERT_EQ(sqlite3_open(path.constData(), &other), SQLITE_OK);
+        // The library's own writers (picture text, sync) may hold the file a moment.
+        sqlite3_busy_timeout(other, 10000);
+        EXPECT_EQ(sqlite3_exec(other,
+                               "CREATE TRIGGER kept BEFORE DELETE ON clip "
+                               "BEGIN SELECT RAISE(ABORT, 'kept'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+    }
 
     static CopyEvent textCopy(const QString &text)
     {

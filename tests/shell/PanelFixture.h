@@ -35,6 +35,7 @@ public:
     void install() override {}
     void show(const QString &query) override { shown.append(query); }
     void showCopied(const QString &text) override { copied.append(text); }
+    bool setHotKey(const HotKeyCombo &) override { return false; }
     void selfTestEscape(LogLine, std::function<void()> done) override { done(); }
 };
 

@@ -236,6 +236,8 @@ void ClipMacApp::startShell()
                      m_keyGrabber.get(), nullptr, [this](const QString &name) { openWindow(name); },
                      [this](const QUuid &clip) { m_windows->openReader(clip); }});
     m_context->clipboard = m_clipboard.get();
+    if (m_updates->enabled())
+        m_context->checkForUpdates = [this] { checkForUpdates(); };
     registerScreens(m_registry);
     m_windows =
         std::make_unique<SceneWindows>(m_registry, *m_context, [this] { return makeMenuBar(); });

@@ -53,6 +53,11 @@ void QuickPanelAdapter::install()
     m_controller->install();
 }
 
+bool QuickPanelAdapter::setHotKey(const HotKeyCombo &combo)
+{
+    return m_controller->setHotKey(combo);
+}
+
 void QuickPanelAdapter::show(const QString &query)
 {
     m_controller->show(query);

@@ -22,6 +22,7 @@ public:
 
     void install() override;
     void show(const QString &query) override;
+    bool setHotKey(const HotKeyCombo &combo) override;
     void showCopied(const QString &text) override;
     void selfTestEscape(LogLine log, std::function<void()> done) override;
     void whenShown(QObject *receiver, std::function<void()> action) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/HotKeyCombo.h"
+
 #include <QString>
 
 #include <functional>
@@ -18,6 +20,9 @@ public:
     // Registers the global hot key; a refused grab is logged, not reported.
     virtual void install() = 0;
     virtual void show(const QString &query) = 0;
+    // Replaces the hot key and stores it; false, with the previous one registered again,
+    // when it is not usable or the system refuses it.
+    virtual bool setHotKey(const HotKeyCombo &combo) = 0;
     // The short notice beside the pointer after a copy.
     virtual void showCopied(const QString &text) = 0;
     // Opens the panel, presses Escape twice, reports three lines, then calls done.

@@ -12,6 +12,7 @@
 #include "ui/reader/ReaderWindow.h"
 #include "ui/shell/QuickPanelAdapter.h"
 #include "ui/shell/ScreenSources.h"
+#include "ui/shell/SettingsScreens.h"
 #include "ui/shell/ShellContext.h"
 #include "ui/shell/ShellRegistry.h"
 #include "ui/skills/SkillImportSheet.h"
@@ -19,6 +20,8 @@
 #include "ui/skills/models/SkillImporter.h"
 
 #include <QSettings>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -122,4 +125,13 @@ void registerScreens(ShellRegistry &registry)
     registry.addGalleryEntry(QStringLiteral("inspector-digest"), [](ShellContext &context) {
         return InspectorFactories::digestSample(context.kit);
     });
+    registry.addSettingsTab({QObject::tr("General"), u"gearshape"_s, SettingsScreens::general});
+    registry.addSettingsTab(
+        {QObject::tr("Account"), u"person.crop.circle"_s, SettingsScreens::account});
+    registry.addSettingsTab({QObject::tr("Library"), u"tray.full"_s, SettingsScreens::library});
+    registry.addSettingsTab({QObject::tr("Privacy"), u"hand.raised"_s, SettingsScreens::privacy});
+    registry.setWindow(u"settings"_s, SettingsScreens::window(registry));
+    registry.addGalleryEntry(u"general-settings"_s, SettingsScreens::general);
+    registry.addGalleryEntry(u"account"_s, SettingsScreens::account);
+    registry.addGalleryEntry(u"library-settings"_s, SettingsScreens::library);
 }

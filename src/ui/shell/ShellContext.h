@@ -38,4 +38,6 @@ struct ShellContext
     std::function<void(const QUuid &clip)> openReader;
     // The system clipboard, which capture reads and pastes write.
     Clipboard *clipboard = nullptr;
+    // Asks the update feed now and tells the answer; empty when no feed is configured.
+    std::function<void()> checkForUpdates;
 };

@@ -29,6 +29,26 @@ void TrayQuickPanel::install()
     }
 }
 
+bool TrayQuickPanel::setHotKey(const HotKeyCombo &combo)
+{
+    if (!m_grabber || !combo.isUsable())
+        return false;
+    const QVariant stored = m_settings.value(HotKeyCombo::defaultsKey);
+    const HotKeyCombo previous = HotKeyCombo::storedOrDefault(
+        stored.isValid() ? std::optional(stored.toString()) : std::nullopt);
+    m_hotKey.reset();
+    m_hotKey = std::make_unique<HotKey>(combo, m_togglePanel, *m_grabber);
+    if (!m_hotKey->isRegistered()) {
+        m_hotKey = std::make_unique<HotKey>(previous, m_togglePanel, *m_grabber);
+        return false;
+    }
+    if (combo == HotKeyCombo::commandShiftV())
+        m_settings.remove(HotKeyCombo::defaultsKey);
+    else
+        m_settings.setValue(HotKeyCombo::defaultsKey, combo.stored());
+    return true;
+}
+
 void TrayQuickPanel::show(const QString &)
 {
     m_togglePanel();

@@ -1,0 +1,129 @@
+#include "ui/settings/AccountTab.h"
+
+#include "library/LibraryModel.h"
+#include "ui/kit/Theme.h"
+#include "ui/settings/AccountDeletion.h"
+#include "ui/settings/FormText.h"
+#include "ui/settings/SettingsForm.h"
+#include "ui/settings/SettingsSection.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AccountTab::AccountTab(LibraryModel &model, SignInMaker signIn, QWidget *parent)
+    : QWidget(parent)
+    , confirm(&AccountTab::askToDelete)
+    , m_model(model)
+    , m_makeSignIn(std::move(signIn))
+    , m_deletion(new AccountDeletion([&model] { return model.deleteAccount(); }, this))
+    , m_section(new SettingsSection)
+{
+    auto *form = new SettingsForm(this);
+    form->addSection(m_section);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form);
+    connect(&m_model, &LibraryModel::accountChanged, this, &AccountTab::rebuild);
+    connect(m_deletion, &AccountDeletion::changed, this, &AccountTab::showDeletion);
+    rebuild();
+}
+
+// The section is built anew only when the layout changes, so a sign-in form keeps what
+// was typed while the account around it is refreshed.
+void AccountTab::rebuild()
+{
+    const bool signedIn = AccountDeletion::signedIn(m_model.account());
+    if (m_built && signedIn == m_showsSignedIn) {
+        if (signedIn)
+            signedInRows();
+        return;
+    }
+    m_built = true;
+    m_showsSignedIn = signedIn;
+    if (signedIn) {
+        signedInRows();
+        return;
+    }
+    m_section->clearRows();
+    m_signOut = m_delete = nullptr;
+    m_error = nullptr;
+    m_signIn = nullptr;
+    m_section->setHeader(tr("Sign in"));
+    if (m_makeSignIn) {
+        m_signIn = m_makeSignIn();
+        m_section->addRow(m_signIn);
+    }
+    m_section->setFooter(tr("Sign in to see the same library on your Mac and iPhone. Everything "
+                            "on this device comes with you."));
+}
+
+void AccountTab::signedInRows()
+{
+    m_section->clearRows();
+    m_signIn = nullptr;
+    m_section->setHeader(tr("Account"));
+    const std::optional<QString> email =
+        m_model.account() ? m_model.account()->email : std::nullopt;
+    auto *address = new FormText(email.value_or(QString()), Theme::font(Theme::TextStyle::Body),
+                                 Theme::secondary);
+    address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_section->addLabelledRow(tr("Signed in as"), address);
+
+    auto *buttons = new QWidget;
+    auto *row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_signOut = new QPushButton(tr("Sign Out"));
+    connect(m_signOut, &QPushButton::clicked, this, [this] { m_model.signOut(); });
+    m_delete = new QPushButton(tr("Delete Account…"));
+    QPalette destructive = m_delete->palette();
+    destructive.setColor(QPalette::ButtonText, Theme::Platform::red.resolve(this));
+    m_delete->setPalette(destructive);
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        if (confirm(this))
+            m_deletion->start();
+    });
+    row->addWidget(m_signOut);
+    row->addStretch(1);
+    row->addWidget(m_delete);
+    m_section->addRow(buttons);
+
+    m_error = new FormText(QString(), Theme::font(Theme::TextStyle::Callout), Theme::Platform::red);
+    m_error->setWordWrap(true);
+    m_section->addRow(m_error);
+    m_section->setFooter(tr("Deleting removes your account, every clip on our servers and the "
+                            "library on this device."));
+    showDeletion();
+}
+
+void AccountTab::showDeletion()
+{
+    if (m_delete)
+        m_delete->setEnabled(!m_deletion->isBusy());
+    if (m_error) {
+        m_error->setText(m_deletion->error());
+        m_error->setVisible(!m_deletion->error().isEmpty());
+    }
+    // A deletion that failed after the account went shows its message where the form is.
+    if (!m_showsSignedIn && !m_deletion->error().isEmpty()) {
+        auto *note = new FormText(m_deletion->error(), Theme::font(Theme::TextStyle::Callout),
+                                  Theme::Platform::red);
+        note->setWordWrap(true);
+        m_section->addRow(note);
+    }
+}
+
+bool AccountTab::askToDelete(QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Warning, tr("Delete your Quillmoor account?"),
+                    tr("Delete your Quillmoor account?"), QMessageBox::Cancel, parent);
+    box.setInformativeText(tr("This removes every clip from our servers and from this device. "
+                              "It cannot be undone. Your other devices sign out."));
+    QPushButton *erase =
+        box.addButton(tr("Delete account and all clips"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == erase;
+}

@@ -1,0 +1,67 @@
+#include "ui/settings/LibraryTab.h"
+
+#include "library/LibraryModel.h"
+#include "ui/kit/Theme.h"
+#include "ui/settings/AccountDeletion.h"
+#include "ui/settings/ExportSection.h"
+#include "ui/settings/SettingsForm.h"
+#include "ui/settings/SettingsSection.h"
+#include "ui/settings/SettingsWords.h"
+#include "ui/settings/SiteRulesSection.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+LibraryTab::LibraryTab(LibraryModel &model, SaveDialog &saveDialog, Clock &clock, QWidget *parent)
+    : QWidget(parent)
+    , confirm(&LibraryTab::askToErase)
+    , m_model(model)
+    , m_rules(new SiteRulesSection(model))
+    , m_export(new ExportSection(model.store(), saveDialog, clock, this))
+    , m_erase(new SettingsSection)
+    , m_eraseButton(new QPushButton(SettingsWords::eraseButton()))
+{
+    QPalette due = m_eraseButton->palette();
+    due.setColor(QPalette::ButtonText, Theme::due.resolve(this));
+    m_eraseButton->setPalette(due);
+    auto *row = new QWidget;
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->addWidget(m_eraseButton);
+    rowLayout->addStretch(1);
+    m_erase->addRow(row);
+    connect(m_eraseButton, &QPushButton::clicked, this, [this] {
+        if (confirm(this, AccountDeletion::signedIn(m_model.account())))
+            m_model.eraseHistory();
+    });
+
+    auto *form = new SettingsForm(this);
+    form->addSection(m_rules);
+    form->addSection(m_export->section());
+    form->addSection(m_erase);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form);
+    connect(&m_model, &LibraryModel::accountChanged, this, &LibraryTab::follow);
+    follow();
+}
+
+void LibraryTab::follow()
+{
+    // An anonymous account has filing rules too; only the syncing texts need a sign-in.
+    m_rules->setVisible(m_model.account().has_value());
+    m_erase->setFooter(SettingsWords::eraseFooter(AccountDeletion::signedIn(m_model.account())));
+}
+
+bool LibraryTab::askToErase(QWidget *parent, bool syncs)
+{
+    QMessageBox box(QMessageBox::Warning, SettingsWords::eraseTitle(), SettingsWords::eraseTitle(),
+                    QMessageBox::Cancel, parent);
+    box.setInformativeText(SettingsWords::eraseMessage(syncs));
+    QPushButton *erase = box.addButton(tr("Erase All Clips"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == erase;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class FormText;
+class QVBoxLayout;
+
+// One group of a settings form: an optional header, the rows on a rounded card with a
+// hairline between them, and an optional footer that explains them.
+class SettingsSection : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SettingsSection(const QString &header = QString(), QWidget *parent = nullptr);
+
+    void addRow(QWidget *row);
+    // A row of a label on the left and the control on the right.
+    QWidget *addLabelledRow(const QString &label, QWidget *control);
+    // Removes and deletes every row.
+    void clearRows();
+    void setHeader(const QString &header);
+    void setFooter(const QString &footer);
+
+    FormText *headerText() const { return m_header; }
+    FormText *footerText() const { return m_footer; }
+
+private:
+    class Card;
+
+    FormText *m_header;
+    Card *m_card;
+    FormText *m_footer;
+};

@@ -1,0 +1,64 @@
+#include "ui/settings/SiteRulesSection.h"
+
+#include "clips/ClipEnums.h"
+#include "library/LibraryModel.h"
+#include "present/Vocabulary.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/Theme.h"
+#include "ui/settings/FormText.h"
+#include "ui/settings/PlainToolTip.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+SiteRulesSection::SiteRulesSection(LibraryModel &model, QWidget *parent)
+    : SettingsSection(tr("Your filing rules"), parent)
+    , m_model(model)
+{
+    setFooter(tr("Move two clips from the same site to the same shelf and new ones from that "
+                 "site go there too."));
+    connect(&m_model, &LibraryModel::siteRulesChanged, this, &SiteRulesSection::refresh);
+    refresh();
+}
+
+QString SiteRulesSection::shelfOf(const QString &collection)
+{
+    const std::optional<Collection> shelf = fromRawText<Collection>(collection);
+    return shelf ? shelfName(*shelf) : collection;
+}
+
+void SiteRulesSection::refresh()
+{
+    clearRows();
+    if (m_model.siteRules().isEmpty()) {
+        addRow(new FormText(tr("None yet"), Theme::font(Theme::TextStyle::Body), Theme::secondary));
+        return;
+    }
+    for (const SiteRule &rule : m_model.siteRules()) {
+        auto *row = new QWidget;
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        layout->addWidget(
+            new FormText(rule.site, Theme::font(Theme::TextStyle::Body), Theme::primary), 1);
+        layout->addWidget(new FormText(shelfOf(rule.collection),
+                                       Theme::font(Theme::TextStyle::Body), Theme::secondary));
+        auto *remove = new QToolButton;
+        remove->setAutoRaise(true);
+        remove->setIcon(
+            QIcon(Symbols::pixmap(QStringLiteral("minus.circle"), 16,
+                                  Theme::Platform::red.resolve(this), devicePixelRatioF())));
+        remove->setAccessibleName(tr("Remove the rule for %1").arg(rule.site));
+        remove->setToolTip(plainToolTip(remove->accessibleName()));
+        connect(remove, &QToolButton::clicked, this,
+                [this, rule] { m_model.deleteSiteRule(rule); });
+        layout->addWidget(remove);
+        addRow(row);
+    }
+}
+
+void SiteRulesSection::showEvent(QShowEvent *event)
+{
+    SettingsSection::showEvent(event);
+    m_model.loadSiteRules();
+}

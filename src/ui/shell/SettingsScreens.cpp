@@ -1,0 +1,130 @@
+#include "ui/shell/SettingsScreens.h"
+
+#include "clips/Clock.h"
+#include "library/LibraryModel.h"
+#include "platform/DesktopEntries.h"
+#include "platform/X11Connection.h"
+#include "platform/X11PasteKeyboard.h"
+#include "platform/X11RunningApplications.h"
+#include "platform/XdgLoginItem.h"
+#include "ui/kit/KitContext.h"
+#include "ui/kit/KitImages.h"
+#include "ui/onboarding/SignInForm.h"
+#include "ui/settings/AccountTab.h"
+#include "ui/settings/FileApplicationChooser.h"
+#include "ui/settings/FileSaveDialog.h"
+#include "ui/settings/GeneralTab.h"
+#include "ui/settings/LibraryTab.h"
+#include "ui/settings/PrivacyTab.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/shell/QuickPanelHost.h"
+#include "ui/shell/ScreenSources.h"
+#include "ui/shell/ShellContext.h"
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// No windows to list off X11.
+class NoRunningApplications final : public RunningApplications
+{
+public:
+    QList<AppWindow> windows() const override { return {}; }
+};
+
+// The running applications and the installed ones, kept for as long as the tab.
+class PrivacyDesktop : public QObject
+{
+public:
+    explicit PrivacyDesktop(QObject *parent)
+        : QObject(parent)
+    {
+        if (const std::optional<X11Connection> x11 = X11Connection::ofApplication())
+            running =
+                std::make_unique<X11RunningApplications>(*x11, QCoreApplication::applicationPid());
+        else
+            running = std::make_unique<NoRunningApplications>();
+    }
+
+    std::unique_ptr<RunningApplications> running;
+};
+
+bool canTypeForTheUser()
+{
+    const std::optional<X11Connection> x11 = X11Connection::ofApplication();
+    return x11 && X11PasteKeyboard(*x11).isTrusted();
+}
+
+} // namespace
+
+namespace SettingsScreens {
+
+QWidget *general(ShellContext &context)
+{
+    return new GeneralTab(GeneralTab::Services{
+        .capture = context.capture,
+        .settings = context.settings,
+        .loginItem = std::make_unique<XdgLoginItem>(
+            XdgLoginItem::forThisUser(QProcessEnvironment::systemEnvironment())),
+        .registerHotKey =
+            [&context](const HotKeyCombo &combo) {
+                return context.quickPanel && context.quickPanel->setHotKey(combo);
+            },
+        .keys = KeyPressReader::ofApplication(),
+        .trusted = canTypeForTheUser,
+        .clock = context.kit.clock,
+        .checkForUpdates = context.checkForUpdates,
+    });
+}
+
+QWidget *account(ShellContext &context)
+{
+    return new AccountTab(context.model, [&context] {
+        return new SignInForm(context.model, signInEnvironment(context));
+    });
+}
+
+QWidget *library(ShellContext &context)
+{
+    auto *dialog = new FileSaveDialog;
+    auto *tab = new LibraryTab(context.model, *dialog, context.kit.clock);
+    QObject::connect(tab, &QObject::destroyed, [dialog] { delete dialog; });
+    return tab;
+}
+
+QWidget *privacy(ShellContext &context)
+{
+    const QStringList dirs =
+        DesktopEntries::applicationDirs(QProcessEnvironment::systemEnvironment());
+    auto *desktop = new PrivacyDesktop(nullptr);
+    RunningApplications &running = *desktop->running;
+    AppIconCache &icons = context.kit.images.appIcons();
+    auto *tab = new PrivacyTab(PrivacyTab::Services{
+        .capture = context.capture,
+        .lookup =
+            [dirs, &running] {
+                return AppLookup(DesktopEntries::scan(dirs), running, u"quillmoor"_s);
+            },
+        .chooser = std::make_unique<FileApplicationChooser>(),
+        .applicationDirs = dirs,
+        .icon = [&icons](const QString &id) { return icons.icon(id); },
+    });
+    desktop->setParent(tab);
+    return tab;
+}
+
+ShellRegistry::WindowMaker window(const ShellRegistry &registry)
+{
+    return [&registry](ShellContext &context) -> QWidget * {
+        QList<SettingsWindow::Tab> tabs;
+        for (const ShellRegistry::SettingsTab &tab : registry.settingsTabs())
+            tabs.append(
+                {tab.title, tab.symbol, [&context, make = tab.make] { return make(context); }});
+        return new SettingsWindow(std::move(tabs));
+    };
+}
+
+} // namespace SettingsScreens

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/shell/ShellRegistry.h"
+
+class QWidget;
+struct ShellContext;
+
+// The settings tabs and window as the shell hosts them, each made with the application's
+// own model, capture, quick panel and desktop.
+namespace SettingsScreens {
+
+QWidget *general(ShellContext &context);
+QWidget *account(ShellContext &context);
+QWidget *library(ShellContext &context);
+QWidget *privacy(ShellContext &context);
+
+// The window of every settings tab registered so far.
+ShellRegistry::WindowMaker window(const ShellRegistry &registry);
+
+} // namespace SettingsScreens

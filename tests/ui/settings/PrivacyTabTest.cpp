@@ -1,0 +1,121 @@
+#include "SettingsFixture.h"
+#include "common/QtPrinters.h"
+#include "ui/settings/FormText.h"
+#include "ui/settings/SettingsSection.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class PrivacyTabTest : public testing::Test, public SettingsFixture
+{
+protected:
+    PrivacyTabTest()
+    {
+        QDir().mkpath(applications());
+        install(u"org.keepassxc.KeePassXC"_s, "KeePassXC", "keepassxc");
+        install(u"firefox-esr"_s, "Firefox ESR", "Navigator");
+        running.open = {
+            AppWindow{.id = 1, .instanceName = u"navigator"_s, .className = u"Navigator"_s},
+            AppWindow{.id = 2, .instanceName = u"quillmoor"_s, .className = u"quillmoor"_s}};
+        tab = std::make_unique<PrivacyTab>(privacyServices(applications()));
+        tab->show();
+    }
+
+    QString applications() const { return folder.path() + u"/applications"_s; }
+
+    void install(const QString &id, const char *name, const char *wmClass)
+    {
+        QFile file(applications() + u'/' + id + u".desktop"_s);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=" + QByteArray(name) +
+                   "\nExec=true\nStartupWMClass=" + wmClass + "\n");
+    }
+
+    QStringList menuTexts() const
+    {
+        tab->fillMenu();
+        QStringList texts;
+        for (const QAction *action : tab->menu()->actions())
+            texts.append(action->text().isEmpty() ? u"—"_s : action->text());
+        return texts;
+    }
+
+    QAction *menuItem(const QString &text) const
+    {
+        tab->fillMenu();
+        for (QAction *action : tab->menu()->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+
+    QStringList rowTexts() const
+    {
+        QStringList texts;
+        for (const QLabel *label : tab->section()->findChildren<QLabel *>()) {
+            if (label->isVisibleTo(tab.get()) && !label->text().isEmpty() &&
+                label != tab->section()->headerText() && label != tab->section()->footerText())
+                texts.append(label->text());
+        }
+        return texts;
+    }
+
+    std::unique_ptr<PrivacyTab> tab;
+};
+
+TEST_F(PrivacyTabTest, AnEmptyListSaysEverythingIsKeptAndOffersWhatIsInstalledAndOpen)
+{
+    EXPECT_EQ(rowTexts(), (QStringList{u"No apps are ignored. Everything you copy is kept."_s}));
+    EXPECT_EQ(menuTexts(),
+              (QStringList{u"Password managers on this Mac"_s, u"KeePassXC"_s, u"Open apps"_s,
+                           u"Firefox ESR"_s, u"—"_s, u"Choose from Applications…"_s}));
+}
+
+TEST_F(PrivacyTabTest, AnAddedAppIsListedSavedAndLeavesTheMenu)
+{
+    menuItem(u"KeePassXC"_s)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(rowTexts(), (QStringList{u"KeePassXC"_s, u"org.keepassxc.keepassxc"_s}));
+    EXPECT_TRUE(ExcludedApps::load(settings).excludes(u"org.keepassxc.KeePassXC"_s));
+    EXPECT_EQ(menuTexts(), (QStringList{u"Open apps"_s, u"Firefox ESR"_s, u"—"_s,
+                                        u"Choose from Applications…"_s}));
+
+    QToolButton *remove = nullptr;
+    for (QToolButton *button : tab->section()->findChildren<QToolButton *>()) {
+        if (button->accessibleName() == u"Stop ignoring KeePassXC"_s)
+            remove = button;
+    }
+    ASSERT_TRUE(remove);
+    remove->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(ExcludedApps::load(settings).apps().isEmpty());
+    EXPECT_EQ(rowTexts(), (QStringList{u"No apps are ignored. Everything you copy is kept."_s}));
+}
+
+TEST_F(PrivacyTabTest, TheChooserAddsWhatItPicksAndDropsWhatIsNoApplication)
+{
+    chooser->pick = applications() + u"/firefox-esr.desktop"_s;
+    menuItem(u"Choose from Applications…"_s)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(capture.exclusions().apps(),
+              (QList<ExcludedApp>{{u"firefox-esr"_s, u"Firefox ESR"_s}}));
+
+    chooser->pick = folder.path() + u"/missing.desktop"_s;
+    menuItem(u"Choose from Applications…"_s)->trigger();
+    EXPECT_EQ(capture.exclusions().apps().size(), 1);
+    EXPECT_EQ(chooser->shown, 2);
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+#include "SettingsFixture.h"
+#include "common/QtPrinters.h"
+#include "present/InterfaceWords.h"
+#include "ui/kit/ThemeAppearance.h"
+#include "ui/settings/AccountTab.h"
+#include "ui/settings/LibraryTab.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/settings/ShortcutRecorder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Stands in for the sign-in form, which another part of the program draws.
+QWidget *signInStandIn()
+{
+    auto *form = new QWidget;
+    auto *layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *email = new QLineEdit;
+    email->setPlaceholderText(u"you@example.com"_s);
+    layout->addWidget(email);
+    layout->addWidget(new QPushButton(u"Email me a code"_s));
+    return form;
+}
+
+// Pictures to look at: every tab, signed in and out, and a recording with a problem.
+class SettingsPictures : public testing::TestWithParam<Appearance>, public SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        static QTranslator *const words = installInterfaceWords(*qApp);
+        ASSERT_TRUE(words);
+        appearance->setOverride(GetParam());
+        QDir().mkpath(applications());
+        QFile keepass(applications() + u"/org.keepassxc.KeePassXC.desktop"_s);
+        ASSERT_TRUE(keepass.open(QIODevice::WriteOnly));
+        keepass.write("[Desktop Entry]\nType=Application\nName=KeePassXC\nExec=true\n");
+        keepass.close();
+        window = std::make_unique<SettingsWindow>(QList<SettingsWindow::Tab>{
+            {tr("General"), u"gearshape"_s,
+             [this] { return new GeneralTab(generalServices([] {})); }},
+            {tr("Account"), u"person.crop.circle"_s,
+             [this] { return new AccountTab(model, signInStandIn); }},
+            {tr("Library"), u"tray.full"_s,
+             [this] { return new LibraryTab(model, saveDialog, clock); }},
+            {tr("Privacy"), u"hand.raised"_s,
+             [this] { return new PrivacyTab(privacyServices(applications())); }},
+        });
+        window->show();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        appearance.reset();
+        QApplication::setPalette(startPalette);
+    }
+
+    static QString tr(const char *text) { return QString::fromUtf8(text); }
+    QString applications() const { return folder.path() + u"/applications"_s; }
+
+    void write(const QString &name)
+    {
+        QApplication::processEvents();
+        QTest::qWait(30);
+        QDir().mkpath(QStringLiteral(SETTINGS_PICTURES_DIR));
+        const QString path = QStringLiteral(SETTINGS_PICTURES_DIR "/%1-%2.png")
+                                 .arg(name, GetParam() == Appearance::Dark ? "dark" : "light");
+        EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+    }
+
+    QPalette startPalette = QApplication::palette();
+    std::unique_ptr<ThemeAppearance> appearance =
+        std::make_unique<ThemeAppearance>(nullptr, startPalette);
+    std::unique_ptr<SettingsWindow> window;
+};
+
+TEST_P(SettingsPictures, EveryTab)
+{
+    write(u"general"_s);
+    auto &general = *static_cast<GeneralTab *>(window->tab(0));
+    taken.append({49, 0x800, u"Space"_s});
+    general.recording().start();
+    general.recording().press({49, 0x800, u"Space"_s});
+    general.recording().start();
+    general.recording().press({0, 0x200, u"A"_s});
+    write(u"general-recording-problem"_s);
+    general.recording().stop();
+
+    window->choose(1);
+    write(u"account-signed-out"_s);
+    model.setAccount(AccountInfo{.email = u"ada@example.com"_s, .anonymous = false});
+    write(u"account-signed-in"_s);
+
+    window->choose(2);
+    write(u"library-signed-in"_s);
+    model.setAccount(std::nullopt);
+    write(u"library-signed-out"_s);
+
+    ExcludedApps ignored;
+    ignored.add({u"org.keepassxc.keepassxc"_s, u"KeePassXC"_s});
+    ignored.add({u"com.bitwarden.desktop"_s, u"Bitwarden"_s});
+    capture.setExclusions(ignored);
+    window->choose(3);
+    write(u"privacy"_s);
+    capture.setExclusions(ExcludedApps());
+    write(u"privacy-empty"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, SettingsPictures,
+                         testing::Values(Appearance::Light, Appearance::Dark),
+                         [](const auto &info) {
+                             return std::string(info.param == Appearance::Dark ? "dark" : "light");
+                         });
+
+} // namespace
