@@ -2,6 +2,7 @@
 
 #include "ui/kit/RemoteImageCache.h"
 #include "ui/kit/RemoteImageLoad.h"
+#include "ui/kit/Shapes.h"
 #include "ui/kit/Theme.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -87,8 +88,7 @@ void DocumentObjects::drawObject(QPainter *painter, const QRectF &rect, QTextDoc
         painter->fillRect(rect, format.colorProperty(colorProperty));
         return;
     }
-    QPainterPath clip;
-    clip.addRoundedRect(rect, 8, 8);
+    const QPainterPath clip = Shapes::roundedRect(rect, 8);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);

@@ -6,6 +6,7 @@
 #include "ui/cards/FaceFrame.h"
 #include "ui/cards/FacePicture.h"
 #include "ui/cards/ImageSize.h"
+#include "ui/kit/Shapes.h"
 #include "ui/kit/Symbols.h"
 
 #include <QCoreApplication>
@@ -102,7 +103,7 @@ void paintChip(QPainter &painter, const Record &record, const QRectF &rect, cons
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Theme::ink3.withOpacity(0.18).resolve(theme.appearance), 0.5));
     painter.setBrush(Theme::paper.withOpacity(chipOpacity).resolve(theme.appearance));
-    painter.drawRoundedRect(chip, chipRadius, chipRadius);
+    painter.drawPath(Shapes::roundedRect(chip, chipRadius));
     painter.restore();
     qreal x = chip.left() + chipSide;
     for (qsizetype i = 0; i < parts.size(); ++i) {

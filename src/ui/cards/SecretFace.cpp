@@ -44,9 +44,7 @@ const CardText &mask()
 
 void paintStrip(QPainter &painter, const QRectF &strip, Appearance appearance)
 {
-    QPainterPath shape;
-    shape.addRoundedRect(strip, stripRadius, stripRadius);
-    painter.fillPath(shape, Theme::paper.resolve(appearance));
+    painter.fillPath(Shapes::roundedRect(strip, stripRadius), Theme::paper.resolve(appearance));
     const QColor ink = Theme::ink.resolve(appearance);
     const QRectF lock(strip.left() + stripPadding, strip.center().y() - lockSize / 2, lockSize,
                       lockSize);

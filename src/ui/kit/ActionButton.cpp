@@ -1,5 +1,6 @@
 #include "ui/kit/ActionButton.h"
 
+#include "ui/kit/Shapes.h"
 #include "ui/kit/Theme.h"
 
 #include <QEvent>
@@ -102,11 +103,11 @@ void ActionButton::paintEvent(QPaintEvent *)
                          ? Theme::ink.resolve(appearance)
                          : Theme::ink.withOpacity(mix(ghostRestAlpha, ghostPressedAlpha, m_press))
                                .resolve(appearance));
-    painter.drawRoundedRect(capsule, radius, radius);
+    painter.drawPath(Shapes::roundedRect(capsule, radius));
     if (hasFocus()) {
         painter.setPen(QPen(Theme::accent.withOpacity(0.6).resolve(appearance), 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(capsule.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+        painter.drawPath(Shapes::roundedRect(capsule.adjusted(1, 1, -1, -1), radius - 1));
     }
 
     const QColor foreground =

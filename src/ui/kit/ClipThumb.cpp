@@ -4,6 +4,7 @@
 #include "ui/kit/KitAccessibility.h"
 #include "ui/kit/KitImages.h"
 #include "ui/kit/PictureFill.h"
+#include "ui/kit/Shapes.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
@@ -33,10 +34,7 @@ QRectF centred(const QRectF &square, qreal side)
 
 QPainterPath tileShape(const QRectF &square)
 {
-    QPainterPath shape;
-    const qreal radius = ClipThumb::cornerRadius(square.width());
-    shape.addRoundedRect(square, radius, radius);
-    return shape;
+    return Shapes::roundedRect(square, ClipThumb::cornerRadius(square.width()));
 }
 
 void paintSymbolTile(QPainter &painter, const QRectF &square, const QColor &background,
@@ -82,7 +80,7 @@ void paintSwatch(QPainter &painter, const QRectF &square, const ClipColor &color
     edge.setAlphaF(edge.alphaF() * 0.08f);
     painter.setPen(QPen(edge, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    painter.drawPath(Shapes::roundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
 }
 
 // Scaled to fit, up as well as down: an application may only ship a small icon.

@@ -1,5 +1,6 @@
 #include "ui/kit/DocumentGlyph.h"
 
+#include "ui/kit/Shapes.h"
 #include "ui/kit/Theme.h"
 
 #include <QPainter>
@@ -45,11 +46,11 @@ void DocumentGlyph::paint(QPainter &painter, const QRectF &bounds, const QString
     const qreal half = borderWidth / 2;
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::paper.resolve(appearance));
-    painter.drawRoundedRect(bounds, cornerRadius, cornerRadius);
+    painter.drawPath(Shapes::roundedRect(bounds, cornerRadius));
     painter.setPen(QPen(Theme::ink3.withOpacity(0.35).resolve(appearance), borderWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(bounds.adjusted(half, half, -half, -half), cornerRadius - half,
-                            cornerRadius - half);
+    painter.drawPath(
+        Shapes::roundedRect(bounds.adjusted(half, half, -half, -half), cornerRadius - half));
     // Compared before upper-casing: only the usual lower-case "pdf" takes the warning colour.
     const DynamicColor color = ext == u"pdf" ? Theme::due : Theme::ink2;
     painter.setPen(color.resolve(appearance));

@@ -1,6 +1,7 @@
 #include "ui/kit/EmptySlot.h"
 
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/Shapes.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
@@ -96,14 +97,14 @@ EmptySlot::Geometry EmptySlot::paint(QPainter &painter, const QRectF &available,
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::pressboard.resolve(appearance));
-    painter.drawRoundedRect(parts.panel, cornerRadius, cornerRadius);
+    painter.drawPath(Shapes::roundedRect(parts.panel, cornerRadius));
     QPen dashes(Theme::ink3.withOpacity(0.3).resolve(appearance), 1);
     // Qt counts dashes in line widths: 4 on, 3 off.
     dashes.setDashPattern({4, 3});
     painter.setPen(dashes);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(parts.panel.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5,
-                            cornerRadius - 0.5);
+    painter.drawPath(
+        Shapes::roundedRect(parts.panel.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5));
 
     Symbols::paint(painter, parts.symbol, symbol, Theme::ink3.resolve(appearance));
     painter.setFont(titleFont());

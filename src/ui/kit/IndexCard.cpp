@@ -2,6 +2,7 @@
 
 #include "ui/kit/Breathing.h"
 #include "ui/kit/BreathingTicker.h"
+#include "ui/kit/Shapes.h"
 #include "ui/kit/ShelfCap.h"
 #include "ui/kit/SoftShadow.h"
 #include "ui/kit/Theme.h"
@@ -161,9 +162,7 @@ QRect IndexCard::cardRect() const
 
 QPainterPath IndexCard::outline(const QRectF &card)
 {
-    QPainterPath path;
-    path.addRoundedRect(card, cornerRadius, cornerRadius);
-    return path;
+    return Shapes::roundedRect(card, cornerRadius);
 }
 
 QPainterPath IndexCard::outlineAround(const QWidget *descendant)
@@ -234,8 +233,8 @@ void IndexCard::paintAbove(QPainter &painter, const QRectF &card, const CardTab 
     painter.setOpacity(ring);
     painter.setPen(QPen(Theme::accent.resolve(appearance), ringWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(card.adjusted(half, half, -half, -half), cornerRadius - half,
-                            cornerRadius - half);
+    painter.drawPath(
+        Shapes::roundedRect(card.adjusted(half, half, -half, -half), cornerRadius - half));
     painter.restore();
 }
 

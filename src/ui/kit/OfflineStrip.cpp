@@ -1,5 +1,6 @@
 #include "ui/kit/OfflineStrip.h"
 
+#include "ui/kit/Shapes.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
@@ -58,7 +59,7 @@ void OfflineStrip::paint(QPainter &painter, const QRectF &rect, Appearance appea
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::pressboard.resolve(appearance));
-    painter.drawRoundedRect(rect, cornerRadius, cornerRadius);
+    painter.drawPath(Shapes::roundedRect(rect, cornerRadius));
 
     const QRectF bounds = textBounds(rect.width());
     const qreal middle = rect.center().y();

@@ -1,5 +1,7 @@
 #include "ui/kit/PictureFill.h"
 
+#include "ui/kit/Shapes.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -25,9 +27,7 @@ QImage rounded(const QImage &picture, qreal radius)
     shaped.fill(Qt::transparent);
     QPainter painter(&shaped);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath corners;
-    corners.addRoundedRect(QRectF(shaped.rect()), radius, radius);
-    painter.fillPath(corners, QBrush(picture));
+    painter.fillPath(Shapes::roundedRect(QRectF(shaped.rect()), radius), QBrush(picture));
     return shaped;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/kit/ShelfCap.h"
 
 #include "present/Vocabulary.h"
+#include "ui/kit/Shapes.h"
 #include "ui/kit/Theme.h"
 
 #include <QPainter>
@@ -13,15 +14,8 @@ void paintBar(QPainter &painter, QPointF topLeft, Collection shelf, Appearance a
     constexpr qreal radius = 2;
     const QRectF bar(topLeft, QSizeF(ShelfCap::width, ShelfCap::height));
     // Square on top, rounded below: the top corners hide under the card's edge.
-    QPainterPath path;
-    path.moveTo(bar.topLeft());
-    path.lineTo(bar.topRight());
-    path.lineTo(bar.right(), bar.bottom() - radius);
-    path.quadTo(bar.bottomRight(), QPointF(bar.right() - radius, bar.bottom()));
-    path.lineTo(bar.left() + radius, bar.bottom());
-    path.quadTo(bar.bottomLeft(), QPointF(bar.left(), bar.bottom() - radius));
-    path.closeSubpath();
-    painter.fillPath(path, Theme::pigment(shelf).resolve(appearance));
+    painter.fillPath(Shapes::roundedRect(bar, 0, radius),
+                     Theme::pigment(shelf).resolve(appearance));
 }
 
 void paintDashes(QPainter &painter, QPointF topLeft, Appearance appearance, qreal pulse)

@@ -1,5 +1,7 @@
 #include "ui/kit/SoftShadow.h"
 
+#include "ui/kit/Shapes.h"
+
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -76,7 +78,8 @@ int blurPadding(qreal radius)
 NineSlice makeNineSlice(const SoftShadow &shadow, qreal ratio)
 {
     const int padding = int(std::ceil(blurPadding(shadow.radius) * ratio));
-    const int corner = int(std::ceil(shadow.cornerRadius * ratio));
+    // A continuous corner reaches past its radius along each edge.
+    const int corner = int(std::ceil(Shapes::cornerReach * shadow.cornerRadius * ratio));
     // The shape must be wide enough for its middle to stay untouched by the blur.
     const int border = 2 * padding + corner;
     const int side = 2 * border + 1;
@@ -88,7 +91,7 @@ NineSlice makeNineSlice(const SoftShadow &shadow, qreal ratio)
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
         const QRectF shape(padding, padding, side - 2 * padding, side - 2 * padding);
-        painter.drawRoundedRect(shape, shadow.cornerRadius * ratio, shadow.cornerRadius * ratio);
+        painter.drawPath(Shapes::roundedRect(shape, shadow.cornerRadius * ratio));
     }
     blurAlpha(mask, shadow.radius * ratio / 2);
     QImage colored(side, side, QImage::Format_ARGB32_Premultiplied);
