@@ -1,7 +1,6 @@
 #include "ui/cards/MiniDeck.h"
 
 #include "ui/kit/Shapes.h"
-#include "ui/kit/SoftShadow.h"
 #include "ui/kit/Theme.h"
 
 #include <QPainter>
@@ -20,6 +19,19 @@ struct Placement
 // Back to front.
 constexpr Placement placements[] = {{{16, 0}, 0.7}, {{8, 11}, 0.85}, {{0, 22}, 1}};
 
+// The cards' shadow is black at 22 % blurred by 0.4 pt, finer than a device pixel, so all it
+// leaves is an edge: half its colour in the first device pixel around the card. Without it
+// paper cards on a paper card would vanish.
+void paintEdge(QPainter &painter, const QRectF &card)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const qreal pixel = 1 / ratio;
+    painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.11f), pixel));
+    painter.setBrush(Qt::NoBrush);
+    const qreal half = pixel / 2;
+    painter.drawPath(Shapes::roundedRect(card.adjusted(-half, -half, half, half), radius + half));
+}
+
 } // namespace
 
 MiniDeck::MiniDeck(QWidget *parent)
@@ -31,17 +43,14 @@ MiniDeck::MiniDeck(QWidget *parent)
 
 void MiniDeck::paint(QPainter &painter, QPointF topLeft, Appearance appearance)
 {
-    static const SoftShadow shadow{QColor::fromRgbF(0, 0, 0, 0.22f), 0.4, {0, 0}, radius};
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QRectF front;
     for (const Placement &placement : placements) {
         const QRectF card(topLeft + placement.offset, cardSize);
         painter.setOpacity(placement.opacity);
-        shadow.paint(painter, card);
-        QPainterPath shape;
-        shape.addRoundedRect(card, radius, radius);
-        painter.fillPath(shape, Theme::paper.resolve(appearance));
+        paintEdge(painter, card);
+        painter.fillPath(Shapes::roundedRect(card, radius), Theme::paper.resolve(appearance));
         front = card;
     }
     painter.setOpacity(1);
