@@ -14,9 +14,7 @@ const QString separator = QStringLiteral(" · ");
 
 DynamicColor tint(const CardTab &tab)
 {
-    if (const std::optional<Collection> shelf = tab.shelf())
-        return Theme::pigment(*shelf);
-    return Theme::ink3;
+    return tab.kind() == CardTab::Kind::Sorting ? Theme::ink3 : Theme::ink;
 }
 
 Record of(const CardTab &tab, const std::optional<QString> &rest, const CardFont &font,

@@ -9,8 +9,8 @@
 
 class QPainter;
 
-// One line of a card: the word of its tab in medium weight and the tab's tint, then " · "
-// and the rest; only the rest without a tab word; nothing without either.
+// One line of a card: the word of its tab in medium weight, then " · " and the rest; only the
+// rest without a tab word; nothing without either. The shelf's colour is left to the cap.
 namespace ShelfMeta {
 
 struct Record
@@ -22,7 +22,7 @@ struct Record
     friend bool operator==(const Record &, const Record &) = default;
 };
 
-// The colour of a tab's word: the shelf's tint, faint for "Sorting…".
+// The colour of a tab's word: ink for a shelf, faint for "Sorting…".
 DynamicColor tint(const CardTab &tab);
 
 Record of(const CardTab &tab, const std::optional<QString> &rest,
