@@ -37,14 +37,16 @@ void appendCode(QList<MarkdownSegment> &segments, const MarkdownBlock &block)
 
 void appendList(QList<MarkdownSegment> &segments, const MarkdownBlock &block)
 {
-    MarkdownSegment segment{.block = MarkdownBlock::list({}, block.ordered)};
+    const qsizetype length = block.items.size();
+    MarkdownSegment segment{.block = MarkdownBlock::list({}, block.ordered), .listLength = length};
     qsizetype size = 0;
     int number = 1;
     for (const QString &item : block.items) {
         if (size + item.size() > MarkdownSegments::limit && !segment.block.items.isEmpty()) {
             segments.append(std::exchange(segment, {.block = MarkdownBlock::list({}, block.ordered),
                                                     .joined = true,
-                                                    .firstNumber = number}));
+                                                    .firstNumber = number,
+                                                    .listLength = length}));
             size = 0;
         }
         segment.block.items.append(item);

@@ -15,6 +15,9 @@ struct MarkdownSegment
     bool joined = false;
     // The number of an ordered list segment's first item.
     int firstNumber = 1;
+    // The number of items of the whole list a list segment belongs to, so that every segment
+    // sets its markers in a column of the same width.
+    qsizetype listLength = 0;
 };
 
 namespace MarkdownSegments {

@@ -45,6 +45,9 @@ TEST(MarkdownSegments, CutsLongBlocksIntoJoinedPieces)
     ASSERT_GT(list.size(), 1);
     EXPECT_EQ(list[1].firstNumber, list[0].block.items.size() + 1);
     EXPECT_TRUE(list[1].joined && list[1].block.ordered);
+    // Every part knows the whole list's length, so their numbers share one column.
+    EXPECT_EQ(list[0].listLength, 2000);
+    EXPECT_EQ(list.last().listLength, 2000);
 }
 
 } // namespace

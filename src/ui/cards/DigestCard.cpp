@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr qreal numberWidth = 22;
+constexpr qreal numberGap = 12;
 
 } // namespace
 
@@ -36,11 +36,12 @@ void DigestCard::build(MarkdownDocument &document)
     document.appendText(MarkdownInline::plain(tr("Key points")),
                         document.textFormat(Theme::font(13, QFont::DemiBold), Theme::ink),
                         MarkdownDocument::blockFormat(4, 0, above));
-    const QTextCharFormat number =
-        document.textFormat(Theme::font(15, QFont::Medium, Theme::Design::Serif), Theme::ruleRed);
+    const QFont numberFont = Theme::font(15, QFont::Medium, Theme::Design::Serif);
+    const QTextCharFormat number = document.textFormat(numberFont, Theme::ruleRed);
+    const qreal column = MarkdownDocument::numberColumn(numberFont, m_points.size());
     for (qsizetype i = 0; i < m_points.size(); ++i) {
         document.appendMarked(QString::number(i + 1), number, MarkdownInline::plain(m_points[i]),
-                              text, MarkdownDocument::blockFormat(5, 3, 5), numberWidth);
+                              text, MarkdownDocument::blockFormat(5, 3, 5), column, numberGap);
         document.appendRule(document.color(Theme::ruleBlue), 1, 0, 0);
     }
 }

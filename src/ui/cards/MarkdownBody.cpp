@@ -7,6 +7,9 @@
 namespace {
 
 constexpr qreal rowSpacing = 6;
+// A bullet ends 8 pt before its text, which starts 16 pt in.
+constexpr qreal bulletColumn = 8;
+constexpr qreal bulletGap = 8;
 
 QFont headingFont(int level)
 {
@@ -61,7 +64,7 @@ void MarkdownBody::build(MarkdownDocument &document)
             document.appendMarked(
                 QStringLiteral("•"),
                 document.textFormat(Theme::font(Theme::TextStyle::Body), Theme::ruleRed), text,
-                body, MarkdownDocument::blockFormat(0, 0, above), 16);
+                body, MarkdownDocument::blockFormat(0, 0, above), bulletColumn, bulletGap);
             break;
         case Kind::Quote: {
             QTextCharFormat quote =

@@ -3,14 +3,17 @@
 #include "ui/cards/DocumentObjects.h"
 #include "ui/kit/Theme.h"
 
+#include <QFontMetricsF>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qreal listSpacing = 6;
-constexpr qreal markerWidth = 24;
+constexpr qreal markerGap = 8;
 
 } // namespace
 
@@ -140,30 +143,47 @@ void MarkdownDocument::appendText(const InlineText &text, const QTextCharFormat 
 
 void MarkdownDocument::appendMarked(const QString &marker, const QTextCharFormat &markerFormat,
                                     const InlineText &text, const QTextCharFormat &format,
-                                    const QTextBlockFormat &block, qreal width)
+                                    const QTextBlockFormat &block, qreal column, qreal gap)
 {
+    // The marker ends at the column's right edge, so "9" stands under the "0" of "10"; the
+    // text wraps under itself.
+    const qreal indent = column + gap;
     QTextBlockFormat hanging = block;
-    hanging.setLeftMargin(width);
-    hanging.setTextIndent(-width);
-    hanging.setTabPositions({QTextOption::Tab(width, QTextOption::LeftTab)});
+    hanging.setLeftMargin(indent);
+    hanging.setTextIndent(-indent);
+    hanging.setTabPositions({QTextOption::Tab(column, QTextOption::RightTab),
+                             QTextOption::Tab(indent, QTextOption::LeftTab)});
     QTextCursor cursor = startBlock(hanging);
     cursor.setBlockCharFormat(format);
+    cursor.insertText(QStringLiteral("\t"), format);
     cursor.insertText(marker, markerFormat);
     cursor.insertText(QStringLiteral("\t"), format);
     insertInline(cursor, text, format);
 }
 
+qreal MarkdownDocument::numberColumn(const QFont &font, qsizetype last)
+{
+    const QFontMetricsF metrics(font);
+    qreal digit = 0;
+    for (char16_t each = u'0'; each <= u'9'; ++each)
+        digit = std::max(digit, metrics.horizontalAdvance(QChar(each)));
+    return digit * QString::number(std::max<qsizetype>(last, 1)).size();
+}
+
 void MarkdownDocument::appendList(const MarkdownSegment &piece)
 {
-    const QTextCharFormat body =
-        textFormat(Theme::font(bodySize, QFont::Normal, Theme::Design::Serif), Theme::ink);
-    const QTextCharFormat marker =
-        textFormat(Theme::font(bodySize, QFont::Normal, Theme::Design::Serif), Theme::ruleRed);
+    const QFont serif = Theme::font(bodySize, QFont::Normal, Theme::Design::Serif);
+    const QTextCharFormat body = textFormat(serif, Theme::ink);
+    const QTextCharFormat marker = textFormat(serif, Theme::ruleRed);
+    const qsizetype length = std::max<qsizetype>(piece.listLength, piece.inlines.size());
+    const qreal column = piece.block.ordered ? numberColumn(serif, length)
+                                             : QFontMetricsF(serif).horizontalAdvance(u'•');
     for (qsizetype i = 0; i < piece.inlines.size(); ++i) {
         const qreal above = i == 0 ? gapBefore(piece) : listSpacing;
         const QString number =
             piece.block.ordered ? QString::number(piece.firstNumber + i) : QStringLiteral("•");
-        appendMarked(number, marker, piece.inlines[i], body, blockFormat(0, 6, above), markerWidth);
+        appendMarked(number, marker, piece.inlines[i], body, blockFormat(0, 6, above), column,
+                     markerGap);
     }
 }
 

@@ -30,9 +30,12 @@ public:
     // The pieces the blocks are made of, for the previews and digests.
     void appendText(const InlineText &text, const QTextCharFormat &format,
                     const QTextBlockFormat &block);
+    // A row of a list: the marker right-aligned in a column, a gap, then the text.
     void appendMarked(const QString &marker, const QTextCharFormat &markerFormat,
                       const InlineText &text, const QTextCharFormat &format,
-                      const QTextBlockFormat &block, qreal markerWidth);
+                      const QTextBlockFormat &block, qreal column, qreal gap);
+    // The width of a column that holds every number up to `last` in the font.
+    static qreal numberColumn(const QFont &font, qsizetype last);
     void appendQuote(const InlineText &text, const QTextCharFormat &format, qreal above,
                      qreal below);
     void appendRule(const QColor &color, qreal thickness, qreal above, qreal below);

@@ -20,7 +20,8 @@ const QString article = QStringLiteral(
     "## Where it hunts\n\n"
     "- verges of motorways\n- rough grassland\n- the edges of open fields\n\n"
     "> It hangs on the wind as if on a thread.\n\n"
-    "1. spring: pairs form\n2. summer: four to six eggs\n\n"
+    "1. spring: pairs form\n2. summer: four to six eggs\n3. three\n4. four\n5. five\n6. six\n"
+    "7. seven\n8. eight\n9. nine: the last one-digit number\n10. ten: lined up with nine\n\n"
     "```\nfor (auto &bird : survey)\n    count(bird);\n```\n\n"
     "![A kestrel hovering](https://example.com/kestrel.png)\n\n---\n\n"
     "Numbers fell sharply after 1970 and have ~~recovered~~ only partly recovered since.");

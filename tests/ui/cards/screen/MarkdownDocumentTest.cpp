@@ -6,8 +6,10 @@
 #include "ui/cards/DocumentObjects.h"
 #include "ui/cards/MarkdownBody.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,34 @@ TEST(MarkdownDocument, SetsEveryBlockFormInOrder)
         EXPECT_GE(at, from) << piece.toStdString();
         from = at;
     }
+}
+
+// Where a block's line puts the character at `position` (counted in the block).
+qreal xAt(const QTextBlock &block, int position)
+{
+    return block.layout()->lineAt(0).cursorToX(position);
+}
+
+TEST(MarkdownDocument, SetsListNumbersRightAlignedInOneColumn)
+{
+    QTextDocument document;
+    QString list;
+    for (int i = 1; i <= 12; ++i)
+        list += QStringLiteral("%1. item\n").arg(i);
+    build(document, list);
+    document.setTextWidth(400);
+    document.documentLayout()->documentSize();
+    QList<QTextBlock> items;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        items.append(block);
+    ASSERT_EQ(items.size(), 12);
+    // "\t9\titem" and "\t10\titem": the numbers end, and the texts start, at one place.
+    const QTextBlock &nine = items[8];
+    const QTextBlock &ten = items[9];
+    EXPECT_NEAR(xAt(nine, 2), xAt(ten, 3), 0.5);
+    EXPECT_NEAR(xAt(nine, 3), xAt(ten, 4), 0.5);
+    EXPECT_NEAR(xAt(items[0], 3), xAt(ten, 4), 0.5);
+    EXPECT_LT(xAt(ten, 1), xAt(nine, 1));
 }
 
 TEST(MarkdownDocument, SetsALongParagraphAsJoinedBlocks)
