@@ -5,12 +5,11 @@
 #include "ui/kit/ClipRow.h"
 #include "ui/kit/KitContext.h"
 #include "ui/kit/KitImages.h"
-#include "ui/kit/RemotePicture.h"
+#include "ui/kit/RowPictures.h"
 #include "ui/kit/Theme.h"
 
 #include <QAbstractScrollArea>
 #include <QPainter>
-#include <QPointer>
 
 namespace {
 
@@ -23,12 +22,8 @@ constexpr qreal selectionRadius = 6;
 ClipRowDelegate::ClipRowDelegate(const KitContext &context, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_context(context)
+    , m_remote(new RowPictures(context.images.remote(), this))
 {}
-
-ClipRowDelegate::~ClipRowDelegate()
-{
-    qDeleteAll(m_remote);
-}
 
 void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const
@@ -40,7 +35,7 @@ void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const ClipDisplay display(clip, m_context.clock.now(), m_context.display);
     ClipRow::Pictures pictures{ThumbContent::choose(clip, m_context.images.thumbSources()), {}, {}};
     if (pictures.thumb.tile == ThumbContent::Tile::Remote)
-        pictures.remotePicture = remotePicture(pictures.thumb.remote, option.widget);
+        pictures.remotePicture = m_remote->picture(pictures.thumb.remote, option.widget);
     if (display.sourceBundle)
         pictures.sourceIcon =
             m_context.images.appIcons().icon(*display.sourceBundle).value_or(QIcon());
@@ -75,27 +70,4 @@ QColor ClipRowDelegate::listGround(const QWidget *view)
 QSize ClipRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
     return {option.rect.width(), ClipRow::height};
-}
-
-QImage ClipRowDelegate::remotePicture(const QUrl &url, const QWidget *view) const
-{
-    auto found = m_remote.constFind(url);
-    if (found != m_remote.constEnd())
-        return (*found)->picture();
-    if (m_remote.size() >= remoteLimit) {
-        qDeleteAll(m_remote);
-        m_remote.clear();
-    }
-    auto *picture = new RemotePicture(m_context.images.remote());
-    QPointer<QWidget> target = const_cast<QWidget *>(view);
-    connect(picture, &RemotePicture::settled, this, [target] {
-        if (auto *list = qobject_cast<QAbstractScrollArea *>(target.data()))
-            list->viewport()->update();
-        else if (target)
-            target->update();
-    });
-    m_remote.insert(url, picture);
-    picture->setUrl(url);
-    picture->resume();
-    return picture->picture();
 }

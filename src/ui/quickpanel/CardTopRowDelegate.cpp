@@ -5,29 +5,24 @@
 #include "ui/kit/FileGlyph.h"
 #include "ui/kit/KitContext.h"
 #include "ui/kit/KitImages.h"
-#include "ui/kit/RemotePicture.h"
+#include "ui/kit/RowPictures.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/quickpanel/CardTopRow.h"
 #include "ui/quickpanel/QuickPanelListModel.h"
 
-#include <QAbstractScrollArea>
 #include <QPainter>
 
 CardTopRowDelegate::CardTopRowDelegate(const KitContext &context, bool compact, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_context(context)
     , m_compact(compact)
+    , m_remote(new RowPictures(context.images.remote(), this))
 {
     connect(&m_context.images.thumbnails(), &Thumbnail::loaded, this, [this] {
         if (m_view)
-            repaint(m_view);
+            RowPictures::repaint(m_view);
     });
-}
-
-CardTopRowDelegate::~CardTopRowDelegate()
-{
-    qDeleteAll(m_remote);
 }
 
 void CardTopRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -104,36 +99,6 @@ QFont CardTopRowDelegate::headerFont()
 QImage CardTopRowDelegate::picture(const QUrl &url, const QWidget *view) const
 {
     if (!url.isLocalFile())
-        return remotePicture(url, view);
+        return m_remote->picture(url, view);
     return m_context.images.thumbnails().load(url).value_or(QImage());
-}
-
-QImage CardTopRowDelegate::remotePicture(const QUrl &url, const QWidget *view) const
-{
-    auto found = m_remote.constFind(url);
-    if (found != m_remote.constEnd())
-        return (*found)->picture();
-    if (m_remote.size() >= remoteLimit) {
-        qDeleteAll(m_remote);
-        m_remote.clear();
-    }
-    auto *remote = new RemotePicture(m_context.images.remote());
-    QPointer<const QWidget> target = view;
-    connect(remote, &RemotePicture::settled, this, [target] {
-        if (target)
-            repaint(target);
-    });
-    m_remote.insert(url, remote);
-    remote->setUrl(url);
-    remote->resume();
-    return remote->picture();
-}
-
-void CardTopRowDelegate::repaint(const QWidget *view)
-{
-    auto *widget = const_cast<QWidget *>(view);
-    if (auto *list = qobject_cast<QAbstractScrollArea *>(widget))
-        list->viewport()->update();
-    else
-        widget->update();
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QUrl>
 
-class RemotePicture;
+class RowPictures;
 struct KitContext;
 
 // Draws a list's clips as clip rows. The model gives each row's Clip under clipRole and its
@@ -18,10 +17,8 @@ class CardTopRowDelegate : public QStyledItemDelegate
 public:
     static constexpr int clipRole = Qt::UserRole + 1;
     static constexpr int shortcutRole = Qt::UserRole + 2;
-    static constexpr qsizetype remoteLimit = 128;
 
     CardTopRowDelegate(const KitContext &context, bool compact, QObject *parent = nullptr);
-    ~CardTopRowDelegate() override;
 
     // The search text whose free words the titles mark.
     void setQuery(const QString &query) { m_query = query; }
@@ -38,12 +35,10 @@ private:
                             const QString &title, const QString &symbol);
     static QFont headerFont();
     QImage picture(const QUrl &url, const QWidget *view) const;
-    QImage remotePicture(const QUrl &url, const QWidget *view) const;
-    static void repaint(const QWidget *view);
 
     const KitContext &m_context;
     bool m_compact;
     QString m_query;
-    mutable QHash<QUrl, RemotePicture *> m_remote;
+    RowPictures *m_remote;
     mutable QPointer<const QWidget> m_view;
 };

@@ -1,3 +1,4 @@
+#include "KitGallery.h"
 #include "clips/Clock.h"
 #include "ui/kit/BreathingTicker.h"
 #include "ui/kit/DividerTabs.h"
@@ -9,7 +10,6 @@
 #include "ui/kit/ThemeAppearance.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -19,11 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const char *nameOf(Appearance appearance)
-{
-    return appearance == Appearance::Dark ? "dark" : "light";
-}
 
 // A window of the drawer colour holding one piece per row, each under a caption.
 class Sheet : public QWidget
@@ -193,15 +188,6 @@ protected:
         QApplication::setPalette(startPalette);
     }
 
-    void write(QWidget &sheet, const char *name)
-    {
-        QDir().mkpath(QStringLiteral(KIT_PICTURES_DIR));
-        const QString path =
-            QStringLiteral(KIT_PICTURES_DIR "/%1-%2.png")
-                .arg(QString::fromUtf8(name), QString::fromUtf8(nameOf(GetParam())));
-        EXPECT_TRUE(sheet.grab().save(path)) << path.toStdString();
-    }
-
     QPalette startPalette = QApplication::palette();
     std::unique_ptr<ThemeAppearance> appearance =
         std::make_unique<ThemeAppearance>(nullptr, startPalette);
@@ -220,9 +206,7 @@ TEST_P(BaseGallery, DrawsTheThemeAndTheSmallPieces)
     sheet.resize(560, sheet.layout()->totalHeightForWidth(560));
     sheet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
-    write(sheet, "base-kit");
-
-    const QImage picture = sheet.grab().toImage();
+    const QImage picture = KitGallery::shoot(QStringLiteral("base-kit"), GetParam(), sheet);
     EXPECT_EQ(picture.pixelColor(5, 5), Theme::drawer.resolve(GetParam()));
 }
 
@@ -237,7 +221,7 @@ TEST_P(BaseGallery, DrawsTheDividerTabs)
     sheet.resize(1440, sheet.layout()->totalHeightForWidth(1440));
     sheet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
-    write(sheet, "divider-tabs");
+    KitGallery::shoot(QStringLiteral("divider-tabs"), GetParam(), sheet);
 
     const QImage strip = fitting->grab().toImage();
     const QWidget *selected = fitting->tab(LibraryScope::shelf(Collection::Read));
@@ -254,6 +238,6 @@ TEST_P(BaseGallery, DrawsTheDividerTabs)
 
 INSTANTIATE_TEST_SUITE_P(Appearances, BaseGallery,
                          testing::Values(Appearance::Light, Appearance::Dark),
-                         [](const auto &info) { return std::string(nameOf(info.param)); });
+                         KitGallery::testName);
 
 } // namespace

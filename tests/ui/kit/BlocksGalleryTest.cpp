@@ -1,24 +1,16 @@
+#include "KitGallery.h"
 #include "ui/kit/EmptySlot.h"
 #include "ui/kit/GuideLabel.h"
 #include "ui/kit/OfflineStrip.h"
 #include "ui/kit/Theme.h"
 
-#include <QDir>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QPalette paletteOf(Appearance appearance)
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, Theme::drawer.resolve(appearance));
-    palette.setColor(QPalette::WindowText, Theme::ink.resolve(appearance));
-    palette.setColor(QPalette::Base, Theme::paper.resolve(appearance));
-    palette.setColor(QPalette::Text, Theme::ink.resolve(appearance));
-    return palette;
-}
+using namespace KitGallery;
 
 struct Board
 {
@@ -49,26 +41,7 @@ struct Board
         bare->setGeometry(435, 124, 435, bare->heightForWidth(435));
         board.show();
     }
-
-    QImage picture(qreal ratio) const
-    {
-        QImage image(board.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        QPainter painter(&image);
-        const_cast<QWidget &>(board).render(&painter);
-        return image;
-    }
 };
-
-void expectNear(const QImage &image, QPoint point, const QColor &expected, const char *what)
-{
-    const QColor actual = image.pixelColor(point);
-    const int worst = std::max({std::abs(actual.red() - expected.red()),
-                                std::abs(actual.green() - expected.green()),
-                                std::abs(actual.blue() - expected.blue())});
-    EXPECT_LE(worst, 2) << what << ": " << actual.name().toStdString() << " instead of "
-                        << expected.name().toStdString() << " at " << point.x() << "," << point.y();
-}
 
 class BlocksGallery : public testing::TestWithParam<Appearance>
 {};
@@ -76,14 +49,8 @@ class BlocksGallery : public testing::TestWithParam<Appearance>
 TEST_P(BlocksGallery, DrawsTheHeadingsNoticeAndEmptyPanels)
 {
     const Appearance appearance = GetParam();
-    const QString name =
-        appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
     Board board(appearance);
-    const QImage image = board.picture(1);
-    QDir().mkpath(QStringLiteral(KIT_PICTURES_DIR));
-    ASSERT_TRUE(image.save(QStringLiteral(KIT_PICTURES_DIR "/blocks-%1.png").arg(name)));
-    ASSERT_TRUE(
-        board.picture(2).save(QStringLiteral(KIT_PICTURES_DIR "/blocks-%1@2x.png").arg(name)));
+    const QImage image = shoot(QStringLiteral("blocks"), appearance, board.board);
 
     const QColor pressboard = Theme::pressboard.resolve(appearance);
     const QRect strip = board.strip->geometry();
@@ -96,9 +63,6 @@ TEST_P(BlocksGallery, DrawsTheHeadingsNoticeAndEmptyPanels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, BlocksGallery,
-                         testing::Values(Appearance::Light, Appearance::Dark),
-                         [](const testing::TestParamInfo<Appearance> &info) {
-                             return info.param == Appearance::Dark ? "Dark" : "Light";
-                         });
+                         testing::Values(Appearance::Light, Appearance::Dark), testName);
 
 } // namespace

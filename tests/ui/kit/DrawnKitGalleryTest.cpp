@@ -1,3 +1,4 @@
+#include "KitGallery.h"
 #include "clips/Clock.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/BreathingTicker.h"
@@ -8,10 +9,6 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/UnreadDot.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QImage>
-#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -19,25 +16,7 @@
 
 namespace {
 
-// The pictures go to build/pictures/kit/, found above the test program.
-QString picturesFolder()
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    while (!dir.exists(QStringLiteral("CMakeCache.txt")) && dir.cdUp()) {
-    }
-    dir.mkpath(QStringLiteral("pictures/kit"));
-    return dir.filePath(QStringLiteral("pictures/kit"));
-}
-
-QPalette paletteOf(Appearance appearance)
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, Theme::drawer.resolve(appearance));
-    palette.setColor(QPalette::WindowText, Theme::ink.resolve(appearance));
-    palette.setColor(QPalette::Base, Theme::paper.resolve(appearance));
-    palette.setColor(QPalette::Text, Theme::ink.resolve(appearance));
-    return palette;
-}
+using namespace KitGallery;
 
 QWidget *noteLines(const QStringList &lines)
 {
@@ -121,15 +100,6 @@ struct Board
     {
         return {QPoint(24 + column * (cardSize.width() + 24), 28), cardSize};
     }
-
-    QImage picture(qreal ratio) const
-    {
-        QImage image(board.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        QPainter painter(&image);
-        const_cast<QWidget &>(board).render(&painter);
-        return image;
-    }
 };
 
 QColor over(const QColor &top, qreal alpha, const QColor &below)
@@ -139,29 +109,14 @@ QColor over(const QColor &top, qreal alpha, const QColor &below)
                             float(top.blueF() * alpha + below.blueF() * (1 - alpha)));
 }
 
-void expectNear(const QImage &image, QPoint point, const QColor &expected, const char *what)
-{
-    const QColor actual = image.pixelColor(point);
-    const int worst = std::max({std::abs(actual.red() - expected.red()),
-                                std::abs(actual.green() - expected.green()),
-                                std::abs(actual.blue() - expected.blue())});
-    EXPECT_LE(worst, 2) << what << ": " << actual.name().toStdString() << " instead of "
-                        << expected.name().toStdString() << " at " << point.x() << "," << point.y();
-}
-
 class DrawnKitGallery : public testing::TestWithParam<Appearance>
 {};
 
 TEST_P(DrawnKitGallery, DrawsEveryPieceInItsColours)
 {
     const Appearance appearance = GetParam();
-    const QString name =
-        appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
     Board board(appearance);
-    const QImage image = board.picture(1);
-    ASSERT_TRUE(image.save(picturesFolder() + QStringLiteral("/drawn-%1.png").arg(name)));
-    ASSERT_TRUE(
-        board.picture(2).save(picturesFolder() + QStringLiteral("/drawn-%1@2x.png").arg(name)));
+    const QImage image = shoot(QStringLiteral("drawn"), appearance, board.board);
 
     const QRect plain = Board::cardRect(0);
     expectNear(image, plain.center(), Theme::paper.resolve(appearance), "card centre");
@@ -186,9 +141,6 @@ TEST_P(DrawnKitGallery, DrawsEveryPieceInItsColours)
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, DrawnKitGallery,
-                         testing::Values(Appearance::Light, Appearance::Dark),
-                         [](const testing::TestParamInfo<Appearance> &info) {
-                             return info.param == Appearance::Dark ? "Dark" : "Light";
-                         });
+                         testing::Values(Appearance::Light, Appearance::Dark), testName);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "KitGallery.h"
 #include "PictureFixtures.h"
 #include "PictureResponder.h"
 #include "ui/kit/CardImage.h"
@@ -9,7 +10,6 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,16 +24,6 @@
 namespace {
 
 constexpr int thumbSide = 56;
-
-// The pictures go to build/pictures/kit/, found above the test program.
-QString picturesFolder()
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    while (!dir.exists(QStringLiteral("CMakeCache.txt")) && dir.cdUp()) {
-    }
-    dir.mkpath(QStringLiteral("pictures/kit"));
-    return dir.filePath(QStringLiteral("pictures/kit"));
-}
 
 QImage landscape()
 {
@@ -194,15 +184,13 @@ protected:
     }
 
     // Shows the window until its pictures are in, and keeps its picture.
-    QImage shoot(QWidget &window, const QString &name)
+    QImage shoot(QWidget &window, Appearance appearance)
     {
         window.show();
         window.grab();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !thumbs.at(5)->remotePicture().isNull(); }, 5000));
         QTest::qWait(300);
-        const QImage shot = window.grab().toImage();
-        shot.save(QDir(picturesFolder()).filePath(name));
-        return shot;
+        return KitGallery::shoot(QStringLiteral("pictures"), appearance, window);
     }
 
     QColor pixelOf(QWidget *piece, QPoint at, const QImage &shot, QWidget &window) const
@@ -218,20 +206,14 @@ protected:
     Checkerboard *checkerboard = nullptr;
 };
 
-struct GalleryCase
-{
-    Appearance appearance;
-    const char *file;
-};
-
-class PicturesGalleries : public PicturesGallery, public testing::WithParamInterface<GalleryCase>
+class PicturesGalleries : public PicturesGallery, public testing::WithParamInterface<Appearance>
 {};
 
 TEST_P(PicturesGalleries, drawEveryPiece)
 {
-    const Appearance appearance = GetParam().appearance;
+    const Appearance appearance = GetParam();
     const std::unique_ptr<QWidget> window = build(appearance);
-    const QImage shot = shoot(*window, QString::fromLatin1(GetParam().file));
+    const QImage shot = shoot(*window, appearance);
 
     const QColor background = Theme::drawer.resolve(appearance);
     EXPECT_NE(pixelOf(checkerboard, {2, 2}, shot, *window), background);
@@ -252,10 +234,7 @@ TEST_P(PicturesGalleries, drawEveryPiece)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, PicturesGalleries,
-                         testing::Values(GalleryCase{Appearance::Light, "pictures-light.png"},
-                                         GalleryCase{Appearance::Dark, "pictures-dark.png"}),
-                         [](const auto &info) {
-                             return info.param.appearance == Appearance::Light ? "light" : "dark";
-                         });
+                         testing::Values(Appearance::Light, Appearance::Dark),
+                         KitGallery::testName);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "KitGallery.h"
 #include "present/ClipDisplay.h"
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
@@ -5,7 +6,6 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QTimeZone>
 
@@ -115,21 +115,15 @@ class RowsGallery : public testing::TestWithParam<Appearance>
 TEST_P(RowsGallery, DrawsEveryLookOfARow)
 {
     const Appearance appearance = GetParam();
-    const QString name =
-        appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-    QDir().mkpath(QStringLiteral(KIT_PICTURES_DIR));
-    const QImage image = drawRows(appearance, 1);
-    ASSERT_TRUE(image.save(QStringLiteral(KIT_PICTURES_DIR "/rows-%1.png").arg(name)));
-    ASSERT_TRUE(
-        drawRows(appearance, 2).save(QStringLiteral(KIT_PICTURES_DIR "/rows-%1@2x.png").arg(name)));
+    const QImage image = KitGallery::shoot(QStringLiteral("rows"), appearance, [&](qreal ratio) {
+        return drawRows(appearance, ratio);
+    });
     // The page between rows stays the page.
     EXPECT_EQ(image.pixelColor(image.width() - 3, 3), Theme::paper.resolve(appearance));
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, RowsGallery,
                          testing::Values(Appearance::Light, Appearance::Dark),
-                         [](const testing::TestParamInfo<Appearance> &info) {
-                             return info.param == Appearance::Dark ? "Dark" : "Light";
-                         });
+                         KitGallery::testName);
 
 } // namespace

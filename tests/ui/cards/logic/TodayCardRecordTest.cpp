@@ -1,5 +1,6 @@
 #include "ui/cards/TodayCardRecord.h"
 
+#include "TodaySamples.h"
 #include "present/DisplayContext.h"
 #include "present/PresentFixtures.h"
 #include "present/SourceName.h"
@@ -8,46 +9,14 @@
 
 namespace {
 
+using namespace TodaySamples;
+
 // US English in UTC, no installed applications.
 struct Desk
 {
     SourceName names;
     DisplayContext display{names, usEnglish(), QStringLiteral("/home/ada")};
 };
-
-Clip link(const QString &title, std::optional<int> value = std::nullopt)
-{
-    Clip clip = clipOf(ClipKind::Url, QStringLiteral("https://example.com/") + title);
-    clip.id = QUuid::createUuid();
-    clip.title = title;
-    clip.collection = Collection::Read;
-    clip.readingValue = value;
-    return clip;
-}
-
-Clip skill(const QString &owner, const QString &repo)
-{
-    Clip clip = clipOf(ClipKind::Url, QStringLiteral("https://github.com/%1/%2").arg(owner, repo));
-    clip.id = QUuid::createUuid();
-    clip.skillRepo = SkillRepoRef{owner, repo};
-    return clip;
-}
-
-TodaySummary busyDay()
-{
-    TodaySummary today;
-    today.captured = 12;
-    today.filed = 9;
-    today.sorting = 3;
-    today.shelves = {{Collection::Code, 5}, {Collection::Read, 3}, {Collection::Ideas, 1}};
-    for (int i = 1; i <= 5; ++i)
-        today.toRead.append(
-            link(QStringLiteral("Article %1").arg(i), i % 2 ? std::optional(4) : std::nullopt));
-    today.newSkills = {skill(QStringLiteral("acme"), QStringLiteral("tools")),
-                       skill(QStringLiteral("ada"), QStringLiteral("notes")),
-                       skill(QStringLiteral("bob"), QStringLiteral("more"))};
-    return today;
-}
 
 QStringList titles(const TodayCardRecord &record)
 {
@@ -146,11 +115,11 @@ TEST(TodayCardRecord, NeverListsASecretOrADeletedClip)
 {
     Desk desk;
     TodaySummary today;
-    Clip secret = link(QStringLiteral("Bank login page"));
+    Clip secret = reading(QStringLiteral("Bank login page"));
     secret.sensitive = SensitiveReason::PasswordLike;
-    Clip gone = link(QStringLiteral("Deleted article"));
+    Clip gone = reading(QStringLiteral("Deleted article"));
     gone.deletedAt = testNow();
-    today.toRead = {secret, gone, link(QStringLiteral("Kept article"))};
+    today.toRead = {secret, gone, reading(QStringLiteral("Kept article"))};
     Clip secretSkill = skill(QStringLiteral("acme"), QStringLiteral("keys"));
     secretSkill.sensitive = SensitiveReason::ApiKey;
     today.newSkills = {secretSkill};
@@ -164,7 +133,7 @@ TEST(TodayCardRecord, ALongTitleIsCutBeforeItIsShaped)
 {
     Desk desk;
     TodaySummary today;
-    today.toRead = {link(QString(100000, u'w'))};
+    today.toRead = {reading(QString(100000, u'w'))};
     const TodayCardRecord record = TodayCardRecord::of(today, false, testNow(), desk.display);
     EXPECT_EQ(record.rows()[0].title.size(), TodayCardRecord::titleLimit);
 }

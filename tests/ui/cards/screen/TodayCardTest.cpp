@@ -1,6 +1,7 @@
 #include "ui/cards/TodayCard.h"
 
 #include "DeskFixture.h"
+#include "TodaySamples.h"
 #include "ui/cards/TodayCardDrawing.h"
 
 #include <QTest>
@@ -9,39 +10,7 @@
 
 namespace {
 
-Clip link(const QString &title, std::optional<int> value = std::nullopt)
-{
-    Clip clip = clipOf(ClipKind::Url, QStringLiteral("https://example.com/") + title);
-    clip.id = QUuid::createUuid();
-    clip.title = title;
-    clip.collection = Collection::Read;
-    clip.readingValue = value;
-    return clip;
-}
-
-Clip skill(const QString &owner, const QString &repo)
-{
-    Clip clip = clipOf(ClipKind::Url, QStringLiteral("https://github.com/%1/%2").arg(owner, repo));
-    clip.id = QUuid::createUuid();
-    clip.skillRepo = SkillRepoRef{owner, repo};
-    return clip;
-}
-
-TodaySummary busyDay()
-{
-    TodaySummary today;
-    today.captured = 12;
-    today.filed = 9;
-    today.sorting = 3;
-    today.shelves = {{Collection::Code, 5}, {Collection::Read, 3}, {Collection::Ideas, 1}};
-    for (int i = 1; i <= 5; ++i)
-        today.toRead.append(
-            link(QStringLiteral("Article %1").arg(i), i % 2 ? std::optional(4) : std::nullopt));
-    today.newSkills = {skill(QStringLiteral("acme"), QStringLiteral("tools")),
-                       skill(QStringLiteral("ada"), QStringLiteral("notes")),
-                       skill(QStringLiteral("bob"), QStringLiteral("more"))};
-    return today;
-}
+using namespace TodaySamples;
 
 TEST(TodayCardDrawing, RowsSpanTheCardAndStackUnderTheirSections)
 {

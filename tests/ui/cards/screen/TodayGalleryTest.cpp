@@ -1,4 +1,5 @@
 #include "DeskFixture.h"
+#include "TodaySamples.h"
 #include "ui/cards/TodayCard.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
@@ -10,29 +11,16 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
+
+using TodaySamples::reading;
+using TodaySamples::skill;
 
 const char *nameOf(Appearance appearance)
 {
     return appearance == Appearance::Dark ? "dark" : "light";
-}
-
-Clip reading(const char *title, std::optional<int> value)
-{
-    Clip clip = clipOf(ClipKind::Url, QStringLiteral("https://example.com/a"));
-    clip.id = QUuid::createUuid();
-    clip.title = QString::fromUtf8(title);
-    clip.collection = Collection::Read;
-    clip.readingValue = value;
-    return clip;
-}
-
-Clip skill(const char *owner, const char *repo)
-{
-    Clip clip = clipOf(ClipKind::Url, QStringLiteral("https://github.com/x/y"));
-    clip.id = QUuid::createUuid();
-    clip.skillRepo = SkillRepoRef{QString::fromUtf8(owner), QString::fromUtf8(repo)};
-    return clip;
 }
 
 TodaySummary day()
@@ -43,11 +31,12 @@ TodaySummary day()
     today.sorting = 3;
     today.shelves = {{Collection::Code, 5},    {Collection::Read, 3},  {Collection::Ideas, 2},
                      {Collection::Prompts, 1}, {Collection::Tools, 1}, {Collection::Shop, 1}};
-    today.toRead = {reading("How the sausage gets made: a tour of a modern compiler back end", 5),
-                    reading("Designing data-intensive applications, chapter notes", 4),
-                    reading("A short history of the index card", std::nullopt),
-                    reading("Never listed", 3)};
-    today.newSkills = {skill("acme", "release-tools"), skill("ada", "notebook-skills")};
+    today.toRead = {
+        reading(u"How the sausage gets made: a tour of a modern compiler back end"_s, 5),
+        reading(u"Designing data-intensive applications, chapter notes"_s, 4),
+        reading(u"A short history of the index card"_s, std::nullopt),
+        reading(u"Never listed"_s, 3)};
+    today.newSkills = {skill(u"acme"_s, u"release-tools"_s), skill(u"ada"_s, u"notebook-skills"_s)};
     return today;
 }
 
