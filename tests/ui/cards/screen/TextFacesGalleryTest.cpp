@@ -1,11 +1,13 @@
 #include "CardGallery.h"
 #include "ui/cards/AgentDeckCard.h"
+#include "ui/cards/MiniDeck.h"
 #include "ui/kit/IndexCard.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -228,6 +230,26 @@ TEST_P(TextFacesGallery, drawsTheAgentDeck)
                                                            : QStringLiteral("deck-light.png")));
     EXPECT_EQ(AgentDeckCard::record(QStringLiteral("x"), 7).saved.text(),
               QStringLiteral("Saved 7 notes"));
+}
+
+// Paper cards on a paper card: the back card's top edge still shows, at both pixel ratios.
+TEST(MiniDeck, backCardsKeepAnEdgeOnPaper)
+{
+    const QColor paper = Theme::paper.resolve(Appearance::Light);
+    for (const int ratio : {1, 2}) {
+        QImage image(QSize(100, 80) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(paper);
+        {
+            QPainter painter(&image);
+            MiniDeck::paint(painter, QPointF(10, 10), Appearance::Light);
+        }
+        // The back card spans x 26 to 82 from y 10.
+        const QColor edge = image.pixelColor(54 * ratio, 10 * ratio - 1);
+        const QColor inside = image.pixelColor(54 * ratio, 10 * ratio + 1);
+        EXPECT_LE(edge.red(), paper.red() - 8) << "ratio " << ratio;
+        EXPECT_EQ(inside, paper) << "ratio " << ratio;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, TextFacesGallery,
