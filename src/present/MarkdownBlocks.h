@@ -32,6 +32,7 @@ struct MarkdownBlock
 
     friend bool operator==(const MarkdownBlock &, const MarkdownBlock &) = default;
 };
+Q_DECLARE_TYPEINFO(MarkdownBlock, Q_RELOCATABLE_TYPE);
 
 // The block forms a saved page's text is set in: fences, "#" headings, two rules, image
 // lines, quotes, bulleted and numbered items, paragraphs. One pass over the lines; anything

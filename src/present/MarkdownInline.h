@@ -19,6 +19,8 @@ struct InlineRun
 
     friend bool operator==(const InlineRun &, const InlineRun &) = default;
 };
+// Lists of runs, texts and blocks grow by moving their bytes, not element by element.
+Q_DECLARE_TYPEINFO(InlineRun, Q_RELOCATABLE_TYPE);
 
 // Text with the runs that style it; the runs cover the text in order, without gaps.
 struct InlineText
@@ -28,6 +30,7 @@ struct InlineText
 
     friend bool operator==(const InlineText &, const InlineText &) = default;
 };
+Q_DECLARE_TYPEINFO(InlineText, Q_RELOCATABLE_TYPE);
 
 // The inline forms of one Markdown line or paragraph: escapes, code spans, "*" and "_"
 // emphasis (by the flanking and delimiter-stack rules), "~~", links, "<http…>", images (as

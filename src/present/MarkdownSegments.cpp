@@ -64,6 +64,7 @@ namespace MarkdownSegments {
 QList<MarkdownSegment> of(const QList<MarkdownBlock> &blocks)
 {
     QList<MarkdownSegment> segments;
+    segments.reserve(blocks.size());
     for (const MarkdownBlock &block : blocks) {
         switch (block.type) {
         case MarkdownBlock::Type::Heading:

@@ -19,6 +19,7 @@ struct MarkdownSegment
     // sets its markers in a column of the same width.
     qsizetype listLength = 0;
 };
+Q_DECLARE_TYPEINFO(MarkdownSegment, Q_RELOCATABLE_TYPE);
 
 namespace MarkdownSegments {
 
