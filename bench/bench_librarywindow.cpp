@@ -19,12 +19,14 @@
 #include "ui/librarywindow/TokenSearchField.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <benchmark/benchmark.h>
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <time.h>
 
 using namespace Qt::StringLiterals;
 
@@ -131,6 +134,18 @@ QString libraryOf(int clipCount)
     return path;
 }
 
+// Runs events until done holds, waking for each event: QTest::qWaitFor sleeps 10 ms between
+// its checks, which would be measured as well.
+bool waitFor(const std::function<bool()> &done)
+{
+    const QDeadlineTimer deadline(30'000);
+    QTimer wake;
+    wake.start(50);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
 // A library window over a library file, with fakes for the clipboard and the desktop.
 struct Bench
 {
@@ -159,9 +174,8 @@ struct Bench
     // Runs events until the grid has painted a list that came after `after` paints.
     bool paintedAfter(int after, const std::function<bool()> &ready)
     {
-        return QTest::qWaitFor(
-            [&] { return ready() && window && window->view()->grid()->paintCount() > after; },
-            30'000);
+        return waitFor(
+            [&] { return ready() && window && window->view()->grid()->paintCount() > after; });
     }
 
     std::unique_ptr<LibraryStore> store;
@@ -177,6 +191,14 @@ struct Bench
     FakeFileRevealer revealer;
     std::unique_ptr<LibraryWindow> window;
 };
+
+// CPU time of the calling thread: beside the wall time, it tells load from work.
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 double percentile(const std::vector<double> &values, double fraction)
 {
@@ -232,21 +254,28 @@ void BM_KeystrokeToGrid(benchmark::State &state)
     bench.paintedAfter(0, [&] { return !bench.model.clips().isEmpty(); });
     QLineEdit *field = bench.window->view()->searchField()->lineEdit();
     field->setFocus();
+    ClipGridView *grid = bench.window->view()->grid();
+    // The query whose rows the model took last, and the grid's paints at that moment.
+    QString rowsFor;
+    int paintsAtRows = 0;
+    QObject::connect(&bench.model, &LibraryModel::clipsChanged, [&] {
+        rowsFor = bench.model.filter().query;
+        paintsAtRows = grid->paintCount();
+    });
     std::vector<double> times;
     std::vector<double> listings;
-    int round = 0;
+    std::vector<double> mainThread;
+    // "de" lists deploy, design and garden clips, "des" design alone: every key changes
+    // the rows, and both lists fill from the newest clips.
+    bench.window->view()->state().search().setText(u"de"_s);
+    waitFor([&] { return rowsFor == u"de"_s && grid->paintCount() > paintsAtRows; });
+    bool typed = false;
     for (auto _ : state) {
-        // Two words in turn, so that every key changes the list.
-        const QString word = vocabulary[round++ % 2];
-        field->clear();
-        bench.window->view()->state().search().setText(word.left(word.size() - 1));
-        bench.paintedAfter(
-            0, [&] { return bench.model.filter().query == word.left(word.size() - 1); });
+        const QString word = typed ? u"de"_s : u"des"_s;
         QCoreApplication::processEvents();
-        const int before = bench.window->view()->grid()->paintCount();
-        const QList<Clip> previous = bench.model.clips();
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = threadCpuMilliseconds();
         // Where the time goes: the list query off the main thread, then the grid's paint.
         double listed = 0;
         const QMetaObject::Connection arrival =
@@ -254,11 +283,12 @@ void BM_KeystrokeToGrid(benchmark::State &state)
                 if (listed == 0)
                     listed = double(timer.nsecsElapsed()) / 1e6;
             });
-        QTest::keyClick(field, word.back().toLatin1());
-        const bool painted = bench.paintedAfter(before, [&] {
-            return bench.model.filter().query == word && bench.model.clips() != previous;
-        });
+        QTest::keyClick(field, typed ? Qt::Key_Backspace : Qt::Key_S);
+        typed = !typed;
+        const bool painted =
+            waitFor([&] { return rowsFor == word && grid->paintCount() > paintsAtRows; });
         const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        mainThread.push_back(threadCpuMilliseconds() - cpuBefore);
         QObject::disconnect(arrival);
         if (!painted)
             state.SkipWithError("the grid never painted the search");
@@ -269,6 +299,7 @@ void BM_KeystrokeToGrid(benchmark::State &state)
     report(state, times);
     state.counters["list_median_ms"] = percentile(listings, 0.5);
     state.counters["list_p95_ms"] = percentile(listings, 0.95);
+    state.counters["main_cpu_median_ms"] = percentile(mainThread, 0.5);
 }
 
 // One frame of scrolling: the grid moved by a wheel step and painted again.
@@ -297,10 +328,47 @@ void BM_ScrollFrame(benchmark::State &state)
     report(state, times);
 }
 
+// The store's list query alone, for the filter the window sets while "de" and "des" are
+// typed in turn: wall and CPU time of the thread that reads.
+void BM_SearchListQuery(benchmark::State &state)
+{
+    Bench bench(int(state.range(0)));
+    // The model's own first reads and the file's pages out of the way.
+    bench.store->fetch(LibraryFilter{.query = u"de"_s});
+    QTest::qWait(200);
+    std::vector<double> times;
+    std::vector<double> cpu;
+    bool typed = false;
+    for (auto _ : state) {
+        const LibraryFilter filter{.scope = LibraryFilter::Scope::recent(),
+                                   .query = typed ? u"de"_s : u"des"_s,
+                                   .limit = LibraryViewState::listLimit};
+        typed = !typed;
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuBefore = threadCpuMilliseconds();
+        const QList<Clip> rows = bench.store->fetch(filter);
+        cpu.push_back(threadCpuMilliseconds() - cpuBefore);
+        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        if (rows.size() != filter.limit)
+            state.SkipWithError("the search did not fill the list");
+        times.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1e3);
+    }
+    report(state, times);
+    state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
+}
+
 BENCHMARK(BM_OpenToFirstGrid)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchListQuery)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Iterations(40)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeToGrid)

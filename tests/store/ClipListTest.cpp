@@ -82,8 +82,8 @@ protected:
 TEST_F(ClipListTest, ListsTheRowsOfTheWholeSearchWhateverTheWindow)
 {
     using Scope = LibraryFilter::Scope;
-    const QList<Scope> scopes{Scope::timeline(), Scope::pinned(), Scope::collection(Collection(1)),
-                              Scope::unsorted()};
+    const QList<Scope> scopes{Scope::timeline(), Scope::recent(), Scope::pinned(),
+                              Scope::collection(Collection(1)), Scope::unsorted()};
     const QStringList queries{u"de"_s,
                               u"river"_s,
                               u"river bridge"_s,

@@ -98,6 +98,7 @@ TEST_F(ListPlan, SearchesWalkTheNewestRowsOfTheirScopeFirst)
     using Scope = LibraryFilter::Scope;
     const QList<std::pair<LibraryFilter, QString>> walks{
         {listOf(Scope::timeline(), LibraryFilter::Sort::Newest, u"de"_s), u"clip_list_order"_s},
+        {listOf(Scope::recent(), LibraryFilter::Sort::Newest, u"de"_s), u"clip_list_order"_s},
         {listOf(Scope::pinned(), LibraryFilter::Sort::Newest, u"river bridge"_s),
          u"clip_list_order"_s},
         {listOf(Scope::collection(Collection::Ideas), LibraryFilter::Sort::Newest, u"de"_s),
