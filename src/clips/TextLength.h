@@ -5,3 +5,6 @@
 // User-perceived characters (grapheme clusters): an emoji with its modifiers, a letter
 // with its combining marks and a CR LF pair each count once.
 qsizetype characterCount(const QString &text);
+
+// characterCount(text) > count, reading only as much of a long text as it takes to know.
+bool hasMoreCharactersThan(const QString &text, qsizetype count);

@@ -182,7 +182,8 @@ void ClipDisplay::describeCode()
         detail = Detail::skeleton();
         return;
     }
-    const qsizetype lines = splitLines(clip.text, Qt::KeepEmptyParts).size();
+    // Every line feed starts one more line; a carriage return before it changes nothing.
+    const qsizetype lines = clip.text.count(u'\n') + 1;
     if (lines >= 2)
         detail = Detail::ofText(tr("%1 lines").arg(lines));
     else if (clip.kind == ClipKind::Command)
@@ -343,8 +344,13 @@ QString ClipDisplay::secretTitle(SensitiveReason reason, const std::optional<QSt
 
 QString ClipDisplay::firstMeaningfulLine(const QString &text)
 {
-    for (const QString &piece : splitLines(text, Qt::SkipEmptyParts)) {
-        const QString line = trimSpacesAndTabs(piece);
+    // Line by line as a view: a long listing is read only up to its first such line.
+    const QStringView whole(text);
+    for (QStringView piece : whole.tokenize(u'\n', Qt::SkipEmptyParts)) {
+        // A carriage return belongs to the line break only when a line feed follows.
+        if (piece.endsWith(u'\r') && piece.end() != whole.end())
+            piece.chop(1);
+        const QString line = trimSpacesAndTabs(piece.toString());
         const bool meaningless = line.isEmpty() || line.startsWith(u"//") ||
                                  line.startsWith(u"#!") || line == u"{" || line == u"}" ||
                                  line.startsWith(u"/*");

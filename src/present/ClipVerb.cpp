@@ -1,7 +1,6 @@
 #include "present/ClipVerb.h"
 
 #include "clips/TextLength.h"
-#include "clips/TextTrim.h"
 #include "platform/AddressDetector.h"
 #include "present/ClipColor.h"
 #include "present/ClipDisplay.h"
@@ -37,6 +36,16 @@ QString dialledCharacters(const QString &text)
             dialled += QString::fromUcs4(&codePoint, 1);
     }
     return dialled;
+}
+
+// The code fenced for Markdown, made in one allocation: the code may be a megabyte.
+QString markdownBlock(const QString &language, QStringView code)
+{
+    const QStringView open = u"```", close = u"\n```";
+    QString block;
+    block.reserve(open.size() + language.size() + 1 + code.size() + close.size());
+    block.append(open).append(language).append(u'\n').append(code).append(close);
+    return block;
 }
 
 } // namespace
@@ -162,21 +171,28 @@ QList<ClipVerb> ClipVerb::secondary(const Clip &clip, bool onMac,
         verbs.append(ClipVerb(Action::ToggleRead));
     }
 
-    const QString text = trimWhitespaceAndNewlines(clip.text);
+    // The trimmed text is copied only for the actions that hold it: a clip may be a megabyte.
+    const QStringView trimmed = QStringView(clip.text).trimmed();
+    std::optional<QString> copied;
+    const auto text = [&]() -> const QString & {
+        if (!copied)
+            copied = trimmed.size() == clip.text.size() ? clip.text : trimmed.toString();
+        return *copied;
+    };
     switch (clip.kind) {
     case ClipKind::Url: {
-        if (const auto url = parsedUrl(text))
+        if (const auto url = parsedUrl(text()))
             verbs.append(open(*url));
-        const QString linkText = clip.title.value_or(ClipDisplay::bareURL(text));
-        verbs.append(markdownLink(u'[' + linkText + QStringLiteral("](") + text + u')'));
+        const QString linkText = clip.title.value_or(ClipDisplay::bareURL(text()));
+        verbs.append(markdownLink(u'[' + linkText + QStringLiteral("](") + text() + u')'));
         break;
     }
     case ClipKind::Email:
-        if (const auto url = parsedUrl(QStringLiteral("mailto:") + text))
+        if (const auto url = parsedUrl(QStringLiteral("mailto:") + text()))
             verbs.append(compose(tr("New email"), QStringLiteral("envelope"), *url));
         break;
     case ClipKind::Phone: {
-        const QString number = dialledCharacters(text);
+        const QString number = dialledCharacters(text());
         if (const auto url = parsedUrl(QStringLiteral("tel:") + number))
             verbs.append(compose(tr("Call"), QStringLiteral("phone"), *url));
         if (const auto url = parsedUrl(QStringLiteral("sms:") + number))
@@ -184,7 +200,7 @@ QList<ClipVerb> ClipVerb::secondary(const Clip &clip, bool onMac,
         break;
     }
     case ClipKind::Color:
-        if (const auto color = ClipColor::parse(text)) {
+        if (const auto color = ClipColor::parse(text())) {
             verbs.append(copyText(tr("Copy hex"), color->hex()));
             verbs.append(copyText(tr("Copy as CSS"), color->rgb()));
             verbs.append(copyText(tr("Copy as SwiftUI"),
@@ -197,9 +213,7 @@ QList<ClipVerb> ClipVerb::secondary(const Clip &clip, bool onMac,
     case ClipKind::Code: {
         const QStringList topics = clip.displayTags();
         const QString language = topics.isEmpty() ? QString() : topics.first().toLower();
-        verbs.append(
-            copyText(tr("Copy as Markdown block"),
-                     QStringLiteral("```") + language + u'\n' + text + QStringLiteral("\n```")));
+        verbs.append(copyText(tr("Copy as Markdown block"), markdownBlock(language, trimmed)));
         break;
     }
     case ClipKind::File:
@@ -214,8 +228,9 @@ QList<ClipVerb> ClipVerb::secondary(const Clip &clip, bool onMac,
     }
 
     const bool mayHoldAddress = clip.kind == ClipKind::Text || shelf == Collection::People;
-    if (mayHoldAddress && addressDetector && characterCount(text) < addressSearchLimit) {
-        if (const auto address = addressDetector->firstAddress(text)) {
+    if (mayHoldAddress && addressDetector &&
+        !hasMoreCharactersThan(text(), addressSearchLimit - 1)) {
+        if (const auto address = addressDetector->firstAddress(text())) {
             const QString query =
                 QString::fromLatin1(QUrl::toPercentEncoding(*address, queryAllowed));
             if (const auto url = parsedUrl(QStringLiteral("maps://?q=") + query))
@@ -223,9 +238,9 @@ QList<ClipVerb> ClipVerb::secondary(const Clip &clip, bool onMac,
         }
     }
 
-    if (shelf == Collection::Prompts && !PromptParams::of(text).isEmpty())
+    if (shelf == Collection::Prompts && !PromptParams::of(text()).isEmpty())
         verbs.append(
-            copyText(tr("Copy without parameters"), PromptParams::withoutParameters(text)));
+            copyText(tr("Copy without parameters"), PromptParams::withoutParameters(text())));
 
     if (clip.origin == ClipOrigin::Agent && !clip.kept)
         verbs.append(ClipVerb(Action::Keep));

@@ -191,4 +191,35 @@ TEST(TextHelpers, CharactersAreGraphemeClusters)
         EXPECT_EQ(characterCount(QString::fromUtf8(text)), expected) << text;
 }
 
+// Read from a prefix when it can: the answer is the whole count's all the same.
+TEST(TextHelpers, MoreCharactersThanMatchesTheWholeCount)
+{
+    const QString family = QString::fromUtf8("👩‍👩‍👧");
+    const QString accent = QString::fromUtf8("é");
+    struct Case
+    {
+        QString text;
+        qsizetype count;
+    };
+    const Case cases[] = {
+        {QString(), 0},
+        {QStringLiteral("abc"), 2},
+        {QStringLiteral("abc"), 3},
+        {family.repeated(3), 2},
+        {family.repeated(3), 3},
+        {QString(5000, u'a'), 159},
+        {family.repeated(1000), 159},
+        {family.repeated(159), 159},
+        {family.repeated(160), 159},
+        // One letter with more combining marks than the prefix holds, then a few letters.
+        {u'e' + QString(3000, QChar(0x0301)) + QStringLiteral("bcd"), 3},
+        {u'e' + QString(3000, QChar(0x0301)) + QStringLiteral("bcd"), 4},
+        {accent.repeated(200), 159},
+    };
+    for (const Case &sample : cases)
+        EXPECT_EQ(hasMoreCharactersThan(sample.text, sample.count),
+                  characterCount(sample.text) > sample.count)
+            << sample.text.left(12).toStdString() << " " << sample.count;
+}
+
 } // namespace

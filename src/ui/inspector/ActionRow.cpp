@@ -1,7 +1,7 @@
 #include "ui/inspector/ActionRow.h"
 
+#include "ui/inspector/SymbolTint.h"
 #include "ui/kit/ActionButton.h"
-#include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -36,10 +36,8 @@ QWidget *ActionRow::form(bool iconsOnly)
     const auto button = [&](const ClipVerb &verb, ActionButton::Style style, bool titled) {
         const QString label = ClipVerb::label(verb, m_clip, m_copyOnly);
         auto *made = new ActionButton(titled ? label : QString(), style, row);
-        const QColor ink =
-            (style == ActionButton::Style::Ink ? Theme::paper : Theme::ink).resolve(this);
-        made->setIcon(QIcon(
-            Symbols::pixmap(ClipVerb::symbol(verb, m_clip), iconSide, ink, devicePixelRatioF())));
+        SymbolTint::onButton(made, ClipVerb::symbol(verb, m_clip), iconSide,
+                             style == ActionButton::Style::Ink ? Theme::paper : Theme::ink);
         made->setAccessibleName(label);
         made->setObjectName(verb.id());
         if (style == ActionButton::Style::Ghost)

@@ -16,9 +16,11 @@
 #include "ui/inspector/KindBlock.h"
 #include "ui/inspector/NoteField.h"
 #include "ui/inspector/RevealPrompt.h"
+#include "ui/inspector/RuleBar.h"
 #include "ui/inspector/SecretBlock.h"
 #include "ui/inspector/ShelfLine.h"
 #include "ui/inspector/ShelfMenuButton.h"
+#include "ui/inspector/SymbolTint.h"
 #include "ui/inspector/TextBounds.h"
 #include "ui/inspector/TextButton.h"
 #include "ui/kit/ClipThumb.h"
@@ -26,7 +28,6 @@
 #include "ui/kit/KitImages.h"
 #include "ui/kit/ShelfTab.h"
 #include "ui/kit/Stars.h"
-#include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/UnreadDot.h"
 
@@ -65,18 +66,6 @@ QWidget *row(QWidget *parent, int spacing, QHBoxLayout **layout)
     (*layout)->setContentsMargins(0, 0, 0, 0);
     (*layout)->setSpacing(spacing);
     return widget;
-}
-
-// A thin filled bar: the title's red rule.
-QWidget *rule(DynamicColor colour, QWidget *parent)
-{
-    auto *bar = new QWidget(parent);
-    bar->setFixedHeight(2);
-    bar->setAutoFillBackground(true);
-    QPalette filled = bar->palette();
-    filled.setColor(QPalette::Window, colour.resolve(parent));
-    bar->setPalette(filled);
-    return bar;
 }
 
 QString tildePath(const QString &path)
@@ -343,7 +332,7 @@ void ClipInspector::addTitleBlock(const ClipDisplay &display)
     column->addWidget(new InspectorLabel(title, titleFont(clip.kind, m_options.compact), Theme::ink,
                                          InspectorContent::titleLines(m_options.compact), block));
     column->addSpacing(6 - column->spacing());
-    column->addWidget(rule(Theme::ruleRed, block));
+    column->addWidget(new RuleBar(Theme::ruleRed, 1.5, block));
     if (InspectorContent::showsReadingRow(clip)) {
         column->addSpacing(4);
         QWidget *reading = row(block, 10, &layout);
@@ -379,8 +368,7 @@ void ClipInspector::addHeadlineAndSummary(const ClipDisplay &display)
         QWidget *line = row(this, 8, &layout);
         auto *sparkle = new QLabel(line);
         const int side = int(Theme::designSize(Theme::TextStyle::Caption)) + 1;
-        sparkle->setPixmap(Symbols::pixmap(QStringLiteral("sparkle"), side,
-                                           Theme::tertiary.resolve(this), devicePixelRatioF()));
+        SymbolTint::onLabel(sparkle, QStringLiteral("sparkle"), side, Theme::tertiary);
         sparkle->setAccessibleName(tr("Summary"));
         sparkle->setContentsMargins(0, 3, 0, 0);
         layout->addWidget(sparkle, 0, Qt::AlignTop);
@@ -456,8 +444,9 @@ void ClipInspector::addKindBlock(const ClipDisplay &display)
         return;
     }
     case Block::TextBox: {
-        auto *text = new InspectorLabel(clip.text.trimmed(), Theme::font(Theme::TextStyle::Body),
-                                        Theme::ink, KindBlock::textBoxLines(compact));
+        auto *text = new InspectorLabel(
+            TextBounds::reach(QStringView(clip.text).trimmed()).toString(),
+            Theme::font(Theme::TextStyle::Body), Theme::ink, KindBlock::textBoxLines(compact));
         text->setObjectName(QStringLiteral("textBox"));
         add(new InsetBox(text, Theme::ink.withOpacity(0.04), this));
         return;
@@ -521,8 +510,7 @@ void ClipInspector::addColourRows()
         if (m_options.perform) {
             auto *copy = new QToolButton(line);
             copy->setAutoRaise(true);
-            copy->setIcon(QIcon(Symbols::pixmap(QStringLiteral("doc.on.doc"), 14,
-                                                Theme::ink2.resolve(this), devicePixelRatioF())));
+            SymbolTint::onButton(copy, QStringLiteral("doc.on.doc"), 14, Theme::ink2);
             const QString help = tr("Copy %1").arg(colourRow.label);
             copy->setToolTip(help);
             copy->setAccessibleName(help);
@@ -533,7 +521,7 @@ void ClipInspector::addColourRows()
         }
         column->addWidget(line);
         if (index + 1 < rows.size())
-            column->addWidget(rule(Theme::quaternary, block));
+            column->addWidget(new RuleBar(Theme::quaternary, 1, block));
     }
     add(block);
 }

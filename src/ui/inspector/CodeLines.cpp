@@ -25,7 +25,7 @@ CodeLines::CodeLines(QString text)
     };
     qsizetype start = 0;
     for (qsizetype feed = m_text.indexOf(u'\n'); feed >= 0; feed = m_text.indexOf(u'\n', start)) {
-        const bool carriage = feed > start && m_text[feed - 1] == u'\r';
+        const bool carriage = feed > start && m_text.at(feed - 1) == u'\r';
         add(start, carriage ? feed - 1 : feed);
         start = feed + 1;
     }

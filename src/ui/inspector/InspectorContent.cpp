@@ -2,6 +2,7 @@
 
 #include "clips/TextLength.h"
 #include "present/ClipColor.h"
+#include "ui/inspector/TextBounds.h"
 
 namespace InspectorContent {
 
@@ -72,12 +73,12 @@ QUrl heroAddress(const Clip &clip)
 
 QString headline(const Clip &clip)
 {
-    return clip.text.trimmed();
+    return TextBounds::reach(QStringView(clip.text).trimmed()).toString();
 }
 
 bool headlineIsLong(const Clip &clip)
 {
-    return characterCount(clip.text) > titleSizedHeadline;
+    return hasMoreCharactersThan(clip.text, titleSizedHeadline);
 }
 
 bool showsDigest(const Clip &clip)

@@ -34,7 +34,8 @@ Hero hero(const Clip &clip, const PictureAtHand &pictureAtHand);
 // The hero's address: a file URL for Image and LinkPicture, a web one for WebPicture.
 QUrl heroAddress(const Clip &clip);
 
-// The headline's text: the clip's text trimmed of white space and line ends.
+// The headline's text: the clip's text trimmed of white space and line ends, as far as a
+// label reads it (TextBounds).
 QString headline(const Clip &clip);
 // Long headlines drop from the title sizes to the body size.
 bool headlineIsLong(const Clip &clip);

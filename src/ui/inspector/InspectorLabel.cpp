@@ -12,6 +12,8 @@ namespace {
 
 // Widths smaller than this are not worth wrapping for.
 constexpr int narrowest = 40;
+// Up to this many UTF-16 units the size hint lays the text out.
+constexpr qsizetype exactHint = 2'000;
 
 } // namespace
 
@@ -40,13 +42,26 @@ InspectorLabel::InspectorLabel(const QString &text, const QFont &font, DynamicCo
 void InspectorLabel::setMiddleElided()
 {
     m_middleElided = true;
+    m_fits.clear();
     setWordWrap(false);
     setToolTip(m_full);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     refit();
 }
 
-std::pair<QString, int> InspectorLabel::fit(int width) const
+const InspectorLabel::Fit &InspectorLabel::fit(int width) const
+{
+    auto found = m_fits.find(width);
+    if (found == m_fits.end()) {
+        // A label resized by hand meets many widths; the last few are the ones asked again.
+        if (m_fits.size() >= 8)
+            m_fits.clear();
+        found = m_fits.insert(width, measure(width));
+    }
+    return *found;
+}
+
+InspectorLabel::Fit InspectorLabel::measure(int width) const
 {
     const QFontMetricsF metrics(font());
     if (m_middleElided)
@@ -94,7 +109,19 @@ QSize InspectorLabel::sizeHint() const
     const QFontMetricsF metrics(font());
     const int natural = int(std::ceil(metrics.horizontalAdvance(m_bounded.left(400)))) + 1;
     const int width = m_middleElided ? natural : std::min(natural, 480);
-    return {width, heightForWidth(width)};
+    return {width, hintHeight(width)};
+}
+
+int InspectorLabel::hintHeight(int width) const
+{
+    if (m_bounded.size() <= exactHint || m_fits.contains(width))
+        return heightForWidth(width);
+    const QFontMetricsF metrics(font());
+    const qreal perLine = std::max(1.0, std::floor(width / metrics.averageCharWidth()));
+    qreal lines = std::ceil(m_bounded.size() / perLine) + m_bounded.count(u'\n');
+    if (m_lineLimit)
+        lines = std::min<qreal>(lines, *m_lineLimit);
+    return int(std::ceil(lines * metrics.lineSpacing()));
 }
 
 QSize InspectorLabel::minimumSizeHint() const
@@ -118,8 +145,12 @@ void InspectorLabel::changeEvent(QEvent *event)
             setPalette(colours);
         }
     }
-    if (event->type() == QEvent::FontChange)
-        refit();
+    if (event->type() == QEvent::FontChange) {
+        m_fits.clear();
+        // A hidden label fits itself when it is shown and sized.
+        if (isVisible())
+            refit();
+    }
     QLabel::changeEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/kit/DynamicColor.h"
 
+#include <QHash>
 #include <QLabel>
 
 #include <optional>
@@ -31,8 +32,16 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // The shown text at a width and the height it takes.
-    std::pair<QString, int> fit(int width) const;
+    using Fit = std::pair<QString, int>;
+
+    // The shown text at a width and the height it takes; kept per width, as the layout
+    // asks for the same few widths again and again.
+    const Fit &fit(int width) const;
+    Fit measure(int width) const;
+    // The hint's height: a long text is estimated from the average character width, as
+    // laying it out at one more width would cost as much as its real layout, which comes
+    // from heightForWidth at the width it gets.
+    int hintHeight(int width) const;
     void refit();
 
     QString m_full;
@@ -40,4 +49,5 @@ private:
     DynamicColor m_color;
     std::optional<int> m_lineLimit;
     bool m_middleElided = false;
+    mutable QHash<int, Fit> m_fits;
 };

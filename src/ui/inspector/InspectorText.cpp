@@ -1,7 +1,7 @@
 #include "ui/inspector/InspectorText.h"
 
 #include "ui/inspector/InspectorLabel.h"
-#include "ui/kit/Symbols.h"
+#include "ui/inspector/SymbolTint.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -30,8 +30,7 @@ QWidget *labelled(const QString &symbol, const QString &text, const QFont &font,
     layout->setSpacing(6);
     const int side = int(std::round(QFontMetricsF(font).capHeight() * 1.6));
     auto *icon = new QLabel(row);
-    icon->setPixmap(
-        Symbols::pixmap(symbol, side, colour.resolve(parent), row->devicePixelRatioF()));
+    SymbolTint::onLabel(icon, symbol, side, colour);
     icon->setAlignment(Qt::AlignTop);
     icon->setContentsMargins(0, 2, 0, 0);
     layout->addWidget(icon, 0, Qt::AlignTop);

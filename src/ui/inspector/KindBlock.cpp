@@ -33,7 +33,8 @@ Block of(const Clip &clip, bool textIsHeadline)
     }
     if (textIsHeadline)
         return Block::None;
-    return clip.title && clip.text.trimmed() == *clip.title ? Block::None : Block::TextBox;
+    return clip.title && QStringView(clip.text).trimmed() == *clip.title ? Block::None
+                                                                         : Block::TextBox;
 }
 
 std::optional<QString> recognisedText(const QString &text)

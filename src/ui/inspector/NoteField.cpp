@@ -1,6 +1,6 @@
 #include "ui/inspector/NoteField.h"
 
-#include "ui/kit/Symbols.h"
+#include "ui/inspector/SymbolTint.h"
 #include "ui/kit/Theme.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -36,8 +36,7 @@ NoteField::NoteField(const QString &note, std::function<void(const QString &)> s
     row->setContentsMargins(padding, padding, padding, padding);
     row->setSpacing(8);
     auto *symbol = new QLabel(this);
-    symbol->setPixmap(Symbols::pixmap(QStringLiteral("note.text"), symbolSide,
-                                      Theme::secondary.resolve(this), devicePixelRatioF()));
+    SymbolTint::onLabel(symbol, QStringLiteral("note.text"), symbolSide, Theme::secondary);
     symbol->setAlignment(Qt::AlignTop);
     row->addWidget(symbol, 0, Qt::AlignTop);
     row->addWidget(m_editor, 1);

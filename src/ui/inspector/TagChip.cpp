@@ -1,7 +1,7 @@
 #include "ui/inspector/TagChip.h"
 
+#include "ui/inspector/SymbolTint.h"
 #include "ui/kit/Shapes.h"
-#include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -30,10 +30,10 @@ TagChip::TagChip(const QString &tag, QWidget *parent)
     auto *remove = new QToolButton(this);
     remove->setAutoRaise(true);
     remove->setCursor(Qt::PointingHandCursor);
-    remove->setIcon(QIcon(Symbols::pixmap(QStringLiteral("xmark"), symbolSide,
-                                          Theme::secondary.resolve(this), devicePixelRatioF())));
+    SymbolTint::onButton(remove, QStringLiteral("xmark"), symbolSide, Theme::secondary);
     remove->setIconSize(QSize(symbolSide, symbolSide));
-    remove->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+    // No style sheet: a styled button would keep its first palette, and the symbol its colour.
+    remove->setFixedSize(symbolSide + 4, symbolSide + 4);
     remove->setAccessibleName(tr("Remove ") + tag);
     remove->setToolTip(tr("Remove ") + tag);
     row->addWidget(remove);

@@ -4,19 +4,45 @@
 
 namespace TextBounds {
 
-QString bounded(const QString &text)
+namespace {
+
+// Line breaking looks at most a few characters ahead; this is ample.
+constexpr qsizetype lookahead = 64;
+
+// The last boundary of the kind at or before the limit. The finder reads only the reach,
+// as it would otherwise analyse the whole text when it is made.
+qsizetype cutBefore(QTextBoundaryFinder::BoundaryType type, QStringView text)
+{
+    const QStringView read = reach(text);
+    QTextBoundaryFinder finder(type, read.data(), read.size());
+    finder.setPosition(int(limit));
+    return finder.isAtBoundary() ? limit : finder.toPreviousBoundary();
+}
+
+} // namespace
+
+QStringView reach(QStringView text)
+{
+    return text.first(std::min(text.size(), limit + lookahead));
+}
+
+QString bounded(QStringView text)
 {
     if (text.size() <= limit)
-        return text;
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-    breaks.setPosition(limit);
-    qsizetype cut = breaks.isAtBoundary() ? limit : breaks.toPreviousBoundary();
-    if (cut <= 0) {
-        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-        characters.setPosition(limit);
-        cut = characters.isAtBoundary() ? limit : characters.toPreviousBoundary();
-    }
-    return text.left(cut) + u'…';
+        return text.toString();
+    qsizetype cut = cutBefore(QTextBoundaryFinder::Line, text);
+    if (cut <= 0)
+        cut = cutBefore(QTextBoundaryFinder::Grapheme, text);
+    QString shown;
+    shown.reserve(cut + 1);
+    shown.append(text.first(cut));
+    shown.append(u'…');
+    return shown;
+}
+
+QString bounded(const QString &text)
+{
+    return text.size() <= limit ? text : bounded(QStringView(text));
 }
 
 } // namespace TextBounds

@@ -4,6 +4,8 @@
 #include "ui/inspector/TagDraft.h"
 #include "ui/inspector/TextBounds.h"
 
+#include <QTextBoundaryFinder>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +129,45 @@ TEST(TextBoundsTest, CutsLongTextsAtABreak)
     const QString emojiCut = TextBounds::bounded(emoji);
     EXPECT_LE(emojiCut.size(), TextBounds::limit + 1);
     EXPECT_FALSE(emojiCut.at(emojiCut.size() - 2).isHighSurrogate());
+}
+
+// The cut read off the whole text: what the bound must match while it reads only the start.
+QString cutOverTheWholeText(const QString &text)
+{
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    breaks.setPosition(TextBounds::limit);
+    qsizetype cut = breaks.isAtBoundary() ? TextBounds::limit : breaks.toPreviousBoundary();
+    if (cut <= 0) {
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+        characters.setPosition(TextBounds::limit);
+        cut = characters.isAtBoundary() ? TextBounds::limit : characters.toPreviousBoundary();
+    }
+    return text.left(cut) + u'…';
+}
+
+TEST(TextBoundsTest, ReadingOnlyTheStartCutsWhereTheWholeTextWould)
+{
+    const qsizetype limit = TextBounds::limit;
+    const auto around = [limit](const QString &before, const QString &across) {
+        QString text = QString(limit - before.size(), u'a');
+        text.replace(limit / 2, 1, u' ');
+        return text + before + across + QString(5000, u'z');
+    };
+    const QString family = QString::fromUtf8("👩‍👩‍👧");
+    const QString cases[] = {
+        around(QStringLiteral("word "), QStringLiteral("next words")),
+        around(QStringLiteral("word"), QString(200, u' ') + QStringLiteral("next")),
+        around(QStringLiteral("e"), QString(300, QChar(0x0301))),
+        around(QStringLiteral("12"), QStringLiteral(",345.67% and more")),
+        around(QStringLiteral("“quoted"), QStringLiteral("”) (and) more")),
+        around(QString(), family.repeated(40)),
+        QString::fromUtf8("漢字かな").repeated(limit),
+        QString(limit + 200, u'a'),
+        QString(limit - 1, u'a') + QString(400, QChar(0x0301)),
+    };
+    for (const QString &text : cases)
+        EXPECT_EQ(TextBounds::bounded(text), cutOverTheWholeText(text))
+            << text.mid(limit - 8, 16).toStdString();
 }
 
 } // namespace

@@ -129,7 +129,7 @@ TEST_F(Layout, LongTextIsLaidOutOnlyUpToTheBound)
     ASSERT_TRUE(box);
     EXPECT_LE(box->text().size(), TextBounds::limit + 1);
     EXPECT_TRUE(box->text().endsWith(u'…'));
-    EXPECT_EQ(box->fullText(), huge.trimmed());
+    EXPECT_TRUE(huge.startsWith(box->text().chopped(1)));
 }
 
 TEST_F(Layout, HeadlineSizeFollowsItsLength)
