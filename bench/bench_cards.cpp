@@ -1,5 +1,5 @@
+#include "BenchSupport.h"
 #include "clips/Clock.h"
-#include "platform/ApplicationIndex.h"
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
 #include "ui/cards/ClipCard.h"
@@ -8,7 +8,6 @@
 #include "ui/kit/IndexCard.h"
 #include "ui/kit/KitImages.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -92,13 +91,6 @@ void BM_FiftyMixedCards(benchmark::State &state)
 }
 BENCHMARK(BM_FiftyMixedCards)->Unit(benchmark::kMillisecond);
 
-class NoApplications : public ApplicationIndex
-{
-public:
-    std::optional<QString> applicationName(const QString &) const override { return {}; }
-    std::optional<QString> iconName(const QString &) const override { return {}; }
-};
-
 // The same frame through the card widgets a grid holds: each built, given its clip, placed
 // and rendered with its frame, shadows and face.
 void BM_FiftyCardWidgets(benchmark::State &state)
@@ -171,11 +163,5 @@ BENCHMARK(BM_MegabyteCard)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_FONT_DPI", "96");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -2,8 +2,8 @@
 // window holds it: showing one clip after another of mixed kinds, opening a megabyte of code
 // and a megabyte of text, and unfolding a listing of 30,000 lines. Each figure runs from the
 // call to the end of the first paint of what the scroll area shows.
+#include "BenchSupport.h"
 #include "clips/Clock.h"
-#include "platform/ApplicationIndex.h"
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
 #include "ui/inspector/ClipInspector.h"
@@ -12,7 +12,7 @@
 #include "ui/kit/KitImages.h"
 
 #include <QAbstractButton>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -20,13 +20,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class NoApplications final : public ApplicationIndex
-{
-public:
-    std::optional<QString> applicationName(const QString &) const override { return {}; }
-    std::optional<QString> iconName(const QString &) const override { return {}; }
-};
 
 // What a host gives the inspector, and the scroll area it sits in.
 struct Host
@@ -166,11 +159,5 @@ BENCHMARK(megabyteTextClip)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_FONT_DPI", "96");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -1,6 +1,5 @@
+#include "BenchSupport.h"
 #include "ui/kit/Theme.h"
-
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -22,11 +21,5 @@ BENCHMARK(springCurveValue);
 // Widgets draw on the offscreen platform at 96 dpi.
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_FONT_DPI", "96");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

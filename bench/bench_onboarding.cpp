@@ -1,8 +1,8 @@
+#include "BenchSupport.h"
 #include "capture/CaptureController.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeNotifications.h"
 #include "library/LibraryModel.h"
-#include "platform/ApplicationIndex.h"
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
 #include "store/LibraryStore.h"
@@ -11,7 +11,7 @@
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/onboarding/TryItSample.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -19,13 +19,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class NoApplications final : public ApplicationIndex
-{
-public:
-    std::optional<QString> applicationName(const QString &) const override { return {}; }
-    std::optional<QString> iconName(const QString &) const override { return {}; }
-};
 
 // A library of its own holding the copied sample, so that the first step shows its card.
 struct Surroundings
@@ -82,11 +75,5 @@ BENCHMARK(BM_WelcomeShown)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_FONT_DPI", "96");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -5,7 +5,7 @@
 #include "present/TextHelpers.h"
 #include "ui/cards/FaceCommon.h"
 #include "ui/cards/FaceFrame.h"
-#include "ui/kit/CodeHighlight.h"
+#include "ui/kit/CodeColours.h"
 
 #include <QFontMetricsF>
 
@@ -18,23 +18,6 @@ CardFont monospaced(qreal size)
     return {size, QFont::Normal, Theme::Design::Monospaced};
 }
 
-std::optional<DynamicColor> colourOf(CodeHighlight::Role role)
-{
-    switch (role) {
-    case CodeHighlight::Role::Plain:
-        return std::nullopt;
-    case CodeHighlight::Role::Keyword:
-        return Theme::Platform::purple;
-    case CodeHighlight::Role::TypeName:
-        return Theme::Platform::teal;
-    case CodeHighlight::Role::String:
-        return Theme::Platform::red;
-    case CodeHighlight::Role::Punctuation:
-        return Theme::secondary;
-    }
-    return std::nullopt;
-}
-
 // The first lines, each cut to what a card can lay out, coloured line by line.
 CardText colouredCode(const QString &code)
 {
@@ -44,7 +27,7 @@ CardText colouredCode(const QString &code)
     for (QString &line : lines) {
         line = FaceInput::cut(line, CardText::layoutLimit);
         for (const CodeHighlight::Run &run : CodeHighlight::runs(line)) {
-            if (const std::optional<DynamicColor> colour = colourOf(run.role))
+            if (const std::optional<DynamicColor> colour = CodeColours::of(run.role))
                 runs.append({{offset + run.start, run.length}, *colour});
         }
         offset += line.size() + 1;

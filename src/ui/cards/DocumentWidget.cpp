@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 DocumentWidget::DocumentWidget(RemoteImageCache *pictures, QWidget *parent)
@@ -16,6 +17,8 @@ DocumentWidget::DocumentWidget(RemoteImageCache *pictures, QWidget *parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // The pointer shows where a link is.
+    setMouseTracking(true);
     connect(m_document.documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] {
                 updateGeometry();
@@ -72,4 +75,37 @@ void DocumentWidget::changeEvent(QEvent *event)
     if (event->type() == QEvent::PaletteChange)
         rebuild();
     QWidget::changeEvent(event);
+}
+
+QUrl DocumentWidget::linkAt(QPointF point) const
+{
+    const QString href = m_document.documentLayout()->anchorAt(point);
+    return href.isEmpty() ? QUrl() : QUrl(href, QUrl::StrictMode);
+}
+
+void DocumentWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (linkAt(event->position()).isEmpty())
+        unsetCursor();
+    else
+        setCursor(Qt::PointingHandCursor);
+    QWidget::mouseMoveEvent(event);
+}
+
+void DocumentWidget::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton ? linkAt(event->position()) : QUrl();
+    if (m_pressed.isEmpty())
+        return QWidget::mousePressEvent(event);
+    event->accept();
+}
+
+void DocumentWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QUrl pressed = std::exchange(m_pressed, QUrl());
+    if (pressed.isEmpty() || event->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(event);
+    event->accept();
+    if (linkAt(event->position()) == pressed)
+        emit linkActivated(pressed);
 }

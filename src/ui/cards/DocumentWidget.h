@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTextDocument>
+#include <QUrl>
 #include <QWidget>
 
 class DocumentObjects;
@@ -8,7 +9,8 @@ class MarkdownDocument;
 class RemoteImageCache;
 
 // A widget that draws a document built with MarkdownDocument, as tall as the document is
-// at its width. It builds the document again when the appearance changes.
+// at its width. It builds the document again when the appearance changes. A click on a
+// link is announced; what opens it is the host's choice.
 class DocumentWidget : public QWidget
 {
     Q_OBJECT
@@ -22,6 +24,11 @@ public:
     QSize sizeHint() const override;
 
     const QTextDocument &document() const { return m_document; }
+    // The address of the link at a point; empty where there is none.
+    QUrl linkAt(QPointF point) const;
+
+signals:
+    void linkActivated(const QUrl &address);
 
 protected:
     virtual void build(MarkdownDocument &document) = 0;
@@ -31,9 +38,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     RemoteImageCache *m_pictures;
     QTextDocument m_document;
     DocumentObjects *m_objects = nullptr;
+    // The link under the press, opened only when the release is on it too.
+    QUrl m_pressed;
 };

@@ -1,6 +1,8 @@
 #include "ui/inspector/ClipInspector.h"
 
+#include "clips/Log.h"
 #include "platform/PamOwnerCheck.h"
+#include "platform/UrlOpener.h"
 #include "present/ClipColor.h"
 #include "present/ClipDisplay.h"
 #include "ui/cards/DigestCard.h"
@@ -31,9 +33,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/UnreadDot.h"
 
-#include <QDir>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -68,9 +68,11 @@ QWidget *row(QWidget *parent, int spacing, QHBoxLayout **layout)
     return widget;
 }
 
-QString tildePath(const QString &path)
+// The user's home folder written as "~", the home the display strings use.
+QString tildePath(const QString &path, const QString &home)
 {
-    const QString home = QDir::homePath();
+    if (home.isEmpty())
+        return path;
     if (path == home || path.startsWith(home + u'/'))
         return u'~' + path.mid(home.size());
     return path;
@@ -192,7 +194,7 @@ void ClipInspector::buildFull(const ClipDisplay &display)
     addShelfLine(display);
     addTitleBlock(display);
     if (InspectorContent::showsDigest(clip))
-        add(new DigestCard(clip.summary, *clip.keyPoints, m_options.compact, false, this));
+        addDigest();
     addHeadlineAndSummary(display);
     if (m_options.perform && !m_options.compact)
         add(new ActionRow(clip, ActionChoice::of(clip, m_options.onMac), m_options.copyOnly,
@@ -200,6 +202,29 @@ void ClipInspector::buildFull(const ClipDisplay &display)
     addKindBlock(display);
     addNote();
     addFacts(display);
+}
+
+void ClipInspector::addDigest()
+{
+    auto *digest =
+        new DigestCard(m_clip->summary, *m_clip->keyPoints, m_options.compact, false, this);
+    connect(digest, &DocumentWidget::linkActivated, this, &ClipInspector::openLink);
+    add(digest);
+}
+
+void ClipInspector::openLink(const QUrl &address)
+{
+    if (!m_opener) {
+        qCWarning(Log::ui) << "no opener for a link of scheme" << address.scheme();
+        return;
+    }
+    const bool composes =
+        QStringList{QStringLiteral("mailto"), QStringLiteral("tel"), QStringLiteral("sms")}
+            .contains(address.scheme());
+    if (composes)
+        m_opener->openCompose(address);
+    else
+        m_opener->openLink(address);
 }
 
 void ClipInspector::addHero()
@@ -328,9 +353,14 @@ void ClipInspector::addTitleBlock(const ClipDisplay &display)
             layout->addWidget(new UnreadDot(meta));
         column->addWidget(meta);
     }
-    const QString title = display.titlePrefix.value_or(QString()) + display.title;
-    column->addWidget(new InspectorLabel(title, titleFont(clip.kind, m_options.compact), Theme::ink,
-                                         InspectorContent::titleLines(m_options.compact), block));
+    const QString prefix = display.titlePrefix.value_or(QString());
+    auto *title =
+        new InspectorLabel(prefix + display.title, titleFont(clip.kind, m_options.compact),
+                           Theme::ink, InspectorContent::titleLines(m_options.compact), block);
+    title->setObjectName(QStringLiteral("title"));
+    if (!prefix.isEmpty())
+        title->setRunColor(0, prefix.size(), Theme::ink2);
+    column->addWidget(title);
     column->addSpacing(6 - column->spacing());
     column->addWidget(new RuleBar(Theme::ruleRed, 1.5, block));
     if (InspectorContent::showsReadingRow(clip)) {
@@ -416,17 +446,21 @@ void ClipInspector::addKindBlock(const ClipDisplay &display)
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
         for (const QString &path : KindBlock::filePaths(clip.text)) {
-            auto *line = new InspectorLabel(tildePath(path), Theme::font(Theme::TextStyle::Callout),
-                                            Theme::ink, 1, list);
+            auto *line =
+                new InspectorLabel(tildePath(path, m_kit.display.homeFolder),
+                                   Theme::font(Theme::TextStyle::Callout), Theme::ink, 1, list);
             line->setMiddleElided();
             column->addWidget(line);
         }
         add(list);
         return;
     }
-    case Block::Markdown:
-        add(new MarkdownBody(clip.text, KindBlock::markdownLines(compact), false, this));
+    case Block::Markdown: {
+        auto *body = new MarkdownBody(clip.text, KindBlock::markdownLines(compact), false, this);
+        connect(body, &DocumentWidget::linkActivated, this, &ClipInspector::openLink);
+        add(body);
         return;
+    }
     case Block::ImageText: {
         auto *block = new QWidget(this);
         auto *column = new QVBoxLayout(block);

@@ -59,7 +59,8 @@ public:
 
     // The check a secret's "Reveal" runs; by default the system's, made when first needed.
     void setOwnerCheck(std::shared_ptr<OwnerCheck> check);
-    // Where links the inspector opens itself go; without one they are not opened.
+    // Where the links in a clip's text (Markdown, the digest) open; without one they are
+    // not opened. The actions go to the host's perform.
     void setUrlOpener(UrlOpener *opener);
     // Where the skills repository card asks the server; by default the configured server.
     void setSkillsEnvironment(SkillRepoBlock::Environment environment);
@@ -82,6 +83,7 @@ private:
     void rebuild();
     void clearContent();
     void buildFull(const ClipDisplay &display);
+    void addDigest();
     void addHero();
     void addShelfLine(const ClipDisplay &display);
     void addTitleBlock(const ClipDisplay &display);
@@ -93,6 +95,8 @@ private:
     void addFacts(const ClipDisplay &display);
     void add(QWidget *widget);
     void toggleCode();
+    // A link in the clip's text, opened through the host's opener.
+    void openLink(const QUrl &address);
     void finishCheck(const QUuid &clipId, quint64 generation, OwnerCheck::Answer answer);
     void scheduleMinute();
 

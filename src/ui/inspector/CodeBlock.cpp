@@ -1,7 +1,7 @@
 #include "ui/inspector/CodeBlock.h"
 
 #include "ui/inspector/TextBounds.h"
-#include "ui/kit/CodeHighlight.h"
+#include "ui/kit/CodeColours.h"
 #include "ui/kit/Theme.h"
 
 #include <QApplication>
@@ -20,23 +20,6 @@
 namespace {
 
 constexpr qreal radius = 10;
-
-std::optional<DynamicColor> colourOf(CodeHighlight::Role role)
-{
-    switch (role) {
-    case CodeHighlight::Role::Plain:
-        return std::nullopt;
-    case CodeHighlight::Role::Keyword:
-        return Theme::Platform::purple;
-    case CodeHighlight::Role::TypeName:
-        return Theme::Platform::teal;
-    case CodeHighlight::Role::String:
-        return Theme::Platform::red;
-    case CodeHighlight::Role::Punctuation:
-        return Theme::secondary;
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -98,7 +81,7 @@ QTextLayout &CodeBlock::layoutOf(qsizetype line) const
     auto layout = std::make_shared<QTextLayout>(text, m_font);
     QList<QTextLayout::FormatRange> formats;
     for (const CodeHighlight::Run &run : CodeHighlight::runs(text)) {
-        if (const std::optional<DynamicColor> colour = colourOf(run.role)) {
+        if (const std::optional<DynamicColor> colour = CodeColours::of(run.role)) {
             QTextCharFormat format;
             format.setForeground(colour->resolve(this));
             formats.append({int(run.start), int(run.length), format});

@@ -68,9 +68,13 @@ QWidget *FactsGrid::value(const Fact &fact, const Clip &clip,
     case Fact::Type::Topics:
         return new InspectorLabel(fact.value, m_font, Theme::ink, topicLines, this);
     case Fact::Type::Worth: {
-        auto *worth = new InspectorLabel(fact.value + QStringLiteral("  ") + fact.reason, m_font,
-                                         Theme::ink, std::nullopt, this);
+        const QString stars = fact.value + QStringLiteral("  ");
+        auto *worth =
+            new InspectorLabel(stars + fact.reason, m_font, Theme::ink, std::nullopt, this);
+        worth->setObjectName(QStringLiteral("worth"));
         worth->setAccessibleName(fact.accessibleName);
+        if (!fact.reason.isEmpty())
+            worth->setRunColor(stars.size(), fact.reason.size(), Theme::secondary);
         return worth;
     }
     case Fact::Type::Parameters: {

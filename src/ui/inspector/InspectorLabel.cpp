@@ -144,6 +144,8 @@ void InspectorLabel::changeEvent(QEvent *event)
             colours.setColor(QPalette::WindowText, wanted);
             setPalette(colours);
         }
+        if (m_run)
+            refit();
     }
     if (event->type() == QEvent::FontChange) {
         m_fits.clear();
@@ -154,9 +156,33 @@ void InspectorLabel::changeEvent(QEvent *event)
     QLabel::changeEvent(event);
 }
 
+void InspectorLabel::setRunColor(qsizetype start, qsizetype length, DynamicColor color)
+{
+    m_run = Run{start, length, color};
+    setTextFormat(Qt::RichText);
+    refit();
+}
+
 void InspectorLabel::refit()
 {
-    const QString shown = fit(width()).first;
-    if (text() != shown)
-        QLabel::setText(shown);
+    const QString &shown = fit(width()).first;
+    const QString wanted = m_run ? marked(shown) : shown;
+    if (text() != wanted)
+        QLabel::setText(wanted);
+}
+
+QString InspectorLabel::marked(const QString &shown) const
+{
+    // A run in the part an ellipsis replaced ends where the shown text ends.
+    const qsizetype start = std::min(m_run->start, shown.size());
+    const qsizetype end = std::min(m_run->start + m_run->length, shown.size());
+    const auto html = [](QStringView part) {
+        return part.toString().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+    };
+    return QStringLiteral(
+               R"(<span style="white-space:pre-wrap">%1<span style="color:%2">%3</span>%4</span>)")
+        .arg(html(QStringView(shown).first(start)),
+             m_run->color.resolve(this).name(QColor::HexArgb),
+             html(QStringView(shown).sliced(start, end - start)),
+             html(QStringView(shown).sliced(end)));
 }

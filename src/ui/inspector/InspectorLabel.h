@@ -21,6 +21,9 @@ public:
     const QString &fullText() const { return m_full; }
     // One line, cut in the middle, the whole text as its tooltip.
     void setMiddleElided();
+    // Draws a stretch of the text in another colour, run together with the rest: the owner
+    // before a repository's name, the reason after the stars.
+    void setRunColor(qsizetype start, qsizetype length, DynamicColor color);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -43,11 +46,20 @@ private:
     // from heightForWidth at the width it gets.
     int hintHeight(int width) const;
     void refit();
+    // The shown text as rich text, the coloured run in its colour.
+    QString marked(const QString &shown) const;
 
     QString m_full;
     QString m_bounded;
     DynamicColor m_color;
     std::optional<int> m_lineLimit;
     bool m_middleElided = false;
+    struct Run
+    {
+        qsizetype start;
+        qsizetype length;
+        DynamicColor color;
+    };
+    std::optional<Run> m_run;
     mutable QHash<int, Fit> m_fits;
 };

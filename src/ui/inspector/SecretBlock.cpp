@@ -3,10 +3,10 @@
 #include "ui/inspector/InsetBox.h"
 #include "ui/inspector/InspectorLabel.h"
 #include "ui/inspector/InspectorText.h"
+#include "ui/kit/ActionButton.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 SecretBlock::SecretBlock(const std::optional<QString> &revealedText, bool checking, QWidget *parent)
@@ -31,9 +31,10 @@ SecretBlock::SecretBlock(const std::optional<QString> &revealedText, bool checki
         mask->setAccessibleName(tr("Hidden"));
         row->addWidget(mask);
         row->addStretch(1);
-        m_reveal = new QPushButton(tr("Reveal"), this);
+        // The kit's quiet capsule, like the other buttons beside the clip.
+        m_reveal = new ActionButton(tr("Reveal"), ActionButton::Style::Ghost, this);
         m_reveal->setEnabled(!checking);
-        connect(m_reveal, &QPushButton::clicked, this, &SecretBlock::revealRequested);
+        connect(m_reveal, &QAbstractButton::clicked, this, &SecretBlock::revealRequested);
         row->addWidget(m_reveal);
         column->addLayout(row);
     }

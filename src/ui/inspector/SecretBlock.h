@@ -4,7 +4,7 @@
 
 #include <optional>
 
-class QPushButton;
+class ActionButton;
 
 // A secret in the detail view: a mask with "Reveal" until the owner check lets the text be
 // shown, and the promise that it stays on this device.
@@ -17,11 +17,11 @@ public:
     SecretBlock(const std::optional<QString> &revealedText, bool checking,
                 QWidget *parent = nullptr);
 
-    QPushButton *revealButton() const { return m_reveal; }
+    ActionButton *revealButton() const { return m_reveal; }
 
 signals:
     void revealRequested();
 
 private:
-    QPushButton *m_reveal = nullptr;
+    ActionButton *m_reveal = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "present/ClipDisplay.h"
 #include "present/Vocabulary.h"
 #include "ui/kit/ClipThumb.h"
-#include "ui/kit/CodeHighlight.h"
+#include "ui/kit/CodeColours.h"
 #include "ui/kit/MonospacedDigits.h"
 #include "ui/kit/ReadingStars.h"
 #include "ui/kit/ShapedText.h"
@@ -215,19 +215,8 @@ void RowPainter::detailLine(const QRectF &line)
 
 QColor roleColor(CodeHighlight::Role role, const QColor &plain, Appearance appearance)
 {
-    switch (role) {
-    case CodeHighlight::Role::Plain:
-        return plain;
-    case CodeHighlight::Role::Keyword:
-        return Theme::Platform::purple.resolve(appearance);
-    case CodeHighlight::Role::TypeName:
-        return Theme::Platform::teal.resolve(appearance);
-    case CodeHighlight::Role::String:
-        return Theme::Platform::red.resolve(appearance);
-    case CodeHighlight::Role::Punctuation:
-        return Theme::secondary.resolve(appearance);
-    }
-    return plain;
+    const std::optional<DynamicColor> colour = CodeColours::of(role);
+    return colour ? colour->resolve(appearance) : plain;
 }
 
 void RowPainter::codeLine(const QRectF &line)

@@ -57,7 +57,9 @@ TEST(MarkdownPreview, ChoosesEachLinesRow)
     } cases[] = {
         {"Shopping\n- milk", false, {{Kind::Bullet, 0, "milk"}}},
         {"Shopping\n- milk", true, {{Kind::Title, 0, "Shopping"}, {Kind::Bullet, 0, "milk"}}},
-        {"# Title\nbody", false, {{Kind::Heading, 1, "Title"}, {Kind::Plain, 0, "body"}}},
+        {"# Title\nbody", false, {{Kind::Plain, 0, "body"}}},
+        {"# Title\nbody", true, {{Kind::Heading, 1, "Title"}, {Kind::Plain, 0, "body"}}},
+        {"\n- milk\n- eggs", false, {{Kind::Gap}, {Kind::Bullet, 0, "eggs"}}},
         {"#### Deep", true, {{Kind::Plain, 0, "#### Deep"}}},
         {"\n  \nFirst", true, {{Kind::Gap}, {Kind::Gap}, {Kind::Title, 0, "First"}}},
         {"- [x] Done\n- [ ] Open\n* star",

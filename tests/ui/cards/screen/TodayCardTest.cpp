@@ -1,8 +1,8 @@
 #include "ui/cards/TodayCard.h"
 
-#include "DeskFixture.h"
 #include "TodaySamples.h"
 #include "ui/cards/TodayCardDrawing.h"
+#include "ui/kit/KitDesk.h"
 
 #include <QTest>
 
@@ -14,7 +14,7 @@ using namespace TodaySamples;
 
 TEST(TodayCardDrawing, RowsSpanTheCardAndStackUnderTheirSections)
 {
-    DeskFixture desk;
+    KitDesk desk;
     const TodayCardRecord record = TodayCardRecord::of(busyDay(), false, testNow(), desk.display);
     const QRectF bounds(0, 0, 320, 1000);
     const TodayCardDrawing::Layout layout = TodayCardDrawing::layout(record, bounds);
@@ -40,7 +40,7 @@ protected:
         return QPoint(int(x), int(layout.rows[row].center().y()));
     }
 
-    DeskFixture desk;
+    KitDesk desk;
     TodaySummary today = busyDay();
     QList<Clip> opened;
     TodayCard card{desk.context, today, false, [this](const Clip &clip) { opened.append(clip); }};

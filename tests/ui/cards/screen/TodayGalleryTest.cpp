@@ -1,6 +1,6 @@
-#include "DeskFixture.h"
 #include "TodaySamples.h"
 #include "ui/cards/TodayCard.h"
+#include "ui/kit/KitDesk.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
 
@@ -49,7 +49,7 @@ protected:
         QApplication::setPalette(startPalette);
     }
 
-    DeskFixture desk;
+    KitDesk desk;
     QPalette startPalette = QApplication::palette();
     std::unique_ptr<ThemeAppearance> appearance =
         std::make_unique<ThemeAppearance>(nullptr, startPalette);

@@ -117,19 +117,33 @@ TEST_F(Editing, UnchangedNoteSavesNothingAndReturnSavesAChange)
     EXPECT_EQ(hosts.notes.size(), 1);
 }
 
-TEST_F(Editing, ReturnInTheNoteIsNotAHostShortcut)
+// The host's window shortcuts on Return, Enter and Escape stay quiet while the note has the
+// keyboard; from any other focus the same key press fires them.
+TEST_F(Editing, ReturnAndEscapeInTheNoteAreNotHostShortcuts)
 {
-    int fired = 0;
-    auto *shortcut = new QAction(inspector.get());
-    shortcut->setShortcut(Qt::Key_Return);
-    shortcut->setShortcutContext(Qt::WindowShortcut);
-    inspector->addAction(shortcut);
-    QObject::connect(shortcut, &QAction::triggered, [&fired] { ++fired; });
-    QApplication::setActiveWindow(inspector.get());
     auto *note = inspector->findChild<NoteField *>();
-    note->editor()->setFocus();
-    QTest::keyClick(note->editor(), Qt::Key_Return);
-    EXPECT_EQ(fired, 0);
+    ASSERT_TRUE(note);
+    auto *elsewhere = new QWidget(inspector.get());
+    elsewhere->setFocusPolicy(Qt::StrongFocus);
+    elsewhere->show();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        int fired = 0;
+        auto *shortcut = new QAction(inspector.get());
+        shortcut->setShortcut(key);
+        shortcut->setShortcutContext(Qt::WindowShortcut);
+        inspector->addAction(shortcut);
+        QObject::connect(shortcut, &QAction::triggered, [&fired] { ++fired; });
+        QApplication::setActiveWindow(inspector.get());
+
+        elsewhere->setFocus();
+        QTest::keyClick(elsewhere, key);
+        ASSERT_EQ(fired, 1) << "the shortcut fires from elsewhere, key " << key;
+
+        note->editor()->setFocus();
+        QTest::keyClick(note->editor(), key);
+        EXPECT_EQ(fired, 1) << "the note keeps key " << key;
+        delete shortcut;
+    }
 }
 
 TEST_F(Editing, EditorsOutliveAnUpdateOfTheSameClipOnly)

@@ -1,33 +1,13 @@
 #pragma once
 
-#include "fakes/ManualClock.h"
-#include "present/DisplayContext.h"
-#include "present/PresentFixtures.h"
-#include "present/SourceName.h"
 #include "ui/inspector/ClipInspector.h"
-#include "ui/kit/KitContext.h"
-#include "ui/kit/KitImages.h"
-
-#include <QDir>
-#include <QTemporaryDir>
+#include "ui/kit/KitDesk.h"
 
 #include <memory>
 
-// What the inspector needs from its host, pinned: US English in UTC, a clock stopped at
-// testNow(), and picture caches over a fresh images folder.
-struct InspectorDesk
+// The inspector's host, pinned as every kit widget's is.
+struct InspectorDesk : KitDesk
 {
-    QTemporaryDir folder;
-    FakeApplicationIndex applications;
-    SourceName names{&applications};
-    DisplayContext display{names, usEnglish(), QStringLiteral("/home/ada")};
-    ManualClock clock{testNow()};
-    QString imagesFolder = folder.filePath(QStringLiteral("images"));
-    KitImages images{imagesFolder, folder.filePath(QStringLiteral("web")), applications};
-    KitContext context{display, clock, images};
-
-    InspectorDesk() { QDir().mkpath(imagesFolder); }
-
     // An inspector 420 wide, shown, holding the clip.
     std::unique_ptr<ClipInspector> inspect(const Clip &clip,
                                            const ClipInspector::Options &options = {})

@@ -1,5 +1,6 @@
 #include "InspectorGallery.h"
 
+#include "present/InterfaceWords.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
 
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 
@@ -22,6 +24,9 @@ constexpr int inset = 20;
 QImage InspectorGallery::shoot(const QString &name, Appearance appearance,
                                const QList<Entry> &entries, int columns)
 {
+    // The pictures show the words a user of this desktop reads, as the application does.
+    static QTranslator *const words = installInterfaceWords(*qApp);
+    EXPECT_TRUE(words);
     QWidget sheet;
     sheet.setPalette(ThemeAppearance::palette(appearance));
     sheet.setAutoFillBackground(true);

@@ -1,5 +1,7 @@
 #include "InspectorFixture.h"
 #include "InspectorHosts.h"
+#include "fakes/FakeUrlOpener.h"
+#include "ui/cards/MarkdownBody.h"
 #include "ui/inspector/ActionRow.h"
 #include "ui/inspector/CodeBlock.h"
 #include "ui/inspector/InspectorLabel.h"
@@ -8,6 +10,8 @@
 #include "ui/skills/SkillRepoBlock.h"
 
 #include <QAbstractButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -158,6 +162,126 @@ TEST_F(Layout, SkillRepositoryCardOnlyForAnOpenRepositoryClip)
     clip.sensitive = SensitiveReason::ApiKey;
     inspector->show(clip, hosts.library());
     EXPECT_FALSE(inspector->findChild<SkillRepoBlock *>());
+}
+
+// The first point of the widget over a link to the address.
+std::optional<QPoint> pointOver(const DocumentWidget &document, const QUrl &address)
+{
+    for (int y = 0; y < document.height(); y += 2) {
+        for (int x = 0; x < document.width(); x += 2) {
+            if (document.linkAt(QPointF(x, y)) == address)
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(Layout, LinksInTheTextOpenThroughTheHostsOpener)
+{
+    const QUrl page(QStringLiteral("https://example.org/a"));
+    const Clip clip =
+        clipOf(ClipKind::Markdown,
+               QStringLiteral("# Links\n\nSee [the page](%1) first.").arg(page.toString()));
+    FakeUrlOpener opener;
+    auto inspector = std::make_unique<ClipInspector>(desk.context);
+    inspector->setUrlOpener(&opener);
+    inspector->resize(420, 400);
+    inspector->show(clip, hosts.library());
+    inspector->QWidget::show();
+    QCoreApplication::processEvents();
+    auto *body = inspector->findChild<MarkdownBody *>();
+    ASSERT_TRUE(body);
+    const std::optional<QPoint> point = pointOver(*body, page);
+    ASSERT_TRUE(point);
+    QTest::mouseClick(body, Qt::LeftButton, {}, *point);
+    EXPECT_EQ(opener.launched, QList<QUrl>{page});
+    EXPECT_TRUE(hosts.performed.isEmpty());
+}
+
+// The colour a rich label draws the character at a position in.
+QColor colourAt(const QLabel &label, int position)
+{
+    QTextDocument document;
+    document.setHtml(label.text());
+    QTextCursor cursor(&document);
+    cursor.setPosition(position + 1);
+    const QBrush brush = cursor.charFormat().foreground();
+    return brush.style() == Qt::NoBrush ? label.palette().color(QPalette::WindowText)
+                                        : brush.color();
+}
+
+TEST_F(Layout, QuietPartsRunTogetherWithTheirText)
+{
+    Clip repository = clipOf(ClipKind::Url, QStringLiteral("https://github.com/ada/tools"));
+    repository.skillRepo = SkillRepoRef{QStringLiteral("ada"), QStringLiteral("tools")};
+    Clip worthy = clipOf(ClipKind::Text, QStringLiteral("A note worth keeping"));
+    worthy.readingValue = 4;
+    worthy.readingReason = QStringLiteral("Dense");
+    struct Case
+    {
+        Clip clip;
+        ClipInspector::Options options;
+        QString label;
+        QString quiet;
+        DynamicColor quietColour;
+    };
+    const Case cases[] = {
+        {repository, InspectorHosts::quickPanel(), QStringLiteral("title"), QStringLiteral("ada/"),
+         Theme::ink2},
+        {worthy, InspectorHosts::gallery(), QStringLiteral("worth"), QStringLiteral("Dense"),
+         Theme::secondary},
+    };
+    for (const Case &sample : cases) {
+        auto inspector = desk.inspect(sample.clip, sample.options);
+        auto *label = inspector->findChild<InspectorLabel *>(sample.label);
+        ASSERT_TRUE(label) << sample.label.toStdString();
+        QTextDocument shown;
+        shown.setHtml(label->text());
+        const int quiet = int(shown.toPlainText().indexOf(sample.quiet));
+        ASSERT_GE(quiet, 0) << shown.toPlainText().toStdString();
+        const QColor ink = Theme::ink.resolve(label);
+        for (int position = 0; position < shown.characterCount() - 1; ++position) {
+            const bool inRun = position >= quiet && position < quiet + sample.quiet.size();
+            // As 8-bit values: the rich text keeps 8 bits of alpha.
+            EXPECT_EQ(colourAt(*label, position).rgba(),
+                      (inRun ? sample.quietColour.resolve(label) : ink).rgba())
+                << sample.label.toStdString() << " at " << position;
+        }
+    }
+}
+
+TEST_F(Layout, FilesAreWrittenFromTheUsersHome)
+{
+    auto inspector = desk.inspect(
+        clipOf(ClipKind::File, QStringLiteral("/home/ada/Documents/report.pdf\n\n/tmp/data.csv")),
+        InspectorHosts::gallery());
+    QStringList shown;
+    for (const InspectorLabel *label : inspector->findChildren<InspectorLabel *>()) {
+        if (label->fullText().contains(u'/'))
+            shown.append(label->fullText());
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("~/Documents/report.pdf"),
+                                  QStringLiteral("/tmp/data.csv")}));
+}
+
+// The title above a Markdown clip is its first line; the body below does not repeat it.
+TEST_F(Layout, MarkdownTitleIsShownOnce)
+{
+    const Clip clip =
+        clipOf(ClipKind::Markdown, QStringLiteral("# Launch list\n\n- Write the notes"));
+    for (const InspectorHosts::Host &host : hosts.all()) {
+        if (host.options.detailsOnly)
+            continue;
+        auto inspector = desk.inspect(clip, host.options);
+        auto *body = inspector->findChild<MarkdownBody *>();
+        ASSERT_TRUE(body) << host.name.toStdString();
+        EXPECT_FALSE(body->document().toPlainText().contains(QStringLiteral("Launch list")))
+            << host.name.toStdString();
+        EXPECT_TRUE(body->document().toPlainText().contains(QStringLiteral("Write the notes")));
+        auto *title = inspector->findChild<InspectorLabel *>(QStringLiteral("title"));
+        ASSERT_TRUE(title) << host.name.toStdString();
+        EXPECT_EQ(title->fullText(), QStringLiteral("Launch list"));
+    }
 }
 
 } // namespace

@@ -2,12 +2,12 @@
 #include "InspectorHosts.h"
 #include "fakes/FakeOwnerCheck.h"
 #include "ui/inspector/SecretBlock.h"
+#include "ui/kit/ActionButton.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ bool showsSecret(const QWidget &root)
     return false;
 }
 
-QPushButton *revealButton(ClipInspector &inspector)
+ActionButton *revealButton(ClipInspector &inspector)
 {
     auto *block = inspector.findChild<SecretBlock *>();
     return block ? block->revealButton() : nullptr;

@@ -7,11 +7,12 @@
 #include "ui/kit/KitContext.h"
 #include "ui/kit/KitImages.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
-// What a card widget needs from its host, pinned: US English in UTC, a clock stopped at
-// testNow(), and picture caches over a fresh images folder.
-struct DeskFixture
+// What a kit widget (a card, the inspector) needs from its host, pinned: US English in UTC,
+// a clock stopped at testNow(), and picture caches over a fresh images folder.
+struct KitDesk
 {
     QTemporaryDir folder;
     FakeApplicationIndex applications;
@@ -22,5 +23,5 @@ struct DeskFixture
     KitImages images{imagesFolder, folder.filePath(QStringLiteral("web")), applications};
     KitContext context{display, clock, images};
 
-    DeskFixture() { QDir().mkpath(imagesFolder); }
+    KitDesk() { QDir().mkpath(imagesFolder); }
 };
