@@ -3,8 +3,9 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 # Leak detection on; leaks inside system libraries are listed, each with its reason, in
-# scripts/lsan.supp.
+# scripts/lsan.supp. Tests stretch their waits for real work, as this build runs slower.
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	QUILLMOOR_TEST_TIME_SCALE=4 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

@@ -3,7 +3,10 @@
 #include "StreamingResponder.h"
 #include "api/APIClient.h"
 #include "api/TransportError.h"
+#include "common/TestBuild.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,19 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Resident memory is checked in the normal build only; sanitizers keep freed memory.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool memoryChecked = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool memoryChecked = false;
-#else
-constexpr bool memoryChecked = true;
-#endif
-#else
-constexpr bool memoryChecked = true;
-#endif
 
 constexpr qint64 MiB = 1024 * 1024;
 
@@ -147,9 +137,14 @@ TEST_P(OversizeAnswer, FailsOnceItPassesTheCap)
 
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), QNetworkReply::ProtocolFailure);
-    if (memoryChecked) {
+    if (!TestBuild::sanitized) {
         EXPECT_LE(memoryKiB("VmHWM") - idleKiB, (oversize.cap + 32 * MiB) / 1024);
     }
+    // The client drops the connection rather than reading the rest of the answer.
+    QDeadlineTimer dropped(15'000);
+    while (responder.openConnections() > 0 && !dropped.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(responder.openConnections(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -26,6 +26,7 @@ QUrl StreamingResponder::base() const
 void StreamingResponder::accept()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        ++m_open;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
             if (socket->property("answered").toBool() ||
                 !socket->peek(64 * 1024).contains("\r\n\r\n"))
@@ -33,7 +34,10 @@ void StreamingResponder::accept()
             socket->setProperty("answered", true);
             answer(socket);
         });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            --m_open;
+            socket->deleteLater();
+        });
     }
 }
 

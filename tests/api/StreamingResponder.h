@@ -21,6 +21,8 @@ public:
 
     // http://127.0.0.1:<port>
     QUrl base() const;
+    // Connections the client has opened and not yet closed.
+    int openConnections() const { return m_open; }
 
     static constexpr qint64 chunkBytes = 1024 * 1024;
     static constexpr qint64 streamLimit = 256 * chunkBytes;
@@ -34,4 +36,5 @@ private:
     std::optional<qint64> m_declaredLength;
     QTcpServer m_server;
     QByteArray m_chunk;
+    int m_open = 0;
 };

@@ -1,6 +1,7 @@
 #include "RawConnection.h"
 #include "ServerFixture.h"
 #include "SocketProbe.h"
+#include "common/TestBuild.h"
 
 #include <QElapsedTimer>
 #include <QStandardPaths>
@@ -105,7 +106,9 @@ TEST_F(GuardTest, RefusesALargeUnauthenticatedBodyBeforeItIsSent)
     const QByteArray chunk(MiB, 'x');
     for (qsizetype sent = 0; sent < 512 * MiB && connection.send(chunk, 2000) == chunk.size();)
         sent += chunk.size();
-    EXPECT_LT(server->memoryKiB("VmHWM") - idleKiB, 64 * 1024);
+    if (!TestBuild::sanitized) {
+        EXPECT_LT(server->memoryKiB("VmHWM") - idleKiB, 64 * 1024);
+    }
 }
 
 TEST_F(GuardTest, HonoursConnectionClose)

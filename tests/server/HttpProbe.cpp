@@ -1,5 +1,7 @@
 #include "HttpProbe.h"
 
+#include "common/TestBuild.h"
+
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QTimer>
@@ -56,7 +58,7 @@ HttpProbe::Reply HttpProbe::send(const QByteArray &verb, const QString &path,
 
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(replyTimeoutMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(TestBuild::scaledMs(replyTimeoutMs), &loop, &QEventLoop::quit);
     loop.exec();
 
     Reply result;
