@@ -8,6 +8,7 @@
 #include "ui/kit/GuideLabel.h"
 #include "ui/kit/IndexCard.h"
 #include "ui/kit/KitImages.h"
+#include "ui/kit/KitMenu.h"
 #include "ui/kit/OfflineStrip.h"
 #include "ui/kit/RemotePicture.h"
 #include "ui/kit/Symbols.h"
@@ -16,12 +17,12 @@
 #include "ui/librarywindow/GridAccessibility.h"
 #include "ui/librarywindow/LibraryViewState.h"
 #include "ui/librarywindow/RelatedBar.h"
+#include "ui/librarywindow/SpringMotion.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -46,7 +47,7 @@ QDateTime truncated(const QDateTime &moment, std::chrono::seconds step)
 } // namespace
 
 ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, const KitContext &kit,
-                           QString imagesFolder, QWidget *parent)
+                           const BreathingTicker &ticker, QString imagesFolder, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_state(state)
     , m_runner(runner)
@@ -55,6 +56,8 @@ ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, co
     , m_labelHeight(std::ceil(GuideLabel::idealSize(QStringLiteral("Today"), {}).height()))
     , m_related(new RelatedBar(
           state.model(), m_kit, [this](const Clip &clip) { m_runner.activate(clip); }, this))
+    , m_lift(new SpringMotion(kit.clock, ticker, 1, this))
+    , m_scroll(new SpringMotion(kit.clock, ticker, 0, this))
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -78,9 +81,16 @@ ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, co
     connect(&m_state, &LibraryViewState::kindChanged, this, &ClipGridView::refreshEmptyState);
     connect(&m_state, &LibraryViewState::areaWidthChanged, this, &ClipGridView::relayout);
     connect(&m_state, &LibraryViewState::selectedChanged, this, [this] {
+        liftSelection();
         relayout();
         scrollToSelection();
     });
+    connect(m_lift, &SpringMotion::moved, this, [this] {
+        updateCard(m_rising);
+        updateCard(m_falling);
+    });
+    connect(m_scroll, &SpringMotion::moved, this,
+            [this](qreal value) { verticalScrollBar()->setValue(int(std::lround(value))); });
     connect(&m_kit.images.thumbnails(), &Thumbnail::loaded, viewport(),
             qOverload<>(&QWidget::update));
     m_tick.setInterval(tickInterval);
@@ -199,6 +209,50 @@ void ClipGridView::placeRelatedBar()
     relayout();
 }
 
+qreal ClipGridView::liftOf(const QUuid &clip) const
+{
+    const qreal progress = m_lift->value();
+    if (clip == m_rising)
+        return m_risingFrom + (1 - m_risingFrom) * progress;
+    if (clip == m_falling)
+        return m_fallingFrom * (1 - progress);
+    return 0;
+}
+
+void ClipGridView::liftSelection()
+{
+    const std::optional<QUuid> selected = m_state.selected();
+    if (selected == m_rising)
+        return;
+    // Each card sets off from where it stands, even mid-way.
+    const qreal risingFrom = selected ? liftOf(*selected) : 0;
+    const qreal fallingFrom = m_rising ? liftOf(*m_rising) : 0;
+    m_falling = m_rising;
+    m_rising = selected;
+    m_risingFrom = risingFrom;
+    m_fallingFrom = fallingFrom;
+    m_lift->jumpTo(0);
+    if (isVisible())
+        m_lift->moveTo<Theme::Motion::lift>(1);
+    else
+        m_lift->jumpTo(1);
+}
+
+void ClipGridView::updateCard(const std::optional<QUuid> &clip)
+{
+    if (!clip)
+        return;
+    const QRect card = cardRect(clip->toString(QUuid::WithoutBraces).toUpper());
+    if (!card.isEmpty())
+        viewport()->update(card.marginsAdded(IndexCard::shadowMargins()));
+}
+
+int ClipGridView::scrollTarget() const
+{
+    return m_scroll->isMoving() ? int(std::lround(m_scroll->target()))
+                                : verticalScrollBar()->value();
+}
+
 void ClipGridView::scrollToSelection()
 {
     const std::optional<QUuid> &selected = m_state.selected();
@@ -210,10 +264,20 @@ void ClipGridView::scrollToSelection()
     const QRectF rect = m_geometry.cells()[cell].rect;
     QScrollBar *bar = verticalScrollBar();
     const int page = viewport()->height();
-    if (rect.top() - scrollMargin < bar->value())
-        bar->setValue(int(rect.top()) - scrollMargin);
-    else if (rect.bottom() + scrollMargin > bar->value() + page)
-        bar->setValue(int(std::ceil(rect.bottom())) + scrollMargin - page);
+    const int from = scrollTarget();
+    int to = from;
+    if (rect.top() - scrollMargin < from)
+        to = int(rect.top()) - scrollMargin;
+    else if (rect.bottom() + scrollMargin > from + page)
+        to = int(std::ceil(rect.bottom())) + scrollMargin - page;
+    to = std::clamp(to, bar->minimum(), bar->maximum());
+    if (to == from)
+        return;
+    m_scroll->jumpTo(bar->value());
+    if (isVisible())
+        m_scroll->moveTo<Theme::Motion::settle>(to);
+    else
+        m_scroll->jumpTo(to);
 }
 
 QDateTime ClipGridView::nowFor(const Clip &clip) const
@@ -299,7 +363,7 @@ void ClipGridView::paintClip(QPainter &painter, const Clip &clip, const QRectF &
 {
     const FaceRecord &record = recordOf(clip);
     const CardFace face = ClipCardFace::face(clip);
-    const qreal lift = m_state.selected() == clip.id ? 1 : 0;
+    const qreal lift = liftOf(clip.id);
     const CardTab tab = showsShelf() ? CardTab::of(clip) : CardTab::none();
     painter.save();
     if (face == CardFace::Quiet)
@@ -399,10 +463,13 @@ void ClipGridView::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     m_pressAt = event->position().toPoint();
+    m_pressed.reset();
     const ClipItem *item = itemAt(*m_pressAt);
     if (!item) {
         m_state.setSelected(std::nullopt);
     } else if (const Clip *clip = item->clip()) {
+        // Kept by value: selecting may bring in the side column and move the cards.
+        m_pressed = *clip;
         m_state.setSelected(clip->id);
     } else {
         m_pressAt.reset();
@@ -417,10 +484,9 @@ void ClipGridView::mouseMoveEvent(QMouseEvent *event)
     if ((event->position().toPoint() - *m_pressAt).manhattanLength() <
         QApplication::startDragDistance())
         return;
-    const QPoint pressed = *m_pressAt;
     m_pressAt.reset();
-    if (const Clip *clip = clipAt(pressed))
-        startDrag(*clip);
+    if (const std::optional<Clip> pressed = std::exchange(m_pressed, std::nullopt))
+        startDrag(*pressed);
 }
 
 void ClipGridView::startDrag(const Clip &clip)
@@ -438,6 +504,13 @@ void ClipGridView::startDrag(const Clip &clip)
         drag->setPixmap(face.scaledToWidth(card.width() / 2, Qt::SmoothTransformation));
     }
     drag->exec(Qt::CopyAction);
+}
+
+void ClipGridView::wheelEvent(QWheelEvent *event)
+{
+    // The hand takes over from a scroll to the selection.
+    m_scroll->jumpTo(verticalScrollBar()->value());
+    QAbstractScrollArea::wheelEvent(event);
 }
 
 void ClipGridView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -459,12 +532,15 @@ void ClipGridView::contextMenuEvent(QContextMenuEvent *event)
     if (!found)
         return;
     const Clip clip = *found;
-    QMenu menu(this);
+    KitMenu menu(this);
     QList<std::pair<QAction *, ClipActionRunner::MenuEntry>> actions;
     for (const ClipActionRunner::MenuEntry &entry : ClipActionRunner::menu(clip)) {
         if (entry.dividerBefore)
             menu.addSeparator();
-        actions.append({menu.addAction(entry.label), entry});
+        QAction *action = menu.addAction(entry.label);
+        if (entry.destructive)
+            KitMenu::markDestructive(action);
+        actions.append({action, entry});
     }
     QAction *chosen = menu.exec(event->globalPos());
     for (const auto &[action, entry] : actions) {

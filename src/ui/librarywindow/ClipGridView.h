@@ -15,11 +15,13 @@
 
 #include <optional>
 
+class BreathingTicker;
 class ClipActionRunner;
 class EmptySlot;
 class LibraryViewState;
 class RelatedBar;
 class RemotePicture;
+class SpringMotion;
 
 // The library grid: the listed clips as index cards in titled day sections, painted by one
 // scroll area (the list never holds more than a few hundred clips, so no widget per card).
@@ -31,8 +33,9 @@ class ClipGridView : public QAbstractScrollArea, private FacePictures
     Q_OBJECT
 
 public:
+    // The ticker tells whether the desktop asks for reduced motion.
     ClipGridView(LibraryViewState &state, ClipActionRunner &runner, const KitContext &kit,
-                 QString imagesFolder, QWidget *parent = nullptr);
+                 const BreathingTicker &ticker, QString imagesFolder, QWidget *parent = nullptr);
     ~ClipGridView() override;
 
     const QList<ClipSection> &sections() const { return m_sections; }
@@ -52,6 +55,11 @@ public:
     };
     QStringList accessibleCardIds() const;
     std::optional<AccessibleCard> accessibleCard(const QString &itemId) const;
+    // How far a card stands lifted: 0 resting, 1 selected; the selected card springs up and
+    // the one before it down.
+    qreal liftOf(const QUuid &clip) const;
+    // Where scrolling to the selection is heading; the bar's value when not scrolling.
+    int scrollTarget() const;
     // Times a paint of the viewport has finished; for benchmarks and tests that wait on one.
     int paintCount() const { return m_paints; }
 
@@ -65,6 +73,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
@@ -81,6 +90,8 @@ private:
     void refreshEmptyState();
     void placeRelatedBar();
     void scrollToSelection();
+    void liftSelection();
+    void updateCard(const std::optional<QUuid> &clip);
     const FaceRecord &recordOf(const Clip &clip);
     QDateTime nowFor(const Clip &clip) const;
     bool showsShelf() const;
@@ -101,7 +112,15 @@ private:
     QHash<QUrl, RemotePicture *> m_remote;
     RelatedBar *m_related;
     EmptySlot *m_empty = nullptr;
+    // The selected card rises from where it stood and the one before it falls.
+    SpringMotion *m_lift;
+    std::optional<QUuid> m_rising;
+    std::optional<QUuid> m_falling;
+    qreal m_risingFrom = 0;
+    qreal m_fallingFrom = 0;
+    SpringMotion *m_scroll;
     std::optional<QPoint> m_pressAt;
+    std::optional<Clip> m_pressed;
     QTimer m_tick;
     int m_paints = 0;
 };

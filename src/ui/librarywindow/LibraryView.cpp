@@ -3,6 +3,7 @@
 #include "library/LibraryModel.h"
 #include "present/SourceName.h"
 #include "present/Vocabulary.h"
+#include "ui/kit/BreathingTicker.h"
 #include "ui/kit/DividerTabs.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
@@ -11,6 +12,7 @@
 #include "ui/librarywindow/LibraryViewState.h"
 #include "ui/librarywindow/SearchSuggestionsView.h"
 #include "ui/librarywindow/SideColumn.h"
+#include "ui/librarywindow/SpringMotion.h"
 #include "ui/librarywindow/TokenSearchField.h"
 
 #include <QActionGroup>
@@ -21,6 +23,8 @@
 #include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace {
 
@@ -56,8 +60,18 @@ LibraryView::LibraryView(Services services, QWidget *window, QWidget *parent)
 {
     m_state->start();
     const QString images = m_services.model.images().path();
-    m_grid = new ClipGridView(*m_state, *m_runner, m_services.kit, images, this);
-    m_side = new SideColumn(*m_state, *m_runner, m_services.kit, images, this);
+    const BreathingTicker &ticker =
+        m_services.ticker ? *m_services.ticker : BreathingTicker::shared();
+    m_grid = new ClipGridView(*m_state, *m_runner, m_services.kit, ticker, images, this);
+    m_side = new SideColumn(*m_state, *m_runner, m_services.kit, ticker, images, this);
+    m_sideMotion = new SpringMotion(m_services.kit.clock, ticker, m_state->hasSide() ? 1 : 0, this);
+    connect(m_sideMotion, &SpringMotion::moved, this, &LibraryView::placeSide);
+    connect(m_sideMotion, &SpringMotion::arrived, this, [this] {
+        if (m_sideMotion->target() == 0 && !m_state->hasSide()) {
+            m_side->hide();
+            m_side->clear();
+        }
+    });
     buildToolBar();
 
     connect(m_tabs, &DividerTabs::selectionChanged, m_state, &LibraryViewState::setScope);
@@ -204,9 +218,31 @@ void LibraryView::placeColumns()
     const int grid = int(m_state->gridWidth());
     m_grid->setGeometry(0, tabsBottom, grid, rowHeight);
     const bool side = m_state->hasSide();
-    m_side->setVisible(side);
-    if (side)
-        m_side->setGeometry(grid, tabsBottom, int(m_state->sideWidth()), rowHeight);
+    // A column on its way out keeps its place while the grid widens under it.
+    if (side || !m_side->isVisible())
+        m_sideLeft = grid;
+    if (!isVisible()) {
+        m_sideMotion->jumpTo(side ? 1 : 0);
+    } else {
+        if (side && !m_side->isVisible())
+            m_sideMotion->jumpTo(0);
+        m_sideMotion->moveTo<Theme::Motion::settle>(side ? 1 : 0);
+    }
+    placeSide();
+}
+
+void LibraryView::placeSide()
+{
+    const qreal shown = m_sideMotion->value();
+    if (shown <= 0 && m_sideMotion->target() == 0)
+        return;
+    const int width = int(m_state->sideWidth());
+    const int top = m_grid->y();
+    m_side->setGeometry(m_sideLeft + int(std::lround((1 - shown) * width)), top, width,
+                        m_grid->height());
+    SpringMotion::fade(m_side, shown);
+    m_side->show();
+    m_side->raise();
 }
 
 void LibraryView::placeSuggestions()

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class BreathingTicker;
 class ClipActionRunner;
 class ClipGridView;
 class Clipboard;
@@ -24,6 +25,7 @@ class QLabel;
 class QSettings;
 class QToolButton;
 class SideColumn;
+class SpringMotion;
 class TokenSearchField;
 class UrlOpener;
 
@@ -56,6 +58,8 @@ public:
         // Absent without a server.
         std::function<void(const SkillRepoRef &)> onInstallSkill;
         std::function<void(const QUuid &)> openReader;
+        // Tells whether the desktop asks for reduced motion; the shared one when absent.
+        BreathingTicker *ticker = nullptr;
     };
 
     // The suggestions list lies over `window`, under the search field.
@@ -85,6 +89,7 @@ private:
     void refreshTabs();
     void refreshSubtitle();
     void placeColumns();
+    void placeSide();
     void placeSuggestions();
 
     Services m_services;
@@ -94,6 +99,9 @@ private:
     DividerTabs *m_tabs;
     ClipGridView *m_grid;
     SideColumn *m_side;
+    // The side column slides in from the trailing edge, fading in, and leaves the same way.
+    SpringMotion *m_sideMotion;
+    int m_sideLeft = 0;
     QPointer<QToolBar> m_toolBar;
     QLabel *m_subtitle = nullptr;
     QToolButton *m_filter = nullptr;

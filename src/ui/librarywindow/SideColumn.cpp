@@ -4,14 +4,22 @@
 #include "library/LibraryModel.h"
 #include "ui/cards/TodayCard.h"
 #include "ui/kit/IndexCard.h"
+#include "ui/kit/Theme.h"
 #include "ui/librarywindow/ClipActionRunner.h"
 #include "ui/librarywindow/CopiedCapsule.h"
 #include "ui/librarywindow/LibraryViewState.h"
+#include "ui/librarywindow/SpringMotion.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
+
+// "Copied" comes in with a little bounce and settles out without one.
+constexpr Spring flashIn{0.5, 0.85};
+constexpr Spring flashOut{0.5, 1.0};
 
 QScrollArea *scrollAround(QWidget *content, QWidget *parent)
 {
@@ -29,15 +37,19 @@ QScrollArea *scrollAround(QWidget *content, QWidget *parent)
 } // namespace
 
 SideColumn::SideColumn(LibraryViewState &state, ClipActionRunner &runner, const KitContext &kit,
-                       QString imagesFolder, QWidget *parent)
+                       const BreathingTicker &ticker, QString imagesFolder, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_runner(runner)
     , m_kit(kit)
     , m_imagesFolder(std::move(imagesFolder))
     , m_capsule(new CopiedCapsule(this))
+    , m_entry(new SpringMotion(kit.clock, ticker, 1, this))
+    , m_rise(new SpringMotion(kit.clock, ticker, 0, this))
 {
     m_capsule->hide();
+    connect(m_entry, &SpringMotion::moved, this, &SideColumn::placeChildren);
+    connect(m_rise, &SpringMotion::moved, this, &SideColumn::placeChildren);
     LibraryModel &model = m_state.model();
     connect(&model, &LibraryModel::clipsChanged, this, &SideColumn::refresh);
     connect(&model, &LibraryModel::todayChanged, this, &SideColumn::refresh);
@@ -53,16 +65,42 @@ void SideColumn::refresh()
     if (const std::optional<Clip> clip = m_state.selectedClip()) {
         dropToday();
         showPulled(*clip);
-    } else {
+    } else if (m_state.hasSide()) {
         dropPulled();
-        if (m_state.hasSide())
-            showToday();
-        else
-            dropToday();
+        showToday();
     }
+    // Otherwise the column leaves with what it shows, and the view clears it once gone.
     const bool copied = m_pulledId && m_state.copiedFlash() == m_pulledId;
-    m_capsule->setVisible(copied);
+    if (!isVisible())
+        m_rise->jumpTo(copied ? 1 : 0);
+    else if (copied)
+        m_rise->moveTo<flashIn>(1);
+    else
+        m_rise->moveTo<flashOut>(0);
     placeChildren();
+}
+
+void SideColumn::clear()
+{
+    dropPulled();
+    dropToday();
+}
+
+qreal SideColumn::entry() const
+{
+    return m_entry->value();
+}
+
+qreal SideColumn::capsuleRise() const
+{
+    return m_rise->value();
+}
+
+void SideColumn::enter()
+{
+    // A column coming in as a whole brings its content with it.
+    m_entry->jumpTo(isVisible() ? 0 : 1);
+    m_entry->moveTo<Theme::Motion::settle>(1);
 }
 
 void SideColumn::showPulled(const Clip &clip)
@@ -82,6 +120,7 @@ void SideColumn::showPulled(const Clip &clip)
         m_pulled->setContent(scrollAround(content, m_pulled));
         m_pulled->show();
         m_pulledId = clip.id;
+        enter();
     }
     m_pulled->setTab(CardTab::of(clip));
     m_pulled->setFace(clip.sensitive ? CardFace::FaceDown : CardFace::Paper);
@@ -113,6 +152,7 @@ void SideColumn::showToday()
     layout->addStretch();
     m_todayScroll = scrollAround(content, this);
     m_todayScroll->show();
+    enter();
 }
 
 // Later, not now: the press or the verb that led here may still be running inside the card.
@@ -125,6 +165,7 @@ void SideColumn::dropPulled()
     m_pulled = nullptr;
     m_inspector = nullptr;
     m_pulledId.reset();
+    m_rise->jumpTo(0);
 }
 
 void SideColumn::dropToday()
@@ -144,15 +185,27 @@ void SideColumn::resizeEvent(QResizeEvent *)
 
 void SideColumn::placeChildren()
 {
-    if (m_todayScroll)
+    const qreal entry = m_entry->value();
+    if (m_todayScroll) {
         m_todayScroll->setGeometry(rect());
+        SpringMotion::fade(m_todayScroll, entry);
+    }
     if (m_pulled) {
-        const QRect card(0, verticalPadding, width() - trailingPadding,
+        const int slide = int(std::lround((1 - entry) * width()));
+        const QRect card(slide, verticalPadding, width() - trailingPadding,
                          height() - 2 * verticalPadding);
         m_pulled->setCardGeometry(card);
+        SpringMotion::fade(m_pulled, entry);
+        const qreal rise = m_rise->value();
         const QSize capsule = m_capsule->sizeHint();
+        const int sink = int(std::lround((1 - rise) * (capsuleLift + capsule.height())));
         m_capsule->setGeometry(card.center().x() - capsule.width() / 2,
-                               card.bottom() - capsuleLift - capsule.height(), capsule.width(),
-                               capsule.height());
+                               card.bottom() - capsuleLift - capsule.height() + sink,
+                               capsule.width(), capsule.height());
+        SpringMotion::fade(m_capsule, rise);
+        m_capsule->setVisible(rise > 0);
+        m_capsule->raise();
+    } else {
+        m_capsule->hide();
     }
 }

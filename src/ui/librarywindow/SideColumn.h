@@ -13,13 +13,17 @@
 
 #include <optional>
 
+class BreathingTicker;
 class ClipActionRunner;
 class CopiedCapsule;
 class LibraryViewState;
+class SpringMotion;
 
 // Beside the grid: the selected clip pulled out as a large index card carrying its inspector,
 // with "Copied" over it while its flash lasts, or, with nothing selected, the day's card. A clip
-// opened from the day's card becomes the selection. Keeps no state of its own. Main thread only.
+// opened from the day's card becomes the selection. A new pulled card slides in from the trailing
+// edge and the day's card fades in; "Copied" rises from the card's foot. The motions jump under
+// reduced motion. Keeps no state of its own. Main thread only.
 class SideColumn : public QWidget
 {
     Q_OBJECT
@@ -30,7 +34,10 @@ public:
     static constexpr int capsuleLift = 30;
 
     SideColumn(LibraryViewState &state, ClipActionRunner &runner, const KitContext &kit,
-               QString imagesFolder, QWidget *parent = nullptr);
+               const BreathingTicker &ticker, QString imagesFolder, QWidget *parent = nullptr);
+
+    // Drops what the column shows, once it has left the window.
+    void clear();
 
     // Each null while not shown.
     IndexCard *pulledCard() const { return m_pulled; }
@@ -38,6 +45,10 @@ public:
     CopiedCapsule *capsule() const { return m_capsule; }
     ClipInspector *inspector() const { return m_inspector; }
     const std::optional<QUuid> &pulledClip() const { return m_pulledId; }
+    // 0 off at the trailing edge (or faded out), 1 in place.
+    qreal entry() const;
+    // 0 at the card's foot and faded out, 1 risen in full.
+    qreal capsuleRise() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -49,6 +60,7 @@ private:
     void dropPulled();
     void dropToday();
     void placeChildren();
+    void enter();
 
     LibraryViewState &m_state;
     ClipActionRunner &m_runner;
@@ -60,4 +72,6 @@ private:
     QPointer<QScrollArea> m_todayScroll;
     QPointer<TodayCard> m_today;
     CopiedCapsule *m_capsule;
+    SpringMotion *m_entry;
+    SpringMotion *m_rise;
 };

@@ -131,6 +131,47 @@ TEST_F(LibraryWindowTest, TheContextMenuRunsAVerbAndCopiedShowsOnThePulledCard)
     EXPECT_TRUE(view().side()->capsule()->isVisible());
 }
 
+TEST_F(LibraryWindowTest, DeleteEndsTheMenuSetApartAndDrawnInRed)
+{
+    const Clip clip = add(QStringLiteral("note"));
+    open();
+    QStringList labels;
+    bool separated = false;
+    QImage shot;
+    QRect copyRow;
+    QRect deleteRow;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QList<QAction *> actions = menu->actions();
+        for (const QAction *action : actions)
+            labels.append(action->text());
+        separated = actions.size() > 1 && actions.at(actions.size() - 2)->isSeparator();
+        shot = menu->grab().toImage();
+        copyRow = menu->actionGeometry(actions.first());
+        deleteRow = menu->actionGeometry(actions.last());
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, centreOf(clip),
+                            grid().viewport()->mapToGlobal(centreOf(clip)));
+    QApplication::sendEvent(grid().viewport(), &event);
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.last(), QStringLiteral("Delete"));
+    EXPECT_TRUE(separated);
+    const auto redPixels = [&shot](const QRect &row) {
+        int count = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            for (int x = row.left(); x <= row.right(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                count += pixel.red() > 180 && pixel.green() < 120 && pixel.blue() < 120;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(redPixels(deleteRow), 10);
+    EXPECT_EQ(redPixels(copyRow), 0);
+}
+
 TEST_F(LibraryWindowTest, DeleteDeletesOnlyWhileTheGridHasTheKeyboard)
 {
     const Clip keep = add(QStringLiteral("keep"));

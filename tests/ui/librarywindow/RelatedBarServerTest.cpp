@@ -1,0 +1,62 @@
+#include "WindowFixture.h"
+#include "ui/kit/ClipRowWidget.h"
+#include "ui/librarywindow/RelatedBar.h"
+#include "ui/librarywindow/TokenSearchField.h"
+
+#include <QLineEdit>
+
+namespace {
+
+const QString address = QStringLiteral("ann@example.com");
+
+// The window over a library signed in to the real server on loopback, whose search by
+// meaning finds what another computer of the account saved.
+class RelatedBarServerTest : public WindowFixture
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isRunning()) << server.errors().toStdString();
+        library.makeModel(server.baseUrl());
+        settled(model().sendCode(address).future());
+        settled(model().sync()->signIn(address, mailedCode(server, address)));
+        phone.emplace(server.baseUrl());
+        signInByEmail(*phone, server, address);
+        phone->start();
+    }
+
+    ServerProcess server;
+    std::optional<Device> phone;
+};
+
+TEST_F(RelatedBarServerTest, ASearchShowsWhatOnlyTheMeaningFoundAndADoubleClickCopiesIt)
+{
+    const Clip zebra = phone->addText(QStringLiteral("zebra crossing survey results"));
+    phone->syncNow();
+    add(QStringLiteral("something else entirely"));
+    open();
+    RelatedBar *bar = grid().relatedBar();
+    EXPECT_FALSE(bar->isVisible()) << "no search";
+
+    QTest::keyClicks(view().searchField()->lineEdit(), QStringLiteral("zebra"));
+    library.clock->advance(LibraryModel::searchDelay);
+    ASSERT_TRUE(eventually([&] { return bar->isVisible(); }));
+    ASSERT_EQ(bar->rows().size(), 1);
+    EXPECT_EQ(bar->rows().first()->clip().id, zebra.id);
+    EXPECT_FALSE(grid().emptySlot()) << "a related clip is something to show";
+    EXPECT_EQ(grid().viewport()->geometry().bottom() + 1, bar->geometry().top())
+        << "the bar sits under the grid, not over it";
+
+    ClipRowWidget *row = bar->rows().first();
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    EXPECT_TRUE(clipboard.content().names().isEmpty()) << "a single click does nothing";
+    QTest::mouseDClick(row, Qt::LeftButton, {}, row->rect().center());
+    EXPECT_EQ(clipboardData(ClipboardFormats::plainText),
+              QByteArray("zebra crossing survey results"));
+
+    view().searchField()->lineEdit()->clear();
+    state().search().setText({});
+    EXPECT_TRUE(eventually([&] { return !bar->isVisible(); }));
+}
+
+} // namespace
