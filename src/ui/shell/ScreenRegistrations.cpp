@@ -16,6 +16,7 @@
 #include "ui/shell/ShellContext.h"
 #include "ui/shell/ShellRegistry.h"
 #include "ui/skills/SkillImportSheet.h"
+#include "ui/skills/SkillSheetMakers.h"
 #include "ui/skills/SkillsWindow.h"
 #include "ui/skills/models/SkillImporter.h"
 
@@ -104,7 +105,13 @@ QWidget *makeLibrary(ShellContext &context)
         .onInstallSkill = std::move(install),
         .openReader = context.openReader,
     };
-    auto *window = new LibraryWindow(std::move(services), {});
+    QSettings &settings = context.settings;
+    LibraryWindow::SkillSheets sheets{
+        .importOffer = SkillSheetMakers::importOffer(model, settings),
+        .installSheet = SkillSheetMakers::installSheet(
+            [&settings] { return SkillEnvironment::standard(settings); }),
+    };
+    auto *window = new LibraryWindow(std::move(services), std::move(sheets));
     revealer->setParent(window);
     return window;
 }

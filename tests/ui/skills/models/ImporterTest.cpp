@@ -1,5 +1,6 @@
 #include "SkillScreenFixture.h"
 #include "clips/ContentHash.h"
+#include "clips/Intake.h"
 #include "store/LibraryFilter.h"
 #include "sync/SyncEngine.h"
 #include "ui/skills/models/SkillImporter.h"
@@ -128,6 +129,28 @@ TEST_F(Importer, AnEmptyImportStillAnswersTheOfferAndWakesSync)
     EXPECT_EQ(SkillImporter::run({}, model, *m_settings), 0);
     EXPECT_TRUE(SkillSettings::importOffered(*m_settings));
     ASSERT_TRUE(eventually([&] { return passes.size() > before; }));
+}
+
+TEST_F(Importer, AnImportRefreshesTheModelsListEvenWithNothingToStore)
+{
+    const auto copy = [](const QString &text) {
+        return *Intake::clip(CopyEvent{.text = text, .at = QDateTime::currentDateTimeUtc()});
+    };
+    LibraryModel &model = library();
+    m_store->ingest(copy(QStringLiteral("written here")));
+    ASSERT_TRUE(eventually([&] { return model.clips().size() == 1; }));
+    // A write through another connection reaches the model only when it reads again.
+    const std::unique_ptr<LibraryStore> other =
+        LibraryStore::openFile(m_folder.filePath(QStringLiteral("library.sqlite")),
+                               m_folder.filePath(QStringLiteral("images")));
+    other->ingest(copy(QStringLiteral("written elsewhere")));
+    ASSERT_FALSE(eventually([&] { return model.clips().size() > 1; }, 300));
+
+    SkillImporter::run({}, model, *m_settings);
+    ASSERT_TRUE(eventually([&] { return model.clips().size() == 2; }));
+    EXPECT_TRUE(std::any_of(model.clips().begin(), model.clips().end(), [](const Clip &clip) {
+        return clip.text == QStringLiteral("written elsewhere");
+    }));
 }
 
 TEST_F(Importer, WithoutASyncEngineTheClipsAreStillStored)

@@ -1,0 +1,37 @@
+#include "ui/skills/SkillSheetMakers.h"
+
+#include "clips/Log.h"
+#include "ui/skills/SkillImportSheet.h"
+#include "ui/skills/SkillInstallSheet.h"
+#include "ui/skills/models/SkillImporter.h"
+#include "ui/skills/models/SkillInstallModel.h"
+
+namespace SkillSheetMakers {
+
+ImportOffer importOffer(LibraryModel &model, QSettings &settings)
+{
+    return [&model, &settings](LibraryStore &store, QWidget *parent) -> QDialog * {
+        std::optional<QList<SkillImport::Item>> items = SkillImporter::offerOnce(store, settings);
+        if (!items)
+            return nullptr;
+        return new SkillImportSheet(std::move(*items), model, settings, parent);
+    };
+}
+
+InstallSheet installSheet(std::function<SkillEnvironment()> environment)
+{
+    return [environment = std::move(environment)](const SkillRepoRef &repo,
+                                                  QWidget *parent) -> QDialog * {
+        SkillEnvironment made = environment();
+        std::optional<APIClient> api = made.api();
+        if (!api) {
+            qCInfo(Log::ui, "no server, so no install sheet for %s/%s", qUtf8Printable(repo.owner),
+                   qUtf8Printable(repo.repo));
+            return nullptr;
+        }
+        auto model = std::make_shared<SkillInstallModel>(repo, std::move(*api), std::move(made));
+        return new SkillInstallSheet(std::move(model), parent);
+    };
+}
+
+} // namespace SkillSheetMakers

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "clips/SkillRepoRef.h"
+#include "ui/skills/models/SkillEnvironment.h"
+
+#include <functional>
+
+class LibraryModel;
+class LibraryStore;
+class QDialog;
+class QSettings;
+class QWidget;
+
+// The library window's two skills sheets, as it asks for them: each call makes a new dialog
+// for the window to show, or null when there is nothing to show.
+namespace SkillSheetMakers {
+
+using ImportOffer = std::function<QDialog *(LibraryStore &store, QWidget *parent)>;
+using InstallSheet = std::function<QDialog *(const SkillRepoRef &repo, QWidget *parent)>;
+
+// The one-time import offer over the model and its settings: null once it was answered or
+// when every installed source is in the library.
+ImportOffer importOffer(LibraryModel &model, QSettings &settings);
+// A new install model and sheet for each repository, over an environment made anew for
+// each; null without a server, since targets come only with one.
+InstallSheet installSheet(std::function<SkillEnvironment()> environment);
+
+} // namespace SkillSheetMakers

@@ -1,0 +1,136 @@
+#include "skills/PlainTree.h"
+#include "ui/librarywindow/WindowFixture.h"
+#include "ui/skills/SkillImportSheet.h"
+#include "ui/skills/SkillInstallSheet.h"
+#include "ui/skills/SkillSheetMakers.h"
+#include "ui/skills/models/SkillInstallModel.h"
+#include "ui/skills/models/SkillSettings.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The library window as the application makes it: the skills screens' own sheets over a
+// private home, with fakes for the desktop.
+class LibrarySheetsTest : public WindowFixture
+{
+public:
+    LibrarySheetsTest()
+    {
+        PlainTree::remove(home());
+        QDir().mkpath(home());
+    }
+    ~LibrarySheetsTest() override
+    {
+        window.reset();
+        PlainTree::remove(home());
+    }
+
+    static QString home() { return qEnvironmentVariable("HOME"); }
+
+    // One skill of the repository "ada/tools", recorded as the installer records it.
+    static void installSkill()
+    {
+        const QString folder = home() + QStringLiteral("/.agents/skills/review");
+        QDir().mkpath(folder);
+        QFile skill(folder + QStringLiteral("/SKILL.md"));
+        ASSERT_TRUE(skill.open(QIODevice::WriteOnly));
+        skill.write("---\nname: review\ndescription: Reviews.\n---\n");
+        QFile lock(home() + QStringLiteral("/.agents/.skill-lock.json"));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        const QJsonObject entry{{"sourceType", "github"}, {"source", "ada/tools"}};
+        lock.write(
+            QJsonDocument(QJsonObject{{"version", 3}, {"skills", QJsonObject{{"review", entry}}}})
+                .toJson());
+    }
+
+    LibraryWindow::SkillSheets sheets(std::optional<QUrl> apiBase)
+    {
+        return {
+            .importOffer = SkillSheetMakers::importOffer(model(), library.settings),
+            .installSheet = SkillSheetMakers::installSheet([this, apiBase] {
+                SkillEnvironment environment;
+                environment.settings = &library.settings;
+                environment.apiBase = apiBase;
+                environment.client = ClientEnvironment{library.secrets, library.folder.path(),
+                                                       QStringLiteral("device")};
+                return environment;
+            }),
+        };
+    }
+
+    void reopen()
+    {
+        window->close();
+        open();
+        library.clock->advance(LibraryWindow::offerDelay);
+    }
+
+    // Nothing listens here: the sheet opens and reports that it could not load.
+    static inline const QUrl deadServer{QStringLiteral("http://127.0.0.1:9")};
+    const SkillRepoRef repo{QStringLiteral("ada"), QStringLiteral("tools")};
+};
+
+TEST_F(LibrarySheetsTest, TheImportIsOfferedUntilItIsAnswered)
+{
+    installSkill();
+    open(sheets(std::nullopt));
+    library.clock->advance(LibraryWindow::offerDelay);
+    auto *offer = qobject_cast<SkillImportSheet *>(window->importSheet());
+    ASSERT_NE(offer, nullptr);
+    ASSERT_EQ(offer->items().size(), 1);
+    EXPECT_EQ(offer->items()[0].text, QStringLiteral("https://github.com/ada/tools"));
+
+    offer->close();
+    QTest::qWait(0);
+    reopen();
+    offer = qobject_cast<SkillImportSheet *>(window->importSheet());
+    ASSERT_NE(offer, nullptr) << "a sheet closed without an answer comes back";
+
+    offer->notNowButton()->click();
+    QTest::qWait(0);
+    EXPECT_TRUE(SkillSettings::importOffered(library.settings));
+    reopen();
+    EXPECT_EQ(window->importSheet(), nullptr);
+}
+
+TEST_F(LibrarySheetsTest, NothingInstalledOffersNothing)
+{
+    open(sheets(std::nullopt));
+    library.clock->advance(LibraryWindow::offerDelay);
+    EXPECT_EQ(window->importSheet(), nullptr);
+    EXPECT_FALSE(SkillSettings::importOffered(library.settings));
+}
+
+TEST_F(LibrarySheetsTest, ATargetOpensTheInstallSheetForItsRepository)
+{
+    QList<bool> closings;
+    model().onInstallSheetClosed = [&] { closings.append(model().installTarget().has_value()); };
+    open(sheets(deadServer));
+    model().setInstallTarget(repo);
+    auto *sheet = qobject_cast<SkillInstallSheet *>(window->installSheet());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->model().repo(), repo);
+    EXPECT_TRUE(sheet->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->model().loadError().has_value(); }, 10'000))
+        << "the sheet loads its repository once shown";
+
+    sheet->closeButton()->click();
+    EXPECT_FALSE(model().installTarget());
+    EXPECT_EQ(closings, QList<bool>{false});
+}
+
+TEST_F(LibrarySheetsTest, WithoutAServerATargetOpensNoSheetAndStays)
+{
+    open(sheets(std::nullopt));
+    model().setInstallTarget(repo);
+    EXPECT_EQ(window->installSheet(), nullptr);
+    EXPECT_EQ(model().installTarget(), repo);
+}
+
+} // namespace
