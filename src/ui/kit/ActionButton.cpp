@@ -3,7 +3,9 @@
 #include "ui/kit/Shapes.h"
 #include "ui/kit/Theme.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -49,6 +51,8 @@ ActionButton::ActionButton(const QString &text, Style style, QWidget *parent)
         update();
     });
     connect(this, &QAbstractButton::pressed, this, [this] { animatePress(true); });
+    // Told after the focus-in event, with the widget the focus came from.
+    connect(qApp, &QApplication::focusChanged, this, &ActionButton::followFocus);
     connect(this, &QAbstractButton::released, this, [this] { animatePress(false); });
 }
 
@@ -70,7 +74,7 @@ void ActionButton::setStyle(Style style)
 QSize ActionButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    qreal width = metrics.horizontalAdvance(text()) + 2 * horizontalPadding();
+    qreal width = metrics.horizontalAdvance(text()) + 2 * horizontalPadding(m_style);
     if (!icon().isNull())
         width += iconSide + iconSpacing;
     return {int(std::ceil(width)), capsuleHeight};
@@ -81,38 +85,67 @@ QSize ActionButton::minimumSizeHint() const
     return {capsuleHeight, capsuleHeight};
 }
 
+void ActionButton::paintPlain(QPainter &painter, const QRectF &bounds, const QString &text,
+                              Style style, qreal press, Appearance appearance)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintCapsule(painter, bounds, style, press, appearance);
+    painter.setFont(actionFont());
+    painter.setPen((style == Style::Ink ? Theme::paper : Theme::ink).resolve(appearance));
+    const int padding = horizontalPadding(style);
+    const QRectF content = bounds.adjusted(padding, 0, -padding, 0);
+    painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine,
+                     QFontMetricsF(actionFont()).elidedText(text, Qt::ElideRight, content.width()));
+    painter.restore();
+}
+
+int ActionButton::plainWidth(const QString &text, Style style)
+{
+    return int(std::ceil(QFontMetricsF(actionFont()).horizontalAdvance(text))) +
+           2 * horizontalPadding(style);
+}
+
+void ActionButton::paintCapsule(QPainter &painter, const QRectF &bounds, Style style, qreal press,
+                                Appearance appearance)
+{
+    const qreal scale = mix(1, pressedScale, press);
+    painter.translate(bounds.center());
+    painter.scale(scale, scale);
+    painter.translate(-bounds.center());
+    if (style == Style::Ink)
+        painter.setOpacity(painter.opacity() * mix(1, inkPressedOpacity, press));
+    const QRectF capsule = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = capsule.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(style == Style::Ink
+                         ? Theme::ink.resolve(appearance)
+                         : Theme::ink.withOpacity(mix(ghostRestAlpha, ghostPressedAlpha, press))
+                               .resolve(appearance));
+    painter.drawPath(Shapes::roundedRect(capsule, radius));
+}
+
 void ActionButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Appearance appearance = appearanceOf(palette());
     const QRectF bounds = rect();
-    const qreal scale = mix(1, pressedScale, m_press);
-    painter.translate(bounds.center());
-    painter.scale(scale, scale);
-    painter.translate(-bounds.center());
     if (!isEnabled())
         painter.setOpacity(0.4);
-    else if (m_style == Style::Ink)
-        painter.setOpacity(mix(1, inkPressedOpacity, m_press));
-
-    const QRectF capsule = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal radius = capsule.height() / 2;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_style == Style::Ink
-                         ? Theme::ink.resolve(appearance)
-                         : Theme::ink.withOpacity(mix(ghostRestAlpha, ghostPressedAlpha, m_press))
-                               .resolve(appearance));
-    painter.drawPath(Shapes::roundedRect(capsule, radius));
-    if (hasFocus()) {
+    // A disabled button does not press.
+    paintCapsule(painter, bounds, m_style, isEnabled() ? m_press : 0, appearance);
+    if (hasFocus() && m_keyboardFocus) {
+        const QRectF ring = bounds.adjusted(1.5, 1.5, -1.5, -1.5);
         painter.setPen(QPen(Theme::accent.withOpacity(0.6).resolve(appearance), 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(Shapes::roundedRect(capsule.adjusted(1, 1, -1, -1), radius - 1));
+        painter.drawPath(Shapes::roundedRect(ring, ring.height() / 2));
     }
 
     const QColor foreground =
         (m_style == Style::Ink ? Theme::paper : Theme::ink).resolve(appearance);
-    QRectF content = bounds.adjusted(horizontalPadding(), 0, -horizontalPadding(), 0);
+    const int padding = horizontalPadding(m_style);
+    QRectF content = bounds.adjusted(padding, 0, -padding, 0);
     const QFontMetricsF metrics(font());
     const QString label = metrics.elidedText(
         text(), Qt::ElideRight, content.width() - (icon().isNull() ? 0 : iconSide + iconSpacing));
@@ -135,6 +168,28 @@ void ActionButton::changeEvent(QEvent *event)
     QAbstractButton::changeEvent(event);
 }
 
+void ActionButton::focusInEvent(QFocusEvent *event)
+{
+    m_tabbedTo = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    m_keyboardFocus = event->reason() == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void ActionButton::followFocus(QWidget *previous, QWidget *now)
+{
+    if (now != this || !m_tabbedTo)
+        return;
+    m_keyboardFocus = previous && previous->window() == window();
+    update();
+}
+
+void ActionButton::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    m_tabbedTo = false;
+    QAbstractButton::focusOutEvent(event);
+}
+
 void ActionButton::animatePress(bool down)
 {
     m_pressAnimation->stop();
@@ -143,7 +198,7 @@ void ActionButton::animatePress(bool down)
     m_pressAnimation->start();
 }
 
-int ActionButton::horizontalPadding() const
+int ActionButton::horizontalPadding(Style style)
 {
-    return m_style == Style::Ink ? 16 : 14;
+    return style == Style::Ink ? 16 : 14;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/DynamicColor.h"
+
 #include <QAbstractButton>
 
 class QVariantAnimation;
@@ -20,6 +22,13 @@ public:
     // 13 design points, semibold: the font of every action button.
     static QFont actionFont();
 
+    // Draws the look without a widget, for buttons that painted rows find by position: the
+    // capsule pressed by the given amount (0 to 1) and the title centred in it.
+    static void paintPlain(QPainter &painter, const QRectF &bounds, const QString &text,
+                           Style style, qreal press, Appearance appearance);
+    // The width such a button needs for its title.
+    static int plainWidth(const QString &text, Style style);
+
     Style style() const { return m_style; }
     void setStyle(Style style);
 
@@ -32,12 +41,22 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void animatePress(bool down);
-    int horizontalPadding() const;
+    void followFocus(QWidget *previous, QWidget *now);
+    // Scales the painter for the press and fills the capsule; the painter stays scaled.
+    static void paintCapsule(QPainter &painter, const QRectF &bounds, Style style, qreal press,
+                             Appearance appearance);
+    static int horizontalPadding(Style style);
 
     Style m_style;
     QVariantAnimation *m_pressAnimation;
     qreal m_press = 0;
+    // Focus moved here by the keyboard from another widget of the window, the only kind the
+    // ring shows: a window that opens gives its first button focus with the Tab reason too.
+    bool m_keyboardFocus = false;
+    bool m_tabbedTo = false;
 };

@@ -11,7 +11,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -115,9 +114,8 @@ QWidget *SkillImportSheet::buttons()
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
     line->addStretch();
-    m_notNow = new QPushButton(ImportText::notNow(), row);
-    m_notNow->setAutoDefault(false);
-    connect(m_notNow, &QPushButton::clicked, this, &SkillImportSheet::notNow);
+    m_notNow = new ActionButton(ImportText::notNow(), ActionButton::Style::Ghost, row);
+    connect(m_notNow, &ActionButton::clicked, this, &SkillImportSheet::notNow);
     line->addWidget(m_notNow);
     m_import = new ActionButton(ImportText::importButton(int(m_items.size())),
                                 ActionButton::Style::Ink, row);

@@ -7,7 +7,6 @@
 
 class ActionButton;
 class LibraryModel;
-class QPushButton;
 class QSettings;
 
 // The one-time offer to put the installed skills on the Skills shelf: how many there are and
@@ -24,7 +23,7 @@ public:
                      QWidget *parent = nullptr);
 
     const QList<SkillImport::Item> &items() const { return m_items; }
-    QPushButton *notNowButton() const { return m_notNow; }
+    ActionButton *notNowButton() const { return m_notNow; }
     ActionButton *importButton() const { return m_import; }
 
 protected:
@@ -40,6 +39,6 @@ private:
     QList<SkillImport::Item> m_items;
     LibraryModel &m_model;
     QSettings &m_settings;
-    QPushButton *m_notNow = nullptr;
+    ActionButton *m_notNow = nullptr;
     ActionButton *m_import = nullptr;
 };

@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStyle>
@@ -146,12 +145,13 @@ QWidget *SkillInstallSheet::skillsArea()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *list = new QWidget(scroll);
-    list->setAutoFillBackground(false);
     m_skillsColumn = new QVBoxLayout(list);
     m_skillsColumn->setContentsMargins(0, 0, 0, 0);
     m_skillsColumn->setSpacing(8);
     m_skillsColumn->addStretch();
     scroll->setWidget(list);
+    // setWidget fills the list with the window's ground; the group's shows through instead.
+    list->setAutoFillBackground(false);
     groupColumn->addWidget(scroll);
     column->addWidget(m_skillsGroup);
     m_loading = new QWidget(area);
@@ -215,9 +215,8 @@ QWidget *SkillInstallSheet::bottomRow()
     note->setRich(true);
     note->setFullText(withCode(tr("Same layout as `npx skills` — manage them with either.")));
     line->addWidget(note, 1);
-    m_close = new QPushButton(tr("Close"), row);
-    m_close->setAutoDefault(false);
-    connect(m_close, &QPushButton::clicked, this, &SkillInstallSheet::reject);
+    m_close = new ActionButton(tr("Close"), ActionButton::Style::Ghost, row);
+    connect(m_close, &ActionButton::clicked, this, &SkillInstallSheet::reject);
     line->addWidget(m_close);
     m_installSpinner = new Spinner(Spinner::smallSide, row);
     line->addWidget(m_installSpinner);

@@ -12,7 +12,6 @@ class QCheckBox;
 class QGridLayout;
 class QGroupBox;
 class QProgressBar;
-class QPushButton;
 class QVBoxLayout;
 class SkillInstallModel;
 class Spinner;
@@ -37,7 +36,7 @@ public:
     SkillInstallModel &model() const { return *m_model; }
     // The parts tests and pictures look at.
     ActionButton *installButton() const { return m_install; }
-    QPushButton *closeButton() const { return m_close; }
+    ActionButton *closeButton() const { return m_close; }
     ActionButton *doneButton() const { return m_done; }
     QCheckBox *skillToggle(const QString &name) const { return m_skillToggles.value(name); }
     QCheckBox *toolToggle(const QString &id) const { return m_toolToggles.value(id); }
@@ -85,7 +84,7 @@ private:
     InkLabel *m_doneText = nullptr;
     QWidget *m_failedRow = nullptr;
     InkLabel *m_failedText = nullptr;
-    QPushButton *m_close = nullptr;
+    ActionButton *m_close = nullptr;
     Spinner *m_installSpinner = nullptr;
     ActionButton *m_install = nullptr;
     ActionButton *m_done = nullptr;

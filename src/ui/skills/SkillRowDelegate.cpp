@@ -1,5 +1,6 @@
 #include "ui/skills/SkillRowDelegate.h"
 
+#include "ui/kit/ActionButton.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/skills/SkillTile.h"
@@ -7,12 +8,11 @@
 #include "ui/skills/models/ManagerText.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionButton>
 #include <QTextLayout>
 #include <QToolTip>
 
@@ -21,7 +21,7 @@ namespace {
 constexpr int textSpacing = 3;
 constexpr int badgeGap = 6;
 constexpr int moreSide = 18;
-constexpr int buttonHeight = 22;
+constexpr int buttonHeight = 24;
 constexpr int statusTop = 4;
 
 QFont nameFont()
@@ -97,9 +97,9 @@ SkillRowDelegate::Geometry SkillRowDelegate::geometry(const QRect &row,
         parts.status = QRect(parts.more.left() - spacing - Spinner::smallSide,
                              content.top() + statusTop, Spinner::smallSide, Spinner::smallSide);
     } else if (index.data(HasUpdateRole).toBool()) {
-        const int width = QFontMetrics(QApplication::font()).horizontalAdvance(buttonText()) + 20;
-        parts.status = QRect(parts.more.left() - spacing - width, content.top() + statusTop - 2,
-                             width, buttonHeight);
+        const int width = ActionButton::plainWidth(buttonText(), ActionButton::Style::Ghost);
+        parts.status = QRect(parts.more.left() - spacing - width,
+                             parts.more.center().y() - buttonHeight / 2 + 1, width, buttonHeight);
     }
     if (!parts.status.isEmpty())
         textRight = parts.status.left() - spacing - 8;
@@ -225,15 +225,8 @@ void SkillRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
 void SkillRowDelegate::paintUpdateButton(QPainter &painter, const QRect &rect, bool pressed) const
 {
-    QStyleOptionButton button;
-    button.initFrom(m_view);
-    button.rect = rect;
-    button.text = buttonText();
-    button.state = QStyle::State_Enabled | (pressed ? QStyle::State_Sunken : QStyle::State_Raised);
-    painter.save();
-    painter.setFont(QApplication::font());
-    m_view->style()->drawControl(QStyle::CE_PushButton, &button, &painter, m_view);
-    painter.restore();
+    ActionButton::paintPlain(painter, rect, buttonText(), ActionButton::Style::Ghost,
+                             pressed ? 1 : 0, appearanceOf(m_view->palette()));
 }
 
 SkillRowDelegate::Part SkillRowDelegate::partAt(const QRect &row, const QModelIndex &index,

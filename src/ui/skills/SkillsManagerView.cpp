@@ -99,12 +99,12 @@ QWidget *SkillsManagerView::header()
 
     m_checking = new Spinner(Spinner::smallSide, area);
     row->addWidget(m_checking);
-    m_check = new QPushButton(tr("Check Now"), area);
-    connect(m_check, &QPushButton::clicked, this, [this] { m_model->checkNow(); });
+    m_check = new ActionButton(tr("Check Now"), ActionButton::Style::Ghost, area);
+    connect(m_check, &ActionButton::clicked, this, [this] { m_model->checkNow(); });
     row->addWidget(m_check);
-    m_import = new QPushButton(tr("Add to Library…"), area);
+    m_import = new ActionButton(tr("Add to Library…"), ActionButton::Style::Ghost, area);
     m_import->setToolTip(tr("Put these skills on your Skills shelf, like importing bookmarks"));
-    connect(m_import, &QPushButton::clicked, this, &SkillsManagerView::openImport);
+    connect(m_import, &ActionButton::clicked, this, &SkillsManagerView::openImport);
     row->addWidget(m_import);
     m_updateAll = new ActionButton(QString(), ActionButton::Style::Ink, area);
     connect(m_updateAll, &ActionButton::clicked, this,

@@ -15,7 +15,6 @@ class EmptySlot;
 class InkLabel;
 class QListView;
 class QMenu;
-class QPushButton;
 class QSettings;
 class QStackedWidget;
 class QTimer;
@@ -51,8 +50,8 @@ public:
     SkillListModel *rows() const { return m_rows; }
     SkillRowDelegate *delegate() const { return m_delegate; }
     QString summary() const;
-    QPushButton *checkButton() const { return m_check; }
-    QPushButton *importButton() const { return m_import; }
+    ActionButton *checkButton() const { return m_check; }
+    ActionButton *importButton() const { return m_import; }
     ActionButton *updateAllButton() const { return m_updateAll; }
     EmptySlot *emptyState() const { return m_empty; }
     // The footer's text while it shows, else empty.
@@ -85,9 +84,9 @@ private:
     Services m_services;
     QWidget *m_body = nullptr;
     InkLabel *m_summary = nullptr;
-    QPushButton *m_check = nullptr;
+    ActionButton *m_check = nullptr;
     Spinner *m_checking = nullptr;
-    QPushButton *m_import = nullptr;
+    ActionButton *m_import = nullptr;
     ActionButton *m_updateAll = nullptr;
     QStackedWidget *m_content = nullptr;
     QListView *m_list = nullptr;

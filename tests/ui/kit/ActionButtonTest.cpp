@@ -123,6 +123,28 @@ TEST(ActionButton, SizeFollowsTheStyle)
     EXPECT_EQ(ink.sizeHint().width() - ghost.sizeHint().width(), 4);
 }
 
+TEST(ActionButton, TheFocusRingShowsOnlyForFocusTheKeyboardMovedThere)
+{
+    Stage stage(ActionButton::Style::Ghost);
+    auto *second = new ActionButton(QStringLiteral("Paste"), ActionButton::Style::Ghost);
+    stage.host.layout()->addWidget(second);
+    stage.host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&stage.host));
+    const auto showsRing = [](ActionButton *button) {
+        const QImage focused = button->grab().toImage();
+        button->clearFocus();
+        const bool ring = button->grab().toImage() != focused;
+        button->setFocus(Qt::OtherFocusReason);
+        return ring;
+    };
+    ASSERT_TRUE(stage.button->hasFocus()) << "the window gives its first button focus";
+    EXPECT_FALSE(showsRing(stage.button));
+
+    QTest::keyClick(stage.button, Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    EXPECT_TRUE(showsRing(second));
+}
+
 TEST(ActionButton, IsAnAccessiblePushButtonNamedByItsLabel)
 {
     Stage stage(ActionButton::Style::Ink);

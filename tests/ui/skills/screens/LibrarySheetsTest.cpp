@@ -1,4 +1,5 @@
 #include "skills/PlainTree.h"
+#include "ui/kit/ActionButton.h"
 #include "ui/librarywindow/WindowFixture.h"
 #include "ui/skills/SkillImportSheet.h"
 #include "ui/skills/SkillInstallSheet.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPushButton>
 
 using namespace std::chrono_literals;
 

@@ -38,7 +38,9 @@ protected:
     {
         const QString look =
             GetParam() == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-        QCoreApplication::processEvents();
+        // A layout that changes posts its parent's in turn: let them all settle.
+        for (int round = 0; round < 4; ++round)
+            QCoreApplication::processEvents();
         EXPECT_TRUE(
             widget.grab().save(QStringLiteral(SKILLS_PICTURES_DIR "/%1-%2.png").arg(name, look)));
     }
