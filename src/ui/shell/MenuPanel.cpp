@@ -4,11 +4,13 @@
 #include "capture/HotKeyCombo.h"
 #include "library/LibraryModel.h"
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/Hairline.h"
+#include "ui/kit/RoundedPanel.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Theme.h"
 #include "ui/shell/PanelClipButton.h"
 #include "ui/shell/QuickPanelHost.h"
 #include "ui/shell/ShellContext.h"
-#include "ui/shell/SymbolView.h"
 #include "ui/shell/TintedLabel.h"
 
 #include <QHBoxLayout>
@@ -21,43 +23,6 @@
 #include <QToolButton>
 
 namespace {
-
-// A rounded rectangle of one colour behind its children.
-class Plate final : public QWidget
-{
-public:
-    Plate(DynamicColor fill, qreal radius, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_fill(fill)
-        , m_radius(radius)
-    {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill.resolve(this));
-        painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
-    }
-
-private:
-    DynamicColor m_fill;
-    qreal m_radius;
-};
-
-class Divider final : public QWidget
-{
-public:
-    Divider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), Theme::quaternary.resolve(this));
-    }
-};
 
 QFont weighted(QFont font, QFont::Weight weight)
 {
@@ -118,7 +83,7 @@ MenuPanel::MenuPanel(ShellContext &context, Actions actions, QWidget *parent)
     rebuild(m_notice, &MenuPanel::makeNotice);
     rebuild(m_recent, &MenuPanel::makeRecent);
     rebuild(m_needsYou, &MenuPanel::makeNeedsYou);
-    m_layout->addWidget(new Divider);
+    m_layout->addWidget(new Hairline);
     rebuild(m_footer, &MenuPanel::makeFooter);
 
     LibraryModel &model = m_context.model;
@@ -167,7 +132,7 @@ QWidget *MenuPanel::makeSearchRow()
     auto *outer = new QWidget;
     auto *outerLayout = new QVBoxLayout(outer);
     outerLayout->setContentsMargins(10, 10, 10, 10);
-    auto *plate = new Plate(Theme::quaternary.withOpacity(0.6), 8);
+    auto *plate = new RoundedPanel(Theme::quaternary.withOpacity(0.6), 8);
     auto *row = new QHBoxLayout(plate);
     row->setContentsMargins(10, 7, 10, 7);
     row->setSpacing(8);
@@ -204,7 +169,7 @@ QWidget *MenuPanel::makeNotice()
     auto *outer = new QWidget;
     auto *outerLayout = new QVBoxLayout(outer);
     outerLayout->setContentsMargins(10, 0, 10, 6);
-    auto *plate = new Plate(Theme::Platform::orange.withOpacity(0.08), 10);
+    auto *plate = new RoundedPanel(Theme::Platform::orange.withOpacity(0.08), 10);
     auto *row = new QHBoxLayout(plate);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
@@ -276,7 +241,7 @@ QWidget *MenuPanel::makeNeedsYou()
     auto *outer = new QVBoxLayout(section);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(new Divider);
+    outer->addWidget(new Hairline);
     auto *layout = new QVBoxLayout;
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
@@ -398,7 +363,7 @@ QWidget *MenuPanel::makeCaptureStatus()
     auto *row = new QHBoxLayout(status);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto *dot = new Plate(Theme::Platform::green, 3.5);
+    auto *dot = new RoundedPanel(Theme::Platform::green, 3.5);
     dot->setFixedSize(7, 7);
     row->addWidget(dot);
     // The style's menu arrow sits in the button's corner, under the text; a chevron after

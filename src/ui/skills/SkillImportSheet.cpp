@@ -1,10 +1,10 @@
 #include "ui/skills/SkillImportSheet.h"
 
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/Hairline.h"
+#include "ui/kit/RoundedPanel.h"
 #include "ui/kit/Theme.h"
-#include "ui/skills/Hairline.h"
 #include "ui/skills/InkLabel.h"
-#include "ui/skills/RoundedPanel.h"
 #include "ui/skills/SkillTile.h"
 #include "ui/skills/models/ImportText.h"
 #include "ui/skills/models/SkillImporter.h"

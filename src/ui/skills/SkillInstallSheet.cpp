@@ -1,12 +1,12 @@
 #include "ui/skills/SkillInstallSheet.h"
 
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Theme.h"
 #include "ui/skills/DigitsLabel.h"
 #include "ui/skills/InkLabel.h"
 #include "ui/skills/RiskTag.h"
 #include "ui/skills/Spinner.h"
-#include "ui/skills/TintedSymbol.h"
 #include "ui/skills/models/InstallText.h"
 #include "ui/skills/models/SkillInstallModel.h"
 
@@ -44,7 +44,7 @@ QWidget *outcomeRow(const QString &symbol, DynamicColor color, InkLabel **text, 
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
-    line->addWidget(new TintedSymbol(symbol, QFontMetrics(font).height(), color, row), 0,
+    line->addWidget(new SymbolView(symbol, QFontMetrics(font).height(), color, row), 0,
                     Qt::AlignTop);
     *text = plainLabel(font, color, row);
     line->addWidget(*text, 1);
@@ -111,8 +111,8 @@ QWidget *SkillInstallSheet::titleRow()
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    line->addWidget(new TintedSymbol(QStringLiteral("sparkles"), QFontMetrics(title).ascent(),
-                                     Theme::pigment(Collection::Skills), row));
+    line->addWidget(new SymbolView(QStringLiteral("sparkles"), QFontMetrics(title).ascent(),
+                                   Theme::pigment(Collection::Skills), row));
     InkLabel *name = plainLabel(title, Theme::primary, row);
     name->setWordWrap(false);
     name->setFullText(m_model->repo().owner + u'/' + m_model->repo().repo);
@@ -121,8 +121,8 @@ QWidget *SkillInstallSheet::titleRow()
     auto *stars = new QHBoxLayout(m_stars);
     stars->setContentsMargins(0, 0, 0, 0);
     stars->setSpacing(4);
-    stars->addWidget(new TintedSymbol(QStringLiteral("star"), QFontMetrics(secondary).ascent(),
-                                      Theme::secondary, m_stars));
+    stars->addWidget(new SymbolView(QStringLiteral("star"), QFontMetrics(secondary).ascent(),
+                                    Theme::secondary, m_stars));
     m_starCount = plainLabel(secondary, Theme::secondary, m_stars);
     m_starCount->setWordWrap(false);
     m_starCount->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);

@@ -3,13 +3,13 @@
 #include "api/APIClient.h"
 #include "clips/Log.h"
 #include "library/LibraryModel.h"
+#include "ui/kit/Hairline.h"
+#include "ui/kit/RoundedPanel.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Theme.h"
-#include "ui/skills/Hairline.h"
 #include "ui/skills/InkLabel.h"
 #include "ui/skills/LinkButton.h"
-#include "ui/skills/RoundedPanel.h"
 #include "ui/skills/SkillRepoCardText.h"
-#include "ui/skills/TintedSymbol.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -34,7 +34,7 @@ QWidget *symbolBeside(const QString &symbol, int side, DynamicColor color, const
     auto *holder = new QWidget(parent);
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, std::max(0, (QFontMetrics(font).height() - side) / 2), 0, 0);
-    column->addWidget(new TintedSymbol(symbol, side, color, holder));
+    column->addWidget(new SymbolView(symbol, side, color, holder));
     column->addStretch();
     return holder;
 }
@@ -218,7 +218,7 @@ QWidget *SkillRepoBlock::statistics(QWidget *parent) const
     stars->setSpacing(4);
     const int side = QFontMetrics(font).ascent();
     stars->addWidget(
-        new TintedSymbol(QStringLiteral("star.fill"), side, Theme::Platform::yellow, line));
+        new SymbolView(QStringLiteral("star.fill"), side, Theme::Platform::yellow, line));
     stars->addWidget(figure(SkillRepoCardText::stars(m_detail->info->stars, locale()), font, line));
     row->addLayout(stars);
     if (m_detail->info->language)

@@ -5,12 +5,12 @@
 #include <QWidget>
 
 // One symbol of the icon table in a theme colour, in a square of the given side.
-class TintedSymbol : public QWidget
+class SymbolView : public QWidget
 {
-    Q_OBJECT
-
 public:
-    TintedSymbol(const QString &symbol, int side, DynamicColor color, QWidget *parent = nullptr);
+    SymbolView(const QString &symbol, int side, DynamicColor color, QWidget *parent = nullptr);
+
+    void setColor(DynamicColor color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -7,8 +7,6 @@
 // A plain widget on a rounded ground of a theme colour; its layout holds the content.
 class RoundedPanel : public QWidget
 {
-    Q_OBJECT
-
 public:
     RoundedPanel(DynamicColor ground, qreal radius, QWidget *parent = nullptr);
 

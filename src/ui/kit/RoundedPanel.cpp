@@ -1,4 +1,4 @@
-#include "ui/skills/RoundedPanel.h"
+#include "ui/kit/RoundedPanel.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "ui/shell/SymbolView.h"
+#include "ui/kit/SymbolView.h"
 
 #include "ui/kit/Symbols.h"
 

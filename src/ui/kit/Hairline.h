@@ -5,8 +5,6 @@
 // A one-pixel divider in the separator colour, inset from the leading edge.
 class Hairline : public QWidget
 {
-    Q_OBJECT
-
 public:
     explicit Hairline(int inset = 0, QWidget *parent = nullptr);
 
