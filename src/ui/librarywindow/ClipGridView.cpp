@@ -64,6 +64,7 @@ ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, co
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    styleScrollBar();
     viewport()->setMouseTracking(false);
     GridAccessibility::install();
     setAccessibleName(tr("Clips"));
@@ -504,6 +505,33 @@ void ClipGridView::startDrag(const Clip &clip)
         drag->setPixmap(face.scaledToWidth(card.width() / 2, Qt::SmoothTransformation));
     }
     drag->exec(Qt::CopyAction);
+}
+
+void ClipGridView::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        styleScrollBar();
+}
+
+// A slim thumb in the grid's trailing margin, on the drawer itself: no groove or arrows to
+// stand as a wall between the cards and the side column.
+void ClipGridView::styleScrollBar()
+{
+    const Appearance appearance = appearanceOf(palette());
+    QColor thumb = Theme::ink.resolve(appearance);
+    thumb.setAlphaF(0.28);
+    QColor pressed = thumb;
+    pressed.setAlphaF(0.45);
+    verticalScrollBar()->setStyleSheet(
+        QStringLiteral(
+            "QScrollBar:vertical { background: transparent; width: 12px; margin: 4px 2px 4px 2px; }"
+            "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 32px; }"
+            "QScrollBar::handle:vertical:pressed { background: %2; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: "
+            "transparent; }")
+            .arg(thumb.name(QColor::HexArgb), pressed.name(QColor::HexArgb)));
 }
 
 void ClipGridView::wheelEvent(QWheelEvent *event)

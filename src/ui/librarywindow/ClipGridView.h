@@ -74,6 +74,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
@@ -91,6 +92,7 @@ private:
     void placeRelatedBar();
     void scrollToSelection();
     void liftSelection();
+    void styleScrollBar();
     void updateCard(const std::optional<QUuid> &clip);
     const FaceRecord &recordOf(const Clip &clip);
     QDateTime nowFor(const Clip &clip) const;

@@ -3,6 +3,7 @@
 #include "library/ClipEditing.h"
 #include "library/LibraryModel.h"
 #include "ui/cards/TodayCard.h"
+#include "ui/kit/FaceDownPattern.h"
 #include "ui/kit/IndexCard.h"
 #include "ui/kit/Theme.h"
 #include "ui/librarywindow/ClipActionRunner.h"
@@ -10,6 +11,7 @@
 #include "ui/librarywindow/LibraryViewState.h"
 #include "ui/librarywindow/SpringMotion.h"
 
+#include <QGridLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -117,7 +119,18 @@ void SideColumn::showPulled(const Clip &clip)
         layout->setContentsMargins(22, 22, 22, 22);
         layout->addWidget(m_inspector);
         layout->addStretch();
-        m_pulled->setContent(scrollAround(content, m_pulled));
+        QScrollArea *scroll = scrollAround(content, m_pulled);
+        if (clip.sensitive) {
+            // The card's back shows under the secret's inspector, fixed while it scrolls.
+            auto *back = new QWidget(m_pulled);
+            auto *stack = new QGridLayout(back);
+            stack->setContentsMargins(0, 0, 0, 0);
+            stack->addWidget(new FaceDownPattern(back), 0, 0);
+            stack->addWidget(scroll, 0, 0);
+            m_pulled->setContent(back);
+        } else {
+            m_pulled->setContent(scroll);
+        }
         m_pulled->show();
         m_pulledId = clip.id;
         enter();

@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "ui/kit/FaceDownPattern.h"
 #include "ui/kit/IndexCard.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
@@ -141,6 +142,8 @@ TEST_P(LibraryGallery, ASecretPulled)
     state().setSelected(find(QStringLiteral("sk-live-4f9a8b7c6d5e4f3a2b1c")).id);
     save(QStringLiteral("secret-pulled"));
     EXPECT_EQ(view().side()->pulledCard()->face(), CardFace::FaceDown);
+    EXPECT_NE(view().side()->pulledCard()->findChild<FaceDownPattern *>(), nullptr)
+        << "the card's back shows under the inspector";
 }
 
 TEST_P(LibraryGallery, AnEmptyLibrary)
