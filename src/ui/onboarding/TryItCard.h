@@ -28,11 +28,15 @@ public:
 
     TryItSample::Face face() const { return TryItSample::face(m_sample); }
     QString statusText() const;
+    // The status line's opacity: below 1 while it settles after a change.
+    qreal statusOpacity() const;
     ActionButton *copyButton() const { return m_copy; }
     ClipCard *card() const { return m_card; }
 
 private:
     void follow();
+    // The line and the card settle in when the copy shows up and when it is filed.
+    void settle(QGraphicsOpacityEffect *effect, qreal from);
 
     LibraryModel &m_model;
     KitContext m_kit;
@@ -40,6 +44,7 @@ private:
     std::function<bool()> m_motion;
     std::optional<Clip> m_sample;
     ThemedLabel *m_status;
+    QGraphicsOpacityEffect *m_statusFade;
     ActionButton *m_copy;
     QWidget *m_holder;
     ClipCard *m_card;

@@ -2,6 +2,7 @@
 #include "api/LocalResponder.h"
 #include "present/InterfaceWords.h"
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
 #include "ui/onboarding/BrowserSignInButton.h"
 #include "ui/onboarding/OnboardingView.h"
@@ -198,6 +199,81 @@ TEST_F(WelcomeWindowTest, EveryStepSpeaksOfThisDesktopNotAnother)
     EXPECT_TRUE(all.contains(u"XTest"_s));
     EXPECT_TRUE(all.contains(u"Check Again"_s));
     EXPECT_TRUE(all.contains(u"When you continue, Quillmoor starts keeping what you copy."_s));
+}
+
+class TryItMotion : public testing::TestWithParam<bool>
+{};
+
+// The line's opacity right after each change of the card's face, and once it settled.
+TEST_P(TryItMotion, TheStatusLineSettlesWhenTheCopyArrivesAndWhenItIsFiled)
+{
+    const bool motion = GetParam();
+    WelcomeScreenFixture fixture;
+    LibraryModel &model = fixture.signIn.model();
+    TryItCard card(model, fixture.kit, &fixture.clipboard, [motion] { return motion; });
+    card.show();
+    EXPECT_EQ(card.statusOpacity(), 1.0) << "nothing moves at opening";
+    QList<qreal> afterChange;
+    QObject::connect(&model, &LibraryModel::recentChanged, &card,
+                     [&] { afterChange.append(card.statusOpacity()); });
+
+    model.ingest(ModelFixture::textCopy(TryItSample::link));
+    ASSERT_TRUE(eventually([&] { return card.face() == TryItSample::Face::Sorting; }));
+    ASSERT_TRUE(eventually([&] { return card.statusOpacity() == 1.0; }));
+    const std::optional<Clip> sample = TryItSample::find(model.recent());
+    ASSERT_TRUE(sample);
+    model.setShelf(*sample, Collection::Read);
+    ASSERT_TRUE(eventually([&] { return card.face() == TryItSample::Face::Filed; }));
+    ASSERT_TRUE(eventually([&] { return card.statusOpacity() == 1.0; }));
+
+    ASSERT_GE(afterChange.size(), 2);
+    for (const qreal opacity : afterChange)
+        EXPECT_EQ(opacity, motion ? 0.0 : 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motion, TryItMotion, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return info.param ? "Moving" : "ReducedMotion";
+                         });
+
+TEST_F(WelcomeWindowTest, TheMainButtonOpensFocusedWithoutARingUntilTabbedTo)
+{
+    window().activateWindow();
+    ActionButton *main = window().mainButton();
+    main->setFocus(Qt::ActiveWindowFocusReason);
+    const QImage opened = main->grab().toImage();
+    main->clearFocus();
+    EXPECT_EQ(main->grab().toImage(), opened) << "a ring at opening";
+
+    window().backButton()->show();
+    window().backButton()->setFocus();
+    QTest::keyClick(window().backButton(), Qt::Key_Tab);
+    ASSERT_TRUE(main->hasFocus());
+    EXPECT_NE(main->grab().toImage(), opened) << "no ring once tabbed to";
+}
+
+// The icon's tile is as dark as the dark drawer: its edge must still stand out.
+TEST(WelcomeIcon, TheTilesEdgeStandsOutOnTheDarkDrawer)
+{
+    WelcomeScreenFixture fixture;
+    OnboardingView view(fixture.environment());
+    view.setAttribute(Qt::WA_DeleteOnClose, false);
+    view.setPalette(ThemeAppearance::palette(Appearance::Dark));
+    view.show();
+    QCoreApplication::processEvents();
+    QLabel *icon = nullptr;
+    for (QLabel *label : view.findChildren<QLabel *>())
+        if (label->accessibleName() == u"Quillmoor"_s)
+            icon = label;
+    ASSERT_TRUE(icon);
+    const QImage picture = view.grab().toImage();
+    const QColor drawer = Theme::drawer.resolve(Appearance::Dark);
+    // Along the top edge of the tile, clear of its corners: the brightest step from the drawer.
+    int strongest = 0;
+    const QPoint top = icon->mapTo(&view, QPoint(icon->width() / 2, 0));
+    for (int y = top.y(); y < top.y() + icon->height() / 8; ++y)
+        strongest = std::max(strongest, qGray(picture.pixel(top.x(), y)) - qGray(drawer.rgb()));
+    EXPECT_GE(strongest, 25);
 }
 
 } // namespace
