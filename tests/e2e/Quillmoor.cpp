@@ -25,7 +25,7 @@ std::unique_ptr<RunningQuillmoor> QuillmoorHome::start(const QStringList &argume
     // The program picks the X11 platform itself.
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus);
     process->setProcessEnvironment(environment);
     process->setProgram(m_program);
     process->setArguments(arguments);

@@ -36,6 +36,8 @@ public:
     bool waitUntilListening(int timeoutMs = 10'000) const;
 
     QString path(const QString &relative) const { return m_folder.filePath(relative); }
+    // Later runs use this session bus; by default they have none.
+    void useBus(const QString &address) { m_bus = address; }
     // Runs a copy of the program from this home's "bin" folder, beside a property list of
     // its own.
     void installWithProperties(const QByteArray &infoJson);
@@ -43,4 +45,5 @@ public:
 private:
     QTemporaryDir m_folder;
     QString m_program = QStringLiteral(QUILLMOOR_PROGRAM);
+    QString m_bus = QStringLiteral("disabled:");
 };

@@ -1,8 +1,10 @@
 #include "e2e/Quillmoor.h"
+#include "server/ServerProcess.h"
 #include "x11/Xclip.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -25,6 +27,20 @@ TEST(ShellEndToEnd, TheSelfTestCountsACopyMadeMeanwhile)
         << log.toStdString();
     EXPECT_TRUE(
         log.contains(QStringLiteral("selftest clip kind=text ai=pending chars=32 sensitive=false")))
+        << log.toStdString();
+}
+
+TEST(ShellEndToEnd, WithTheLoopbackServerTheSelfTestReportsTheSyncCursor)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.isRunning());
+    QuillmoorHome home;
+    home.installWithProperties(R"({"VodeRUZEzud":")" + server.baseUrl().toString().toUtf8() +
+                               R"("})");
+    QString log;
+    EXPECT_EQ(home.run({QStringLiteral("--selftest")}, &log, 60'000), 0) << log.toStdString();
+    EXPECT_TRUE(log.contains(
+        QRegularExpression(QStringLiteral("selftest sandbox=false clips=0 cursor=[0-9]+ home="))))
         << log.toStdString();
 }
 
@@ -71,7 +87,15 @@ TEST(ShellEndToEnd, ASnapshotRunWritesItsPicturesAndEnds)
     EXPECT_EQ(
         home.run({QStringLiteral("--snapshot"), folder, QStringLiteral("--dark")}, &log, 40'000), 0)
         << log.toStdString();
-    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/menu-panel.png")));
+    // The library window, every screen of the gallery, the panel and the quick panel.
+    const QStringList written = QDir(folder).entryList({QStringLiteral("*.png")});
+    for (const char *name :
+         {"library-Quillmoor.png", "copied-hud.png", "inspector-digest.png", "skills-manager.png",
+          "skill-import.png", "onboarding.png", "menu-panel.png"})
+        EXPECT_TRUE(written.contains(QString::fromLatin1(name)))
+            << name << " not in " << written.join(u' ').toStdString();
+    EXPECT_FALSE(written.filter(QStringLiteral("quick-panel-")).isEmpty())
+        << written.join(u' ').toStdString();
 }
 
 TEST(ShellEndToEnd, ASnapshotIntoAnUnwritableFolderEndsWithOne)

@@ -1,14 +1,19 @@
 #include "capture/HotKeyCombo.h"
+#include "present/InterfaceWords.h"
 #include "shell/PanelFixture.h"
 #include "ui/kit/Theme.h"
+#include "ui/quickpanel/CopiedLabel.h"
 #include "ui/shell/PanelClipButton.h"
+#include "ui/shell/ShellRegistry.h"
 #include "ui/shell/TintedLabel.h"
 #include "ui/shell/TrayIcon.h"
 
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTcpServer>
 #include <QToolButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -216,6 +221,44 @@ TEST(MenuPanel, TheHotKeyIsWrittenTheLinuxWay)
     EXPECT_EQ(panel->hotKeyText(), QStringLiteral("Shift+Super+V"));
 }
 
+// A loopback address where nothing answers.
+QUrl deadAddress()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+}
+
+TEST(MenuPanel, TheOfflineLineShowsOnlyWhenNoAccountIsKnownAndSyncFailed)
+{
+    const QString offline = QStringLiteral("Offline — clips are kept on this Mac");
+    PanelFixture fixture{{QStringLiteral("--selftest")}, deadAddress()};
+    std::unique_ptr<MenuPanel> panel(fixture.makePanel());
+    fixture.model.startSync();
+    EXPECT_FALSE(texts(*panel).contains(offline)) << "no sync error yet";
+
+    // The failed pass reaches the panel with the model's next copy of the engine's state.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            fixture.syncStateClock->advance(LibraryModel::mirrorInterval);
+            return fixture.model.syncError().has_value();
+        },
+        10'000));
+    settle();
+    EXPECT_TRUE(texts(*panel).contains(offline));
+
+    for (const bool anonymous : {true, false}) {
+        fixture.model.setAccount(
+            AccountInfo{.userId = QStringLiteral("u1"), .anonymous = anonymous});
+        settle();
+        EXPECT_FALSE(texts(*panel).contains(offline)) << "anonymous " << anonymous;
+        EXPECT_TRUE(fixture.model.syncError().has_value());
+        fixture.model.setAccount(std::nullopt);
+        settle();
+        EXPECT_TRUE(texts(*panel).contains(offline));
+    }
+}
+
 TEST(TrayIcon, APauseIsSaidInItsLabel)
 {
     TrayIcon tray({[](const QRect &) {}, [] {}, [] {}, [] {}});
@@ -266,6 +309,51 @@ TEST_P(PanelGallery, DrawsThePanelInBothAppearances)
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, PanelGallery,
+                         testing::Values(Appearance::Light, Appearance::Dark),
+                         [](const testing::TestParamInfo<Appearance> &info) {
+                             return info.param == Appearance::Dark ? "Dark" : "Light";
+                         });
+
+class CopiedGallery : public testing::TestWithParam<Appearance>
+{};
+
+// The registered gallery screen, drawn as the snapshot run draws it.
+TEST_P(CopiedGallery, DrawsBothNoticesOnTheDrawer)
+{
+    const Appearance appearance = GetParam();
+    // The picture shows the words a user of this desktop reads.
+    static QTranslator *const words = installInterfaceWords(*qApp);
+    ASSERT_TRUE(words);
+    ShellRegistry registry;
+    registerScreens(registry);
+    const auto entry = std::find_if(registry.gallery().begin(), registry.gallery().end(),
+                                    [](const auto &e) { return e.first == u"copied-hud"; });
+    ASSERT_NE(entry, registry.gallery().end());
+    PanelFixture fixture;
+    std::unique_ptr<QWidget> view(entry->second(fixture.context));
+    QPalette palette = ThemeAppearance::palette(appearance);
+    palette.setColor(QPalette::Window, Theme::drawer.resolve(appearance));
+    view->setPalette(palette);
+    view->setAutoFillBackground(true);
+    view->adjustSize();
+    const QList<CopiedLabel *> labels = view->findChildren<CopiedLabel *>();
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_EQ(labels[0]->text(), QStringLiteral("Copied"));
+    EXPECT_EQ(labels[1]->text(), QStringLiteral("Copied — press Ctrl+V"));
+    EXPECT_EQ(labels[1]->x() - labels[0]->geometry().right() - 1, 20);
+
+    const QImage picture = view->grab().toImage();
+    const QString name =
+        appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+    ASSERT_TRUE(picture.save(picturesFolder() + QStringLiteral("/copied-hud-%1.png").arg(name)));
+    EXPECT_EQ(picture.pixelColor(5, 5).rgb(), Theme::drawer.resolve(appearance).rgb());
+    // The capsule's ink just inside its rounded start, where no text is drawn.
+    const QRect capsule = labels[1]->geometry();
+    EXPECT_EQ(picture.pixelColor(capsule.left() + capsule.height() / 2, capsule.top() + 2).rgb(),
+              Theme::ink.resolve(appearance).rgb());
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, CopiedGallery,
                          testing::Values(Appearance::Light, Appearance::Dark),
                          [](const testing::TestParamInfo<Appearance> &info) {
                              return info.param == Appearance::Dark ? "Dark" : "Light";

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "api/FakeSecrets.h"
 #include "capture/CaptureController.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeUrlOpener.h"
+#include "fakes/ManualClock.h"
 #include "library/LibraryModel.h"
 #include "platform/ApplicationIndex.h"
 #include "present/DisplayContext.h"
@@ -50,8 +52,12 @@ public:
 class PanelFixture
 {
 public:
-    explicit PanelFixture(const QStringList &arguments = {QStringLiteral("--selftest")})
-        : capture(
+    // With a server address the model has a sync engine, whose state it copies on the
+    // fixture's clock.
+    explicit PanelFixture(const QStringList &arguments = {QStringLiteral("--selftest")},
+                          const std::optional<QUrl> &apiBase = std::nullopt)
+        : model(*store, apiBase, environment(apiBase.has_value()))
+        , capture(
               clipboard, settings, [] { return std::optional<QString>(); }, arguments)
     {
         capture.start(*store, [this](const CopyEvent &event) { model.ingest(event); });
@@ -80,11 +86,23 @@ public:
         return new MenuPanel(context, std::move(actions));
     }
 
+    LibraryModel::Environment environment(bool manualClock)
+    {
+        LibraryModel::Environment environment{.settings = &settings};
+        environment.client = ClientEnvironment{std::make_shared<FakeSecrets>(), folder.path(),
+                                               QStringLiteral("panel-device")};
+        if (manualClock)
+            environment.clock = syncStateClock;
+        return environment;
+    }
+
     QTemporaryDir folder;
     QSettings settings{folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     std::unique_ptr<LibraryStore> store =
         LibraryStore::openInMemory(folder.filePath(QStringLiteral("images")));
-    LibraryModel model{*store, std::nullopt, {.settings = &settings}};
+    std::shared_ptr<ManualClock> syncStateClock =
+        std::make_shared<ManualClock>(QDateTime::currentDateTimeUtc());
+    LibraryModel model;
     FakeClipboard clipboard;
     CaptureController capture;
     FakeUrlOpener opener;

@@ -1,12 +1,11 @@
 #include "ui/quickpanel/CopiedHUD.h"
 
-#include "ui/kit/Symbols.h"
-#include "ui/kit/Theme.h"
+#include "ui/quickpanel/CopiedLabel.h"
 
 #include <QAccessible>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QPainter>
+#include <QHBoxLayout>
 #include <QPainterPath>
 #include <QScreen>
 #include <QVariantAnimation>
@@ -14,14 +13,6 @@
 namespace {
 
 constexpr int margin = 4;
-constexpr int horizontalPadding = 12;
-constexpr int verticalPadding = 7;
-constexpr int iconGap = 6;
-
-QFont labelFont()
-{
-    return Theme::font(13, QFont::DemiBold);
-}
 
 } // namespace
 
@@ -30,8 +21,12 @@ CopiedHUD::CopiedHUD(Clock &clock, bool compositing, QWidget *parent)
                           Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint)
     , m_clock(clock)
     , m_compositing(compositing)
+    , m_label(new CopiedLabel(QString(), this))
     , m_fadeAnimation(new QVariantAnimation(this))
 {
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(m_label);
     setObjectName(QStringLiteral("copiedNotice"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -49,7 +44,7 @@ CopiedHUD::~CopiedHUD() = default;
 
 void CopiedHUD::showNotice(const QString &text, std::optional<QPoint> at, bool long_)
 {
-    m_text = text;
+    m_label->setText(text);
     m_fading = false;
     m_fadeAnimation->stop();
     const QSize size = sizeHint();
@@ -116,34 +111,14 @@ QRect CopiedHUD::frame(QSize size, std::optional<QPoint> at, QPoint pointer,
     return QRect(origin, size);
 }
 
-QSize CopiedHUD::sizeHint() const
+const QString &CopiedHUD::text() const
 {
-    const QFontMetrics metrics(labelFont());
-    const int height = metrics.height();
-    const int width = height + iconGap + metrics.horizontalAdvance(m_text);
-    return {width + 2 * (horizontalPadding + margin), height + 2 * (verticalPadding + margin)};
+    return m_label->text();
 }
 
-void CopiedHUD::paintEvent(QPaintEvent *)
+QSize CopiedHUD::sizeHint() const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const Appearance appearance = appearanceOf(palette());
-    const QRectF capsule = QRectF(rect()).adjusted(margin, margin, -margin, -margin);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::ink.resolve(appearance));
-    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    const QColor ink = Theme::paper.resolve(appearance);
-    const QFontMetricsF metrics(labelFont());
-    const qreal side = metrics.height();
-    const qreal left = capsule.left() + horizontalPadding;
-    Symbols::paint(painter, QRectF(left, capsule.center().y() - side / 2, side, side),
-                   QStringLiteral("checkmark"), ink);
-    painter.setFont(labelFont());
-    painter.setPen(ink);
-    painter.drawText(
-        QRectF(left + side + iconGap, capsule.top(), capsule.width(), capsule.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    return m_label->sizeHint() + QSize(2 * margin, 2 * margin);
 }
 
 QList<CopiedHUD::Screen> CopiedHUD::screens()

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class CopiedLabel;
 class QVariantAnimation;
 
 // A short confirmation in a capsule that shows at a point or under the pointer, stays a
@@ -39,7 +40,7 @@ public:
     // The point is in global coordinates; none places the notice under the pointer.
     void showNotice(const QString &text, std::optional<QPoint> at, bool long_);
 
-    const QString &text() const { return m_text; }
+    const QString &text() const;
     // Whether the fade has begun.
     bool isFading() const { return m_fading; }
 
@@ -50,9 +51,6 @@ public:
                        const QList<Screen> &screens, std::optional<Screen> primary);
     QSize sizeHint() const override;
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     void beginFade();
     void finish();
@@ -60,7 +58,7 @@ private:
 
     Clock &m_clock;
     bool m_compositing;
-    QString m_text;
+    CopiedLabel *m_label;
     bool m_fading = false;
     // A newer notice drops both, so an older timer never fades it.
     std::unique_ptr<Clock::Wait> m_stayWait;

@@ -196,6 +196,10 @@ void ClipMacApp::startSkillUpdates()
     SkillEnvironment environment = SkillEnvironment::standard(m_settings);
     environment.clock = std::make_shared<BootSyncClock>();
     m_skillUpdates = std::make_unique<SkillUpdateChecker>(std::move(environment));
+    connect(m_skillUpdates.get(), &SkillUpdateChecker::checked, this, [this] {
+        qCInfo(Log::skills, "skill update check: %lld with updates",
+               qlonglong(m_model->skillUpdates().size()));
+    });
     m_skillUpdates->start(*m_model);
 }
 

@@ -3,12 +3,14 @@
 #include "clips/Clock.h"
 #include "library/LibraryModel.h"
 #include "platform/DesktopFileRevealer.h"
+#include "present/PanelWords.h"
 #include "ui/inspector/InspectorFactories.h"
 #include "ui/kit/KitContext.h"
 #include "ui/kit/KitImages.h"
 #include "ui/kit/ThemeAppearance.h"
 #include "ui/librarywindow/LibraryWindow.h"
 #include "ui/onboarding/OnboardingView.h"
+#include "ui/quickpanel/CopiedLabel.h"
 #include "ui/reader/ReaderWindow.h"
 #include "ui/shell/QuickPanelAdapter.h"
 #include "ui/shell/ScreenSources.h"
@@ -20,6 +22,7 @@
 #include "ui/skills/SkillsWindow.h"
 #include "ui/skills/models/SkillImporter.h"
 
+#include <QHBoxLayout>
 #include <QSettings>
 
 using namespace Qt::StringLiterals;
@@ -86,6 +89,20 @@ QWidget *skillImportGallery(ShellContext &context)
                                 context.settings);
 }
 
+// The copied notice in both its wordings.
+QWidget *copiedGallery(ShellContext &)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(20);
+    // Its natural size: a window is wider than two notices.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(new CopiedLabel(PanelWords::copied()));
+    layout->addWidget(new CopiedLabel(PanelWords::copiedPressPaste()));
+    return row;
+}
+
 QWidget *makeLibrary(ShellContext &context)
 {
     auto *revealer = new DesktopFileRevealer(context.opener);
@@ -129,6 +146,7 @@ void registerScreens(ShellRegistry &registry)
     registry.addGalleryEntry(QStringLiteral("skills-manager"), skillsGallery);
     registry.addGalleryEntry(QStringLiteral("skill-import"), skillImportGallery);
     registry.setWindow(QStringLiteral("library"), makeLibrary);
+    registry.addGalleryEntry(QStringLiteral("copied-hud"), copiedGallery);
     registry.addGalleryEntry(QStringLiteral("inspector-digest"), [](ShellContext &context) {
         return InspectorFactories::digestSample(context.kit);
     });

@@ -13,6 +13,8 @@ public:
     ~PrivateBus();
 
     bool isRunning() const { return !m_address.isEmpty(); }
+    // What DBUS_SESSION_BUS_ADDRESS names it by, for programs the test starts.
+    const QString &address() const { return m_address; }
     // A new connection of the given name to the bus.
     QDBusConnection connect(const QString &name) const;
 
