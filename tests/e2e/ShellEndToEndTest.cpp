@@ -90,8 +90,9 @@ TEST(ShellEndToEnd, ASnapshotRunWritesItsPicturesAndEnds)
     // The library window, every screen of the gallery, the panel and the quick panel.
     const QStringList written = QDir(folder).entryList({QStringLiteral("*.png")});
     for (const char *name :
-         {"library-Quillmoor.png", "copied-hud.png", "inspector-digest.png", "skills-manager.png",
-          "skill-import.png", "onboarding.png", "menu-panel.png"})
+         {"library-Quillmoor.png", "account.png", "library-settings.png", "general-settings.png",
+          "copied-hud.png", "inspector-digest.png", "skills-manager.png", "skill-import.png",
+          "onboarding.png", "menu-panel.png"})
         EXPECT_TRUE(written.contains(QString::fromLatin1(name)))
             << name << " not in " << written.join(u' ').toStdString();
     EXPECT_FALSE(written.filter(QStringLiteral("quick-panel-")).isEmpty())
