@@ -4,6 +4,7 @@
 #include "fakes/FakeApplicationChooser.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeLoginItem.h"
+#include "fakes/FakeNotifications.h"
 #include "fakes/FakeRunningApplications.h"
 #include "fakes/FakeSaveDialog.h"
 #include "library/LibraryModel.h"
@@ -14,6 +15,7 @@
 #include "ui/settings/ExportBuilder.h"
 #include "ui/settings/GeneralTab.h"
 #include "ui/settings/LibraryTab.h"
+#include "ui/settings/PermissionsTab.h"
 #include "ui/settings/PrivacyTab.h"
 #include "ui/settings/SettingsWindow.h"
 
@@ -144,6 +146,7 @@ void BM_SettingsWindowShown(benchmark::State &state)
                               {u"--selftest"_s});
     FakeSaveDialog saveDialog;
     FakeRunningApplications running;
+    FakeNotifications notifications;
     for (auto _ : state) {
         QList<SettingsWindow::Tab> tabs{
             {u"General"_s, u"gearshape"_s,
@@ -171,6 +174,12 @@ void BM_SettingsWindowShown(benchmark::State &state)
                      .applicationDirs = {},
                      .icon = {},
                  });
+             }},
+            {u"Permissions"_s, u"checkmark.shield"_s,
+             [&] {
+                 return new PermissionsTab(capture, {PermissionStatus::copiesOf(capture),
+                                                     [] { return true; }, &notifications,
+                                                     &SystemClock::shared()});
              }},
         };
         SettingsWindow window(std::move(tabs));

@@ -515,6 +515,30 @@
     </message>
 </context>
 <context>
+    <name>PermissionsTab</name>
+    <message>
+        <source>The one Quillmoor can't work without. macOS calls it Paste from Other Apps.</source>
+        <translation>The one Quillmoor can't work without.</translation>
+    </message>
+    <message>
+        <source>Lets the quick panel and Return paste for you. Without it the clip goes on the clipboard and you press ⌘V.</source>
+        <translation>Lets the quick panel and Return paste for you through the XTest extension of the X server. Without it the clip goes on the clipboard and you press Ctrl+V.</translation>
+    </message>
+    <message>
+        <source>Open Settings…</source>
+        <comment>paste</comment>
+        <translation>Check Again</translation>
+    </message>
+    <message>
+        <source>Tells you when your iPhone sends a skill to install on this Mac.</source>
+        <translation>Tells you when your iPhone sends a skill to install on this computer.</translation>
+    </message>
+    <message>
+        <source>Passwords, keys and codes you copy stay on this Mac whatever you allow here.</source>
+        <translation>Passwords, keys and codes you copy stay on this computer whatever you allow here.</translation>
+    </message>
+</context>
+<context>
     <name>PrivacyTab</name>
     <message>
         <source>While one of these apps is in front, Quillmoor doesn't read what you copy, so nothing from it is kept, not even on this Mac. Passwords that password managers mark as hidden are already kept out of your library.</source>

@@ -99,5 +99,7 @@ void PermissionRow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(PermissionLook::dot(m_state).resolve(this));
-    painter.drawEllipse(QRectF(0, dotDrop, dotSide, dotSide));
+    // Inside the margins a host may give the row.
+    const QRect content = contentsRect();
+    painter.drawEllipse(QRectF(content.left(), content.top() + dotDrop, dotSide, dotSide));
 }

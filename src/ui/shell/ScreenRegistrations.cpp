@@ -155,6 +155,8 @@ void registerScreens(ShellRegistry &registry)
         {QObject::tr("Account"), u"person.crop.circle"_s, SettingsScreens::account});
     registry.addSettingsTab({QObject::tr("Library"), u"tray.full"_s, SettingsScreens::library});
     registry.addSettingsTab({QObject::tr("Privacy"), u"hand.raised"_s, SettingsScreens::privacy});
+    registry.addSettingsTab(
+        {QObject::tr("Permissions"), u"checkmark.shield"_s, SettingsScreens::permissions});
     registry.setWindow(u"settings"_s, SettingsScreens::window(registry));
     registry.addGalleryEntry(u"general-settings"_s, SettingsScreens::general);
     registry.addGalleryEntry(u"account"_s, SettingsScreens::account);

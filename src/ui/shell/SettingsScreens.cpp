@@ -15,6 +15,7 @@
 #include "ui/settings/FileSaveDialog.h"
 #include "ui/settings/GeneralTab.h"
 #include "ui/settings/LibraryTab.h"
+#include "ui/settings/PermissionsTab.h"
 #include "ui/settings/PrivacyTab.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/shell/QuickPanelHost.h"
@@ -113,6 +114,15 @@ QWidget *privacy(ShellContext &context)
         .icon = [&icons](const QString &id) { return icons.icon(id); },
     });
     desktop->setParent(tab);
+    return tab;
+}
+
+QWidget *permissions(ShellContext &context)
+{
+    // Owns the notification reader until the tab takes it over.
+    auto *owner = new QObject;
+    auto *tab = new PermissionsTab(context.capture, permissionSources(context, owner));
+    owner->setParent(tab);
     return tab;
 }
 

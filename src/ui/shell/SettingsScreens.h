@@ -13,6 +13,7 @@ QWidget *general(ShellContext &context);
 QWidget *account(ShellContext &context);
 QWidget *library(ShellContext &context);
 QWidget *privacy(ShellContext &context);
+QWidget *permissions(ShellContext &context);
 
 // The window of every settings tab registered so far.
 ShellRegistry::WindowMaker window(const ShellRegistry &registry);

@@ -1,9 +1,11 @@
 #include "SettingsFixture.h"
 #include "common/QtPrinters.h"
+#include "fakes/FakeNotifications.h"
 #include "present/InterfaceWords.h"
 #include "ui/kit/ThemeAppearance.h"
 #include "ui/settings/AccountTab.h"
 #include "ui/settings/LibraryTab.h"
+#include "ui/settings/PermissionsTab.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/settings/ShortcutRecorder.h"
 
@@ -58,6 +60,12 @@ protected:
              [this] { return new LibraryTab(model, saveDialog, clock); }},
             {tr("Privacy"), u"hand.raised"_s,
              [this] { return new PrivacyTab(privacyServices(applications())); }},
+            {tr("Permissions"), u"checkmark.shield"_s,
+             [this] {
+                 return new PermissionsTab(capture,
+                                           {[] { return PermissionStatus::State::Granted; },
+                                            [this] { return trusted; }, &notifications, &clock});
+             }},
         });
         window->show();
     }
@@ -85,6 +93,7 @@ protected:
     QPalette startPalette = QApplication::palette();
     std::unique_ptr<ThemeAppearance> appearance =
         std::make_unique<ThemeAppearance>(nullptr, startPalette);
+    FakeNotifications notifications;
     std::unique_ptr<SettingsWindow> window;
 };
 
@@ -118,6 +127,10 @@ TEST_P(SettingsPictures, EveryTab)
     write(u"privacy"_s);
     capture.setExclusions(ExcludedApps());
     write(u"privacy-empty"_s);
+
+    notifications.authorized = false;
+    window->choose(4);
+    write(u"permissions"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, SettingsPictures,

@@ -1,0 +1,144 @@
+#include "api/APIClient.h"
+#include "api/FakeSecrets.h"
+#include "api/SyncError.h"
+#include "clips/SecureRandom.h"
+#include "common/QtPrinters.h"
+#include "fakes/FakeSaveDialog.h"
+#include "library/LibraryTestSupport.h"
+#include "ui/settings/AccountDeletion.h"
+#include "ui/settings/AccountTab.h"
+#include "ui/settings/LibraryTab.h"
+#include "ui/settings/SiteRulesSection.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList shownTexts(const QWidget &widget)
+{
+    QStringList texts;
+    for (const QLabel *label : widget.findChildren<QLabel *>()) {
+        if (label->isVisibleTo(&widget) && !label->text().isEmpty())
+            texts.append(label->text());
+    }
+    return texts;
+}
+
+// The Account and Library tabs over a library signed in to the real server.
+class SettingsServerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isRunning()) << server.errors().toStdString();
+        library.makeModel(server.baseUrl());
+        settled(model().sendCode(address).future());
+        settled(model().sync()->signIn(address, mailedCode(server, address)));
+        // The model takes the account from the engine's state at its next copy.
+        model().startSync();
+        ASSERT_TRUE(eventually([&] {
+            library.clock->advance(LibraryModel::mirrorInterval);
+            return AccountDeletion::signedIn(model().account());
+        }));
+    }
+
+    LibraryModel &model() { return *library.model; }
+
+    // Another client holding the account's token as it is now.
+    std::unique_ptr<APIClient> viewer()
+    {
+        auto secrets = std::make_shared<FakeSecrets>(*library.secrets);
+        return std::make_unique<APIClient>(
+            server.baseUrl(), ClientEnvironment{secrets, library.folder.path(), u"viewer"_s});
+    }
+
+    std::unique_ptr<AccountTab> accountTab()
+    {
+        auto tab = std::make_unique<AccountTab>(model(), [] { return new QLabel(u"form"_s); });
+        tab->confirm = [](QWidget *) { return true; };
+        tab->show();
+        return tab;
+    }
+
+    ServerProcess server;
+    ModelFixture library;
+    const QString address = u"ada@example.com"_s;
+};
+
+TEST_F(SettingsServerTest, DeletingTheAccountEmptiesTheLibraryAndTheServerAccount)
+{
+    model().ingest(ModelFixture::textCopy(u"a clip to lose"_s));
+    ASSERT_TRUE(eventually([&] { return !model().clips().isEmpty(); }));
+    const std::unique_ptr<APIClient> before = viewer();
+    ASSERT_EQ(settled(before->account()).email, address);
+
+    const std::unique_ptr<AccountTab> tab = accountTab();
+    tab->deleteButton()->click();
+    EXPECT_FALSE(tab->deleteButton()->isEnabled());
+    ASSERT_TRUE(eventually([&] { return !tab->deletion().isBusy(); }));
+
+    EXPECT_EQ(tab->deletion().error(), QString());
+    EXPECT_EQ(model().account(), std::nullopt);
+    EXPECT_TRUE(eventually([&] { return model().clips().isEmpty(); }));
+    EXPECT_EQ(library.store->exportable().size(), 0);
+    EXPECT_TRUE(shownTexts(*tab).contains(u"form"_s));
+    try {
+        settled(before->account());
+        ADD_FAILURE() << "the server still knows the account";
+    } catch (const SyncError &error) {
+        EXPECT_EQ(error.status(), 401);
+    }
+}
+
+TEST_F(SettingsServerTest, AnAccountDeletedWhoseLibraryStaysSaysSoWhereTheFormIs)
+{
+    model().ingest(ModelFixture::textCopy(u"a clip that stays"_s));
+    ASSERT_TRUE(eventually([&] { return !model().clips().isEmpty(); }));
+    library.forbidDeletes();
+
+    const std::unique_ptr<AccountTab> tab = accountTab();
+    tab->deleteButton()->click();
+    ASSERT_TRUE(eventually([&] { return !tab->deletion().isBusy(); }));
+
+    const QString message =
+        u"Your account was deleted, but the library on this device could not be erased."_s;
+    EXPECT_EQ(tab->deletion().error(), message);
+    EXPECT_EQ(model().account(), std::nullopt);
+    EXPECT_TRUE(shownTexts(*tab).contains(message));
+    EXPECT_EQ(library.store->exportable().size(), 1);
+}
+
+TEST_F(SettingsServerTest, TheLibraryTabListsTheServersFilingRulesAndRemovesOne)
+{
+    Clip moved{.id = SecureRandom::uuid(),
+               .createdAt = QDateTime::currentDateTimeUtc(),
+               .kind = ClipKind::Url,
+               .text = u"https://news.example.org/kestrels"_s,
+               .contentHash = ContentHash::ofText(u"https://news.example.org/kestrels"_s)};
+    moved.userCollection = Collection::Reference;
+    settled(viewer()->push({WireClip::pushing(moved)}));
+
+    FakeSaveDialog saveDialog;
+    LibraryTab tab(model(), saveDialog, *library.clock);
+    tab.show();
+    ASSERT_TRUE(
+        eventually([&] { return shownTexts(*tab.rules()).contains(u"news.example.org"_s); }));
+    EXPECT_TRUE(shownTexts(*tab.rules()).contains(u"Reference"_s));
+
+    QToolButton *remove = nullptr;
+    for (QToolButton *button : tab.rules()->findChildren<QToolButton *>())
+        if (button->accessibleName() == u"Remove the rule for news.example.org"_s)
+            remove = button;
+    ASSERT_TRUE(remove);
+    remove->click();
+    EXPECT_TRUE(eventually([&] { return shownTexts(*tab.rules()).contains(u"None yet"_s); }));
+    EXPECT_TRUE(eventually([&] { return settled(viewer()->siteRules()).isEmpty(); }));
+}
+
+} // namespace
