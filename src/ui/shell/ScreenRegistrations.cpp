@@ -158,7 +158,7 @@ void registerScreens(ShellRegistry &registry)
     registry.addSettingsTab(
         {QObject::tr("Permissions"), u"checkmark.shield"_s, SettingsScreens::permissions});
     registry.setWindow(u"settings"_s, SettingsScreens::window(registry));
-    registry.addGalleryEntry(u"general-settings"_s, SettingsScreens::general);
-    registry.addGalleryEntry(u"account"_s, SettingsScreens::account);
-    registry.addGalleryEntry(u"library-settings"_s, SettingsScreens::library);
+    registry.addGalleryEntry(u"general-settings"_s, SettingsScreens::window(registry, 0));
+    registry.addGalleryEntry(u"account"_s, SettingsScreens::window(registry, 1));
+    registry.addGalleryEntry(u"library-settings"_s, SettingsScreens::window(registry, 2));
 }

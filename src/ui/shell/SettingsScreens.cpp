@@ -126,14 +126,16 @@ QWidget *permissions(ShellContext &context)
     return tab;
 }
 
-ShellRegistry::WindowMaker window(const ShellRegistry &registry)
+ShellRegistry::WindowMaker window(const ShellRegistry &registry, int tab)
 {
-    return [&registry](ShellContext &context) -> QWidget * {
+    return [&registry, tab](ShellContext &context) -> QWidget * {
         QList<SettingsWindow::Tab> tabs;
-        for (const ShellRegistry::SettingsTab &tab : registry.settingsTabs())
+        for (const ShellRegistry::SettingsTab &each : registry.settingsTabs())
             tabs.append(
-                {tab.title, tab.symbol, [&context, make = tab.make] { return make(context); }});
-        return new SettingsWindow(std::move(tabs));
+                {each.title, each.symbol, [&context, make = each.make] { return make(context); }});
+        auto *settings = new SettingsWindow(std::move(tabs));
+        settings->choose(tab);
+        return settings;
     };
 }
 

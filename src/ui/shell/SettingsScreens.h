@@ -15,7 +15,7 @@ QWidget *library(ShellContext &context);
 QWidget *privacy(ShellContext &context);
 QWidget *permissions(ShellContext &context);
 
-// The window of every settings tab registered so far.
-ShellRegistry::WindowMaker window(const ShellRegistry &registry);
+// The window of every settings tab registered, the tab of this index chosen.
+ShellRegistry::WindowMaker window(const ShellRegistry &registry, int tab = 0);
 
 } // namespace SettingsScreens
