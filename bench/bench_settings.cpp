@@ -1,3 +1,4 @@
+#include "BenchSupport.h"
 #include "capture/CaptureController.h"
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"
@@ -200,11 +201,5 @@ BENCHMARK(BM_EraseWithPictures)->Iterations(3)->Unit(benchmark::kMillisecond);
 // Widgets draw on the offscreen platform at 96 dpi.
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_FONT_DPI", "96");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

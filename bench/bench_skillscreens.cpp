@@ -1,11 +1,11 @@
 // The skills screens. Each benchmark reports the median and the 95th percentile of its
 // samples in milliseconds.
+#include "BenchSupport.h"
 #include "SkillScreensHome.h"
 #include "clips/CopyEvent.h"
 #include "clips/Intake.h"
 #include "ui/skills/models/SkillImporter.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 
 namespace {
@@ -56,11 +56,5 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     qunsetenv("XDG_DATA_HOME");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_FONT_DPI", "96");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }
