@@ -68,12 +68,13 @@ struct Session
         return QMetaObject::invokeMethod(context.data(), std::move(action), Qt::QueuedConnection);
     }
 
-    // Main thread.
+    // Main thread. A module asking after a cancel gets no prompt: the check has answered.
     void answer(Answer result)
     {
         if (answered)
             return;
         answered = true;
+        drop();
         prompt->close();
         OwnerCheck::Done call = std::move(done);
         call(result);

@@ -98,6 +98,34 @@ TEST_F(PamOwnerCheckTest, CancelIsDeniedAtOnce)
     EXPECT_EQ(run(prompt), Answer::Denied);
 }
 
+// A stack that would ask a second time after a cancel: the check has answered by then, so
+// nothing more reaches the prompt, though the context is still there.
+TEST_F(PamOwnerCheckTest, NothingIsAskedOnceTheCheckHasAnswered)
+{
+    const QString script = folder.filePath(QStringLiteral("check.sh"));
+    const QString ended = folder.filePath(QStringLiteral("ended"));
+    const QString marker = folder.filePath(QStringLiteral("mark.sh"));
+    write(marker, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(ended).toUtf8());
+    QFile::setPermissions(marker, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    write(folder.filePath(QStringLiteral("quillmoor-twice")),
+          QStringLiteral("auth optional pam_exec.so quiet expose_authtok %1\n"
+                         "auth optional pam_exec.so quiet expose_authtok %1\n"
+                         "auth optional pam_exec.so quiet %2\n"
+                         "auth requisite pam_deny.so\n")
+              .arg(script, marker)
+              .toUtf8());
+    TypingPrompt prompt(std::nullopt);
+    PamOwnerCheck check({.service = QStringLiteral("quillmoor-twice"),
+                         .configurationFolder = folder.path(),
+                         .user = QStringLiteral("ada")});
+    QObject context;
+    QList<Answer> answers;
+    check.check(prompt, &context, [&answers](Answer given) { answers.append(given); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ended); }, 10'000));
+    EXPECT_EQ(answers, QList<Answer>{Answer::Denied});
+    EXPECT_EQ(prompt.questions.size(), 1);
+}
+
 TEST_F(PamOwnerCheckTest, MissingServiceIsUnavailable)
 {
     TypingPrompt prompt(QStringLiteral("right horse"));

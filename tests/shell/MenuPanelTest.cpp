@@ -2,10 +2,10 @@
 #include "present/InterfaceWords.h"
 #include "shell/PanelFixture.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/quickpanel/CopiedLabel.h"
 #include "ui/shell/PanelClipButton.h"
 #include "ui/shell/ShellRegistry.h"
-#include "ui/shell/TintedLabel.h"
 #include "ui/shell/TrayIcon.h"
 
 #include <QDir>

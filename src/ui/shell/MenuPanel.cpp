@@ -8,10 +8,10 @@
 #include "ui/kit/RoundedPanel.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/shell/PanelClipButton.h"
 #include "ui/shell/QuickPanelHost.h"
 #include "ui/shell/ShellContext.h"
-#include "ui/shell/TintedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Theme.h"
-#include "ui/skills/DigitsLabel.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/skills/InkLabel.h"
 #include "ui/skills/RiskTag.h"
 #include "ui/skills/Spinner.h"
@@ -192,8 +192,9 @@ QWidget *SkillInstallSheet::progressArea()
     m_bar->setTextVisible(false);
     m_bar->setMaximumHeight(6);
     bar->addWidget(m_bar);
-    m_progressText =
-        new DigitsLabel(Theme::font(Theme::TextStyle::Callout), Theme::secondary, m_progress);
+    m_progressText = new TintedLabel(QString(), Theme::font(Theme::TextStyle::Callout),
+                                     Theme::secondary, false, m_progress);
+    m_progressText->setEqualDigits(true);
     bar->addWidget(m_progressText);
     column->addWidget(m_progress);
     m_doneRow = outcomeRow(QStringLiteral("checkmark.circle.fill"), Theme::Platform::green,

@@ -6,7 +6,6 @@
 #include <memory>
 
 class ActionButton;
-class DigitsLabel;
 class InkLabel;
 class QCheckBox;
 class QGridLayout;
@@ -15,6 +14,7 @@ class QProgressBar;
 class QVBoxLayout;
 class SkillInstallModel;
 class Spinner;
+class TintedLabel;
 
 // The sheet that installs the skills of one GitHub repository: what the repository holds
 // and what each skill may do, the tools to install for, the run's progress and outcome.
@@ -79,7 +79,7 @@ private:
     QHash<QString, QCheckBox *> m_toolToggles;
     QWidget *m_progress = nullptr;
     QProgressBar *m_bar = nullptr;
-    DigitsLabel *m_progressText = nullptr;
+    TintedLabel *m_progressText = nullptr;
     QWidget *m_doneRow = nullptr;
     InkLabel *m_doneText = nullptr;
     QWidget *m_failedRow = nullptr;

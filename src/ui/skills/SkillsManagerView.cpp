@@ -29,7 +29,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-SkillsManagerView::SkillsManagerView(std::unique_ptr<SkillsManagerModel> model, Services services,
+SkillsManagerView::SkillsManagerView(std::shared_ptr<SkillsManagerModel> model, Services services,
                                      QWidget *parent)
     : QWidget(parent)
     , m_model(std::move(model))
@@ -72,7 +72,8 @@ SkillsManagerView::SkillsManagerView(std::unique_ptr<SkillsManagerModel> model, 
 
 SkillsManagerView::~SkillsManagerView()
 {
-    // The sheets and the rows hold the model, which goes before the children would.
+    // The sheets and the rows use the model, which this view may be the last to hold: they
+    // go first.
     delete m_importSheet;
     delete m_confirmation;
     delete m_body;

@@ -41,7 +41,7 @@ public:
         std::shared_ptr<Clock> clock;
     };
 
-    SkillsManagerView(std::unique_ptr<SkillsManagerModel> model, Services services,
+    SkillsManagerView(std::shared_ptr<SkillsManagerModel> model, Services services,
                       QWidget *parent = nullptr);
     ~SkillsManagerView() override;
 
@@ -80,7 +80,7 @@ private:
     void confirmUninstall(const InstalledSkill &skill);
     void openImport();
 
-    std::unique_ptr<SkillsManagerModel> m_model;
+    std::shared_ptr<SkillsManagerModel> m_model;
     Services m_services;
     QWidget *m_body = nullptr;
     InkLabel *m_summary = nullptr;

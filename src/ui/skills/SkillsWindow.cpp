@@ -24,7 +24,7 @@ void SkillsWindow::showEvent(QShowEvent *event)
 {
     if (!m_view) {
         m_view = new SkillsManagerView(
-            std::make_unique<SkillsManagerModel>(m_library, m_environment()), m_services, this);
+            std::make_shared<SkillsManagerModel>(m_library, m_environment()), m_services, this);
         layout()->addWidget(m_view);
     }
     QWidget::showEvent(event);

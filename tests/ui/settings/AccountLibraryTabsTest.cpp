@@ -1,4 +1,5 @@
 #include "SettingsFixture.h"
+#include "ShownTexts.h"
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"
 #include "common/QtPrinters.h"
@@ -19,16 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList shownTexts(const QWidget &widget)
-{
-    QStringList texts;
-    for (const QLabel *label : widget.findChildren<QLabel *>()) {
-        if (label->isVisibleTo(&widget) && !label->text().isEmpty())
-            texts.append(label->text());
-    }
-    return texts;
-}
 
 class AccountTabTest : public testing::Test, public SettingsFixture
 {

@@ -1,5 +1,6 @@
 #include "ui/settings/AppLookup.h"
 
+#include "DesktopFiles.h"
 #include "common/QtPrinters.h"
 #include "fakes/FakeRunningApplications.h"
 
@@ -29,10 +30,7 @@ protected:
 
     void install(const QString &id, const char *name, const char *wmClass)
     {
-        QFile file(applications() + u'/' + id + u".desktop"_s);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Desktop Entry]\nType=Application\nName=" + QByteArray(name) +
-                   "\nExec=true\nStartupWMClass=" + wmClass + "\n");
+        installDesktopFile(applications(), id, name, wmClass);
     }
 
     AppLookup lookup() const

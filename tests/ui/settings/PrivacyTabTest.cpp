@@ -1,3 +1,4 @@
+#include "DesktopFiles.h"
 #include "SettingsFixture.h"
 #include "common/QtPrinters.h"
 #include "ui/settings/FormText.h"
@@ -36,10 +37,7 @@ protected:
 
     void install(const QString &id, const char *name, const char *wmClass)
     {
-        QFile file(applications() + u'/' + id + u".desktop"_s);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Desktop Entry]\nType=Application\nName=" + QByteArray(name) +
-                   "\nExec=true\nStartupWMClass=" + wmClass + "\n");
+        installDesktopFile(applications(), id, name, wmClass);
     }
 
     QStringList menuTexts() const

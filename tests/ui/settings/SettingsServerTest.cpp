@@ -1,3 +1,4 @@
+#include "ShownTexts.h"
 #include "api/APIClient.h"
 #include "api/FakeSecrets.h"
 #include "api/SyncError.h"
@@ -19,16 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList shownTexts(const QWidget &widget)
-{
-    QStringList texts;
-    for (const QLabel *label : widget.findChildren<QLabel *>()) {
-        if (label->isVisibleTo(&widget) && !label->text().isEmpty())
-            texts.append(label->text());
-    }
-    return texts;
-}
 
 // The Account and Library tabs over a library signed in to the real server.
 class SettingsServerTest : public testing::Test

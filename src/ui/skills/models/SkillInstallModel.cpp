@@ -7,6 +7,7 @@
 #include "skills/SkillInstaller.h"
 #include "ui/skills/models/EngineJob.h"
 #include "ui/skills/models/InstallText.h"
+#include "ui/skills/models/KeepAlive.h"
 #include "ui/skills/models/SkillSettings.h"
 
 #include <QPointer>
@@ -82,16 +83,11 @@ Task<void> SkillInstallModel::load()
 
 Task<void> SkillInstallModel::install()
 {
-    if (std::shared_ptr<SkillInstallModel> self = weak_from_this().lock())
-        return holdWhileRunning(std::move(self));
-    return run();
-}
-
-Task<void> SkillInstallModel::holdWhileRunning(std::shared_ptr<SkillInstallModel> self)
-{
-    // Not a member: its waits belong to no model, so the model may go once it resumes.
-    const Task<void> running = self->run();
-    co_await running;
+    std::shared_ptr<SkillInstallModel> self = weak_from_this().lock();
+    Task<void> running = run();
+    if (!self)
+        return running;
+    return keepAlive(std::move(self), std::move(running));
 }
 
 Task<void> SkillInstallModel::run()

@@ -78,8 +78,6 @@ signals:
     void skippedChanged();
 
 private:
-    // A run holds its model until it has ended.
-    static Task<void> holdWhileRunning(std::shared_ptr<SkillInstallModel> self);
     Task<void> run();
     void fail(const QString &error);
 

@@ -7,6 +7,7 @@
 #include "skills/SkillInstaller.h"
 #include "store/LibraryStore.h"
 #include "ui/skills/models/EngineJob.h"
+#include "ui/skills/models/KeepAlive.h"
 #include "ui/skills/models/ManagerText.h"
 #include "ui/skills/models/PlainOrder.h"
 #include "ui/skills/models/SkillImporter.h"
@@ -192,6 +193,15 @@ Task<void> SkillsManagerModel::checkNow()
 }
 
 Task<void> SkillsManagerModel::update(QList<InstalledSkill> skills)
+{
+    std::shared_ptr<SkillsManagerModel> self = weak_from_this().lock();
+    Task<void> updating = updateAll(std::move(skills));
+    if (!self)
+        return updating;
+    return keepAlive(std::move(self), std::move(updating));
+}
+
+Task<void> SkillsManagerModel::updateAll(QList<InstalledSkill> skills)
 {
     if (!m_api)
         co_return;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class LibraryModel;
@@ -21,7 +22,10 @@ class LibraryModel;
 // the updates and uninstalls the user starts, the update check on demand, and the installed
 // skills not yet in the library. Main thread only; a setter notifies only when the value
 // changes. Disk work runs on the thread pool.
-class SkillsManagerModel : public QObject
+//
+// Hold it in a shared_ptr: an update keeps its model alive until it has ended and removed
+// its temporary files, even when the window closes first.
+class SkillsManagerModel : public QObject, public std::enable_shared_from_this<SkillsManagerModel>
 {
     Q_OBJECT
 
@@ -65,7 +69,7 @@ public:
     // One update check against the server, then its time is stored.
     Task<void> checkNow();
     // Installs the skills again from their repositories, one download per repository, then
-    // reloads, checks and reports in message().
+    // reloads, checks and reports in message(). Keeps the model alive until it ends.
     Task<void> update(QList<InstalledSkill> skills);
     // Removes the skill from the shared folder and every tool, then reloads.
     Task<void> uninstall(InstalledSkill skill);
@@ -91,6 +95,7 @@ private:
         QStringList updated;
         QStringList failed;
     };
+    Task<void> updateAll(QList<InstalledSkill> skills);
     // One repository's skills with one download; names another run is updating are left
     // to that run.
     Task<Tally> updateGroup(QList<InstalledSkill> skills);

@@ -20,9 +20,9 @@ protected:
         detect({".claude", ".cursor"});
     }
 
-    std::unique_ptr<SkillsManagerModel> model(const std::optional<QUrl> &base)
+    std::shared_ptr<SkillsManagerModel> model(const std::optional<QUrl> &base)
     {
-        auto made = std::make_unique<SkillsManagerModel>(library(base), environment(base));
+        auto made = std::make_shared<SkillsManagerModel>(library(base), environment(base));
         finish(made->reload());
         return made;
     }
@@ -101,6 +101,21 @@ TEST_F(ManagerModel, ASkillRenamedInItsRepositoryIsFoundByItsFolder)
     EXPECT_TRUE(installedSkillFile("pdf").contains("at v2"));
     EXPECT_FALSE(QFileInfo::exists(homePath(".agents/skills/pdf-tools")));
     EXPECT_EQ(lockedHash("pdf"), "aaaa");
+}
+
+TEST_F(ManagerModel, AnUpdateOutlivesTheWindowThatLetItGo)
+{
+    install("v1", v1);
+    serveDescription(description("v2", v2));
+    serveTarball("v2", {"pdf", "review", "slides"});
+    auto made = model(m_tarballs.base());
+    const Task<void> run = made->update(named(*made, {"pdf"}));
+    const std::weak_ptr<SkillsManagerModel> watched = made;
+    made.reset();
+    EXPECT_FALSE(watched.expired());
+    ASSERT_TRUE(eventually([&] { return watched.expired(); }));
+    EXPECT_TRUE(installedSkillFile("pdf").contains("at v2"));
+    EXPECT_EQ(tempLeftovers(), QStringList());
 }
 
 TEST_F(ManagerModel, ARepositoryFailureReportsItsSkillsAndLeavesTheDiskAlone)

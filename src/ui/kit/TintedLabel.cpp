@@ -1,4 +1,6 @@
-#include "ui/shell/TintedLabel.h"
+#include "ui/kit/TintedLabel.h"
+
+#include "ui/kit/MonospacedDigits.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -33,6 +35,13 @@ void TintedLabel::setAlignment(Qt::Alignment alignment)
     update();
 }
 
+void TintedLabel::setEqualDigits(bool equal)
+{
+    m_equalDigits = equal;
+    updateGeometry();
+    update();
+}
+
 int TintedLabel::flags() const
 {
     return int(m_alignment) | (m_wrap ? Qt::TextWordWrap : 0);
@@ -41,6 +50,8 @@ int TintedLabel::flags() const
 QSize TintedLabel::sizeHint() const
 {
     const QFontMetrics metrics(font());
+    if (equalDigits())
+        return {int(MonospacedDigits::width(font(), m_text)) + 1, metrics.height()};
     if (!m_wrap)
         return {metrics.horizontalAdvance(m_text) + 1, metrics.height()};
     return {metrics.averageCharWidth() * 30, heightForWidth(metrics.averageCharWidth() * 30)};
@@ -62,7 +73,26 @@ void TintedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(m_color.resolve(this));
+    if (equalDigits()) {
+        paintEqualDigits(painter);
+        return;
+    }
     const QString shown =
         m_wrap ? m_text : QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, width());
     painter.drawText(rect(), flags(), shown);
+}
+
+void TintedLabel::paintEqualDigits(QPainter &painter) const
+{
+    const QFontMetrics metrics(font());
+    const QString shown = metrics.elidedText(m_text, Qt::ElideRight, width());
+    const qreal advance = MonospacedDigits::width(font(), shown);
+    qreal x = 0;
+    if (m_alignment & Qt::AlignRight)
+        x = width() - advance;
+    else if (m_alignment & Qt::AlignHCenter)
+        x = (width() - advance) / 2;
+    painter.setFont(font());
+    MonospacedDigits::draw(
+        painter, QPointF(x, (height() - metrics.height()) / 2.0 + metrics.ascent()), shown);
 }

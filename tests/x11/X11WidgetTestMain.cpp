@@ -6,7 +6,8 @@
 
 #include <cstdio>
 
-// As the other display tests, with a widget application: the tabs are widgets.
+// As the other display tests (X11TestMain.cpp), with a widget application for tests of
+// windows and panels.
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
