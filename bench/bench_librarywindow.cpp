@@ -16,6 +16,7 @@
 #include "ui/librarywindow/ClipGridView.h"
 #include "ui/librarywindow/LibraryViewState.h"
 #include "ui/librarywindow/LibraryWindow.h"
+#include "ui/librarywindow/SideColumn.h"
 #include "ui/librarywindow/TokenSearchField.h"
 
 #include <QApplication>
@@ -269,6 +270,9 @@ void BM_KeystrokeToGrid(benchmark::State &state)
     // the rows, and both lists fill from the newest clips.
     bench.window->view()->state().search().setText(u"de"_s);
     waitFor([&] { return rowsFor == u"de"_s && grid->paintCount() > paintsAtRows; });
+    // A search has no daily card: its column slides away first, painting the grid under it
+    // on every frame, which is not a keystroke's work.
+    waitFor([&] { return !bench.window->view()->side()->isVisible(); });
     bool typed = false;
     for (auto _ : state) {
         const QString word = typed ? u"de"_s : u"des"_s;

@@ -70,15 +70,20 @@ ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, co
     setAccessibleName(tr("Clips"));
 
     LibraryModel &model = m_state.model();
+    // A new filter or scope keeps the cards on show until its rows arrive: one paint per
+    // keystroke, and never the old rows marked for the new word.
+    connect(&model, &LibraryModel::filterChanged, this, [this] { m_awaitingRows = true; });
+    connect(&m_state, &LibraryViewState::scopeChanged, this, [this] { m_awaitingRows = true; });
     connect(&model, &LibraryModel::clipsChanged, this, &ClipGridView::rebuildSections);
-    connect(&model, &LibraryModel::filterChanged, this, &ClipGridView::rebuildSections);
+    StoreReader &reader = model.lists().reader();
+    connect(&reader, &StoreReader::rowsRead, this, &ClipGridView::takeAwaitedRows);
+    connect(&reader, &StoreReader::readFailed, this, &ClipGridView::takeAwaitedRows);
     connect(&model, &LibraryModel::syncErrorChanged, this, &ClipGridView::relayout);
     connect(&model, &LibraryModel::todayChanged, this, &ClipGridView::relayout);
     connect(&model, &LibraryModel::relatedChanged, this, [this] {
         refreshEmptyState();
         placeRelatedBar();
     });
-    connect(&m_state, &LibraryViewState::scopeChanged, this, &ClipGridView::rebuildSections);
     connect(&m_state, &LibraryViewState::kindChanged, this, &ClipGridView::refreshEmptyState);
     connect(&m_state, &LibraryViewState::areaWidthChanged, this, &ClipGridView::relayout);
     connect(&m_state, &LibraryViewState::selectedChanged, this, [this] {
@@ -150,8 +155,18 @@ QSize ClipGridView::sizeHint() const
     return QSize(int(m_state.gridWidth()), 600);
 }
 
+void ClipGridView::takeAwaitedRows()
+{
+    // Rows equal to the ones shown change no clips, yet the word or scope may have changed.
+    if (m_awaitingRows)
+        rebuildSections();
+}
+
 void ClipGridView::rebuildSections()
 {
+    m_awaitingRows = false;
+    m_word = m_state.searchWord();
+    m_showsShelf = m_state.scope().kind() != LibraryScope::Case::Shelf;
     m_sections = m_state.sections(m_kit.clock.now(), m_kit.display.calendar);
     QSet<QString> listed;
     for (const ClipSection &section : std::as_const(m_sections)) {
@@ -286,16 +301,11 @@ QDateTime ClipGridView::nowFor(const Clip &clip) const
     return truncated(m_kit.clock.now(), ClipCard::refreshInterval(clip));
 }
 
-bool ClipGridView::showsShelf() const
-{
-    return m_state.scope().kind() != LibraryScope::Case::Shelf;
-}
-
 const FaceRecord &ClipGridView::recordOf(const Clip &clip)
 {
     const QString id = clip.id.toString(QUuid::WithoutBraces).toUpper();
-    FaceInput input(clip, nowFor(clip), showsShelf() ? CardTab::of(clip) : CardTab::none(),
-                    m_state.searchWord(), m_kit.display, m_imagesFolder);
+    FaceInput input(clip, nowFor(clip), m_showsShelf ? CardTab::of(clip) : CardTab::none(), m_word,
+                    m_kit.display, m_imagesFolder);
     auto cached = m_faces.find(id);
     if (cached == m_faces.end() || !(cached->input == input)) {
         FaceRecord record = FaceRecords::of(input);
@@ -365,7 +375,7 @@ void ClipGridView::paintClip(QPainter &painter, const Clip &clip, const QRectF &
     const FaceRecord &record = recordOf(clip);
     const CardFace face = ClipCardFace::face(clip);
     const qreal lift = liftOf(clip.id);
-    const CardTab tab = showsShelf() ? CardTab::of(clip) : CardTab::none();
+    const CardTab tab = m_showsShelf ? CardTab::of(clip) : CardTab::none();
     painter.save();
     if (face == CardFace::Quiet)
         painter.setOpacity(IndexCard::quietOpacity);

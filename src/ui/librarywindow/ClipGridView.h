@@ -62,6 +62,8 @@ public:
     int scrollTarget() const;
     // Times a paint of the viewport has finished; for benchmarks and tests that wait on one.
     int paintCount() const { return m_paints; }
+    // The filter or scope changed and the cards on show wait for its rows.
+    bool awaitingRows() const { return m_awaitingRows; }
 
     QSize sizeHint() const override;
 
@@ -87,6 +89,7 @@ private:
 
     std::optional<QImage> picture(const QUrl &url) override;
     void rebuildSections();
+    void takeAwaitedRows();
     void relayout();
     void refreshEmptyState();
     void placeRelatedBar();
@@ -96,7 +99,6 @@ private:
     void updateCard(const std::optional<QUuid> &clip);
     const FaceRecord &recordOf(const Clip &clip);
     QDateTime nowFor(const Clip &clip) const;
-    bool showsShelf() const;
     void paintClip(QPainter &painter, const Clip &clip, const QRectF &card, Appearance appearance);
     // The item under a viewport point, or nothing.
     const ClipItem *itemAt(QPoint point) const;
@@ -107,7 +109,13 @@ private:
     ClipActionRunner &m_runner;
     KitContext m_kit;
     QString m_imagesFolder;
+    // What the cards on show were laid out for: the rows of the model's filter, its search
+    // word and whether the cards wear their shelf tabs.
     QList<ClipSection> m_sections;
+    QString m_word;
+    bool m_showsShelf = true;
+    // The filter or scope changed and its rows are on their way.
+    bool m_awaitingRows = false;
     GridGeometry m_geometry;
     qreal m_labelHeight;
     QHash<QString, CachedFace> m_faces;

@@ -206,6 +206,28 @@ TEST_F(LibraryWindowTest, TypingSearchesInTheScopeKeepingTheSelectionAndCountsHi
         << "a shelf without hits is left out";
 }
 
+// One paint per keystroke: the cards on show stay as they were, old rows and old marks,
+// until the search's rows arrive, also when those rows are the ones already shown.
+TEST_F(LibraryWindowTest, AKeystrokeKeepsTheCardsOnShowUntilItsRowsArrive)
+{
+    const Clip river = add(QStringLiteral("river bank"));
+    add(QStringLiteral("bridge deck"));
+    open();
+    const QStringList both = grid().accessibleCardIds();
+    ASSERT_EQ(both.size(), 2);
+
+    QTest::keyClicks(field(), QStringLiteral("riv"));
+    EXPECT_TRUE(grid().awaitingRows());
+    EXPECT_EQ(grid().accessibleCardIds(), both);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(grid().accessibleCardIds(), QStringList{idOf(river)});
+
+    QTest::keyClick(field(), Qt::Key_E);
+    EXPECT_TRUE(grid().awaitingRows());
+    EXPECT_TRUE(settle()) << "the same rows again must still bring the new word to the cards";
+    EXPECT_EQ(grid().accessibleCardIds(), QStringList{idOf(river)});
+}
+
 TEST_F(LibraryWindowTest, SuggestionsBecomeChipsAndBackspaceTakesTheLastOneOff)
 {
     open();

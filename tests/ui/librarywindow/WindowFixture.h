@@ -66,6 +66,13 @@ public:
         return *window->view();
     }
 
+    // Waits until the model lists what the store holds and the grid shows that list.
+    bool settle()
+    {
+        return LibraryFixture<ClipboardType>::settle() &&
+               QTest::qWaitFor([this] { return !window || !grid().awaitingRows(); }, 5'000);
+    }
+
     LibraryView &view() { return *window->view(); }
     LibraryViewState &state() { return view().state(); }
     ClipGridView &grid() { return *view().grid(); }
