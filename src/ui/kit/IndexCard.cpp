@@ -211,9 +211,11 @@ void IndexCard::paintBelow(QPainter &painter, const QRectF &card, CardFace face,
                            Appearance appearance)
 {
     const qreal raised = std::clamp(lift, 0.0, 1.0);
-    contactShadow.paint(painter, card);
-    restingShadow.paint(painter, card, 1 - raised);
-    liftedShadow.paint(painter, card, raised);
+    // Both fills are opaque: only a card painted translucent lets its shadows' middles show.
+    const bool covered = painter.opacity() >= 1;
+    contactShadow.paint(painter, card, 1, covered);
+    restingShadow.paint(painter, card, 1 - raised, covered);
+    liftedShadow.paint(painter, card, raised, covered);
     const DynamicColor fill = face == CardFace::Paper ? Theme::paper : Theme::paperBack;
     painter.fillPath(outline(card), fill.resolve(appearance));
 }

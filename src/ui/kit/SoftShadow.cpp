@@ -131,7 +131,7 @@ QMargins SoftShadow::reach() const
             padding + (offset.x() > 0 ? dx : 0), padding + (offset.y() > 0 ? dy : 0)};
 }
 
-void SoftShadow::paint(QPainter &painter, const QRectF &shape, qreal opacity) const
+void SoftShadow::paint(QPainter &painter, const QRectF &shape, qreal opacity, bool covered) const
 {
     if (opacity <= 0 || color.alpha() == 0)
         return;
@@ -150,6 +150,8 @@ void SoftShadow::paint(QPainter &painter, const QRectF &shape, qreal opacity) co
     painter.setOpacity(saved * opacity);
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
+            if (covered && row == 1 && column == 1)
+                continue;
             const QRectF to(QPointF(tx[column], ty[row]), QPointF(tx[column + 1], ty[row + 1]));
             const QRectF from(QPointF(sx[column], sx[row]), QPointF(sx[column + 1], sx[row + 1]));
             if (to.width() > 0 && to.height() > 0)

@@ -20,8 +20,11 @@ struct SoftShadow
 
     // How far the shadow reaches beyond the shape on each side, offset included.
     QMargins reach() const;
-    // Draws the shadow of the rounded rectangle `shape` at the painter's pixel ratio.
-    void paint(QPainter &painter, const QRectF &shape, qreal opacity = 1) const;
+    // Draws the shadow of the rounded rectangle `shape` at the painter's pixel ratio. A
+    // covered shape is filled opaquely over its shadow afterwards, so the shadow's uniform
+    // middle, by far its most pixels, is left out.
+    void paint(QPainter &painter, const QRectF &shape, qreal opacity = 1,
+               bool covered = false) const;
 
     friend bool operator==(const SoftShadow &, const SoftShadow &) = default;
 };

@@ -1,0 +1,56 @@
+#include "ui/kit/SoftShadow.h"
+
+#include "ui/kit/Shapes.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CoveredCase
+{
+    const char *name;
+    SoftShadow shadow;
+    qreal ratio;
+    QRectF shape;
+};
+
+QImage drawn(const CoveredCase &test, bool covered, bool filled)
+{
+    QImage image(QSize(200, 160) * test.ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(test.ratio);
+    image.fill(QColor(0xEC, 0xE8, 0xE0));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    test.shadow.paint(painter, test.shape, 1, covered);
+    if (filled)
+        painter.fillPath(Shapes::roundedRect(test.shape, test.shadow.cornerRadius), Qt::white);
+    return image;
+}
+
+class SoftShadowCovered : public testing::TestWithParam<CoveredCase>
+{};
+
+// Leaving the middle out must not show: the shape's fill hides every pixel of it, at any
+// blur, offset and pixel ratio, also on a shape that sits between pixels.
+TEST_P(SoftShadowCovered, LeavesNoTraceUnderAnOpaqueFill)
+{
+    const CoveredCase &test = GetParam();
+    EXPECT_EQ(drawn(test, true, true), drawn(test, false, true));
+    const QPoint middle = (test.shape.center() * test.ratio).toPoint();
+    EXPECT_NE(drawn(test, true, false).pixel(middle), drawn(test, false, false).pixel(middle));
+}
+
+const QColor ink = QColor::fromRgbF(0.24f, 0.19f, 0.12f, 0.5f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Shadows, SoftShadowCovered,
+    testing::Values(CoveredCase{"contact", {ink, 0.5, {0, 0.5}, 10}, 1, {20, 20, 150, 110}},
+                    CoveredCase{"resting", {ink, 4, {0, 3}, 10}, 2, {20.5, 20.25, 150, 110}},
+                    CoveredCase{"lifted", {ink, 12, {0, 6}, 10}, 2, {30, 25, 140, 100}},
+                    CoveredCase{"square", {ink, 6, {2, 2}, 0}, 1, {30, 30, 60, 50}}),
+    [](const testing::TestParamInfo<CoveredCase> &info) { return std::string(info.param.name); });
+
+} // namespace
