@@ -13,7 +13,6 @@
 #include "ui/inspector/InsetBox.h"
 #include "ui/inspector/InspectorContent.h"
 #include "ui/inspector/InspectorHero.h"
-#include "ui/inspector/InspectorLabel.h"
 #include "ui/inspector/InspectorText.h"
 #include "ui/inspector/KindBlock.h"
 #include "ui/inspector/NoteField.h"
@@ -23,13 +22,14 @@
 #include "ui/inspector/ShelfLine.h"
 #include "ui/inspector/ShelfMenuButton.h"
 #include "ui/inspector/SymbolTint.h"
-#include "ui/inspector/TextBounds.h"
 #include "ui/inspector/TextButton.h"
 #include "ui/kit/ClipThumb.h"
+#include "ui/kit/InkLabel.h"
 #include "ui/kit/KitContext.h"
 #include "ui/kit/KitImages.h"
 #include "ui/kit/ShelfTab.h"
 #include "ui/kit/Stars.h"
+#include "ui/kit/TextBounds.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/UnreadDot.h"
 
@@ -321,12 +321,12 @@ void ClipInspector::addTitleBlock(const ClipDisplay &display)
         layout->addWidget(thumb, 0, Qt::AlignVCenter);
         auto *column = new QVBoxLayout;
         column->setSpacing(2);
-        column->addWidget(new InspectorLabel(display.titlePrefix.value_or(QString()),
-                                             Theme::font(Theme::TextStyle::Title3),
-                                             Theme::secondary, 1, block));
-        column->addWidget(new InspectorLabel(
-            display.title, weighted(Theme::font(Theme::TextStyle::Title), QFont::Bold), Theme::ink,
-            2, block));
+        column->addWidget(new InkLabel(display.titlePrefix.value_or(QString()),
+                                       Theme::font(Theme::TextStyle::Title3), Theme::secondary, 1,
+                                       block));
+        column->addWidget(new InkLabel(display.title,
+                                       weighted(Theme::font(Theme::TextStyle::Title), QFont::Bold),
+                                       Theme::ink, 2, block));
         layout->addLayout(column, 1);
         add(block);
         return;
@@ -354,9 +354,8 @@ void ClipInspector::addTitleBlock(const ClipDisplay &display)
         column->addWidget(meta);
     }
     const QString prefix = display.titlePrefix.value_or(QString());
-    auto *title =
-        new InspectorLabel(prefix + display.title, titleFont(clip.kind, m_options.compact),
-                           Theme::ink, InspectorContent::titleLines(m_options.compact), block);
+    auto *title = new InkLabel(prefix + display.title, titleFont(clip.kind, m_options.compact),
+                               Theme::ink, InspectorContent::titleLines(m_options.compact), block);
     title->setObjectName(QStringLiteral("title"));
     if (!prefix.isEmpty())
         title->setRunColor(0, prefix.size(), Theme::ink2);
@@ -368,8 +367,8 @@ void ClipInspector::addTitleBlock(const ClipDisplay &display)
         QWidget *reading = row(block, 10, &layout);
         layout->addWidget(new Stars(*clip.readingValue, reading));
         if (clip.readingReason)
-            layout->addWidget(new InspectorLabel(*clip.readingReason, Theme::Font::meta(),
-                                                 Theme::ink2, std::nullopt, reading),
+            layout->addWidget(new InkLabel(*clip.readingReason, Theme::Font::meta(), Theme::ink2,
+                                           std::nullopt, reading),
                               1);
         else
             layout->addStretch(1);
@@ -388,8 +387,8 @@ void ClipInspector::addHeadlineAndSummary(const ClipDisplay &display)
                                : weighted(Theme::font(compact ? Theme::TextStyle::Title3
                                                               : Theme::TextStyle::Title2),
                                           QFont::DemiBold);
-        auto *headline = new InspectorLabel(InspectorContent::headline(clip), font, Theme::ink,
-                                            compact ? std::optional<int>(10) : std::nullopt, this);
+        auto *headline = new InkLabel(InspectorContent::headline(clip), font, Theme::ink,
+                                      compact ? std::optional<int>(10) : std::nullopt, this);
         headline->setObjectName(QStringLiteral("headline"));
         add(headline);
     }
@@ -402,11 +401,11 @@ void ClipInspector::addHeadlineAndSummary(const ClipDisplay &display)
         sparkle->setAccessibleName(tr("Summary"));
         sparkle->setContentsMargins(0, 3, 0, 0);
         layout->addWidget(sparkle, 0, Qt::AlignTop);
-        layout->addWidget(new InspectorLabel(*clip.summary,
-                                             Theme::font(compact ? Theme::TextStyle::Callout
-                                                                 : Theme::TextStyle::Body),
-                                             Theme::ink, std::nullopt, line),
-                          1);
+        layout->addWidget(
+            new InkLabel(*clip.summary,
+                         Theme::font(compact ? Theme::TextStyle::Callout : Theme::TextStyle::Body),
+                         Theme::ink, std::nullopt, line),
+            1);
         add(line);
     }
 }
@@ -446,9 +445,8 @@ void ClipInspector::addKindBlock(const ClipDisplay &display)
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
         for (const QString &path : KindBlock::filePaths(clip.text)) {
-            auto *line =
-                new InspectorLabel(tildePath(path, m_kit.display.homeFolder),
-                                   Theme::font(Theme::TextStyle::Callout), Theme::ink, 1, list);
+            auto *line = new InkLabel(tildePath(path, m_kit.display.homeFolder),
+                                      Theme::font(Theme::TextStyle::Callout), Theme::ink, 1, list);
             line->setMiddleElided();
             column->addWidget(line);
         }
@@ -470,17 +468,17 @@ void ClipInspector::addKindBlock(const ClipDisplay &display)
             QStringLiteral("text.viewfinder"), tr("Text in image"),
             weighted(Theme::font(Theme::TextStyle::Subheadline), QFont::DemiBold), Theme::secondary,
             block));
-        auto *text = new InspectorLabel(*KindBlock::recognisedText(clip.text),
-                                        Theme::font(Theme::TextStyle::Callout), Theme::ink,
-                                        KindBlock::imageTextLines(compact));
+        auto *text = new InkLabel(*KindBlock::recognisedText(clip.text),
+                                  Theme::font(Theme::TextStyle::Callout), Theme::ink,
+                                  KindBlock::imageTextLines(compact));
         column->addWidget(new InsetBox(text, Theme::ink.withOpacity(0.04), block));
         add(block);
         return;
     }
     case Block::TextBox: {
-        auto *text = new InspectorLabel(
-            TextBounds::reach(QStringView(clip.text).trimmed()).toString(),
-            Theme::font(Theme::TextStyle::Body), Theme::ink, KindBlock::textBoxLines(compact));
+        auto *text = new InkLabel(TextBounds::reach(QStringView(clip.text).trimmed()).toString(),
+                                  Theme::font(Theme::TextStyle::Body), Theme::ink,
+                                  KindBlock::textBoxLines(compact));
         text->setObjectName(QStringLiteral("textBox"));
         add(new InsetBox(text, Theme::ink.withOpacity(0.04), this));
         return;

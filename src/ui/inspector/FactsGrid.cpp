@@ -1,7 +1,7 @@
 #include "ui/inspector/FactsGrid.h"
 
-#include "ui/inspector/InspectorLabel.h"
 #include "ui/inspector/TagEditor.h"
+#include "ui/kit/InkLabel.h"
 #include "ui/kit/SourceIcon.h"
 #include "ui/kit/Theme.h"
 
@@ -45,7 +45,7 @@ void FactsGrid::setFacts(const QList<Fact> &facts, const Clip &clip,
     bool keepsEditor = false;
     int row = 0;
     for (const Fact &fact : facts) {
-        auto *label = new InspectorLabel(fact.label, m_font, Theme::secondary, 1, this);
+        auto *label = new InkLabel(fact.label, m_font, Theme::secondary, 1, this);
         label->setWordWrap(false);
         m_grid->addWidget(label, row, 0, Qt::AlignLeading | Qt::AlignTop);
         m_grid->addWidget(value(fact, clip, sourceBundle, saveTags), row, 1, Qt::AlignTop);
@@ -66,11 +66,10 @@ QWidget *FactsGrid::value(const Fact &fact, const Clip &clip,
         m_tags->show();
         return m_tags;
     case Fact::Type::Topics:
-        return new InspectorLabel(fact.value, m_font, Theme::ink, topicLines, this);
+        return new InkLabel(fact.value, m_font, Theme::ink, topicLines, this);
     case Fact::Type::Worth: {
         const QString stars = fact.value + QStringLiteral("  ");
-        auto *worth =
-            new InspectorLabel(stars + fact.reason, m_font, Theme::ink, std::nullopt, this);
+        auto *worth = new InkLabel(stars + fact.reason, m_font, Theme::ink, std::nullopt, this);
         worth->setObjectName(QStringLiteral("worth"));
         worth->setAccessibleName(fact.accessibleName);
         if (!fact.reason.isEmpty())
@@ -81,7 +80,7 @@ QWidget *FactsGrid::value(const Fact &fact, const Clip &clip,
         QFont code = Theme::font(Theme::designSize(m_compact ? Theme::TextStyle::Callout
                                                              : Theme::TextStyle::Subheadline),
                                  QFont::Normal, Theme::Design::Monospaced);
-        return new InspectorLabel(fact.value, code, Theme::ink, std::nullopt, this);
+        return new InkLabel(fact.value, code, Theme::ink, std::nullopt, this);
     }
     case Fact::Type::From: {
         auto *from = new QWidget(this);
@@ -92,11 +91,11 @@ QWidget *FactsGrid::value(const Fact &fact, const Clip &clip,
         icon->setBundle(sourceBundle);
         icon->setVisible(icon->hasIcon());
         row->addWidget(icon);
-        row->addWidget(new InspectorLabel(fact.value, m_font, Theme::ink, 1, from), 1);
+        row->addWidget(new InkLabel(fact.value, m_font, Theme::ink, 1, from), 1);
         return from;
     }
     case Fact::Type::Link: {
-        auto *link = new InspectorLabel(fact.value, m_font, Theme::ink, 1, this);
+        auto *link = new InkLabel(fact.value, m_font, Theme::ink, 1, this);
         link->setMiddleElided();
         return link;
     }
@@ -104,5 +103,5 @@ QWidget *FactsGrid::value(const Fact &fact, const Clip &clip,
     case Fact::Type::Expires:
         break;
     }
-    return new InspectorLabel(fact.value, m_font, Theme::ink, std::nullopt, this);
+    return new InkLabel(fact.value, m_font, Theme::ink, std::nullopt, this);
 }

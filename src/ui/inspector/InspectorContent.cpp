@@ -2,7 +2,7 @@
 
 #include "clips/TextLength.h"
 #include "present/ClipColor.h"
-#include "ui/inspector/TextBounds.h"
+#include "ui/kit/TextBounds.h"
 
 namespace InspectorContent {
 

@@ -1,7 +1,7 @@
 #include "ui/inspector/InspectorText.h"
 
-#include "ui/inspector/InspectorLabel.h"
 #include "ui/inspector/SymbolTint.h"
+#include "ui/kit/InkLabel.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -13,7 +13,7 @@ namespace InspectorText {
 
 QLabel *plain(const QString &text, const QFont &font, DynamicColor colour, QWidget *parent)
 {
-    auto *label = new InspectorLabel(text, font, colour, 1, parent);
+    auto *label = new InkLabel(text, font, colour, 1, parent);
     label->setWordWrap(false);
     QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -34,7 +34,7 @@ QWidget *labelled(const QString &symbol, const QString &text, const QFont &font,
     icon->setAlignment(Qt::AlignTop);
     icon->setContentsMargins(0, 2, 0, 0);
     layout->addWidget(icon, 0, Qt::AlignTop);
-    auto *label = new InspectorLabel(text, font, colour, std::nullopt, row);
+    auto *label = new InkLabel(text, font, colour, std::nullopt, row);
     layout->addWidget(label, 1);
     return row;
 }

@@ -1,9 +1,9 @@
 #include "ui/inspector/SecretBlock.h"
 
 #include "ui/inspector/InsetBox.h"
-#include "ui/inspector/InspectorLabel.h"
 #include "ui/inspector/InspectorText.h"
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/InkLabel.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -16,9 +16,9 @@ SecretBlock::SecretBlock(const std::optional<QString> &revealedText, bool checki
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     if (revealedText) {
-        auto *text = new InspectorLabel(
-            *revealedText, Theme::font(Theme::TextStyle::Body, Theme::Design::Monospaced),
-            Theme::ink, std::nullopt);
+        auto *text = new InkLabel(*revealedText,
+                                  Theme::font(Theme::TextStyle::Body, Theme::Design::Monospaced),
+                                  Theme::ink, std::nullopt);
         text->setAccessibleName(tr("Hidden clip, shown"));
         column->addWidget(new InsetBox(text, Theme::quaternary.withOpacity(0.4), this));
     } else {

@@ -2,9 +2,9 @@
 
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/Hairline.h"
+#include "ui/kit/InkLabel.h"
 #include "ui/kit/RoundedPanel.h"
 #include "ui/kit/Theme.h"
-#include "ui/skills/InkLabel.h"
 #include "ui/skills/SkillTile.h"
 #include "ui/skills/models/ImportText.h"
 #include "ui/skills/models/SkillImporter.h"
@@ -17,7 +17,8 @@ namespace {
 
 InkLabel *label(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
 {
-    auto *shown = new InkLabel(font, color, parent);
+    auto *shown = new InkLabel(QString(), font, color, std::nullopt, parent);
+    shown->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     shown->setFullText(text);
     return shown;
 }

@@ -1,10 +1,10 @@
 #include "ui/skills/SkillInstallSheet.h"
 
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/InkLabel.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
-#include "ui/skills/InkLabel.h"
 #include "ui/skills/RiskTag.h"
 #include "ui/skills/Spinner.h"
 #include "ui/skills/models/InstallText.h"
@@ -33,7 +33,9 @@ QFont weighted(Theme::TextStyle style, QFont::Weight weight)
 
 InkLabel *plainLabel(const QFont &font, DynamicColor color, QWidget *parent)
 {
-    return new InkLabel(font, color, parent);
+    auto *label = new InkLabel(QString(), font, color, std::nullopt, parent);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    return label;
 }
 
 // A symbol and a text in one colour: the outcome of a run.

@@ -4,10 +4,10 @@
 #include "clips/Log.h"
 #include "library/LibraryModel.h"
 #include "ui/kit/Hairline.h"
+#include "ui/kit/InkLabel.h"
 #include "ui/kit/RoundedPanel.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Theme.h"
-#include "ui/skills/InkLabel.h"
 #include "ui/skills/LinkButton.h"
 #include "ui/skills/SkillRepoCardText.h"
 
@@ -41,7 +41,8 @@ QWidget *symbolBeside(const QString &symbol, int side, DynamicColor color, const
 
 InkLabel *label(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
 {
-    auto *shown = new InkLabel(font, color, parent);
+    auto *shown = new InkLabel(QString(), font, color, std::nullopt, parent);
+    shown->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     shown->setFullText(text);
     return shown;
 }
@@ -239,7 +240,8 @@ QWidget *SkillRepoBlock::warning(qsizetype risky, qsizetype count, QWidget *pare
     row->setSpacing(10);
     row->addWidget(
         symbolBeside(QStringLiteral("terminal"), 15, Theme::Platform::orange, font, panel));
-    auto *text = new InkLabel(font, Theme::primary, panel);
+    auto *text = new InkLabel(QString(), font, Theme::primary, std::nullopt, panel);
+    text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     text->setRich(true);
     text->setFullText(SkillRepoCardText::riskWarning(risky, count));
     text->setAccessibleName(QTextDocumentFragment::fromHtml(text->fullText()).toPlainText());

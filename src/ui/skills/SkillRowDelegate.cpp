@@ -1,6 +1,7 @@
 #include "ui/skills/SkillRowDelegate.h"
 
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/LineLimit.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/skills/SkillTile.h"
@@ -13,7 +14,6 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <QToolTip>
 
 namespace {
@@ -54,21 +54,6 @@ QString badgeText()
 QString buttonText()
 {
     return QCoreApplication::translate("SkillRowDelegate", "Update");
-}
-
-// The lines of the text at the width, at most the limit.
-int lineCount(const QString &text, const QFont &font, int width, int limit)
-{
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid() && lines < limit;
-         line = layout.createLine()) {
-        line.setLineWidth(width);
-        ++lines;
-    }
-    layout.endLayout();
-    return lines;
 }
 
 } // namespace
@@ -123,7 +108,8 @@ SkillRowDelegate::Geometry SkillRowDelegate::geometry(const QRect &row,
     int y = parts.name.bottom() + 1 + textSpacing;
     const QString description = index.data(DescriptionRole).toString();
     if (!description.isEmpty()) {
-        const int lines = lineCount(description, descriptionFont(), width, descriptionLines);
+        const int lines =
+            LineLimit::fit(description, descriptionFont(), width, descriptionLines).lines;
         parts.description =
             QRect(left, y, width, lines * QFontMetrics(descriptionFont()).lineSpacing());
         y = parts.description.bottom() + 1 + textSpacing;
@@ -137,31 +123,6 @@ QSize SkillRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex
     const Geometry parts = geometry(QRect(0, 0, rowWidth(), 1000), index);
     const int bottom = std::max(parts.tile.bottom(), parts.source.bottom()) + 1;
     return {rowWidth(), bottom + verticalInset};
-}
-
-QString SkillRowDelegate::descriptionShown(const QString &text, int width) const
-{
-    const QFont font = descriptionFont();
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    int lines = 0;
-    qsizetype lastStart = 0;
-    bool more = false;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (++lines == descriptionLines)
-            lastStart = line.textStart();
-        if (lines > descriptionLines) {
-            more = true;
-            break;
-        }
-    }
-    layout.endLayout();
-    if (!more)
-        return text;
-    QString last = text.mid(lastStart);
-    last.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text.left(lastStart) + QFontMetrics(font).elidedText(last, Qt::ElideRight, width);
 }
 
 void SkillRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -201,9 +162,10 @@ void SkillRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     if (!parts.description.isEmpty()) {
         painter->setFont(descriptionFont());
         painter->setPen(secondary);
-        painter->drawText(
-            parts.description, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-            descriptionShown(index.data(DescriptionRole).toString(), parts.description.width()));
+        painter->drawText(parts.description, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                          LineLimit::fit(index.data(DescriptionRole).toString(), descriptionFont(),
+                                         parts.description.width(), descriptionLines)
+                              .shown);
     }
     painter->setFont(sourceFont());
     painter->setPen(secondary);

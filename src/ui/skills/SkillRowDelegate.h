@@ -67,7 +67,6 @@ private:
 
     Part partAt(const QRect &row, const QModelIndex &index, const QPoint &point) const;
     int rowWidth() const;
-    QString descriptionShown(const QString &text, int width) const;
     void paintUpdateButton(QPainter &painter, const QRect &rect, bool pressed) const;
 
     QAbstractItemView *m_view;

@@ -7,9 +7,9 @@
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/EmptySlot.h"
 #include "ui/kit/Hairline.h"
+#include "ui/kit/InkLabel.h"
 #include "ui/kit/Theme.h"
 #include "ui/skills/GitHubAddress.h"
-#include "ui/skills/InkLabel.h"
 #include "ui/skills/SkillImportSheet.h"
 #include "ui/skills/SkillListModel.h"
 #include "ui/skills/SkillRowDelegate.h"
@@ -89,11 +89,14 @@ QWidget *SkillsManagerView::header()
     titles->setSpacing(2);
     QFont titleFont = Theme::font(Theme::TextStyle::Title2);
     titleFont.setWeight(QFont::Bold);
-    auto *title = new InkLabel(titleFont, Theme::primary, area);
+    auto *title = new InkLabel(QString(), titleFont, Theme::primary, std::nullopt, area);
+    title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     title->setWordWrap(false);
     title->setFullText(tr("Skills"));
     titles->addWidget(title);
-    m_summary = new InkLabel(Theme::font(Theme::TextStyle::Callout), Theme::secondary, area);
+    m_summary = new InkLabel(QString(), Theme::font(Theme::TextStyle::Callout), Theme::secondary,
+                             std::nullopt, area);
+    m_summary->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_summary->setWordWrap(false);
     titles->addWidget(m_summary);
     row->addLayout(titles, 1);
@@ -161,7 +164,9 @@ QWidget *SkillsManagerView::footerArea()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new Hairline(0, m_footer));
-    m_footerText = new InkLabel(Theme::font(Theme::TextStyle::Callout), Theme::secondary, m_footer);
+    m_footerText = new InkLabel(QString(), Theme::font(Theme::TextStyle::Callout), Theme::secondary,
+                                std::nullopt, m_footer);
+    m_footerText->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_footerText->setContentsMargins(16, 10, 16, 10);
     column->addWidget(m_footerText);
     return m_footer;

@@ -2,7 +2,7 @@
 #include "ui/inspector/CodeLines.h"
 #include "ui/inspector/NoteBaseline.h"
 #include "ui/inspector/TagDraft.h"
-#include "ui/inspector/TextBounds.h"
+#include "ui/kit/TextBounds.h"
 
 #include <QTextBoundaryFinder>
 

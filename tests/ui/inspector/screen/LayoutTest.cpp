@@ -4,8 +4,8 @@
 #include "ui/cards/MarkdownBody.h"
 #include "ui/inspector/ActionRow.h"
 #include "ui/inspector/CodeBlock.h"
-#include "ui/inspector/InspectorLabel.h"
-#include "ui/inspector/TextBounds.h"
+#include "ui/kit/InkLabel.h"
+#include "ui/kit/TextBounds.h"
 #include "ui/kit/Theme.h"
 #include "ui/skills/SkillRepoBlock.h"
 
@@ -129,7 +129,7 @@ TEST_F(Layout, LongTextIsLaidOutOnlyUpToTheBound)
     Clip clip = clipOf(ClipKind::Text, huge);
     clip.title = QStringLiteral("A long clip");
     auto inspector = desk.inspect(clip, hosts.library());
-    auto *box = inspector->findChild<InspectorLabel *>(QStringLiteral("textBox"));
+    auto *box = inspector->findChild<InkLabel *>(QStringLiteral("textBox"));
     ASSERT_TRUE(box);
     EXPECT_LE(box->text().size(), TextBounds::limit + 1);
     EXPECT_TRUE(box->text().endsWith(u'…'));
@@ -142,7 +142,7 @@ TEST_F(Layout, HeadlineSizeFollowsItsLength)
     for (const auto &[text, large] :
          {std::pair{short159, true}, std::pair{short159 + u'b', false}}) {
         auto inspector = desk.inspect(clipOf(ClipKind::Text, text), hosts.library());
-        auto *headline = inspector->findChild<InspectorLabel *>(QStringLiteral("headline"));
+        auto *headline = inspector->findChild<InkLabel *>(QStringLiteral("headline"));
         ASSERT_TRUE(headline);
         EXPECT_EQ(headline->font().pointSizeF() > Theme::font(Theme::TextStyle::Body).pointSizeF(),
                   large);
@@ -233,7 +233,7 @@ TEST_F(Layout, QuietPartsRunTogetherWithTheirText)
     };
     for (const Case &sample : cases) {
         auto inspector = desk.inspect(sample.clip, sample.options);
-        auto *label = inspector->findChild<InspectorLabel *>(sample.label);
+        auto *label = inspector->findChild<InkLabel *>(sample.label);
         ASSERT_TRUE(label) << sample.label.toStdString();
         QTextDocument shown;
         shown.setHtml(label->text());
@@ -256,7 +256,7 @@ TEST_F(Layout, FilesAreWrittenFromTheUsersHome)
         clipOf(ClipKind::File, QStringLiteral("/home/ada/Documents/report.pdf\n\n/tmp/data.csv")),
         InspectorHosts::gallery());
     QStringList shown;
-    for (const InspectorLabel *label : inspector->findChildren<InspectorLabel *>()) {
+    for (const InkLabel *label : inspector->findChildren<InkLabel *>()) {
         if (label->fullText().contains(u'/'))
             shown.append(label->fullText());
     }
@@ -278,7 +278,7 @@ TEST_F(Layout, MarkdownTitleIsShownOnce)
         EXPECT_FALSE(body->document().toPlainText().contains(QStringLiteral("Launch list")))
             << host.name.toStdString();
         EXPECT_TRUE(body->document().toPlainText().contains(QStringLiteral("Write the notes")));
-        auto *title = inspector->findChild<InspectorLabel *>(QStringLiteral("title"));
+        auto *title = inspector->findChild<InkLabel *>(QStringLiteral("title"));
         ASSERT_TRUE(title) << host.name.toStdString();
         EXPECT_EQ(title->fullText(), QStringLiteral("Launch list"));
     }

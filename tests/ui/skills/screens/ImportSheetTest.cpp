@@ -1,6 +1,6 @@
 #include "SkillScreenFixture.h"
 #include "ui/kit/ActionButton.h"
-#include "ui/skills/InkLabel.h"
+#include "ui/kit/InkLabel.h"
 #include "ui/skills/SkillImportSheet.h"
 #include "ui/skills/models/SkillSettings.h"
 

@@ -3,9 +3,9 @@
 #include "api/FakeSecrets.h"
 #include "common/QtPrinters.h"
 #include "server/ServerProcess.h"
+#include "ui/kit/InkLabel.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
-#include "ui/skills/InkLabel.h"
 #include "ui/skills/LinkButton.h"
 #include "ui/skills/SkillRepoCardText.h"
 

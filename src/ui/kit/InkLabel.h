@@ -6,19 +6,27 @@
 #include <QLabel>
 
 #include <optional>
+#include <utility>
 
-// Selectable, wrapping plain text with an optional line limit whose last line is cut with
-// an ellipsis; the text is bounded before it is laid out.
-class InspectorLabel : public QLabel
+// Selectable text in a theme colour that follows the appearance. It wraps (unless told not
+// to) and, given a line limit, cuts its last line with an ellipsis; the text is bounded
+// before it is laid out, so a clip of a megabyte costs no more than its first screens. Text
+// is plain unless the label is made for rich text, which shows whole.
+class InkLabel : public QLabel
 {
     Q_OBJECT
 
 public:
-    InspectorLabel(const QString &text, const QFont &font, DynamicColor color,
-                   std::optional<int> lineLimit = std::nullopt, QWidget *parent = nullptr);
+    InkLabel(const QString &text, const QFont &font, DynamicColor color,
+             std::optional<int> lineLimit = std::nullopt, QWidget *parent = nullptr);
 
     // The whole text, as given.
     const QString &fullText() const { return m_full; }
+    // A new text, named for accessibility; a label with a line limit shows the whole text
+    // as its tooltip.
+    void setFullText(const QString &text);
+    void setLineLimit(std::optional<int> lines);
+    void setRich(bool rich);
     // One line, cut in the middle, the whole text as its tooltip.
     void setMiddleElided();
     // Draws a stretch of the text in another colour, run together with the rest: the owner
@@ -45,7 +53,11 @@ private:
     // laying it out at one more width would cost as much as its real layout, which comes
     // from heightForWidth at the width it gets.
     int hintHeight(int width) const;
+    // A line that is never cut: it asks for its whole width.
+    bool uncut() const { return !wordWrap() && !m_lineLimit && !m_middleElided && !m_rich; }
+    int naturalWidth() const;
     void refit();
+    void applyColor();
     // The shown text as rich text, the coloured run in its colour.
     QString marked(const QString &shown) const;
 
@@ -54,6 +66,7 @@ private:
     DynamicColor m_color;
     std::optional<int> m_lineLimit;
     bool m_middleElided = false;
+    bool m_rich = false;
     struct Run
     {
         qsizetype start;
@@ -61,5 +74,5 @@ private:
         DynamicColor color;
     };
     std::optional<Run> m_run;
-    mutable QHash<int, Fit> m_fits;
+    mutable QHash<std::pair<int, bool>, Fit> m_fits;
 };

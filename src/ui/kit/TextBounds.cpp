@@ -1,4 +1,4 @@
-#include "ui/inspector/TextBounds.h"
+#include "ui/kit/TextBounds.h"
 
 #include <QTextBoundaryFinder>
 
