@@ -3,7 +3,11 @@
 #include "library/ImageText.h"
 #include "library/LibraryNotErased.h"
 
+#include <QBuffer>
 #include <QDirIterator>
+#include <QImage>
+
+#include <list>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -67,6 +71,36 @@ protected:
     int finished = 0;
 };
 
+// Gives each picture's text only when released, as a slow engine would: sync passes run
+// while the pictures wait for it.
+class HeldRecognizer : public FakeRecognizer
+{
+public:
+    QFuture<QString> recognize(const QString &imagePath) override
+    {
+        Held &held = m_held.emplace_back(Held{FakeRecognizer::recognize(imagePath).result(), {}});
+        held.answer.start();
+        return held.answer.future();
+    }
+
+    void release()
+    {
+        for (Held &held : m_held) {
+            held.answer.addResult(held.text);
+            held.answer.finish();
+        }
+        m_held.clear();
+    }
+
+private:
+    struct Held
+    {
+        QString text;
+        QPromise<QString> answer;
+    };
+    std::list<Held> m_held;
+};
+
 // Installs the clock before the model makes its engine.
 class NudgedSync : public LibraryModelServerTest
 {
@@ -83,13 +117,18 @@ protected:
             .client = ClientEnvironment{library.secrets, library.folder.path(), u"mac"_s},
             .clock = library.clock,
             .syncClock = library.syncClock,
-            .recognizer = library.recognizer,
+            .recognizer = recognizer,
         };
         library.model = std::make_unique<LibraryModel>(*library.store, server.baseUrl(),
                                                        std::move(environment));
         SyncEngine &engine = *library.model->sync();
         QObject::connect(&engine, &SyncEngine::passStarted, &engine, [this] { ++started; });
         QObject::connect(&engine, &SyncEngine::passFinished, &engine, [this] { ++finished; });
+        QObject::connect(&engine, &SyncEngine::pushSent, &engine, [this](const QList<QUuid> &ids) {
+            pushed.unite(QSet(ids.begin(), ids.end()));
+        });
+        QObject::connect(&engine, &SyncEngine::pictureUploaded, &engine,
+                         [this](const QUuid &id) { uploaded.insert(id); });
     }
 
     // Runs an action and waits for the pass it asked for.
@@ -99,6 +138,21 @@ protected:
         action();
         EXPECT_TRUE(eventually([&] { return started > before && finished == started; })) << what;
     }
+
+    static QByteArray png(Qt::GlobalColor colour)
+    {
+        QImage image(64, 32, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    std::shared_ptr<HeldRecognizer> recognizer = std::make_shared<HeldRecognizer>();
+    // Every clip the engine sent and every picture it uploaded.
+    QSet<QUuid> pushed;
+    QSet<QUuid> uploaded;
 };
 
 TEST_F(NudgedSync, EachEditIsWrittenAndWakesSync)
@@ -160,21 +214,34 @@ TEST_F(NudgedSync, SecretDrawnInAPictureNeverReachesTheServer)
 {
     signIn();
     start();
-    const QByteArray secretPng = QByteArray("\x89PNG\r\n\x1a\nsecret");
-    const QByteArray plainPng = QByteArray("\x89PNG\r\n\x1a\nplain");
-    library.recognizer->texts.insert(ContentHash::ofData(secretPng),
-                                     u"token ghp_abcdefghijklmnopqrstuvwxyz0123456789"_s);
-    library.recognizer->texts.insert(ContentHash::ofData(plainPng), u"Lunch menu for Friday"_s);
+    // Real pictures, so that the engine can upload the plain one.
+    const QByteArray secretPng = png(Qt::darkRed);
+    const QByteArray plainPng = png(Qt::darkGreen);
+    recognizer->texts.insert(ContentHash::ofData(secretPng),
+                             u"token ghp_abcdefghijklmnopqrstuvwxyz0123456789"_s);
+    recognizer->texts.insert(ContentHash::ofData(plainPng), u"Lunch menu for Friday"_s);
     m().ingest(ModelFixture::imageCopy(secretPng));
-    expectPassAfter("plain picture", [&] { m().ingest(ModelFixture::imageCopy(plainPng)); });
-    const Clip secret = *library.stored(ContentHash::ofData(secretPng));
-    const Clip plain = *library.stored(ContentHash::ofData(plainPng));
-    ASSERT_TRUE(serverShows(plain.id,
-                            [](const WireClip &c) { return c.text.contains(ImageText::marker); }));
-    expectPassAfter("another nudge", [&] { m().sync()->nudge(); });
-    EXPECT_FALSE(onServer().contains(wireId(secret.id)));
-    EXPECT_TRUE(secret.sensitive);
+    m().ingest(ModelFixture::imageCopy(plainPng));
+    const QUuid secretId = library.stored(ContentHash::ofData(secretPng))->id;
+    const QUuid plainId = library.stored(ContentHash::ofData(plainPng))->id;
 
+    // Until its text is read, a picture may still turn out to hold a secret: it stays here.
+    expectPassAfter("pictures waiting for their text", [&] { m().sync()->nudge(); });
+    EXPECT_FALSE(pushed.contains(secretId));
+    EXPECT_FALSE(pushed.contains(plainId));
+
+    recognizer->release();
+    ASSERT_TRUE(eventually([&] { return library.store->clip(secretId)->sensitive.has_value(); }));
+    // The plain picture's text, written on the copies' worker, wakes sync by itself.
+    ASSERT_TRUE(
+        serverShows(plainId, [](const WireClip &c) { return c.text.contains(ImageText::marker); }));
+    expectPassAfter("another nudge", [&] { m().sync()->nudge(); });
+    EXPECT_TRUE(uploaded.contains(plainId));
+    EXPECT_FALSE(pushed.contains(secretId));
+    EXPECT_FALSE(uploaded.contains(secretId));
+    EXPECT_FALSE(onServer().contains(wireId(secretId)));
+
+    const Clip secret = *library.store->clip(secretId);
     const LibraryStore::PurgeResult purged =
         library.store->purgeExpiredSensitive(library.clock->now().addSecs(2 * 3600));
     EXPECT_EQ(purged.contentHashes, QStringList{secret.contentHash});
