@@ -11,8 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -238,6 +241,29 @@ void BM_SearchFacetsLivedIn(benchmark::State &state)
         benchmark::DoNotOptimize(store->searchFacets(60));
 }
 
+// A timeline list asked for while the library window reads its facets, as it does when it
+// opens and after every write: the time until the list's rows are in hand.
+void BM_ListWhileFacetsRead(benchmark::State &state)
+{
+    const auto store = LibraryStore::openFile(livedInLibraryOf(int(state.range(0))), {});
+    const LibraryFilter timeline = listOf(LibraryFilter::Scope::timeline());
+    for (auto _ : state) {
+        std::atomic<bool> reading = false;
+        std::thread facets([&] {
+            reading = true;
+            benchmark::DoNotOptimize(store->searchFacets(60));
+        });
+        while (!reading)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto asked = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(store->fetch(timeline));
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+        facets.join();
+    }
+}
+
 void BM_IngestOneTransactionEach(benchmark::State &state)
 {
     QTemporaryDir folder;
@@ -307,5 +333,10 @@ BENCHMARK(BM_SearchLivedIn)
 BENCHMARK(BM_CountsLivedIn)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TodayLivedIn)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchFacetsLivedIn)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListWhileFacetsRead)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -148,5 +148,11 @@ QList<Database::Migration> libraryMigrations()
                               "WHERE kind = 'url' AND readAt IS NULL;\n"
                               "CREATE INDEX clip_skill_order ON clip(createdAt DESC) "
                               "WHERE skillRepo IS NOT NULL;\n")),
+        // The sources facet counts the clips of each application from an index instead of
+        // the whole table, so that the lists never wait long behind it for the connection.
+        // deletedAt is there only so that the count reads no row of the table.
+        script("v14-source-facet",
+               QStringLiteral("CREATE INDEX clip_source_facet ON clip(sourceApp, deletedAt) "
+                              "WHERE deletedAt IS NULL AND sourceApp IS NOT NULL")),
     };
 }

@@ -1,5 +1,6 @@
 #include "store/ClipList.h"
 #include "store/ClipTally.h"
+#include "store/FacetQuery.h"
 #include "store/LibraryStore.h"
 #include "store/TodayQuery.h"
 
@@ -28,17 +29,14 @@ QStringList decodeTags(const QString &json)
 QStringList mostUsedTags(Connection &db, int limit)
 {
     QHash<QString, int> uses;
-    db.forEachRow(
-        QStringLiteral("SELECT COALESCE(userTags, tags) AS t FROM clip WHERE deletedAt IS NULL "
-                       "ORDER BY createdAt DESC LIMIT %1")
-            .arg(facetClipLimit),
-        {}, [&uses](const Row &row) {
-            const std::optional<QString> json = row.optionalText(QStringLiteral("t"));
-            if (!json)
-                return;
-            for (const QString &tag : decodeTags(*json))
-                ++uses[tag];
-        });
+    const SqlQuery recent = FacetQuery::recentTags(facetClipLimit);
+    db.forEachRow(recent.sql, recent.arguments, [&uses](const Row &row) {
+        const std::optional<QString> json = row.optionalText(QStringLiteral("t"));
+        if (!json)
+            return;
+        for (const QString &tag : decodeTags(*json))
+            ++uses[tag];
+    });
     QStringList tags = uses.keys();
     std::sort(tags.begin(), tags.end(), [&uses](const QString &a, const QString &b) {
         return uses[a] != uses[b] ? uses[a] > uses[b] : a < b;
@@ -78,11 +76,10 @@ LibraryStore::SearchFacets LibraryStore::searchFacets(int limit)
     return m_db->read([limit](Connection &db) {
         SearchFacets facets;
         facets.tags = mostUsedTags(db, limit);
-        facets.sources =
-            db.rows(QStringLiteral("SELECT sourceApp FROM clip WHERE deletedAt IS NULL AND "
-                                   "sourceApp IS NOT NULL\n"
-                                   "GROUP BY sourceApp ORDER BY COUNT(*) DESC LIMIT ?"),
-                    {limit}, [](const Row &row) { return row.text(QStringLiteral("sourceApp")); });
+        const SqlQuery sources = FacetQuery::sources(limit);
+        facets.sources = db.rows(sources.sql, sources.arguments, [](const Row &row) {
+            return row.text(QStringLiteral("sourceApp"));
+        });
         return facets;
     });
 }

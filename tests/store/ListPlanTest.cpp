@@ -1,4 +1,5 @@
 #include "store/ClipQuery.h"
+#include "store/FacetQuery.h"
 #include "store/LibraryMigrations.h"
 #include "store/TodayQuery.h"
 
@@ -149,6 +150,20 @@ TEST_F(ListPlan, DailySummaryReadsOnlyTheRowsItShowsOrCounts)
                 << plan.join(u" | "_s).toStdString();
         }
     }
+}
+
+// The facets are read again after every write while the library window is open, holding the
+// one connection: the tags walk the newest clips only and the sources count from their own
+// index, neither reading the whole table.
+TEST_F(ListPlan, FacetsNeverReadTheWholeTable)
+{
+    const QStringList tags = planOf(FacetQuery::recentTags(3000));
+    EXPECT_EQ(tags, QStringList{u"SCAN clip USING INDEX clip_createdAt"_s})
+        << tags.join(u" | "_s).toStdString();
+    const QStringList sources = planOf(FacetQuery::sources(60));
+    EXPECT_TRUE(
+        sources.value(0).startsWith(u"SEARCH clip USING COVERING INDEX clip_source_facet "_s))
+        << sources.join(u" | "_s).toStdString();
 }
 
 } // namespace

@@ -8,13 +8,7 @@
 FacetReader::FacetReader(QObject *parent)
     : QObject(parent)
 {
-    connect(&m_watcher, &QFutureWatcherBase::finished, this, [this] {
-        const QFuture<std::optional<SearchModel::Facets>> future = m_watcher.future();
-        if (future.isCanceled() || future.resultCount() == 0)
-            return;
-        if (const std::optional<SearchModel::Facets> facets = future.result())
-            emit loaded(*facets);
-    });
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &FacetReader::finished);
 }
 
 FacetReader::~FacetReader()
@@ -26,8 +20,22 @@ FacetReader::~FacetReader()
 
 void FacetReader::read(LibraryStore &store)
 {
-    // A watcher set to a new future no longer reports the old one: the newest read wins.
-    m_watcher.setFuture(QtConcurrent::run([&store]() -> std::optional<SearchModel::Facets> {
+    m_store = &store;
+    // Reads in a row would each hold the store's connection in turn, keeping the lists
+    // waiting; the read after the running one sees every write before it.
+    if (m_reading) {
+        m_readAgain = true;
+        return;
+    }
+    start();
+}
+
+void FacetReader::start()
+{
+    m_reading = true;
+    m_readAgain = false;
+    m_watcher.setFuture(QtConcurrent::run([&store =
+                                               *m_store]() -> std::optional<SearchModel::Facets> {
         try {
             const LibraryStore::SearchFacets facets = store.searchFacets(SearchModel::facetLimit);
             return SearchModel::Facets{.tags = facets.tags, .sources = facets.sources};
@@ -36,4 +44,18 @@ void FacetReader::read(LibraryStore &store)
             return std::nullopt;
         }
     }));
+}
+
+void FacetReader::finished()
+{
+    m_reading = false;
+    if (m_readAgain) {
+        start();
+        return;
+    }
+    const QFuture<std::optional<SearchModel::Facets>> future = m_watcher.future();
+    if (future.resultCount() == 0)
+        return;
+    if (const std::optional<SearchModel::Facets> facets = future.result())
+        emit loaded(*facets);
 }
