@@ -1,6 +1,7 @@
 #include "store/LibraryStore.h"
 
 #include "store/ClipTable.h"
+#include "store/LibraryFile.h"
 #include "store/LibraryMigrations.h"
 #include "store/StoreDate.h"
 
@@ -10,9 +11,6 @@ namespace {
 constexpr int secretLifetimeSeconds = 3600;
 
 const QString clipTable = QStringLiteral("clip");
-
-// Enough for the whole file of a library of a few hundred thousand clips.
-constexpr qint64 mappedBytes = 256 * 1024 * 1024;
 
 } // namespace
 
@@ -25,14 +23,7 @@ LibraryStore::LibraryStore(std::shared_ptr<Database> database, const QString &im
 std::unique_ptr<LibraryStore> LibraryStore::openFile(const QString &path,
                                                      const QString &imagesDirectory)
 {
-    auto database = Database::openFile(path, [](Connection &db) {
-        // Deleted content is overwritten in the file, not left in free pages.
-        db.execute(QStringLiteral("PRAGMA secure_delete = ON"));
-        // Lists walk an index and look rows up all over the file: mapped, the pages are read
-        // in place rather than copied into a small cache of the connection's own.
-        db.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(mappedBytes));
-    });
-    return finishOpening(std::move(database), imagesDirectory);
+    return finishOpening(Database::openFile(path, &LibraryFile::configure), imagesDirectory);
 }
 
 std::unique_ptr<LibraryStore> LibraryStore::openInMemory(const QString &imagesDirectory)
