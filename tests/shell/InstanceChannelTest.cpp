@@ -1,3 +1,4 @@
+#include "LogLines.h"
 #include "platform/LocalInstanceChannel.h"
 
 #include <QFile>
@@ -7,6 +8,14 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <grp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +77,92 @@ TEST_F(InstanceChannelTest, ASocketLeftBehindIsReplaced)
     LocalInstanceChannel first(library, runtime.path());
     EXPECT_EQ(first.claim(), InstanceChannel::Role::First);
 }
+
+// Connects to the socket from a child process, as the user nobody when asked, and sends the
+// message. Returns the child's status: 0 once all was sent, else the step that failed.
+int sendFromChild(const QString &socketPath, const QByteArray &message, bool asNobody)
+{
+    constexpr uid_t nobody = 65534;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socketPath);
+    if (path.size() >= qsizetype(sizeof address.sun_path))
+        return -1;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only system calls from here: the parent has other threads.
+        if (asNobody && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(1);
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (socket < 0)
+            _exit(2);
+        if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+            _exit(3);
+        if (::write(socket, message.constData(), size_t(message.size())) != message.size())
+            _exit(4);
+        ::close(socket);
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+struct PeerCase
+{
+    const char *name;
+    bool asNobody;
+    bool heard;
+};
+
+void PrintTo(const PeerCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PeerUsers : public testing::TestWithParam<PeerCase>
+{};
+
+// The folder and the socket are opened to everyone here, so that a launch of another user
+// gets as far as the channel and only its own check of the peer's user stands in the way.
+TEST_P(PeerUsers, OnlyTheOwnUserIsHeard)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a launch of another user needs root to start it";
+    QTemporaryDir runtime;
+    LocalInstanceChannel first(QStringLiteral("/lib"), runtime.path());
+    ASSERT_EQ(first.claim(), InstanceChannel::Role::First);
+    ASSERT_EQ(chmod(QFile::encodeName(runtime.path()).constData(), 0711), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(first.socketPath()).constData(), 0777), 0);
+    QSignalSpy received(&first, &InstanceChannel::received);
+    const LogLines log;
+    const QStringList urls{QStringLiteral("quillmoor://install?id=X")};
+
+    ASSERT_EQ(
+        sendFromChild(first.socketPath(), LocalInstanceChannel::message(urls), GetParam().asNobody),
+        0)
+        << "the launch did not get its message onto the socket";
+    const QString closed = QStringLiteral("a peer of another user was closed");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !received.isEmpty() || log.joined().contains(closed); }, 3000));
+    QTest::qWait(50);
+    if (GetParam().heard) {
+        ASSERT_EQ(received.size(), 1);
+        EXPECT_EQ(received.first().first().toStringList(), urls);
+    } else {
+        EXPECT_TRUE(received.isEmpty());
+        EXPECT_TRUE(log.joined().contains(closed)) << log.joined().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PeerUsers,
+                         testing::Values(PeerCase{"SameUser", false, true},
+                                         PeerCase{"Nobody", true, false}),
+                         [](const testing::TestParamInfo<PeerCase> &info) {
+                             return info.param.name;
+                         });
 
 struct MessageCase
 {
