@@ -117,32 +117,40 @@ TEST_F(Editing, UnchangedNoteSavesNothingAndReturnSavesAChange)
     EXPECT_EQ(hosts.notes.size(), 1);
 }
 
-// The host's window shortcuts on Return, Enter and Escape stay quiet while the note has the
-// keyboard; from any other focus the same key press fires them.
-TEST_F(Editing, ReturnAndEscapeInTheNoteAreNotHostShortcuts)
+// The host's window shortcuts on the keys an editor uses stay quiet while it has the keyboard
+// (Return, Enter and Escape in the note; Return and Enter in the topics field); from any other
+// focus the same key press fires them.
+TEST_F(Editing, TheEditorsKeysAreNotHostShortcuts)
 {
     auto *note = inspector->findChild<NoteField *>();
-    ASSERT_TRUE(note);
+    auto *topics = inspector->findChild<TagEditor *>();
+    ASSERT_TRUE(note && topics);
     auto *elsewhere = new QWidget(inspector.get());
     elsewhere->setFocusPolicy(Qt::StrongFocus);
     elsewhere->show();
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-        int fired = 0;
-        auto *shortcut = new QAction(inspector.get());
-        shortcut->setShortcut(key);
-        shortcut->setShortcutContext(Qt::WindowShortcut);
-        inspector->addAction(shortcut);
-        QObject::connect(shortcut, &QAction::triggered, [&fired] { ++fired; });
-        QApplication::setActiveWindow(inspector.get());
+    const QList<std::pair<QWidget *, QList<Qt::Key>>> editors{
+        {note->editor(), {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}},
+        {topics->field(), {Qt::Key_Return, Qt::Key_Enter}},
+    };
+    for (const auto &[editor, keys] : editors) {
+        for (const Qt::Key key : keys) {
+            int fired = 0;
+            auto *shortcut = new QAction(inspector.get());
+            shortcut->setShortcut(key);
+            shortcut->setShortcutContext(Qt::WindowShortcut);
+            inspector->addAction(shortcut);
+            QObject::connect(shortcut, &QAction::triggered, [&fired] { ++fired; });
+            QApplication::setActiveWindow(inspector.get());
 
-        elsewhere->setFocus();
-        QTest::keyClick(elsewhere, key);
-        ASSERT_EQ(fired, 1) << "the shortcut fires from elsewhere, key " << key;
+            elsewhere->setFocus();
+            QTest::keyClick(elsewhere, key);
+            ASSERT_EQ(fired, 1) << "the shortcut fires from elsewhere, key " << key;
 
-        note->editor()->setFocus();
-        QTest::keyClick(note->editor(), key);
-        EXPECT_EQ(fired, 1) << "the note keeps key " << key;
-        delete shortcut;
+            editor->setFocus();
+            QTest::keyClick(editor, key);
+            EXPECT_EQ(fired, 1) << editor->metaObject()->className() << " keeps key " << key;
+            delete shortcut;
+        }
     }
 }
 
