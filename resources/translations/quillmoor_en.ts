@@ -296,6 +296,36 @@
         <comment>paste</comment>
         <translation>Check Again</translation>
     </message>
+    <message>
+        <source>Same library on your iPhone</source>
+        <translation>Same library on your phone</translation>
+    </message>
+    <message>
+        <source>Sign in with the same email here and on your iPhone and both keep one library, on the web too. Signing in is optional.</source>
+        <translation>Sign in with the same email here and on your phone and both keep one library, on the web too. Signing in is optional.</translation>
+    </message>
+</context>
+<context>
+    <name>MenuPanel</name>
+    <message>
+        <source>macOS will ask whether Quillmoor may read what you copy. Choose Allow.</source>
+        <translation>When you press Start, Quillmoor begins keeping what you copy.</translation>
+    </message>
+    <message>
+        <source>Sent from iPhone</source>
+        <translation>Sent from your phone</translation>
+    </message>
+    <message>
+        <source>Offline — clips are kept on this Mac</source>
+        <translation>Offline — clips are kept on this computer</translation>
+    </message>
+</context>
+<context>
+    <name>InstallPrompter</name>
+    <message>
+        <source>Install a skill from your iPhone?</source>
+        <translation>Install a skill from your phone?</translation>
+    </message>
 </context>
 <context>
     <name>PanelWords</name>
@@ -500,7 +530,7 @@
     <name>AccountTab</name>
     <message>
         <source>Sign in to see the same library on your Mac and iPhone. Everything on this device comes with you.</source>
-        <translation>Sign in to see the same library on your computers and iPhone. Everything on this device comes with you.</translation>
+        <translation>Sign in to see the same library on your computers and phone. Everything on this device comes with you.</translation>
     </message>
 </context>
 <context>
@@ -531,7 +561,7 @@
     </message>
     <message>
         <source>Tells you when your iPhone sends a skill to install on this Mac.</source>
-        <translation>Tells you when your iPhone sends a skill to install on this computer.</translation>
+        <translation>Tells you when your phone sends a skill to install on this computer.</translation>
     </message>
     <message>
         <source>Passwords, keys and codes you copy stay on this Mac whatever you allow here.</source>

@@ -1,4 +1,5 @@
 #include "capture/HotKeyCombo.h"
+#include "common/WidgetTexts.h"
 #include "present/InterfaceWords.h"
 #include "shell/PanelFixture.h"
 #include "ui/kit/Theme.h"
@@ -257,6 +258,34 @@ TEST(MenuPanel, TheOfflineLineShowsOnlyWhenNoAccountIsKnownAndSyncFailed)
         settle();
         EXPECT_TRUE(texts(*panel).contains(offline));
     }
+}
+
+// With the Linux catalog every line the panel can show speaks of this desktop: the intro,
+// a request from the phone and the offline line.
+TEST(MenuPanel, SpeaksOfThisDesktopWithTheLinuxCatalog)
+{
+    const std::unique_ptr<QTranslator> words(installInterfaceWords(*qApp));
+    ASSERT_TRUE(words);
+    PanelFixture fixture{QStringList(), deadAddress()};
+    std::unique_ptr<MenuPanel> panel(fixture.makePanel());
+    fixture.model.startSync();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            fixture.syncStateClock->advance(LibraryModel::mirrorInterval);
+            return fixture.model.syncError().has_value();
+        },
+        10'000));
+    fixture.model.setInstallRequests(
+        {{QStringLiteral("r1"), QStringLiteral("ada"), QStringLiteral("tools"), {}}});
+    settle();
+    const QStringList shown = texts(*panel);
+    for (const QString &line :
+         {QStringLiteral("When you press Start, Quillmoor begins keeping what you copy."),
+          QStringLiteral("Sent from your phone"),
+          QStringLiteral("Offline — clips are kept on this computer")})
+        EXPECT_TRUE(shown.contains(line)) << line.toStdString();
+    const QStringList foreign = foreignDesktopTexts(*panel);
+    EXPECT_TRUE(foreign.isEmpty()) << foreign.join(u'\n').toStdString();
 }
 
 TEST(TrayIcon, APauseIsSaidInItsLabel)

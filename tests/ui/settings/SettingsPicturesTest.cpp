@@ -1,5 +1,6 @@
 #include "SettingsFixture.h"
 #include "common/QtPrinters.h"
+#include "common/WidgetTexts.h"
 #include "fakes/FakeNotifications.h"
 #include "present/InterfaceWords.h"
 #include "ui/kit/ThemeAppearance.h"
@@ -88,6 +89,10 @@ protected:
         const QString path = QStringLiteral(SETTINGS_PICTURES_DIR "/%1-%2.png")
                                  .arg(name, GetParam() == Appearance::Dark ? "dark" : "light");
         EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+        // What a user of this desktop reads: no other desktop's computer, phone or keys.
+        const QStringList foreign = foreignDesktopTexts(*window);
+        EXPECT_TRUE(foreign.isEmpty())
+            << name.toStdString() << ": " << foreign.join(u'\n').toStdString();
     }
 
     QPalette startPalette = QApplication::palette();

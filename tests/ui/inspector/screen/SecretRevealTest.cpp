@@ -1,12 +1,10 @@
 #include "InspectorFixture.h"
 #include "InspectorHosts.h"
+#include "common/WidgetTexts.h"
 #include "fakes/FakeOwnerCheck.h"
 #include "ui/inspector/SecretBlock.h"
 #include "ui/kit/ActionButton.h"
 
-#include <QAbstractButton>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
 
@@ -27,28 +25,6 @@ Clip secretClip(ClipKind kind = ClipKind::Text)
     clip.note = QStringLiteral("Staging");
     clip.collection = Collection::Tools;
     return clip;
-}
-
-// Every text the widget tree shows or tells assistive technology.
-QStringList everyText(const QWidget &root)
-{
-    QStringList texts;
-    QList<const QWidget *> widgets{&root};
-    for (const QWidget *child : root.findChildren<QWidget *>())
-        widgets.append(child);
-    for (const QWidget *widget : widgets) {
-        texts << widget->toolTip() << widget->accessibleName() << widget->accessibleDescription()
-              << widget->windowTitle();
-        if (auto *label = qobject_cast<const QLabel *>(widget))
-            texts << label->text();
-        if (auto *button = qobject_cast<const QAbstractButton *>(widget))
-            texts << button->text();
-        if (auto *line = qobject_cast<const QLineEdit *>(widget))
-            texts << line->text();
-        if (auto *edit = qobject_cast<const QPlainTextEdit *>(widget))
-            texts << edit->toPlainText();
-    }
-    return texts;
 }
 
 // Any four characters in a row of the secret.

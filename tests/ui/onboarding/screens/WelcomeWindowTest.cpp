@@ -194,7 +194,7 @@ TEST_F(WelcomeWindowTest, EveryStepSpeaksOfThisDesktopNotAnother)
     for (const QAbstractButton *button : window().findChildren<QAbstractButton *>())
         texts.append(button->text());
     const QString all = texts.join(u'\n');
-    for (const QString &foreign : {u"Mac"_s, u"⌘"_s, u"Accessibility"_s})
+    for (const QString &foreign : {u"Mac"_s, u"⌘"_s, u"Accessibility"_s, u"iPhone"_s})
         EXPECT_FALSE(all.contains(foreign)) << foreign.toStdString() << "\n" << all.toStdString();
     EXPECT_TRUE(all.contains(u"XTest"_s));
     EXPECT_TRUE(all.contains(u"Check Again"_s));
