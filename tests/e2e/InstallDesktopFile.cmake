@@ -11,6 +11,10 @@ foreach(file usr/bin/quillmoor usr/share/icons/hicolor/scalable/apps/quillmoor.s
         message(FATAL_ERROR "${file} was not installed")
     endif()
 endforeach()
+file(STRINGS ${STAGE}/usr/share/applications/quillmoor.desktop exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=/usr/bin/quillmoor %u")
+    message(FATAL_ERROR "the desktop file starts \"${exec}\", not the installed program")
+endif()
 execute_process(COMMAND desktop-file-validate ${STAGE}/usr/share/applications/quillmoor.desktop
     RESULT_VARIABLE valid OUTPUT_VARIABLE said ERROR_VARIABLE said)
 if(NOT valid EQUAL 0 OR said)
