@@ -6,20 +6,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <algorithm>
-
-void reportMilliseconds(benchmark::State &state, std::vector<double> samples)
-{
-    if (samples.empty())
-        return;
-    std::sort(samples.begin(), samples.end());
-    const auto at = [&](double fraction) {
-        return samples[std::min(samples.size() - 1, size_t(fraction * double(samples.size())))];
-    };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p95_ms"] = at(0.95);
-}
-
 SkillScreensHome::SkillScreensHome(int skills, int repositories)
 {
     const QString home = qEnvironmentVariable("HOME");

@@ -13,9 +13,6 @@
 #include <optional>
 #include <vector>
 
-// The median and the 95th percentile of the samples, in milliseconds, as counters.
-void reportMilliseconds(benchmark::State &state, std::vector<double> samples);
-
 // A library with its settings, and skills installed in the real home (HOME is a temporary
 // folder) for two detected tools: "skill-000" on, spread over the repositories
 // "acme/pack-0" on, each with a description.

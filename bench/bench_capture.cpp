@@ -3,15 +3,15 @@
 // The other program stamps each copy with CLOCK_MONOTONIC; the event is stamped on
 // arrival with the same clock. Each run is made on a quiet machine and again while busy
 // processes keep every core occupied.
+#include "BenchSupport.h"
+#include "X11Benchmarks.h"
 #include "capture/PasteboardWatcher.h"
 #include "clips/Intake.h"
 #include "platform/QtClipboard.h"
 #include "store/LibraryFilter.h"
 #include "store/LibraryStore.h"
 #include "x11/HelperProcess.h"
-#include "x11/VirtualDisplay.h"
 
-#include <QGuiApplication>
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,8 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -114,15 +112,6 @@ CopyRun runCopies(int copies, int gapMs)
     return run;
 }
 
-double percentile(QList<double> values, double fraction)
-{
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const qsizetype index = std::min(values.size() - 1, qsizetype(fraction * values.size()));
-    return values.at(index);
-}
-
 // Arguments: copies, milliseconds between them, busy processes.
 void BM_CopiesStored(benchmark::State &state)
 {
@@ -135,8 +124,7 @@ void BM_CopiesStored(benchmark::State &state)
     state.counters["copies"] = double(run.made);
     state.counters["rows"] = double(run.rows);
     state.counters["counted_twice"] = double(run.countedTwice);
-    state.counters["median_ms"] = percentile(run.latenciesMs, 0.5);
-    state.counters["p95_ms"] = percentile(run.latenciesMs, 0.95);
+    reportMilliseconds(state, {run.latenciesMs.begin(), run.latenciesMs.end()});
 }
 BENCHMARK(BM_CopiesStored)
     ->ArgNames({"copies", "gap_ms", "busy"})
@@ -152,17 +140,5 @@ BENCHMARK(BM_CopiesStored)
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    VirtualDisplay display;
-    if (display.name().isEmpty()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
-    }
-    qputenv("DISPLAY", display.name().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    QGuiApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runX11Benchmarks(argc, argv);
 }

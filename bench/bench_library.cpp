@@ -1,11 +1,10 @@
+#include "LibraryFiles.h"
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"
 #include "common/PngBytes.h"
 #include "library/ImageText.h"
 #include "library/LibraryModel.h"
 #include "platform/TextRecognizer.h"
-#include "store/ClipTable.h"
-#include "store/LibraryMigrations.h"
 #include "store/LibraryStore.h"
 
 #include <QCoreApplication>
@@ -20,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <random>
 
 namespace {
@@ -120,25 +118,10 @@ Clip libraryClip(std::mt19937 &random, int index, int count, const QDateTime &no
     return clip;
 }
 
-// A library file of the given size, built once per run in one transaction.
 QString libraryOf(int clipCount)
 {
-    static QTemporaryDir folder;
-    static std::map<int, QString> built;
-    if (const auto found = built.find(clipCount); found != built.end())
-        return found->second;
-    const QString path = folder.filePath(u"library-%1.sqlite"_qs.arg(clipCount));
-    const auto database = Database::openFile(path);
-    database->migrate(libraryMigrations());
-    std::mt19937 random(clipCount);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    database->write([&](Connection &db) {
-        for (int i = 0; i < clipCount; ++i)
-            ClipTable::insert(
-                db, ClipRecord{libraryClip(random, i, clipCount, now), false, std::nullopt});
-    });
-    built.emplace(clipCount, path);
-    return path;
+    static LibraryFiles files(libraryClip);
+    return files.of(clipCount);
 }
 
 QByteArray screenshotPng()

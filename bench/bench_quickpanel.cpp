@@ -2,11 +2,13 @@
 // hot key to a panel that has the keyboard and its rows drawn, a keystroke to rows
 // updated, and Return to the text arriving in another program's window. Each benchmark
 // reports the median and the 95th percentile of its samples in milliseconds.
+#include "BenchSupport.h"
+#include "LibraryFiles.h"
+#include "X11Benchmarks.h"
 #include "capture/AutoPaste.h"
 #include "capture/CaptureController.h"
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"
-#include "platform/ApplicationIndex.h"
 #include "platform/QtClipboard.h"
 #include "platform/UrlOpener.h"
 #include "platform/X11Compositor.h"
@@ -16,21 +18,16 @@
 #include "platform/X11WindowActivator.h"
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
-#include "store/ClipTable.h"
-#include "store/LibraryMigrations.h"
 #include "store/LibraryStore.h"
 #include "ui/kit/KitContext.h"
 #include "ui/kit/KitImages.h"
 #include "ui/quickpanel/QuickPanelController.h"
 #include "ui/quickpanel/QuickPanelModel.h"
 #include "x11/HelperProcess.h"
-#include "x11/VirtualDisplay.h"
-#include "x11/WindowManager.h"
 #include "x11/XTestKeyboard.h"
 
-#include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QListView>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -40,8 +37,6 @@
 #include <benchmark/benchmark.h>
 
 #include <X11/keysym.h>
-#include <algorithm>
-#include <map>
 #include <random>
 
 namespace {
@@ -52,54 +47,30 @@ const QStringList vocabulary = {
     u"kernel"_qs, u"market"_qs, u"health"_qs,  u"school"_qs,  u"letter"_qs, u"planet"_qs,
 };
 
-// A library file of the size, made once: snippets and pages over two years, some shelved.
+// Snippets and pages over two years, some shelved.
+Clip panelClip(std::mt19937 &random, int index, int, const QDateTime &now)
+{
+    QStringList words;
+    const int count = random() % 10 >= 7 ? 140 : 2 + int(random() % 6);
+    for (int word = 0; word < count; ++word)
+        words.append(vocabulary[random() % vocabulary.size()]);
+    const QString text = words.join(u' ') + u" #%1"_qs.arg(index);
+    Clip clip{.id = SecureRandom::uuid(),
+              .createdAt = now.addSecs(-qint64(random() % (2 * 365 * 24 * 3600))),
+              .kind = ClipKind::Text,
+              .text = text,
+              .contentHash = ContentHash::ofText(text),
+              .aiState = AIState::Done};
+    if (random() % 3 != 0)
+        clip.collection = Collection(random() % 9);
+    return clip;
+}
+
 QString libraryOf(int clipCount)
 {
-    static QTemporaryDir folder;
-    static std::map<int, QString> built;
-    if (const auto found = built.find(clipCount); found != built.end())
-        return found->second;
-    const QString path = folder.filePath(u"library-%1.sqlite"_qs.arg(clipCount));
-    const auto database = Database::openFile(path);
-    database->migrate(libraryMigrations());
-    std::mt19937 random(clipCount);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    database->write([&](Connection &db) {
-        for (int index = 0; index < clipCount; ++index) {
-            QStringList words;
-            const int count = random() % 10 >= 7 ? 140 : 2 + int(random() % 6);
-            for (int word = 0; word < count; ++word)
-                words.append(vocabulary[random() % vocabulary.size()]);
-            const QString text = words.join(u' ') + u" #%1"_qs.arg(index);
-            Clip clip{.id = SecureRandom::uuid(),
-                      .createdAt = now.addSecs(-qint64(random() % (2 * 365 * 24 * 3600))),
-                      .kind = ClipKind::Text,
-                      .text = text,
-                      .contentHash = ContentHash::ofText(text),
-                      .aiState = AIState::Done};
-            if (random() % 3 != 0)
-                clip.collection = Collection(random() % 9);
-            ClipTable::insert(db, ClipRecord{clip, false, std::nullopt});
-        }
-    });
-    built.emplace(clipCount, path);
-    return path;
+    static LibraryFiles files(panelClip);
+    return files.of(clipCount);
 }
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 20'000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    return done();
-}
-
-class NoApplications final : public ApplicationIndex
-{
-public:
-    std::optional<QString> applicationName(const QString &) const override { return {}; }
-    std::optional<QString> iconName(const QString &) const override { return {}; }
-};
 
 class NoOpener final : public UrlOpener
 {
@@ -207,23 +178,6 @@ struct PanelBench
     PaintWatch watch;
 };
 
-void report(benchmark::State &state, std::vector<double> samples)
-{
-    if (samples.empty())
-        return;
-    std::sort(samples.begin(), samples.end());
-    const auto at = [&](double fraction) {
-        return samples[std::min(samples.size() - 1, size_t(fraction * double(samples.size())))];
-    };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p95_ms"] = at(0.95);
-}
-
-double millisecondsSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 void BM_HotKeyToPanel(benchmark::State &state)
 {
     PanelBench bench(int(state.range(0)));
@@ -242,7 +196,7 @@ void BM_HotKeyToPanel(benchmark::State &state)
         samples.push_back(spent);
         bench.close();
     }
-    report(state, samples);
+    reportMilliseconds(state, samples);
 }
 
 void BM_KeystrokeToRows(benchmark::State &state)
@@ -277,7 +231,7 @@ void BM_KeystrokeToRows(benchmark::State &state)
         samples.push_back(spent);
         typed = !typed;
     }
-    report(state, samples);
+    reportMilliseconds(state, samples);
     bench.close();
 }
 
@@ -308,7 +262,7 @@ void BM_ReturnToText(benchmark::State &state)
         samples.push_back(spent);
         waitFor([&] { return bench.activator.hasKeyboard(bench.target); });
     }
-    report(state, samples);
+    reportMilliseconds(state, samples);
 }
 
 BENCHMARK(BM_HotKeyToPanel)
@@ -332,22 +286,5 @@ BENCHMARK(BM_ReturnToText)
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    VirtualDisplay display;
-    if (display.name().isEmpty()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
-    }
-    qputenv("DISPLAY", display.name().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    QApplication app(argc, argv);
-    WindowManager manager;
-    if (!manager.start()) {
-        std::fprintf(stderr, "openbox did not start\n");
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runX11Benchmarks(argc, argv, WindowManaged::Yes);
 }

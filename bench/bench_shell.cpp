@@ -2,6 +2,8 @@
 // over a library of 10,000 text clips: launch to icon docked, memory once idle, a click on
 // the icon to the panel painted, and a later launch's link to its routing in the running
 // copy. Each benchmark reports the median and the 95th percentile in milliseconds.
+#include "BenchSupport.h"
+#include "X11Benchmarks.h"
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"
 #include "e2e/Quillmoor.h"
@@ -9,53 +11,26 @@
 #include "store/ClipTable.h"
 #include "store/LibraryMigrations.h"
 #include "x11/HelperProcess.h"
-#include "x11/VirtualDisplay.h"
+#include "x11/ProgramPopup.h"
+#include "x11/XTestPointer.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <xcb/xtest.h>
 
 namespace {
 
 constexpr int clipCount = 10'000;
 
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 20'000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    return done();
-}
-
 void pause(int ms)
 {
     waitFor([] { return false; }, ms);
-}
-
-void report(benchmark::State &state, std::vector<double> samples)
-{
-    if (samples.empty())
-        return;
-    std::sort(samples.begin(), samples.end());
-    const auto at = [&](double fraction) {
-        return samples[std::min(samples.size() - 1, size_t(fraction * double(samples.size())))];
-    };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p95_ms"] = at(0.95);
-}
-
-double millisecondsSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // A home whose library holds the clips and whose welcome is done, made once.
@@ -109,41 +84,9 @@ std::optional<Docked> nextDock(HelperProcess &tray, const QString &before)
     return Docked{parts[0].toUInt(), QPoint(parts[1].toInt(), parts[2].toInt())};
 }
 
-void click(const X11Connection &x11, QPoint at)
+std::optional<ProgramPopup> panel(const X11Connection &x11)
 {
-    xcb_connection_t *c = x11.raw();
-    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, x11.root(), int16_t(at.x()),
-                        int16_t(at.y()), 0);
-    xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(c);
-}
-
-// The program's pop-up when one is mapped: its window and height.
-std::optional<std::pair<xcb_window_t, int>> panel(const X11Connection &x11)
-{
-    xcb_connection_t *c = x11.raw();
-    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, x11.root()), nullptr);
-    if (!tree)
-        return std::nullopt;
-    std::optional<std::pair<xcb_window_t, int>> found;
-    const xcb_window_t *children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-        xcb_get_window_attributes_reply_t *attributes =
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
-        const bool popup = attributes && attributes->override_redirect &&
-                           attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(attributes);
-        if (!popup || !x11.property(children[i], "WM_CLASS").toLower().contains("quillmoor"))
-            continue;
-        if (xcb_get_geometry_reply_t *geometry =
-                xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr)) {
-            found = std::pair(children[i], int(geometry->height));
-            std::free(geometry);
-        }
-    }
-    std::free(tree);
-    return found;
+    return ProgramPopup::find(x11, "quillmoor");
 }
 
 // One pixel of a window's contents on the screen; 0 when it cannot be read.
@@ -216,7 +159,7 @@ void BM_ExecToIconDocked(benchmark::State &state)
         pss = std::max(pss, double(pssKiB(app->process->processId())) / 1024);
         stop(*app);
     }
-    report(state, samples);
+    reportMilliseconds(state, samples);
     state.counters["pss_idle_mb"] = pss;
 }
 
@@ -239,8 +182,8 @@ void BM_ClickToPanelPainted(benchmark::State &state)
     const QPoint away(900, 700);
     pause(3000);
     // Warm: the ground colour as the settled panel shows it.
-    click(*x11, target);
-    std::optional<std::pair<xcb_window_t, int>> shown;
+    XTestPointer::click(*x11, target);
+    std::optional<ProgramPopup> shown;
     waitFor([&] { return (shown = panel(*x11)).has_value(); });
     if (!shown) {
         state.SkipWithError(qPrintable(u"the panel did not open: "_qs + app->readLog()));
@@ -248,18 +191,19 @@ void BM_ClickToPanelPainted(benchmark::State &state)
         return;
     }
     pause(1000);
-    const quint32 ground = pixel(*x11, shown->first, groundPoint(shown->second));
-    click(*x11, away);
+    const quint32 ground = pixel(*x11, shown->window, groundPoint(shown->geometry.height()));
+    XTestPointer::click(*x11, away);
     waitFor([&] { return !panel(*x11); });
     std::vector<double> samples;
     for (auto _ : state) {
         pause(400);
         QElapsedTimer timer;
         timer.start();
-        click(*x11, target);
+        XTestPointer::click(*x11, target);
         const bool painted = waitFor([&] {
             shown = panel(*x11);
-            return shown && pixel(*x11, shown->first, groundPoint(shown->second)) == ground;
+            return shown &&
+                   pixel(*x11, shown->window, groundPoint(shown->geometry.height())) == ground;
         });
         const double spent = millisecondsSince(timer);
         if (!painted) {
@@ -268,11 +212,11 @@ void BM_ClickToPanelPainted(benchmark::State &state)
         }
         state.SetIterationTime(spent / 1000);
         samples.push_back(spent);
-        click(*x11, away);
+        XTestPointer::click(*x11, away);
         waitFor([&] { return !panel(*x11); });
     }
     stop(*app);
-    report(state, samples);
+    reportMilliseconds(state, samples);
 }
 
 void BM_SecondLaunchToRouted(benchmark::State &state)
@@ -305,7 +249,7 @@ void BM_SecondLaunchToRouted(benchmark::State &state)
         samples.push_back(spent);
     }
     stop(*first);
-    report(state, samples);
+    reportMilliseconds(state, samples);
 }
 
 BENCHMARK(BM_ExecToIconDocked)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -316,17 +260,5 @@ BENCHMARK(BM_SecondLaunchToRouted)->Iterations(15)->UseManualTime()->Unit(benchm
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    VirtualDisplay display;
-    if (display.name().isEmpty()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
-    }
-    qputenv("DISPLAY", display.name().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    QGuiApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runX11Benchmarks(argc, argv);
 }

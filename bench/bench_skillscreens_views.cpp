@@ -1,6 +1,7 @@
 // The skills screens on the offscreen platform (bench_skillscreens.cpp starts the
 // application): the skills window over 500 installed skills, and the install sheet from the
 // press of "Install" to its first progress line.
+#include "BenchSupport.h"
 #include "SkillScreensHome.h"
 #include "clips/Clock.h"
 #include "platform/UrlOpener.h"
@@ -12,7 +13,6 @@
 #include "ui/skills/models/SkillsManagerModel.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,14 +25,6 @@ class NoOpener final : public UrlOpener
 protected:
     bool launch(const QUrl &) override { return false; }
 };
-
-template<typename Condition> bool eventually(Condition condition)
-{
-    const QDeadlineTimer deadline(60'000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return condition();
-}
 
 void BM_SkillsWindowShownToRowsPainted(benchmark::State &state)
 {
@@ -47,7 +39,7 @@ void BM_SkillsWindowShownToRowsPainted(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         window.show();
-        if (!eventually([&] { return window.view()->model().loaded(); })) {
+        if (!waitFor([&] { return window.view()->model().loaded(); }, 60'000)) {
             state.SkipWithError("the skills were never listed");
             return;
         }
@@ -84,7 +76,7 @@ void BM_InstallPressedToDownloadingPainted(benchmark::State &state)
         SkillRepoRef{"acme", "agent-skills"}, APIClient(host.base(), environment.client),
         environment));
     sheet.show();
-    if (!eventually([&] { return sheet.installButton()->isEnabled(); })) {
+    if (!waitFor([&] { return sheet.installButton()->isEnabled(); }, 60'000)) {
         state.SkipWithError("the repository was never described");
         return;
     }
@@ -96,7 +88,7 @@ void BM_InstallPressedToDownloadingPainted(benchmark::State &state)
         benchmark::DoNotOptimize(sheet.grab());
         samples.push_back(double(timer.nsecsElapsed()) / 1e6);
         state.PauseTiming();
-        eventually([&] { return !sheet.model().busy(); });
+        waitFor([&] { return !sheet.model().busy(); }, 60'000);
         state.ResumeTiming();
     }
     reportMilliseconds(state, std::move(samples));

@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 
+#include <cstdio>
 #include <poll.h>
 #include <unistd.h>
 
@@ -40,4 +41,16 @@ VirtualDisplay::VirtualDisplay()
 VirtualDisplay::~VirtualDisplay()
 {
     endChild(m_pid);
+}
+
+bool VirtualDisplay::serveThisProcess() const
+{
+    if (m_name.isEmpty()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return false;
+    }
+    qputenv("DISPLAY", m_name.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    return true;
 }

@@ -1,13 +1,18 @@
 #include "x11/VirtualDisplay.h"
 
-#include <QGuiApplication>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#ifdef QUILLMOOR_X11_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 
 // Each test process gets a display of its own, started before the application object
-// connects to it. Listing the tests needs none.
+// connects to it; programs whose screens are widgets get a widget application. Listing the
+// tests needs no display.
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -15,14 +20,8 @@ int main(int argc, char **argv)
         return RUN_ALL_TESTS();
 
     VirtualDisplay display;
-    if (display.name().isEmpty()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
+    if (!display.serveThisProcess())
         return 1;
-    }
-    qputenv("DISPLAY", display.name().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    // Without a session bus Qt programs would start one that outlives them.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    QGuiApplication app(argc, argv);
+    TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/X11Connection.h"
+
+#include <QPoint>
+
+// The user's mouse, moved and clicked through the XTest extension on the given connection.
+namespace XTestPointer {
+
+void moveTo(const X11Connection &x11, QPoint at);
+// A left click at the place.
+void click(const X11Connection &x11, QPoint at);
+
+} // namespace XTestPointer
