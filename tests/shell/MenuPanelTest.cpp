@@ -312,6 +312,9 @@ class PanelGallery : public testing::TestWithParam<Appearance>
 TEST_P(PanelGallery, DrawsThePanelInBothAppearances)
 {
     const Appearance appearance = GetParam();
+    // The picture shows the words a user of this desktop reads.
+    const std::unique_ptr<QTranslator> words(installInterfaceWords(*qApp));
+    ASSERT_TRUE(words);
     PanelFixture fixture;
     fixture.copy(QStringLiteral("https://example.com/articles/cards"));
     fixture.copy(QStringLiteral("ada@example.com"));
