@@ -11,9 +11,10 @@ public:
     WindowManager(const WindowManager &) = delete;
     WindowManager &operator=(const WindowManager &) = delete;
 
-    // True once it manages the screen.
+    // True once it manages the screen and maps the windows shown from then on.
     bool start();
     // Kills it at once; like a crashed one, it leaves its announcement on the root window.
+    // Returns once the server has let go of it.
     void stop();
 
 private:

@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -215,9 +216,12 @@ void LibraryView::placeColumns()
     m_tabs->setGeometry(0, tabsTopPadding, width(), tabsBottom - tabsTopPadding);
     m_state->setAreaWidth(width());
     const int rowHeight = std::max(0, height() - tabsBottom);
-    const int grid = int(m_state->gridWidth());
-    m_grid->setGeometry(0, tabsBottom, grid, rowHeight);
     const bool side = m_state->hasSide();
+    // The grid takes the room its columns leave over, so the side column stands against the
+    // window's trailing edge rather than before an empty strip.
+    const int grid =
+        std::max(int(m_state->gridWidth()), width() - (side ? int(m_state->sideWidth()) : 0));
+    m_grid->setGeometry(0, tabsBottom, grid, rowHeight);
     // A column on its way out keeps its place while the grid widens under it.
     if (side || !m_side->isVisible())
         m_sideLeft = grid;

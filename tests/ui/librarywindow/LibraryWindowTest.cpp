@@ -66,12 +66,14 @@ TEST_F(LibraryWindowTest, FourColumnsAloneAndTwoBesideTheSideColumn)
     open();
     EXPECT_FALSE(view().side()->isVisible());
     EXPECT_EQ(grid().geometry().columnCount(), 4);
-    EXPECT_EQ(grid().width(), 1155);
+    EXPECT_EQ(grid().width(), view().width()) << "no strip after the grid's scroll bar";
     QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centreOf(clip));
     EXPECT_TRUE(view().side()->isVisible());
     EXPECT_EQ(grid().geometry().columnCount(), 2);
-    EXPECT_EQ(grid().width(), 589);
+    EXPECT_GE(grid().width(), 589);
     EXPECT_EQ(view().side()->width(), 520);
+    EXPECT_EQ(view().side()->geometry().right(), view().rect().right())
+        << "the side column ends at the window's edge";
     ASSERT_NE(view().side()->pulledCard(), nullptr);
 }
 

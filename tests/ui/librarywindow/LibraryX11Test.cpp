@@ -1,7 +1,15 @@
 #include "WindowFixture.h"
 #include "platform/QtClipboard.h"
+#include "x11/HelperProcess.h"
 #include "x11/WindowManager.h"
+#include "x11/XTestHand.h"
 #include "x11/Xclip.h"
+
+#include <QCursor>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -46,6 +54,55 @@ TEST_F(LibraryX11Test, ASecretGoesPlainWithTheHintAndIsThenDeleted)
     EXPECT_FALSE(targets.contains("text/html")) << targets.constData();
     EXPECT_EQ(Xclip::read(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
     EXPECT_TRUE(library.store->clip(secret.id)->deletedAt);
+}
+
+// The library window above another program's text field. The pointer moves on a thread of
+// its own, since a drag holds the test's thread in its event loop until the drop; it lets go
+// once the source shows the copy cursor, that is once the field has taken the drag.
+TEST_F(LibraryX11Test, ACardDroppedOnATextFieldGivesItsTextAndASecretCardNothing)
+{
+    const Clip note = add(QStringLiteral("meet at the north gate"));
+    const Clip secret = add(QStringLiteral("correct-horse-battery"),
+                            [](Clip &clip) { clip.sensitive = SensitiveReason::PasswordLike; });
+    window = std::make_unique<LibraryWindow>(services(), LibraryWindow::SkillSheets{});
+    window->setGeometry(0, 0, 1000, 560);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20'000));
+    ASSERT_TRUE(settle());
+    HelperProcess field(QStringLiteral(QUILLMOOR_TEST_WINDOW), {"--title", "DropTarget"});
+    const quint32 fieldWindow = field.waitForLine(QStringLiteral("window")).toUInt();
+    ASSERT_NE(fieldWindow, 0u);
+    XTestHand pointer;
+    ASSERT_TRUE(pointer.place(fieldWindow, {40, 640}));
+    const QPoint drop = pointer.onScreen(fieldWindow, {200, 60});
+
+    std::atomic<bool> accepted = false;
+    QTimer cursorWatch;
+    QObject::connect(&cursorWatch, &QTimer::timeout, [&accepted] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        accepted = cursor && cursor->shape() == Qt::DragCopyCursor;
+    });
+    cursorWatch.start(20);
+    const auto dragOnto = [&](const Clip &clip, std::chrono::milliseconds patience) {
+        const QPoint from = pointer.onScreen(
+            quint32(window->winId()), grid().viewport()->mapTo(window.get(), centreOf(clip)));
+        std::atomic<bool> done = false;
+        std::thread hand([&] {
+            XTestHand().drag(
+                from, drop, [&accepted] { return accepted.load(); }, patience);
+            done = true;
+        });
+        // The drag's event loop runs inside this wait until the drop.
+        EXPECT_TRUE(QTest::qWaitFor([&done] { return done.load(); }, 60'000));
+        hand.join();
+    };
+
+    dragOnto(secret, std::chrono::seconds(1));
+    dragOnto(note, std::chrono::seconds(30));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return field.latest(QStringLiteral("text")) == note.text; }, 20'000))
+        << field.latest(QStringLiteral("text")).toStdString();
+    EXPECT_FALSE(field.output().contains(secret.text.toUtf8())) << "the secret added nothing";
 }
 
 } // namespace
