@@ -3,6 +3,7 @@
 #include "ui/kit/IndexCard.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
+#include "ui/librarywindow/RelatedBar.h"
 #include "ui/librarywindow/SideColumn.h"
 #include "ui/librarywindow/TokenSearchField.h"
 
@@ -119,8 +120,21 @@ TEST_P(LibraryGallery, APulledClipJustCopied)
     EXPECT_GT(ring.saturation(), 120) << qPrintable(ring.name());
 }
 
-TEST_P(LibraryGallery, ASearchWithAChipAndSuggestions)
+// Signed in to the real server on loopback, where another computer of the account saved a
+// clip that only the search by meaning finds.
+TEST_P(LibraryGallery, ASearchWithAChipSuggestionsAndTheRelatedBar)
 {
+    const QString address = QStringLiteral("ann@example.com");
+    ServerProcess server;
+    ASSERT_TRUE(server.isRunning()) << server.errors().toStdString();
+    library.makeModel(server.baseUrl());
+    settled(model().sendCode(address).future());
+    settled(model().sync()->signIn(address, mailedCode(server, address)));
+    Device phone(server.baseUrl());
+    signInByEmail(phone, server, address);
+    phone.start();
+    phone.addText(QStringLiteral("Release train: cut the branch on Monday, ship on Thursday"));
+    phone.syncNow();
     fill();
     open();
     QLineEdit *field = view().searchField()->lineEdit();
@@ -129,8 +143,10 @@ TEST_P(LibraryGallery, ASearchWithAChipAndSuggestions)
     QTest::keyClicks(field, QStringLiteral("te"));
     QTest::keyClick(field, Qt::Key_Down);
     QTest::keyClick(field, Qt::Key_Return);
-    QTest::keyClicks(field, QStringLiteral("re"));
+    QTest::keyClicks(field, QStringLiteral("rel"));
+    library.clock->advance(LibraryModel::searchDelay);
     ASSERT_TRUE(settle());
+    ASSERT_TRUE(eventually([&] { return grid().relatedBar()->isVisible(); }));
     ASSERT_TRUE(view().suggestions()->isVisible());
     save(QStringLiteral("search"));
 }
