@@ -31,22 +31,56 @@ QList<QTextLayout::FormatRange> formatsOf(const CardText &block, qsizetype from,
                                           Appearance appearance)
 {
     QList<QTextLayout::FormatRange> formats;
-    const auto add = [&](const TextRange &range, const QTextCharFormat &format) {
-        const qsizetype start = std::max(range.start, from);
-        const qsizetype end = std::min(range.start + range.length, to);
-        if (start < end)
-            formats.append({int(start - from), int(end - start), format});
-    };
     for (const CardText::Run &run : block.runs) {
+        const qsizetype start = std::max(run.range.start, from);
+        const qsizetype end = std::min(run.range.start + run.range.length, to);
+        if (start >= end)
+            continue;
         QTextCharFormat format;
         format.setForeground(run.colour.resolve(appearance));
-        add(run.range, format);
+        formats.append({int(start - from), int(end - start), format});
     }
-    QTextCharFormat marked;
-    marked.setBackground(Theme::highlight.resolve(appearance));
-    for (const TextRange &mark : block.marks)
-        add(mark, marked);
     return formats;
+}
+
+// The marks behind one laid line whose first unit stands at `offset` in the block: painted
+// apart from the layout, so that another search word reuses the shaped text.
+void paintMarks(QPainter &painter, const QTextLine &line, qsizetype offset, qsizetype length,
+                const QList<TextRange> &marks, QPointF topLeft, const QColor &colour)
+{
+    const qsizetype lineStart = offset + line.textStart();
+    const qsizetype lineEnd = lineStart + std::min<qsizetype>(line.textLength(), length);
+    for (const TextRange &mark : marks) {
+        const qsizetype start = std::max(mark.start, lineStart);
+        const qsizetype end = std::min(mark.start + mark.length, lineEnd);
+        if (start >= end)
+            continue;
+        const qreal from = line.cursorToX(int(start - offset));
+        const qreal to = line.cursorToX(int(end - offset));
+        painter.fillRect(QRectF(topLeft.x() + std::min(from, to), topLeft.y() + line.y(),
+                                std::abs(to - from), line.height()),
+                         colour);
+    }
+}
+
+// What a laid-out block depends on. The colours of runs count only when there are runs.
+struct LayoutKey
+{
+    QString text;
+    CardFont font;
+    int maxLines;
+    qreal lineSpacing;
+    QList<CardText::Run> runs;
+    qreal width;
+    Appearance appearance;
+
+    friend bool operator==(const LayoutKey &, const LayoutKey &) = default;
+};
+
+size_t qHash(const LayoutKey &key, size_t seed = 0)
+{
+    return qHashMulti(qHash(key.font, seed), key.text, key.maxLines, key.width,
+                      int(key.appearance));
 }
 
 } // namespace
@@ -54,6 +88,7 @@ QList<QTextLayout::FormatRange> formatsOf(const CardText &block, qsizetype from,
 struct CardText::Laid
 {
     qreal width = -1;
+    // Unknown when the block has no coloured runs: then the layout suits both appearances.
     Appearance appearance = Appearance::Unknown;
     QTextLayout body;
     // The body's lines that are drawn; a cut block's last one is the tail instead.
@@ -62,7 +97,53 @@ struct CardText::Laid
     qreal height = 0;
     qreal naturalWidth = 0;
     qreal firstBaseline = 0;
+    // The tail's first unit in the block, and how many of its units are the block's.
+    qsizetype tailStart = 0;
+    qsizetype tailLength = 0;
 };
+
+namespace {
+
+// Blocks laid out lately, shared by every record that shows the same text the same way: a
+// card made anew for another search word, or shown again, shapes nothing. Two generations
+// of at most generationSize blocks each; the older is dropped when the newer fills.
+class LaidBlocks
+{
+public:
+    static constexpr qsizetype generationSize = 512;
+
+    std::shared_ptr<CardText::Laid> find(const LayoutKey &key)
+    {
+        if (auto found = m_newer.constFind(key); found != m_newer.cend())
+            return *found;
+        auto older = m_older.find(key);
+        if (older == m_older.end())
+            return nullptr;
+        std::shared_ptr<CardText::Laid> laid = *older;
+        m_older.erase(older);
+        keep(key, laid);
+        return laid;
+    }
+
+    void keep(const LayoutKey &key, std::shared_ptr<CardText::Laid> laid)
+    {
+        if (m_newer.size() >= generationSize)
+            m_older = std::exchange(m_newer, {});
+        m_newer.insert(key, std::move(laid));
+    }
+
+private:
+    QHash<LayoutKey, std::shared_ptr<CardText::Laid>> m_newer;
+    QHash<LayoutKey, std::shared_ptr<CardText::Laid>> m_older;
+};
+
+LaidBlocks &laidBlocks()
+{
+    static LaidBlocks blocks;
+    return blocks;
+}
+
+} // namespace
 
 CardText::CardText(const QString &text, const CardFont &font, const DynamicColor &colour,
                    int maxLines)
@@ -116,6 +197,14 @@ qreal CardText::paint(QPainter &painter, QPointF topLeft, qreal width, Appearanc
         return 0;
     const Laid &laid = laidOut(width, appearance);
     painter.save();
+    if (!marks.isEmpty()) {
+        const QColor marked = Theme::highlight.resolve(appearance);
+        for (int i = 0; i < laid.bodyLines; ++i)
+            paintMarks(painter, laid.body.lineAt(i), 0, m_text.size(), marks, topLeft, marked);
+        if (laid.tail)
+            paintMarks(painter, laid.tail->lineAt(0), laid.tailStart, laid.tailLength, marks,
+                       topLeft, marked);
+    }
     painter.setPen(colour.resolve(appearance));
     for (int i = 0; i < laid.bodyLines; ++i)
         laid.body.lineAt(i).draw(&painter, topLeft);
@@ -127,11 +216,27 @@ qreal CardText::paint(QPainter &painter, QPointF topLeft, qreal width, Appearanc
 
 const CardText::Laid &CardText::laidOut(qreal width, std::optional<Appearance> wanted) const
 {
-    // Measuring does not depend on colours, so any block laid out at the width answers it.
-    if (m_laid && m_laid->width == width && (!wanted || m_laid->appearance == *wanted))
+    // Measuring does not depend on colours, so any block laid out at the width answers it;
+    // without runs, neither does drawing.
+    const Appearance appearance =
+        runs.isEmpty() ? Appearance::Unknown : wanted.value_or(Appearance::Light);
+    const auto suits = [&](const Laid &laid) {
+        return laid.width == width && (!wanted || laid.appearance == appearance);
+    };
+    if (m_laid && suits(*m_laid))
         return *m_laid;
+    const LayoutKey key{m_text, font, maxLines, lineSpacing, runs, width, appearance};
+    if (std::shared_ptr<Laid> shared = laidBlocks().find(key)) {
+        m_laid = std::move(shared);
+        return *m_laid;
+    }
+    m_laid = layOut(width, appearance);
+    laidBlocks().keep(key, m_laid);
+    return *m_laid;
+}
 
-    const Appearance appearance = wanted.value_or(Appearance::Light);
+std::shared_ptr<CardText::Laid> CardText::layOut(qreal width, Appearance appearance) const
+{
     auto laid = std::make_shared<Laid>();
     laid->width = width;
     laid->appearance = appearance;
@@ -172,6 +277,8 @@ const CardText::Laid &CardText::laidOut(qreal width, std::optional<Appearance> w
             }
             laid->tail = std::make_unique<QTextLayout>(elided, qfont);
             const qsizetype kept = std::max<qsizetype>(0, elided.size() - 1);
+            laid->tailStart = line.textStart();
+            laid->tailLength = kept;
             laid->tail->setFormats(
                 formatsOf(*this, line.textStart(), line.textStart() + kept, appearance));
             laid->tail->beginLayout();
@@ -195,6 +302,5 @@ const CardText::Laid &CardText::laidOut(qreal width, std::optional<Appearance> w
     }
     laid->body.endLayout();
     laid->height = y;
-    m_laid = std::move(laid);
-    return *m_laid;
+    return laid;
 }

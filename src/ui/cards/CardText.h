@@ -17,7 +17,9 @@ class QPainter;
 // One block of text on a card as a face record holds it: the words, their font and colour,
 // a line limit, coloured runs and marked search hits. The record is plain data; the block
 // is laid out the first time it is measured or drawn at a width and kept until the width or
-// the appearance changes. A cut block ends its last line with an ellipsis.
+// the appearance changes, and blocks laid out lately are reused by equal blocks whatever
+// their marks, which are painted behind the laid text. A cut block ends its last line with
+// an ellipsis. Main thread only.
 class CardText
 {
 public:
@@ -62,6 +64,9 @@ public:
     // Draws the block from its top-left corner; gives the height drawn.
     qreal paint(QPainter &painter, QPointF topLeft, qreal width, Appearance appearance) const;
 
+    // The block as laid out at one width, shared by equal blocks.
+    struct Laid;
+
     friend bool operator==(const CardText &a, const CardText &b)
     {
         return a.m_text == b.m_text && a.font == b.font && a.colour == b.colour &&
@@ -70,8 +75,8 @@ public:
     }
 
 private:
-    struct Laid;
     const Laid &laidOut(qreal width, std::optional<Appearance> appearance) const;
+    std::shared_ptr<Laid> layOut(qreal width, Appearance appearance) const;
 
     QString m_text;
     mutable std::shared_ptr<Laid> m_laid;

@@ -120,6 +120,25 @@ const NineSlice &nineSliceFor(const SoftShadow &shadow, qreal ratio)
     return *found;
 }
 
+// Keeps of an edge tile only the band along its outer side, in target and source alike;
+// corners stay whole.
+void keepOuterBand(int row, int column, qreal band, qreal scale, QRectF &to, QRectF &from)
+{
+    if (row == 1 && column == 0) {
+        to.setRight(to.left() + band);
+        from.setRight(from.left() + band * scale);
+    } else if (row == 1 && column == 2) {
+        to.setLeft(to.right() - band);
+        from.setLeft(from.right() - band * scale);
+    } else if (row == 0 && column == 1) {
+        to.setBottom(to.top() + band);
+        from.setBottom(from.top() + band * scale);
+    } else if (row == 2 && column == 1) {
+        to.setTop(to.bottom() - band);
+        from.setTop(from.bottom() - band * scale);
+    }
+}
+
 } // namespace
 
 QMargins SoftShadow::reach() const
@@ -146,14 +165,22 @@ void SoftShadow::paint(QPainter &painter, const QRectF &shape, qreal opacity, bo
     const qreal tx[] = {target.left(), target.left() + edge, target.right() - edge, target.right()};
     const qreal ty[] = {target.top(), target.top() + edge, target.bottom() - edge, target.bottom()};
     const qreal sx[] = {0, b, source - b, source};
+    // Under a covering shape only the blur's own band of each edge shows; the rest lies under
+    // the shape as long as there is a blur and the offset stays within it.
+    const qreal shift = std::max(std::abs(offset.x()), std::abs(offset.y()));
+    const bool hollow = covered && slice.spread > 0 && shift <= slice.spread;
+    const qreal band = std::min(edge, 2 * slice.spread + shift);
+    const qreal scale = b / edge;
     const qreal saved = painter.opacity();
     painter.setOpacity(saved * opacity);
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
-            if (covered && row == 1 && column == 1)
+            if (hollow && row == 1 && column == 1)
                 continue;
-            const QRectF to(QPointF(tx[column], ty[row]), QPointF(tx[column + 1], ty[row + 1]));
-            const QRectF from(QPointF(sx[column], sx[row]), QPointF(sx[column + 1], sx[row + 1]));
+            QRectF to(QPointF(tx[column], ty[row]), QPointF(tx[column + 1], ty[row + 1]));
+            QRectF from(QPointF(sx[column], sx[row]), QPointF(sx[column + 1], sx[row + 1]));
+            if (hollow)
+                keepOuterBand(row, column, band, scale, to, from);
             if (to.width() > 0 && to.height() > 0)
                 painter.drawPixmap(to, slice.pixmap, from);
         }

@@ -21,8 +21,8 @@ struct SoftShadow
     // How far the shadow reaches beyond the shape on each side, offset included.
     QMargins reach() const;
     // Draws the shadow of the rounded rectangle `shape` at the painter's pixel ratio. A
-    // covered shape is filled opaquely over its shadow afterwards, so the shadow's uniform
-    // middle, by far its most pixels, is left out.
+    // covered shape is filled opaquely over its shadow afterwards: when the offset stays
+    // within the blur, only the parts that can show are drawn, a band around the shape.
     void paint(QPainter &painter, const QRectF &shape, qreal opacity = 1,
                bool covered = false) const;
 

@@ -15,6 +15,8 @@ struct CoveredCase
     SoftShadow shadow;
     qreal ratio;
     QRectF shape;
+    // Whether the middle is left out: only when the offset stays within the blur.
+    bool hollow = true;
 };
 
 QImage drawn(const CoveredCase &test, bool covered, bool filled)
@@ -33,14 +35,15 @@ QImage drawn(const CoveredCase &test, bool covered, bool filled)
 class SoftShadowCovered : public testing::TestWithParam<CoveredCase>
 {};
 
-// Leaving the middle out must not show: the shape's fill hides every pixel of it, at any
-// blur, offset and pixel ratio, also on a shape that sits between pixels.
+// What a covered shadow leaves out must not show: the shape's fill hides every pixel of it,
+// at any blur, offset and pixel ratio, also on a shape that sits between pixels.
 TEST_P(SoftShadowCovered, LeavesNoTraceUnderAnOpaqueFill)
 {
     const CoveredCase &test = GetParam();
     EXPECT_EQ(drawn(test, true, true), drawn(test, false, true));
     const QPoint middle = (test.shape.center() * test.ratio).toPoint();
-    EXPECT_NE(drawn(test, true, false).pixel(middle), drawn(test, false, false).pixel(middle));
+    EXPECT_EQ(drawn(test, true, false).pixel(middle) != drawn(test, false, false).pixel(middle),
+              test.hollow);
 }
 
 const QColor ink = QColor::fromRgbF(0.24f, 0.19f, 0.12f, 0.5f);
@@ -50,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CoveredCase{"contact", {ink, 0.5, {0, 0.5}, 10}, 1, {20, 20, 150, 110}},
                     CoveredCase{"resting", {ink, 4, {0, 3}, 10}, 2, {20.5, 20.25, 150, 110}},
                     CoveredCase{"lifted", {ink, 12, {0, 6}, 10}, 2, {30, 25, 140, 100}},
-                    CoveredCase{"square", {ink, 6, {2, 2}, 0}, 1, {30, 30, 60, 50}}),
+                    CoveredCase{"square", {ink, 6, {2, 2}, 0}, 1, {30, 30, 60, 50}},
+                    CoveredCase{
+                        "offsetBeyondTheBlur", {ink, 2, {0, 9}, 10}, 2, {30, 25, 140, 100}, false},
+                    CoveredCase{"hard", {ink, 0, {0, 0}, 10}, 1, {30.5, 25.5, 140, 100}, false}),
     [](const testing::TestParamInfo<CoveredCase> &info) { return std::string(info.param.name); });
 
 } // namespace

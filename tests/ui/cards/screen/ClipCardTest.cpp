@@ -200,3 +200,45 @@ TEST(CardTextTest, aLimitedBlockEndsItsLastLineWithAnEllipsis)
     EXPECT_NE(drawn(two + QStringLiteral("\nthree"), 2), drawn(two, 0));
     EXPECT_EQ(drawn(two + QStringLiteral("\nthree"), 2), drawn(two + QStringLiteral("…"), 0));
 }
+
+// Blocks of the same text share their layout whatever their marks, so each block's marks
+// must still stand under its own word, on a full line and on a cut one.
+TEST(CardTextTest, marksStandUnderTheirWordOnTextLaidOutForAnother)
+{
+    using namespace Qt::StringLiterals;
+    struct Case
+    {
+        QString text;
+        int maxLines;
+        // The line the words are on, and the words with what precedes each on that line.
+        int line;
+        QString first, beforeFirst, second, beforeSecond;
+    };
+    const QList<Case> cases = {
+        {u"river bank"_s, 1, 0, u"riv"_s, {}, u"bank"_s, u"river "_s},
+        {u"river\nbank and sea\nsky"_s, 2, 1, u"bank"_s, {}, u"sea"_s, u"bank and "_s},
+    };
+    const QFontMetricsF metrics(CardFont::cardBody().font());
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.text.toStdString());
+        // The leftmost column of the word's line where the highlight shows.
+        const auto markedFrom = [&](const QString &word) {
+            QImage target(220, 60, QImage::Format_ARGB32_Premultiplied);
+            target.fill(Qt::white);
+            QPainter painter(&target);
+            CardText(test.text, CardFont::cardBody(), Theme::ink, test.maxLines)
+                .highlight(word)
+                .paint(painter, QPointF(0, 0), 200, Appearance::Light);
+            const int y = int((test.line + 0.5) * metrics.height());
+            for (int x = 0; x < target.width(); ++x) {
+                const QRgb pixel = target.pixel(x, y);
+                if (qRed(pixel) - qBlue(pixel) > 60)
+                    return x;
+            }
+            return -1;
+        };
+        EXPECT_NEAR(markedFrom(test.first), metrics.horizontalAdvance(test.beforeFirst), 2);
+        EXPECT_NEAR(markedFrom(test.second), metrics.horizontalAdvance(test.beforeSecond), 2);
+        EXPECT_NEAR(markedFrom(test.first), metrics.horizontalAdvance(test.beforeFirst), 2);
+    }
+}
