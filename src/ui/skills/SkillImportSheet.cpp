@@ -5,6 +5,7 @@
 #include "ui/kit/InkLabel.h"
 #include "ui/kit/RoundedPanel.h"
 #include "ui/kit/Theme.h"
+#include "ui/skills/SkillLabel.h"
 #include "ui/skills/SkillTile.h"
 #include "ui/skills/models/ImportText.h"
 #include "ui/skills/models/SkillImporter.h"
@@ -15,14 +16,6 @@
 
 namespace {
 
-InkLabel *label(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
-{
-    auto *shown = new InkLabel(QString(), font, color, std::nullopt, parent);
-    shown->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    shown->setFullText(text);
-    return shown;
-}
-
 // One row of the source list: its label on one line, then its count.
 QWidget *sourceRow(const QString &name, const QString &count, QWidget *parent)
 {
@@ -30,12 +23,12 @@ QWidget *sourceRow(const QString &name, const QString &count, QWidget *parent)
     auto *row = new QWidget(parent);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 7, 0, 7);
-    InkLabel *shown = label(name, font, Theme::primary, row);
+    InkLabel *shown = SkillLabel::make(name, font, Theme::primary, row);
     shown->setWordWrap(false);
     shown->setLineLimit(1);
     shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(shown, 1);
-    InkLabel *counted = label(count, font, Theme::secondary, row);
+    InkLabel *counted = SkillLabel::make(count, font, Theme::secondary, row);
     counted->setWordWrap(false);
     line->addWidget(counted);
     return row;
@@ -58,8 +51,8 @@ SkillImportSheet::SkillImportSheet(QList<SkillImport::Item> items, LibraryModel 
     column->setSpacing(16);
     column->addWidget(header());
     column->addWidget(sourceList());
-    column->addWidget(label(ImportText::explanation(), Theme::font(Theme::TextStyle::Caption),
-                            Theme::secondary, this));
+    column->addWidget(SkillLabel::make(
+        ImportText::explanation(), Theme::font(Theme::TextStyle::Caption), Theme::secondary, this));
     column->addWidget(buttons());
     column->activate();
     setFixedHeight(column->hasHeightForWidth() ? column->totalHeightForWidth(sheetWidth)
@@ -77,9 +70,10 @@ QWidget *SkillImportSheet::header()
     texts->setSpacing(4);
     QFont title = Theme::font(Theme::TextStyle::Title3);
     title.setWeight(QFont::Bold);
-    texts->addWidget(label(ImportText::title(), title, Theme::primary, row));
-    texts->addWidget(label(ImportText::summary(m_items), Theme::font(Theme::TextStyle::Callout),
-                           Theme::secondary, row));
+    texts->addWidget(SkillLabel::make(ImportText::title(), title, Theme::primary, row));
+    texts->addWidget(SkillLabel::make(ImportText::summary(m_items),
+                                      Theme::font(Theme::TextStyle::Callout), Theme::secondary,
+                                      row));
     line->addLayout(texts, 1);
     return row;
 }
@@ -101,7 +95,7 @@ QWidget *SkillImportSheet::sourceList()
     if (!more.isEmpty()) {
         column->addWidget(new Hairline(0, panel));
         InkLabel *shown =
-            label(more, Theme::font(Theme::TextStyle::Callout), Theme::secondary, panel);
+            SkillLabel::make(more, Theme::font(Theme::TextStyle::Callout), Theme::secondary, panel);
         shown->setContentsMargins(0, 7, 0, 7);
         column->addWidget(shown);
     }

@@ -6,6 +6,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
 #include "ui/skills/RiskTag.h"
+#include "ui/skills/SkillLabel.h"
 #include "ui/skills/Spinner.h"
 #include "ui/skills/models/InstallText.h"
 #include "ui/skills/models/SkillInstallModel.h"
@@ -31,13 +32,6 @@ QFont weighted(Theme::TextStyle style, QFont::Weight weight)
     return font;
 }
 
-InkLabel *plainLabel(const QFont &font, DynamicColor color, QWidget *parent)
-{
-    auto *label = new InkLabel(QString(), font, color, std::nullopt, parent);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    return label;
-}
-
 // A symbol and a text in one colour: the outcome of a run.
 QWidget *outcomeRow(const QString &symbol, DynamicColor color, InkLabel **text, QWidget *parent)
 {
@@ -48,7 +42,7 @@ QWidget *outcomeRow(const QString &symbol, DynamicColor color, InkLabel **text, 
     line->setSpacing(6);
     line->addWidget(new SymbolView(symbol, QFontMetrics(font).height(), color, row), 0,
                     Qt::AlignTop);
-    *text = plainLabel(font, color, row);
+    *text = SkillLabel::make(QString(), font, color, row);
     line->addWidget(*text, 1);
     return row;
 }
@@ -82,9 +76,11 @@ SkillInstallSheet::SkillInstallSheet(std::shared_ptr<SkillInstallModel> model, Q
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
     column->addWidget(titleRow());
-    m_description = plainLabel(Theme::font(Theme::TextStyle::Body), Theme::secondary, this);
+    m_description =
+        SkillLabel::make(QString(), Theme::font(Theme::TextStyle::Body), Theme::secondary, this);
     column->addWidget(m_description);
-    m_loadError = plainLabel(Theme::font(Theme::TextStyle::Body), Theme::Platform::red, this);
+    m_loadError = SkillLabel::make(QString(), Theme::font(Theme::TextStyle::Body),
+                                   Theme::Platform::red, this);
     column->addWidget(m_loadError);
     column->addWidget(skillsArea());
     column->addWidget(toolsArea());
@@ -115,7 +111,7 @@ QWidget *SkillInstallSheet::titleRow()
     line->setSpacing(8);
     line->addWidget(new SymbolView(QStringLiteral("sparkles"), QFontMetrics(title).ascent(),
                                    Theme::pigment(Collection::Skills), row));
-    InkLabel *name = plainLabel(title, Theme::primary, row);
+    InkLabel *name = SkillLabel::make(QString(), title, Theme::primary, row);
     name->setWordWrap(false);
     name->setFullText(m_model->repo().owner + u'/' + m_model->repo().repo);
     line->addWidget(name, 1);
@@ -125,7 +121,7 @@ QWidget *SkillInstallSheet::titleRow()
     stars->setSpacing(4);
     stars->addWidget(new SymbolView(QStringLiteral("star"), QFontMetrics(secondary).ascent(),
                                     Theme::secondary, m_stars));
-    m_starCount = plainLabel(secondary, Theme::secondary, m_stars);
+    m_starCount = SkillLabel::make(QString(), secondary, Theme::secondary, m_stars);
     m_starCount->setWordWrap(false);
     m_starCount->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     stars->addWidget(m_starCount);
@@ -174,7 +170,8 @@ QWidget *SkillInstallSheet::toolsArea()
     m_toolsGrid->setHorizontalSpacing(12);
     m_toolsGrid->setVerticalSpacing(6);
     column->addLayout(m_toolsGrid);
-    m_noTools = plainLabel(Theme::font(Theme::TextStyle::Caption), Theme::secondary, m_toolsGroup);
+    m_noTools = SkillLabel::make(QString(), Theme::font(Theme::TextStyle::Caption),
+                                 Theme::secondary, m_toolsGroup);
     m_noTools->setFullText(tr("No AI coding tools found on this Mac. The skill will still be "
                               "saved to ~/.agents/skills."));
     column->addWidget(m_noTools);
@@ -214,7 +211,8 @@ QWidget *SkillInstallSheet::bottomRow()
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    InkLabel *note = plainLabel(Theme::font(Theme::TextStyle::Caption), Theme::secondary, row);
+    InkLabel *note =
+        SkillLabel::make(QString(), Theme::font(Theme::TextStyle::Caption), Theme::secondary, row);
     note->setRich(true);
     note->setFullText(withCode(tr("Same layout as `npx skills` — manage them with either.")));
     line->addWidget(note, 1);
@@ -276,7 +274,7 @@ void SkillInstallSheet::showSkills()
         line->addStretch();
         column->addLayout(line);
         if (entry.description) {
-            InkLabel *description = plainLabel(caption, Theme::secondary, item);
+            InkLabel *description = SkillLabel::make(QString(), caption, Theme::secondary, item);
             description->setLineLimit(2);
             description->setFullText(*entry.description);
             description->setContentsMargins(

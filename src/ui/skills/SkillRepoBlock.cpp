@@ -9,6 +9,7 @@
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Theme.h"
 #include "ui/skills/LinkButton.h"
+#include "ui/skills/SkillLabel.h"
 #include "ui/skills/SkillRepoCardText.h"
 
 #include <QEvent>
@@ -39,18 +40,10 @@ QWidget *symbolBeside(const QString &symbol, int side, DynamicColor color, const
     return holder;
 }
 
-InkLabel *label(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
-{
-    auto *shown = new InkLabel(QString(), font, color, std::nullopt, parent);
-    shown->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    shown->setFullText(text);
-    return shown;
-}
-
 // A figure of the statistics line, as wide as its text.
 InkLabel *figure(const QString &text, const QFont &font, QWidget *parent)
 {
-    InkLabel *shown = label(text, font, Theme::secondary, parent);
+    InkLabel *shown = SkillLabel::make(text, font, Theme::secondary, parent);
     shown->setWordWrap(false);
     shown->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     return shown;
@@ -197,9 +190,9 @@ void SkillRepoBlock::rebuild()
         if (const qsizetype risky = SkillRepoCardText::riskyCount(entries); risky > 0)
             column->addWidget(warning(risky, entries.size(), m_content));
         if (!m_compact) {
-            column->addWidget(label(tr("Skills in this repo"),
-                                    weighted(Theme::TextStyle::Subheadline, QFont::DemiBold),
-                                    Theme::secondary, m_content));
+            column->addWidget(SkillLabel::make(
+                tr("Skills in this repo"), weighted(Theme::TextStyle::Subheadline, QFont::DemiBold),
+                Theme::secondary, m_content));
             column->addWidget(skillList(entries, m_content));
         }
     }
@@ -240,8 +233,7 @@ QWidget *SkillRepoBlock::warning(qsizetype risky, qsizetype count, QWidget *pare
     row->setSpacing(10);
     row->addWidget(
         symbolBeside(QStringLiteral("terminal"), 15, Theme::Platform::orange, font, panel));
-    auto *text = new InkLabel(QString(), font, Theme::primary, std::nullopt, panel);
-    text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    InkLabel *text = SkillLabel::make(QString(), font, Theme::primary, panel);
     text->setRich(true);
     text->setFullText(SkillRepoCardText::riskWarning(risky, count));
     text->setAccessibleName(QTextDocumentFragment::fromHtml(text->fullText()).toPlainText());
@@ -270,10 +262,10 @@ QWidget *SkillRepoBlock::skillList(const QList<SkillRepoDetail::Skills::Entry> &
             symbolBeside(QStringLiteral("sparkle"), 12, Theme::Platform::purple, nameFont, row));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(label(entries[i].name, nameFont, Theme::primary, row));
+        texts->addWidget(SkillLabel::make(entries[i].name, nameFont, Theme::primary, row));
         if (entries[i].description) {
             InkLabel *description =
-                label(*entries[i].description, descriptionFont, Theme::secondary, row);
+                SkillLabel::make(*entries[i].description, descriptionFont, Theme::secondary, row);
             description->setLineLimit(2);
             texts->addWidget(description);
         }

@@ -11,6 +11,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/skills/GitHubAddress.h"
 #include "ui/skills/SkillImportSheet.h"
+#include "ui/skills/SkillLabel.h"
 #include "ui/skills/SkillListModel.h"
 #include "ui/skills/SkillRowDelegate.h"
 #include "ui/skills/Spinner.h"
@@ -89,14 +90,12 @@ QWidget *SkillsManagerView::header()
     titles->setSpacing(2);
     QFont titleFont = Theme::font(Theme::TextStyle::Title2);
     titleFont.setWeight(QFont::Bold);
-    auto *title = new InkLabel(QString(), titleFont, Theme::primary, std::nullopt, area);
-    title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    InkLabel *title = SkillLabel::make(QString(), titleFont, Theme::primary, area);
     title->setWordWrap(false);
     title->setFullText(tr("Skills"));
     titles->addWidget(title);
-    m_summary = new InkLabel(QString(), Theme::font(Theme::TextStyle::Callout), Theme::secondary,
-                             std::nullopt, area);
-    m_summary->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_summary =
+        SkillLabel::make(QString(), Theme::font(Theme::TextStyle::Callout), Theme::secondary, area);
     m_summary->setWordWrap(false);
     titles->addWidget(m_summary);
     row->addLayout(titles, 1);
@@ -164,9 +163,8 @@ QWidget *SkillsManagerView::footerArea()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new Hairline(0, m_footer));
-    m_footerText = new InkLabel(QString(), Theme::font(Theme::TextStyle::Callout), Theme::secondary,
-                                std::nullopt, m_footer);
-    m_footerText->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_footerText = SkillLabel::make(QString(), Theme::font(Theme::TextStyle::Callout),
+                                    Theme::secondary, m_footer);
     m_footerText->setContentsMargins(16, 10, 16, 10);
     column->addWidget(m_footerText);
     return m_footer;
