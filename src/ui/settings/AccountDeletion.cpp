@@ -19,6 +19,7 @@ void AccountDeletion::start()
         return;
     m_busy = true;
     m_error.clear();
+    m_accountGone = false;
     emit changed();
     run();
 }
@@ -26,15 +27,18 @@ void AccountDeletion::start()
 Task<void> AccountDeletion::run()
 {
     QString error;
+    bool accountGone = false;
     try {
         co_await m_delete();
     } catch (const LibraryNotErased &) {
         error = SettingsWords::libraryNotErased();
+        accountGone = true;
     } catch (const std::exception &) {
         // Every other failure leaves the account and the library as they were.
         error = SettingsWords::deletionFailed();
     }
     m_error = error;
+    m_accountGone = accountGone;
     m_busy = false;
     emit changed();
 }

@@ -25,6 +25,8 @@ public:
 
     bool isBusy() const { return m_busy; }
     const QString &error() const { return m_error; }
+    // The last deletion failed after the account was gone: only the library stayed.
+    bool accountGone() const { return m_accountGone; }
 
     // Ignored while a deletion runs.
     void start();
@@ -38,4 +40,5 @@ private:
     Delete m_delete;
     bool m_busy = false;
     QString m_error;
+    bool m_accountGone = false;
 };

@@ -48,7 +48,7 @@ void AccountTab::rebuild()
     }
     m_section->clearRows();
     m_signOut = m_delete = nullptr;
-    m_error = nullptr;
+    m_error = m_note = nullptr;
     m_signIn = nullptr;
     m_section->setHeader(tr("Sign in"));
     if (m_makeSignIn) {
@@ -57,12 +57,14 @@ void AccountTab::rebuild()
     }
     m_section->setFooter(tr("Sign in to see the same library on your Mac and iPhone. Everything "
                             "on this device comes with you."));
+    showDeletion();
 }
 
 void AccountTab::signedInRows()
 {
     m_section->clearRows();
     m_signIn = nullptr;
+    m_note = nullptr;
     m_section->setHeader(tr("Account"));
     const std::optional<QString> email =
         m_model.account() ? m_model.account()->email : std::nullopt;
@@ -106,12 +108,13 @@ void AccountTab::showDeletion()
         m_error->setText(m_deletion->error());
         m_error->setVisible(!m_deletion->error().isEmpty());
     }
-    // A deletion that failed after the account went shows its message where the form is.
-    if (!m_showsSignedIn && !m_deletion->error().isEmpty()) {
-        auto *note = new FormText(m_deletion->error(), Theme::font(Theme::TextStyle::Callout),
-                                  Theme::Platform::red);
-        note->setWordWrap(true);
-        m_section->addRow(note);
+    // A deletion that failed after the account went shows its message where the form is,
+    // however often the layout is made again.
+    if (!m_showsSignedIn && m_deletion->accountGone() && !m_note) {
+        m_note = new FormText(m_deletion->error(), Theme::font(Theme::TextStyle::Callout),
+                              Theme::Platform::red);
+        m_note->setWordWrap(true);
+        m_section->addRow(m_note);
     }
 }
 

@@ -45,6 +45,7 @@ private:
     QPushButton *m_signOut = nullptr;
     QPushButton *m_delete = nullptr;
     FormText *m_error = nullptr;
+    FormText *m_note = nullptr;
     QWidget *m_signIn = nullptr;
     bool m_showsSignedIn = false;
     bool m_built = false;

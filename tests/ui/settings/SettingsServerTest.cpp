@@ -103,6 +103,12 @@ TEST_F(SettingsServerTest, AnAccountDeletedWhoseLibraryStaysSaysSoWhereTheFormIs
     EXPECT_EQ(model().account(), std::nullopt);
     EXPECT_TRUE(shownTexts(*tab).contains(message));
     EXPECT_EQ(library.store->exportable().size(), 1);
+
+    // A late report of the old account from the engine makes the layout twice more.
+    model().setAccount(AccountInfo{.email = address, .anonymous = false});
+    model().setAccount(std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownTexts(*tab).count(message), 1);
 }
 
 TEST_F(SettingsServerTest, TheLibraryTabListsTheServersFilingRulesAndRemovesOne)
