@@ -10,15 +10,17 @@ InstallRequests::InstallRequests(ServerAccess server, QObject *parent)
 
 void InstallRequests::resolve(const InstallRequest &request, bool install)
 {
+    // Callers pick the request out of the list that is replaced below.
+    const InstallRequest resolved = request;
     QList<InstallRequest> remaining = m_requests;
-    remaining.removeIf([&](const InstallRequest &other) { return other.id == request.id; });
+    remaining.removeIf([&](const InstallRequest &other) { return other.id == resolved.id; });
     setRequests(remaining);
     if (install) {
-        setTarget(SkillRepoRef{request.owner, request.repo});
-        setTargetRequest(request.id);
+        setTarget(SkillRepoRef{resolved.owner, resolved.repo});
+        setTargetRequest(resolved.id);
         return;
     }
-    answer(request.id, false);
+    answer(resolved.id, false);
 }
 
 void InstallRequests::sheetClosed(bool finished)

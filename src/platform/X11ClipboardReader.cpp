@@ -197,8 +197,10 @@ std::optional<ClipboardSnapshot> X11ClipboardReader::readNow(const Clipboard::Fo
     std::vector<Transfer> content;
     if (offer[1].data) {
         QList<xcb_atom_t> targets(offer[1].data->size() / qsizetype(sizeof(xcb_atom_t)));
-        std::memcpy(targets.data(), offer[1].data->constData(),
-                    targets.size() * sizeof(xcb_atom_t));
+        // An owner may offer no targets at all; memcpy may not be given a null pointer.
+        if (!targets.isEmpty())
+            std::memcpy(targets.data(), offer[1].data->constData(),
+                        targets.size() * sizeof(xcb_atom_t));
         QHash<QString, xcb_atom_t> targetOf;
         snapshot.formats = formatsOf(targets, targetOf);
         for (const QString &format : choose(snapshot.formats)) {

@@ -9,7 +9,9 @@ namespace {
 QList<xcb_atom_t> atoms(const QByteArray &bytes)
 {
     QList<xcb_atom_t> list(bytes.size() / qsizetype(sizeof(xcb_atom_t)));
-    std::memcpy(list.data(), bytes.constData(), list.size() * sizeof(xcb_atom_t));
+    // An empty list has no storage, and memcpy may not be given a null pointer.
+    if (!list.isEmpty())
+        std::memcpy(list.data(), bytes.constData(), list.size() * sizeof(xcb_atom_t));
     return list;
 }
 

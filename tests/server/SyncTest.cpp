@@ -1,4 +1,6 @@
+#include "RawConnection.h"
 #include "ServerFixture.h"
+#include "common/TestBuild.h"
 
 namespace {
 
@@ -305,13 +307,21 @@ TEST_F(SyncTest, EndsAPageOfLargeClipsBeforeEightMegabytes)
     EXPECT_GT(pages, 10);
 }
 
+// The answer is read while the body is still on its way: a client that sends the whole body
+// first races the server's bounded wait for the rest of it.
 TEST_F(SyncTest, AnswersPayloadTooLargeAboveTheCap)
 {
-    QByteArray body = R"({"clips":[{"text":")";
-    body += QByteArray(64 * 1024 * 1024, 'a');
-    body += R"("}]})";
+    constexpr qsizetype pushCap = 64 * 1024 * 1024;
+    RawConnection connection(server->port());
+    ASSERT_TRUE(connection.isOpen());
 
-    EXPECT_EQ(http->post("/api/sync/push", body, anonymousToken()).status, 413);
+    connection.send(
+        "POST /api/sync/push HTTP/1.1\r\nAuthorization: Bearer " + anonymousToken().toUtf8() +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(pushCap + 1) +
+        "\r\n\r\n" + R"({"clips":[{"text":")" + QByteArray(1024 * 1024, 'a'));
+
+    ASSERT_TRUE(connection.readHead(TestBuild::scaledMs(5000)));
+    EXPECT_EQ(connection.status(), 413) << connection.received().left(200).data();
 }
 
 class PagedSyncTest : public ServerTest

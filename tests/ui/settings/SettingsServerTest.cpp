@@ -101,7 +101,8 @@ TEST_F(SettingsServerTest, AnAccountDeletedWhoseLibraryStaysSaysSoWhereTheFormIs
         u"Your account was deleted, but the library on this device could not be erased."_s;
     EXPECT_EQ(tab->deletion().error(), message);
     EXPECT_EQ(model().account(), std::nullopt);
-    EXPECT_TRUE(shownTexts(*tab).contains(message));
+    // A row added to a shown section is shown by a queued call.
+    EXPECT_TRUE(eventually([&] { return shownTexts(*tab).contains(message); }));
     EXPECT_EQ(library.store->exportable().size(), 1);
 
     // A late report of the old account from the engine makes the layout twice more.
