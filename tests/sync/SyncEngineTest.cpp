@@ -1,4 +1,5 @@
 #include "SyncTestSupport.h"
+#include "common/TestBuild.h"
 
 #include <QImage>
 #include <QTcpServer>
@@ -46,7 +47,11 @@ protected:
 class FilingSync : public SyncEngineTest
 {
 protected:
-    QStringList serverArguments() const override { return {u"--filer-delay"_s, u"1500"_s}; }
+    // Long enough for both libraries to sync before the server files the clip.
+    QStringList serverArguments() const override
+    {
+        return {u"--filer-delay"_s, QString::number(TestBuild::scaledMs(1500))};
+    }
 };
 
 TEST_F(FilingSync, ClipArrivesInTheOtherLibraryFiledByTheServer)
