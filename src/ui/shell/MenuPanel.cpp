@@ -111,7 +111,8 @@ void MenuPanel::rebuild(QWidget *&section, QWidget *(MenuPanel::*make)())
 {
     QWidget *fresh = (this->*make)();
     if (section) {
-        m_layout->replaceWidget(section, fresh);
+        // The layout hands back the old section's item; it is ours to free.
+        delete m_layout->replaceWidget(section, fresh);
         section->deleteLater();
     } else {
         m_layout->addWidget(fresh);
