@@ -68,6 +68,7 @@ SkillsManagerView::SkillsManagerView(std::shared_ptr<SkillsManagerModel> model, 
                     m_model->reload();
             });
     showAll();
+    showWorking();
     showFooter();
 }
 

@@ -23,8 +23,13 @@ SkillsWindow::SkillsWindow(LibraryModel &library, std::function<SkillEnvironment
 void SkillsWindow::showEvent(QShowEvent *event)
 {
     if (!m_view) {
-        m_view = new SkillsManagerView(
-            std::make_shared<SkillsManagerModel>(m_library, m_environment()), m_services, this);
+        // An update that outlived the last opening keeps its model: this opening shows it
+        // running and reports its end.
+        std::shared_ptr<SkillsManagerModel> model = m_model.lock();
+        if (!model)
+            model = std::make_shared<SkillsManagerModel>(m_library, m_environment());
+        m_model = model;
+        m_view = new SkillsManagerView(std::move(model), m_services, this);
         layout()->addWidget(m_view);
     }
     QWidget::showEvent(event);

@@ -7,11 +7,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class LibraryModel;
 
 // The window "skills": its content and model are made each time it shows and end when it
-// closes, so every opening starts from the disk with no old message.
+// closes, so every opening starts from the disk with no old message; only a model kept
+// alive by an update still running is shown again.
 class SkillsWindow : public QWidget
 {
     Q_OBJECT
@@ -36,4 +38,5 @@ private:
     std::function<SkillEnvironment()> m_environment;
     SkillsManagerView::Services m_services;
     QPointer<SkillsManagerView> m_view;
+    std::weak_ptr<SkillsManagerModel> m_model;
 };

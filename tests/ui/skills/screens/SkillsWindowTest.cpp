@@ -52,6 +52,43 @@ protected:
         return shown;
     }
 
+    // A window over the real server whose archives come from the given server.
+    std::unique_ptr<SkillsWindow> windowWithArchivesFrom(const TarballServer &archives)
+    {
+        auto shown = std::make_unique<SkillsWindow>(
+            library(),
+            [this, base = archives.base()] {
+                SkillEnvironment held = environment(serverBase());
+                held.archiveBase = base;
+                return held;
+            },
+            SkillsManagerView::Services{*m_settings, m_opener, std::make_shared<SystemClock>()});
+        shown->show();
+        EXPECT_TRUE(eventually([&] { return shown->view()->model().loaded(); }));
+        return shown;
+    }
+
+    // One skill with an update whose archive stalls until the returned server goes.
+    std::unique_ptr<TarballServer> stalledUpdate()
+    {
+        detect({".claude"});
+        install("v1", {{"pdf", "h1"}});
+        startServer(catalogue("v2", {{"pdf", "h2"}}));
+        auto slow = std::make_unique<TarballServer>();
+        slow->serve(("/" + owner + "/" + repo + "/tar.gz/v2").toUtf8(),
+                    {.body = QByteArray(200'000, 'x'), .stall = true});
+        library(serverBase()).setSkillUpdates({SkillUpdate{"pdf", owner, repo, "skills/pdf"}});
+        return slow;
+    }
+
+    static void clickUpdate(SkillsManagerView &view, const QString &name)
+    {
+        const QModelIndex row = view.rows()->index(view.rows()->rowOf(name));
+        const SkillRowDelegate::Geometry parts =
+            view.delegate()->geometry(view.list()->visualRect(row), row);
+        QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, parts.status.center());
+    }
+
     static QStringList names(const SkillsManagerView &view)
     {
         QStringList shown;
@@ -104,28 +141,10 @@ TEST_F(SkillsWindowTest, SkillsWithAnUpdateComeFirstWithTheirBadgeAndButton)
 
 TEST_F(SkillsWindowTest, AnUpdateShowsSpinnersForItsRepositoryAndHoldsUpdateAll)
 {
-    detect({".claude"});
-    install("v1", {{"pdf", "h1"}});
-    startServer(catalogue("v2", {{"pdf", "h2"}}));
-    auto slow = std::make_unique<TarballServer>();
-    slow->serve(("/" + owner + "/" + repo + "/tar.gz/v2").toUtf8(),
-                {.body = QByteArray(200'000, 'x'), .stall = true});
-    library(serverBase()).setSkillUpdates({SkillUpdate{"pdf", owner, repo, "skills/pdf"}});
-    auto shown = std::make_unique<SkillsWindow>(
-        library(),
-        [this, base = slow->base()] {
-            SkillEnvironment held = environment(serverBase());
-            held.archiveBase = base;
-            return held;
-        },
-        SkillsManagerView::Services{*m_settings, m_opener, std::make_shared<SystemClock>()});
-    shown->show();
-    ASSERT_TRUE(eventually([&] { return shown->view()->model().loaded(); }));
+    std::unique_ptr<TarballServer> slow = stalledUpdate();
+    std::unique_ptr<SkillsWindow> shown = windowWithArchivesFrom(*slow);
     SkillsManagerView &view = *shown->view();
-    const QModelIndex pdf = view.rows()->index(0);
-    const SkillRowDelegate::Geometry parts =
-        view.delegate()->geometry(view.list()->visualRect(pdf), pdf);
-    QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, parts.status.center());
+    clickUpdate(view, "pdf");
     ASSERT_TRUE(
         eventually([&] { return role(view, "pdf", SkillRowDelegate::WorkingRole).toBool(); }));
     EXPECT_FALSE(view.updateAllButton()->isEnabled());
@@ -133,6 +152,27 @@ TEST_F(SkillsWindowTest, AnUpdateShowsSpinnersForItsRepositoryAndHoldsUpdateAll)
     ASSERT_TRUE(
         eventually([&] { return view.model().working().isEmpty() && view.model().message(); }));
     EXPECT_TRUE(view.updateAllButton()->isEnabled() || !view.updateAllButton()->isVisible());
+    EXPECT_EQ(view.footer(),
+              QStringLiteral("Could not update pdf. Check your connection and try again."));
+}
+
+TEST_F(SkillsWindowTest, AWindowReopenedDuringAnUpdateShowsItRunningAndItsEnd)
+{
+    std::unique_ptr<TarballServer> slow = stalledUpdate();
+    std::unique_ptr<SkillsWindow> shown = windowWithArchivesFrom(*slow);
+    clickUpdate(*shown->view(), "pdf");
+    ASSERT_TRUE(eventually([&] { return !slow->requested().isEmpty(); }));
+    shown->close();
+    ASSERT_EQ(shown->view(), nullptr);
+
+    shown->show();
+    ASSERT_TRUE(eventually([&] { return shown->view() && shown->view()->model().loaded(); }));
+    SkillsManagerView &view = *shown->view();
+    EXPECT_TRUE(role(view, "pdf", SkillRowDelegate::WorkingRole).toBool());
+    EXPECT_FALSE(view.updateAllButton()->isEnabled()) << "the running update is not offered again";
+    slow.reset();
+    ASSERT_TRUE(
+        eventually([&] { return view.model().working().isEmpty() && view.model().message(); }));
     EXPECT_EQ(view.footer(),
               QStringLiteral("Could not update pdf. Check your connection and try again."));
 }
