@@ -38,7 +38,7 @@ void BM_OfferOnceAt500Skills(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const auto offer = SkillImporter::offerOnce(*fixture.store, fixture.settings);
+        const auto offer = SkillImporter::offerOnce(*fixture.store, fixture.settings).result();
         samples.push_back(double(timer.nsecsElapsed()) / 1e6);
         offered = offer ? offer->size() : 0;
     }

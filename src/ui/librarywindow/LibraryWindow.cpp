@@ -34,7 +34,7 @@ void LibraryWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_view)
         build();
-    if (!m_offerWait && m_sheets.importOffer)
+    if (!m_offerWait && !m_offerLookup && m_sheets.importOffer)
         m_offerWait = m_services.clock.after(offerDelay, [this] { offerImport(); });
     presentInstallSheet();
 }
@@ -57,6 +57,7 @@ void LibraryWindow::build()
 void LibraryWindow::tearDown()
 {
     m_offerWait.reset();
+    delete m_offerLookup;
     if (!m_view)
         return;
     // Later, not now: the close may come from inside the view.
@@ -69,10 +70,25 @@ void LibraryWindow::tearDown()
     view->deleteLater();
 }
 
+// The look-up reads the disk and the library, which a list being read may hold: the window
+// goes on meanwhile.
 void LibraryWindow::offerImport()
 {
     m_offerWait.reset();
-    QDialog *offer = m_sheets.importOffer(m_services.model.store(), this);
+    auto *lookup = new QFutureWatcher<SheetMaker>(this);
+    m_offerLookup = lookup;
+    connect(lookup, &QFutureWatcherBase::finished, this, [this, lookup] {
+        lookup->deleteLater();
+        m_offerLookup = nullptr;
+        if (lookup->future().resultCount() > 0)
+            presentImportOffer(lookup->result());
+    });
+    lookup->setFuture(m_sheets.importOffer(m_services.model.store()));
+}
+
+void LibraryWindow::presentImportOffer(const SheetMaker &make)
+{
+    QDialog *offer = make ? make(this) : nullptr;
     if (!offer)
         return;
     offer->setAttribute(Qt::WA_DeleteOnClose);

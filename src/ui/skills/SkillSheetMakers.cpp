@@ -10,11 +10,15 @@ namespace SkillSheetMakers {
 
 ImportOffer importOffer(LibraryModel &model, QSettings &settings)
 {
-    return [&model, &settings](LibraryStore &store, QWidget *parent) -> QDialog * {
-        std::optional<QList<SkillImport::Item>> items = SkillImporter::offerOnce(store, settings);
-        if (!items)
-            return nullptr;
-        return new SkillImportSheet(std::move(*items), model, settings, parent);
+    return [&model, &settings](LibraryStore &store) {
+        return SkillImporter::offerOnce(store, settings)
+            .then([&model, &settings](const std::optional<QList<SkillImport::Item>> &items) {
+                if (!items)
+                    return SheetMaker();
+                return SheetMaker([&model, &settings, items = *items](QWidget *parent) {
+                    return new SkillImportSheet(items, model, settings, parent);
+                });
+            });
     };
 }
 

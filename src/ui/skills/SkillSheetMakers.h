@@ -3,6 +3,8 @@
 #include "clips/SkillRepoRef.h"
 #include "ui/skills/models/SkillEnvironment.h"
 
+#include <QFuture>
+
 #include <functional>
 
 class LibraryModel;
@@ -12,14 +14,17 @@ class QSettings;
 class QWidget;
 
 // The library window's two skills sheets, as it asks for them: each call makes a new dialog
-// for the window to show, or null when there is nothing to show.
+// for the window to show, or null when there is nothing to show; the import offer makes the
+// maker of one once it has looked the skills up.
 namespace SkillSheetMakers {
 
-using ImportOffer = std::function<QDialog *(LibraryStore &store, QWidget *parent)>;
+// Makes a dialog on the main thread.
+using SheetMaker = std::function<QDialog *(QWidget *parent)>;
+using ImportOffer = std::function<QFuture<SheetMaker>(LibraryStore &store)>;
 using InstallSheet = std::function<QDialog *(const SkillRepoRef &repo, QWidget *parent)>;
 
-// The one-time import offer over the model and its settings: null once it was answered or
-// when every installed source is in the library.
+// The one-time import offer over the model and its settings, looked up on the thread pool:
+// no maker once it was answered or when every installed source is in the library.
 ImportOffer importOffer(LibraryModel &model, QSettings &settings);
 // A new install model and sheet for each repository, over an environment made anew for
 // each; null without a server, since targets come only with one.

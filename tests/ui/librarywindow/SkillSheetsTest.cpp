@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include <QDialog>
+#include <QPromise>
 
 using namespace std::chrono_literals;
 
@@ -12,10 +13,14 @@ public:
     LibraryWindow::SkillSheets fakeSheets()
     {
         return LibraryWindow::SkillSheets{
-            .importOffer = [this](LibraryStore &, QWidget *parent) -> QDialog * {
-                ++offersAsked;
-                return offerSomething ? new QDialog(parent) : nullptr;
-            },
+            .importOffer =
+                [this](LibraryStore &) {
+                    ++offersAsked;
+                    if (lookup)
+                        return lookup->future();
+                    return QtFuture::makeReadyFuture(offerSomething ? maker()
+                                                                    : LibraryWindow::SheetMaker());
+                },
             .installSheet =
                 [this](const SkillRepoRef &repo, QWidget *parent) {
                     sheetsMade.append(repo);
@@ -24,8 +29,19 @@ public:
         };
     }
 
+    LibraryWindow::SheetMaker maker()
+    {
+        return [this](QWidget *parent) {
+            ++offersMade;
+            return new QDialog(parent);
+        };
+    }
+
     int offersAsked = 0;
+    int offersMade = 0;
     bool offerSomething = true;
+    // A look-up that ends when the test says, rather than at once.
+    std::optional<QPromise<LibraryWindow::SheetMaker>> lookup;
     QList<SkillRepoRef> sheetsMade;
     QList<bool> closings;
     const SkillRepoRef repo{QStringLiteral("ada"), QStringLiteral("skills")};
@@ -38,7 +54,7 @@ TEST_F(SkillSheetsTest, TheImportOfferIsAskedOneAndAHalfSecondsAfterTheWindowSho
     EXPECT_EQ(offersAsked, 0);
     library.clock->advance(1ms);
     EXPECT_EQ(offersAsked, 1);
-    ASSERT_NE(window->importSheet(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->importSheet() != nullptr; }));
     EXPECT_EQ(window->importSheet()->windowModality(), Qt::WindowModal);
     window->importSheet()->reject();
     QTest::qWait(0);
@@ -53,6 +69,28 @@ TEST_F(SkillSheetsTest, AWindowClosedSoonerIsNeverOfferedAnything)
     window->close();
     library.clock->advance(1s);
     EXPECT_EQ(offersAsked, 0);
+}
+
+TEST_F(SkillSheetsTest, TheOfferShowsWhenItsLookUpEndsUnlessTheWindowClosedMeanwhile)
+{
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "open");
+        lookup.emplace();
+        lookup->start();
+        open(fakeSheets());
+        library.clock->advance(LibraryWindow::offerDelay);
+        EXPECT_TRUE(window->lookingUpOffer());
+        EXPECT_EQ(window->importSheet(), nullptr);
+        if (closed)
+            window->close();
+        lookup->addResult(maker());
+        lookup->finish();
+        QTest::qWait(0);
+        EXPECT_EQ(window->importSheet() != nullptr, !closed);
+        EXPECT_FALSE(window->lookingUpOffer());
+        window.reset();
+    }
+    EXPECT_EQ(offersMade, 1);
 }
 
 TEST_F(SkillSheetsTest, OneSheetPerTargetAndItsEndingResolvesTheRequest)

@@ -10,6 +10,7 @@
 #include "skills/SkillInstaller.h"
 #include "store/LibraryStore.h"
 #include "sync/SyncEngine.h"
+#include "ui/skills/models/EngineJob.h"
 #include "ui/skills/models/SkillSettings.h"
 
 #include <QDateTime>
@@ -58,14 +59,23 @@ QList<SkillImport::Item> pending(LibraryStore &store, const QList<InstalledSkill
     return items;
 }
 
-std::optional<QList<SkillImport::Item>> offerOnce(LibraryStore &store, const QSettings &settings)
+QFuture<std::optional<QList<SkillImport::Item>>> offerOnce(LibraryStore &store,
+                                                           const QSettings &settings)
 {
+    using Offer = std::optional<QList<SkillImport::Item>>;
     if (SkillSettings::importOffered(settings))
-        return std::nullopt;
-    QList<SkillImport::Item> items = pending(store);
-    if (items.isEmpty())
-        return std::nullopt;
-    return items;
+        return QtFuture::makeReadyFuture(Offer());
+    return EngineJob::compute<QList<SkillImport::Item>>(
+               [store = &store] { return pending(*store); })
+        .then([](const EngineJob::Outcome<QList<SkillImport::Item>> &listed) -> Offer {
+            if (!listed.value) {
+                qCWarning(Log::skills, "import offer not listed: %s", qUtf8Printable(listed.error));
+                return std::nullopt;
+            }
+            if (listed.value->isEmpty())
+                return std::nullopt;
+            return *listed.value;
+        });
 }
 
 int run(const QList<SkillImport::Item> &items, LibraryModel &model, QSettings &settings)

@@ -2,6 +2,7 @@
 
 #include "skills/SkillImport.h"
 
+#include <QFuture>
 #include <QList>
 #include <QString>
 
@@ -12,7 +13,7 @@ class LibraryStore;
 class QSettings;
 
 // The one-time offer to put the installed skills into the library, one clip per source.
-// Synchronous; nothing on disk is changed.
+// Synchronous but for the offer; nothing on disk is changed.
 namespace SkillImporter {
 
 // The source application of imported clips.
@@ -23,8 +24,11 @@ inline const QString sourceApp = QStringLiteral("quillmoor.skills-import");
 QList<SkillImport::Item> pending(LibraryStore &store);
 // The same, for skills already listed.
 QList<SkillImport::Item> pending(LibraryStore &store, const QList<InstalledSkill> &installed);
-// The pending items, or nothing once the offer was answered or when none are pending.
-std::optional<QList<SkillImport::Item>> offerOnce(LibraryStore &store, const QSettings &settings);
+// The pending items, or nothing once the offer was answered, when none are pending or when
+// they could not be listed. The answer is read at once; the items are listed on the thread
+// pool, as each look-up may wait behind another read of the library.
+QFuture<std::optional<QList<SkillImport::Item>>> offerOnce(LibraryStore &store,
+                                                           const QSettings &settings);
 // Stores one clip per item on the Skills shelf, marks the offer answered, refreshes the
 // model and wakes sync; the number of items stored.
 int run(const QList<SkillImport::Item> &items, LibraryModel &model, QSettings &settings);

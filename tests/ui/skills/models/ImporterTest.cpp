@@ -58,14 +58,14 @@ protected:
 
 TEST_F(Importer, NothingInstalledMakesNoOffer)
 {
-    EXPECT_EQ(SkillImporter::offerOnce(*m_store, *m_settings), std::nullopt);
+    EXPECT_EQ(SkillImporter::offerOnce(*m_store, *m_settings).result(), std::nullopt);
     EXPECT_FALSE(SkillSettings::importOffered(*m_settings));
 }
 
 TEST_F(Importer, OffersSourcesNotYetInTheLibraryAndAgainOnceTheirClipIsDeleted)
 {
     install("v1", {{"pdf", "1111"}, {"review", "2222"}});
-    const auto offer = SkillImporter::offerOnce(*m_store, *m_settings);
+    const auto offer = SkillImporter::offerOnce(*m_store, *m_settings).result();
     ASSERT_TRUE(offer);
     ASSERT_EQ(offer->size(), 1);
     EXPECT_EQ((*offer)[0].text, repoAddress);
@@ -74,7 +74,7 @@ TEST_F(Importer, OffersSourcesNotYetInTheLibraryAndAgainOnceTheirClipIsDeleted)
     library().ingest(
         CopyEvent{.text = "  " + repoAddress + "\n", .at = QDateTime::currentDateTimeUtc()});
     EXPECT_TRUE(SkillImporter::pending(*m_store).isEmpty());
-    EXPECT_EQ(SkillImporter::offerOnce(*m_store, *m_settings), std::nullopt);
+    EXPECT_EQ(SkillImporter::offerOnce(*m_store, *m_settings).result(), std::nullopt);
 
     const std::optional<Clip> clip = m_store->fetch(LibraryFilter{}).value(0);
     ASSERT_TRUE(clip);
@@ -86,7 +86,7 @@ TEST_F(Importer, AnAnsweredOfferIsNotMadeAgain)
 {
     install("v1", {{"pdf", "1111"}});
     SkillImporter::decline(*m_settings);
-    EXPECT_EQ(SkillImporter::offerOnce(*m_store, *m_settings), std::nullopt);
+    EXPECT_EQ(SkillImporter::offerOnce(*m_store, *m_settings).result(), std::nullopt);
     EXPECT_EQ(SkillImporter::pending(*m_store).size(), 1);
 }
 

@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
+
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -64,11 +67,19 @@ public:
         };
     }
 
+    // Waits for the offer the window asks for once shown long enough.
+    void awaitOffer()
+    {
+        library.clock->advance(LibraryWindow::offerDelay);
+        ASSERT_TRUE(window->lookingUpOffer());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->lookingUpOffer(); }, 10'000));
+    }
+
     void reopen()
     {
         window->close();
         open();
-        library.clock->advance(LibraryWindow::offerDelay);
+        awaitOffer();
     }
 
     // Nothing listens here: the sheet opens and reports that it could not load.
@@ -80,7 +91,7 @@ TEST_F(LibrarySheetsTest, TheImportIsOfferedUntilItIsAnswered)
 {
     installSkill();
     open(sheets(std::nullopt));
-    library.clock->advance(LibraryWindow::offerDelay);
+    awaitOffer();
     auto *offer = qobject_cast<SkillImportSheet *>(window->importSheet());
     ASSERT_NE(offer, nullptr);
     ASSERT_EQ(offer->items().size(), 1);
@@ -102,9 +113,34 @@ TEST_F(LibrarySheetsTest, TheImportIsOfferedUntilItIsAnswered)
 TEST_F(LibrarySheetsTest, NothingInstalledOffersNothing)
 {
     open(sheets(std::nullopt));
-    library.clock->advance(LibraryWindow::offerDelay);
+    awaitOffer();
     EXPECT_EQ(window->importSheet(), nullptr);
     EXPECT_FALSE(SkillSettings::importOffered(library.settings));
+}
+
+// The offer looks the library up off the main thread: the window goes on while another
+// reader holds the library, and the offer shows once it lets go.
+TEST_F(LibrarySheetsTest, TheOfferWaitsForABusyLibraryWithoutHoldingTheWindow)
+{
+    installSkill();
+    const Clip clip = add(QStringLiteral("held"));
+    open(sheets(std::nullopt));
+    QSemaphore holding;
+    QSemaphore letGo;
+    std::thread reader([&] {
+        library.store->update(clip.id, [&](Clip &) {
+            holding.release();
+            // Lets go by itself when the window waited for it, so that the test ends.
+            letGo.tryAcquire(1, 10'000);
+        });
+    });
+    holding.acquire();
+    library.clock->advance(LibraryWindow::offerDelay);
+    EXPECT_TRUE(window->lookingUpOffer());
+    EXPECT_EQ(window->importSheet(), nullptr);
+    letGo.release();
+    reader.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->importSheet() != nullptr; }, 10'000));
 }
 
 TEST_F(LibrarySheetsTest, ATargetOpensTheInstallSheetForItsRepository)
