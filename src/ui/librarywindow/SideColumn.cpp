@@ -119,22 +119,20 @@ void SideColumn::showPulled(const Clip &clip)
         layout->setContentsMargins(22, 22, 22, 22);
         layout->addWidget(m_inspector);
         layout->addStretch();
-        QScrollArea *scroll = scrollAround(content, m_pulled);
-        if (clip.sensitive) {
-            // The card's back shows under the secret's inspector, fixed while it scrolls.
-            auto *back = new QWidget(m_pulled);
-            auto *stack = new QGridLayout(back);
-            stack->setContentsMargins(0, 0, 0, 0);
-            stack->addWidget(new FaceDownPattern(back), 0, 0);
-            stack->addWidget(scroll, 0, 0);
-            m_pulled->setContent(back);
-        } else {
-            m_pulled->setContent(scroll);
-        }
+        // The card's back shows under a secret's inspector, fixed while it scrolls.
+        auto *back = new QWidget(m_pulled);
+        auto *stack = new QGridLayout(back);
+        stack->setContentsMargins(0, 0, 0, 0);
+        m_pattern = new FaceDownPattern(back);
+        stack->addWidget(m_pattern, 0, 0);
+        stack->addWidget(scrollAround(content, back), 0, 0);
+        m_pulled->setContent(back);
         m_pulled->show();
         m_pulledId = clip.id;
         enter();
     }
+    // A clip found secret after it was pulled, as a picture whose text was read, turns over.
+    m_pattern->setVisible(clip.sensitive.has_value());
     m_pulled->setTab(CardTab::of(clip));
     m_pulled->setFace(clip.sensitive ? CardFace::FaceDown : CardFace::Paper);
     ClipInspector::Options options;
@@ -177,6 +175,7 @@ void SideColumn::dropPulled()
     }
     m_pulled = nullptr;
     m_inspector = nullptr;
+    m_pattern = nullptr;
     m_pulledId.reset();
     m_rise->jumpTo(0);
 }

@@ -16,6 +16,7 @@
 class BreathingTicker;
 class ClipActionRunner;
 class CopiedCapsule;
+class FaceDownPattern;
 class LibraryViewState;
 class SpringMotion;
 
@@ -69,6 +70,7 @@ private:
     std::optional<QUuid> m_pulledId;
     QPointer<IndexCard> m_pulled;
     QPointer<ClipInspector> m_inspector;
+    QPointer<FaceDownPattern> m_pattern;
     QPointer<QScrollArea> m_todayScroll;
     QPointer<TodayCard> m_today;
     CopiedCapsule *m_capsule;

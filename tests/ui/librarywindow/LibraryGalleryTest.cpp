@@ -158,7 +158,9 @@ TEST_P(LibraryGallery, ASecretPulled)
     state().setSelected(find(QStringLiteral("sk-live-4f9a8b7c6d5e4f3a2b1c")).id);
     save(QStringLiteral("secret-pulled"));
     EXPECT_EQ(view().side()->pulledCard()->face(), CardFace::FaceDown);
-    EXPECT_NE(view().side()->pulledCard()->findChild<FaceDownPattern *>(), nullptr)
+    const auto *pattern = view().side()->pulledCard()->findChild<FaceDownPattern *>();
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_TRUE(pattern->isVisibleTo(view().side()->pulledCard()))
         << "the card's back shows under the inspector";
 }
 

@@ -5,6 +5,7 @@
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/DividerTabs.h"
 #include "ui/kit/EmptySlot.h"
+#include "ui/kit/FaceDownPattern.h"
 #include "ui/kit/IndexCard.h"
 #include "ui/librarywindow/CopiedCapsule.h"
 #include "ui/librarywindow/SearchChip.h"
@@ -377,6 +378,31 @@ TEST_F(LibraryWindowTest, ASecretCardIsNeverDraggedOut)
     QApplication::sendEvent(grid().viewport(), &move);
     QTest::mouseRelease(grid().viewport(), Qt::LeftButton, {}, centreOf(secret) + QPoint(40, 40));
     EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+}
+
+TEST_F(LibraryWindowTest, APulledClipFoundSecretTurnsFaceDownOverItsPatternAndBack)
+{
+    const Clip clip = add(QStringLiteral("a picture's words"));
+    open();
+    state().setSelected(clip.id);
+    IndexCard *card = view().side()->pulledCard();
+    ASSERT_NE(card, nullptr);
+    auto *pattern = card->findChild<FaceDownPattern *>();
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_FALSE(pattern->isVisibleTo(card));
+
+    struct Step
+    {
+        std::optional<SensitiveReason> sensitive;
+        CardFace face;
+    } steps[] = {{SensitiveReason::PasswordLike, CardFace::FaceDown},
+                 {std::nullopt, CardFace::Paper}};
+    for (const Step &step : steps) {
+        library.store->update(clip.id, [&](Clip &stored) { stored.sensitive = step.sensitive; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return card->face() == step.face; }));
+        EXPECT_EQ(view().side()->pulledCard(), card) << "the same clip, turned in place";
+        EXPECT_EQ(pattern->isVisibleTo(card), step.sensitive.has_value());
+    }
 }
 
 TEST_F(LibraryWindowTest, AShowingAfterACloseStartsOverOnAllClips)
