@@ -168,7 +168,8 @@ void InkLabel::changeEvent(QEvent *event)
         if (m_run)
             refit();
     }
-    if (event->type() == QEvent::FontChange) {
+    // The fits count the margins in: margins set after a first measure measure anew.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ContentsRectChange) {
         m_fits.clear();
         // A hidden label fits itself when it is shown and sized.
         if (isVisible())
