@@ -16,6 +16,8 @@ void LibraryFile::configure(Connection &db)
     db.execute(QStringLiteral("PRAGMA secure_delete = ON"));
     // Pages are read into a cache of the connection's own rather than through a memory map:
     // with a map, another program cutting the file short, or a failing disk, would stop the
-    // application with a bus error instead of failing one read.
+    // application with a bus error instead of failing one read. Said outright, as SQLite
+    // builds differ in whether they map by default.
+    db.execute(QStringLiteral("PRAGMA mmap_size = 0"));
     db.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(pageCacheKiB));
 }
