@@ -34,13 +34,17 @@ SymbolTint::SymbolTint(QWidget *target, const QString &symbol, int side, Dynamic
 
 bool SymbolTint::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_target && event->type() == QEvent::PaletteChange)
+    // Qt 6.4 tells a widget of no change of its pixel ratio (another screen, another scale),
+    // so the ratio is compared before each paint.
+    if (watched == m_target &&
+        (event->type() == QEvent::PaletteChange ||
+         (event->type() == QEvent::Paint && m_target->devicePixelRatioF() != m_ratio)))
         draw();
     return QObject::eventFilter(watched, event);
 }
 
 void SymbolTint::draw()
 {
-    m_place(Symbols::pixmap(m_symbol, m_side, m_colour.resolve(m_target),
-                            m_target->devicePixelRatioF()));
+    m_ratio = m_target->devicePixelRatioF();
+    m_place(Symbols::pixmap(m_symbol, m_side, m_colour.resolve(m_target), m_ratio));
 }

@@ -12,7 +12,8 @@ class QLabel;
 class QWidget;
 
 // A symbol on a label or a button in a theme colour, drawn again whenever the widget's
-// palette changes, so that it follows a switch between light and dark.
+// palette changes, so that it follows a switch between light and dark, and when it is to be
+// painted at another pixel ratio than it was drawn for.
 class SymbolTint : public QObject
 {
     Q_OBJECT
@@ -34,5 +35,6 @@ private:
     QString m_symbol;
     int m_side;
     DynamicColor m_colour;
+    qreal m_ratio = 0;
     std::function<void(const QPixmap &)> m_place;
 };
