@@ -1,5 +1,6 @@
 #include "library/SearchModel.h"
 
+#include "clips/Log.h"
 #include "present/SourceName.h"
 #include "present/TextHelpers.h"
 #include "present/Vocabulary.h"
@@ -261,8 +262,9 @@ void SearchModel::loadFacets(LibraryStore &store)
     try {
         const LibraryStore::SearchFacets loaded = store.searchFacets(facetLimit);
         setFacets({.tags = loaded.tags, .sources = loaded.sources});
-    } catch (const DatabaseError &) {
+    } catch (const DatabaseError &error) {
         // The facets only feed suggestions: the last ones loaded still serve.
+        qCWarning(Log::store, "search facets not read: %s", error.what());
     }
 }
 
