@@ -34,7 +34,8 @@ void LibraryWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_view)
         build();
-    if (!m_offerWait && !m_offerLookup && m_sheets.importOffer)
+    // A show while the offer's sheet is still open (after a restore) must not open a second.
+    if (!m_offerWait && !m_offerLookup && !m_importSheet && m_sheets.importOffer)
         m_offerWait = m_services.clock.after(offerDelay, [this] { offerImport(); });
     presentInstallSheet();
 }

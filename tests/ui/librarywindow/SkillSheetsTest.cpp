@@ -93,6 +93,21 @@ TEST_F(SkillSheetsTest, TheOfferShowsWhenItsLookUpEndsUnlessTheWindowClosedMeanw
     EXPECT_EQ(offersMade, 1);
 }
 
+TEST_F(SkillSheetsTest, ShowingAgainWhileTheOfferIsOpenAsksNoSecondOffer)
+{
+    open(fakeSheets());
+    library.clock->advance(LibraryWindow::offerDelay);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->importSheet() != nullptr; }));
+    QDialog *const sheet = window->importSheet();
+    window->hide();
+    window->show();
+    library.clock->advance(LibraryWindow::offerDelay);
+    QTest::qWait(0);
+    EXPECT_EQ(offersAsked, 1);
+    EXPECT_EQ(offersMade, 1);
+    EXPECT_EQ(window->importSheet(), sheet);
+}
+
 TEST_F(SkillSheetsTest, OneSheetPerTargetAndItsEndingResolvesTheRequest)
 {
     model().onInstallSheetClosed = [this] { closings.append(model().installTarget().has_value()); };
