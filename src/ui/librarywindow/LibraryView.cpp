@@ -77,9 +77,12 @@ LibraryView::LibraryView(Services services, QWidget *window, QWidget *parent)
 
     connect(m_tabs, &DividerTabs::selectionChanged, m_state, &LibraryViewState::setScope);
     LibraryModel &model = m_services.model;
-    for (const auto signal :
-         {&LibraryModel::countsChanged, &LibraryModel::clipsChanged, &LibraryModel::filterChanged})
-        connect(&model, signal, this, &LibraryView::refreshTabs);
+    // While searching the tabs count the list's hits: they change when a filter's rows arrive,
+    // once per keystroke, never first from the rows of the word before.
+    StoreReader &reader = model.lists().reader();
+    connect(&model, &LibraryModel::countsChanged, this, &LibraryView::refreshTabs);
+    connect(&reader, &StoreReader::rowsRead, this, &LibraryView::refreshTabs);
+    connect(&reader, &StoreReader::readFailed, this, &LibraryView::refreshTabs);
     for (const auto signal : {&LibraryModel::clipsChanged, &LibraryModel::filterChanged})
         connect(&model, signal, this, &LibraryView::refreshSubtitle);
     for (const auto signal :

@@ -231,6 +231,30 @@ TEST_F(LibraryWindowTest, AKeystrokeKeepsTheCardsOnShowUntilItsRowsArrive)
     EXPECT_EQ(grid().accessibleCardIds(), QStringList{idOf(river)});
 }
 
+// The tabs change with the rows, as the cards do: the first key of a search does not count
+// the hits of the unsearched list, and no key builds the tabs twice.
+TEST_F(LibraryWindowTest, AKeystrokeChangesTheTabsOnceWhenItsRowsArrive)
+{
+    add(QStringLiteral("an idea"), [](Clip &clip) { clip.collection = Collection::Ideas; });
+    add(QStringLiteral("some code"), [](Clip &clip) { clip.collection = Collection::Code; });
+    open();
+    const QPointer<QWidget> code = view().tabs()->tab(LibraryScope::shelf(Collection::Code));
+    ASSERT_NE(code, nullptr);
+
+    QTest::keyClick(field(), Qt::Key_I);
+    EXPECT_EQ(view().tabs()->tab(LibraryScope::shelf(Collection::Code)), code)
+        << "the tabs stay as they were until the search's rows arrive";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(view().tabs()->tab(LibraryScope::shelf(Collection::Code)), nullptr);
+    const QPointer<QWidget> ideas = view().tabs()->tab(LibraryScope::shelf(Collection::Ideas));
+    ASSERT_NE(ideas, nullptr);
+
+    QTest::keyClick(field(), Qt::Key_D);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(view().tabs()->tab(LibraryScope::shelf(Collection::Ideas)), ideas)
+        << "the same hits build no new tabs";
+}
+
 TEST_F(LibraryWindowTest, SuggestionsBecomeChipsAndBackspaceTakesTheLastOneOff)
 {
     open();
