@@ -69,15 +69,17 @@ KeyPressReader KeyPressReader::ofApplication()
     const std::optional<X11Connection> x11 = X11Connection::ofApplication();
     if (!x11)
         return KeyPressReader([](const QKeyEvent &) { return std::optional<quint32>(); });
-    std::shared_ptr<xcb_key_symbols_t> symbols(xcb_key_symbols_alloc(x11->raw()),
-                                               &xcb_key_symbols_free);
-    return KeyPressReader([symbols](const QKeyEvent &event) -> std::optional<quint32> {
-        const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(
-            symbols.get(), static_cast<xcb_keycode_t>(event.nativeScanCode()), 0);
-        if (keysym == XCB_NO_SYMBOL)
-            return std::nullopt;
-        return keysym;
-    });
+    // The map is read afresh at each press: the user may have switched layouts since the last.
+    return KeyPressReader(
+        [connection = x11->raw()](const QKeyEvent &event) -> std::optional<quint32> {
+            const std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(
+                xcb_key_symbols_alloc(connection), &xcb_key_symbols_free);
+            const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(
+                symbols.get(), static_cast<xcb_keycode_t>(event.nativeScanCode()), 0);
+            if (keysym == XCB_NO_SYMBOL)
+                return std::nullopt;
+            return keysym;
+        });
 }
 
 KeyPressReader::Reading KeyPressReader::read(const QKeyEvent &event) const

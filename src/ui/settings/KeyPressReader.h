@@ -24,7 +24,8 @@ public:
     };
 
     explicit KeyPressReader(Keysym keysym);
-    // The X server's keyboard map of the running application; nothing off X11.
+    // The X server's keyboard map of the running application as it is at each press;
+    // nothing off X11.
     static KeyPressReader ofApplication();
 
     Reading read(const QKeyEvent &event) const;

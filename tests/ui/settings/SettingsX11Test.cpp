@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <X11/keysym.h>
 
 using namespace Qt::StringLiterals;
@@ -86,6 +88,66 @@ TEST_F(RecorderX11Test, ACombinationAnotherClientGrabbedIsRefusedAndTheOldOneSti
 
     keyboard.tap({XK_Super_L, XK_Shift_L, XK_v});
     EXPECT_TRUE(QTest::qWaitFor([&] { return toggles == 1; }, 10'000));
+}
+
+// Puts other key symbols on one key of the server's map, as a layout switch does, and
+// puts the old ones back at the end.
+class KeyRemap
+{
+public:
+    KeyRemap(const X11Connection &x11, xcb_keycode_t key, xcb_keysym_t keysym)
+        : m_x11(x11)
+        , m_key(key)
+    {
+        xcb_get_keyboard_mapping_reply_t *reply = xcb_get_keyboard_mapping_reply(
+            x11.raw(), xcb_get_keyboard_mapping(x11.raw(), key, 1), nullptr);
+        EXPECT_NE(reply, nullptr);
+        if (!reply)
+            return;
+        m_width = reply->keysyms_per_keycode;
+        const xcb_keysym_t *old = xcb_get_keyboard_mapping_keysyms(reply);
+        m_old.assign(old, old + m_width);
+        free(reply);
+        change(std::vector<xcb_keysym_t>(m_width, keysym));
+    }
+    ~KeyRemap()
+    {
+        if (!m_old.empty())
+            change(m_old);
+    }
+    KeyRemap(const KeyRemap &) = delete;
+    KeyRemap &operator=(const KeyRemap &) = delete;
+
+private:
+    void change(const std::vector<xcb_keysym_t> &keysyms)
+    {
+        xcb_generic_error_t *error = xcb_request_check(
+            m_x11.raw(),
+            xcb_change_keyboard_mapping_checked(m_x11.raw(), 1, m_key, m_width, keysyms.data()));
+        EXPECT_EQ(error, nullptr);
+        free(error);
+    }
+
+    const X11Connection &m_x11;
+    xcb_keycode_t m_key;
+    uint8_t m_width = 0;
+    std::vector<xcb_keysym_t> m_old;
+};
+
+TEST_F(RecorderX11Test, AKeyIsNamedFromTheKeyboardMapOfTheMomentItIsPressed)
+{
+    const xcb_keycode_t key = keyboard.connection().keycodeOf(XK_k);
+    const auto recordCtrlAltOnTheKey = [&] {
+        record();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, key, 0,
+                        0);
+        QApplication::sendEvent(tab->recorder()->mainButton(), &press);
+        return tab->recorder()->mainButton()->text();
+    };
+    EXPECT_EQ(recordCtrlAltOnTheKey(), u"Ctrl+Alt+K"_s);
+    const KeyRemap switched(keyboard.connection(), key, XK_q);
+    EXPECT_EQ(recordCtrlAltOnTheKey(), u"Ctrl+Alt+Q"_s);
+    EXPECT_EQ(settings.value(HotKeyCombo::defaultsKey).toString(), u"12:6144:Q"_s);
 }
 
 TEST(RunningApplicationsX11Test, HelperWindowsAreOfferedUnderOpenAppsAndOursAreNot)
