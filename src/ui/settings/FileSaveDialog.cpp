@@ -6,9 +6,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-FileSaveDialog::FileSaveDialog(QWidget *parent)
-    : m_parent(parent)
-{}
+void FileSaveDialog::setParentWidget(QWidget *parent)
+{
+    m_parent = parent;
+}
 
 FileSaveDialog::~FileSaveDialog()
 {

@@ -12,8 +12,11 @@ class QWidget;
 class FileSaveDialog final : public SaveDialog
 {
 public:
-    explicit FileSaveDialog(QWidget *parent = nullptr);
+    FileSaveDialog() = default;
     ~FileSaveDialog() override;
+
+    // The widget whose window the dialog opens modal to, set once that widget exists.
+    void setParentWidget(QWidget *parent);
 
     void save(const Document &document, std::function<void()> finished) override;
 
@@ -22,6 +25,6 @@ public:
     static QString write(const QString &path, const QByteArray &data);
 
 private:
-    QWidget *m_parent;
+    QWidget *m_parent = nullptr;
     QPointer<QFileDialog> m_dialog;
 };

@@ -92,6 +92,7 @@ QWidget *library(ShellContext &context)
 {
     auto *dialog = new FileSaveDialog;
     auto *tab = new LibraryTab(context.model, *dialog, context.kit.clock);
+    dialog->setParentWidget(tab);
     QObject::connect(tab, &QObject::destroyed, [dialog] { delete dialog; });
     return tab;
 }
