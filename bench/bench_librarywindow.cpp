@@ -1,3 +1,5 @@
+#include "BenchSupport.h"
+#include "LibraryFiles.h"
 #include "capture/CaptureController.h"
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"
@@ -5,11 +7,8 @@
 #include "fakes/FakeFileRevealer.h"
 #include "fakes/FakeUrlOpener.h"
 #include "library/LibraryModel.h"
-#include "platform/ApplicationIndex.h"
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
-#include "store/ClipTable.h"
-#include "store/LibraryMigrations.h"
 #include "store/LibraryStore.h"
 #include "ui/kit/KitContext.h"
 #include "ui/kit/KitImages.h"
@@ -20,7 +19,6 @@
 #include "ui/librarywindow/TokenSearchField.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -33,20 +31,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <map>
 #include <random>
 #include <time.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class NoApplications final : public ApplicationIndex
-{
-public:
-    std::optional<QString> applicationName(const QString &) const override { return {}; }
-    std::optional<QString> iconName(const QString &) const override { return {}; }
-};
 
 const QStringList vocabulary = {
     u"river"_s,  u"bridge"_s, u"meeting"_s, u"invoice"_s, u"deploy"_s, u"garden"_s,
@@ -116,28 +106,17 @@ QTemporaryDir &folder()
     return made;
 }
 
-// A library file of the given size, built once per run.
 QString libraryOf(int clipCount)
 {
-    static std::map<int, QString> built;
-    if (const auto found = built.find(clipCount); found != built.end())
-        return found->second;
-    const QString path = folder().filePath(u"library-%1.sqlite"_s.arg(clipCount));
-    const auto database = Database::openFile(path);
-    database->migrate(libraryMigrations());
-    std::mt19937 random(clipCount);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    database->write([&](Connection &db) {
-        for (int i = 0; i < clipCount; ++i)
-            ClipTable::insert(db, ClipRecord{libraryClip(random, i, now), false, std::nullopt});
+    static LibraryFiles files([](std::mt19937 &random, int index, int, const QDateTime &now) {
+        return libraryClip(random, index, now);
     });
-    built.emplace(clipCount, path);
-    return path;
+    return files.of(clipCount);
 }
 
 // Runs events until done holds, waking for each event: QTest::qWaitFor sleeps 10 ms between
-// its checks, which would be measured as well.
-bool waitFor(const std::function<bool()> &done)
+// its checks, and the shared waitFor spins, which the main thread's CPU time would count.
+bool waitWoken(const std::function<bool()> &done)
 {
     const QDeadlineTimer deadline(30'000);
     QTimer wake;
@@ -175,7 +154,7 @@ struct Bench
     // Runs events until the grid has painted a list that came after `after` paints.
     bool paintedAfter(int after, const std::function<bool()> &ready)
     {
-        return waitFor(
+        return waitWoken(
             [&] { return ready() && window && window->view()->grid()->paintCount() > after; });
     }
 
@@ -235,7 +214,7 @@ void BM_OpenToFirstGrid(benchmark::State &state)
             return bench.model.clips().size() == 200 &&
                    bench.model.filter().scope == LibraryFilter::Scope::recent();
         });
-        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        const double elapsed = millisecondsSince(timer);
         if (!painted)
             state.SkipWithError("the grid never painted");
         times.push_back(elapsed);
@@ -269,10 +248,10 @@ void BM_KeystrokeToGrid(benchmark::State &state)
     // "de" lists deploy, design and garden clips, "des" design alone: every key changes
     // the rows, and both lists fill from the newest clips.
     bench.window->view()->state().search().setText(u"de"_s);
-    waitFor([&] { return rowsFor == u"de"_s && grid->paintCount() > paintsAtRows; });
+    waitWoken([&] { return rowsFor == u"de"_s && grid->paintCount() > paintsAtRows; });
     // A search has no daily card: its column slides away first, painting the grid under it
     // on every frame, which is not a keystroke's work.
-    waitFor([&] { return !bench.window->view()->side()->isVisible(); });
+    waitWoken([&] { return !bench.window->view()->side()->isVisible(); });
     bool typed = false;
     for (auto _ : state) {
         const QString word = typed ? u"de"_s : u"des"_s;
@@ -285,13 +264,13 @@ void BM_KeystrokeToGrid(benchmark::State &state)
         const QMetaObject::Connection arrival =
             QObject::connect(&bench.model, &LibraryModel::clipsChanged, [&] {
                 if (listed == 0)
-                    listed = double(timer.nsecsElapsed()) / 1e6;
+                    listed = millisecondsSince(timer);
             });
         QTest::keyClick(field, typed ? Qt::Key_Backspace : Qt::Key_S);
         typed = !typed;
         const bool painted =
-            waitFor([&] { return rowsFor == word && grid->paintCount() > paintsAtRows; });
-        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+            waitWoken([&] { return rowsFor == word && grid->paintCount() > paintsAtRows; });
+        const double elapsed = millisecondsSince(timer);
         mainThread.push_back(threadCpuMilliseconds() - cpuBefore);
         QObject::disconnect(arrival);
         if (!painted)
@@ -325,7 +304,7 @@ void BM_ScrollFrame(benchmark::State &state)
         timer.start();
         bar->setValue(bar->value() + direction * 60);
         grid->viewport()->repaint();
-        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        const double elapsed = millisecondsSince(timer);
         times.push_back(elapsed);
         state.SetIterationTime(elapsed / 1e3);
     }
@@ -353,7 +332,7 @@ void BM_SearchListQuery(benchmark::State &state)
         const double cpuBefore = threadCpuMilliseconds();
         const QList<Clip> rows = bench.store->fetch(filter);
         cpu.push_back(threadCpuMilliseconds() - cpuBefore);
-        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        const double elapsed = millisecondsSince(timer);
         if (rows.size() != filter.limit)
             state.SkipWithError("the search did not fill the list");
         times.push_back(elapsed);
@@ -392,15 +371,9 @@ BENCHMARK(BM_ScrollFrame)
 // --pixel-ratio=2 draws everything at twice the pixels.
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_FONT_DPI", "96");
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--pixel-ratio=2") == 0)
             qputenv("QT_SCALE_FACTOR", "2");
     }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }
