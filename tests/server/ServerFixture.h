@@ -2,11 +2,11 @@
 
 #include "HttpProbe.h"
 #include "ServerProcess.h"
+#include "common/Eventually.h"
 #include "common/QtPrinters.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QUuid>
@@ -116,14 +116,6 @@ protected:
     }
 
     QJsonObject account(const QString &token) { return http->get("/api/account", token).json(); }
-
-    template<typename Condition> static bool eventually(Condition condition, int timeoutMs = 15000)
-    {
-        const QDeadlineTimer deadline(timeoutMs);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        return condition();
-    }
 
     std::unique_ptr<ServerProcess> server;
     std::unique_ptr<HttpProbe> http;

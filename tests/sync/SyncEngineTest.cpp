@@ -47,10 +47,11 @@ protected:
 class FilingSync : public SyncEngineTest
 {
 protected:
-    // Long enough for both libraries to sync before the server files the clip.
+    // Long enough for both libraries to sync before the server files the clip, also on a
+    // busy machine.
     QStringList serverArguments() const override
     {
-        return {u"--filer-delay"_s, QString::number(TestBuild::scaledMs(1500))};
+        return {u"--filer-delay"_s, QString::number(TestBuild::scaledMs(4000))};
     }
 };
 

@@ -4,6 +4,7 @@
 #include "api/FakeSecrets.h"
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"
+#include "common/Eventually.h"
 #include "common/QtPrinters.h"
 #include "fakes/ClockRunner.h"
 #include "fakes/ManualClock.h"
@@ -13,7 +14,6 @@
 #include "sync/Task.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -22,14 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-
-template<typename Condition> bool eventually(Condition condition, int timeoutMs = 20000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
 
 // Lets the event loop run until the future is done, then gives its outcome (or throws).
 template<typename T> T settled(QFuture<T> future)

@@ -2,6 +2,7 @@
 
 #include "api/APIClient.h"
 #include "api/FakeSecrets.h"
+#include "common/Eventually.h"
 #include "common/QtPrinters.h"
 #include "library/LibraryModel.h"
 #include "server/ServerProcess.h"
@@ -12,7 +13,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QMap>
 #include <QSettings>
@@ -24,14 +24,6 @@
 
 #include <memory>
 #include <optional>
-
-template<typename Condition> bool eventually(Condition condition, int timeoutMs = 20000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
 
 // Runs the event loop until the task has ended.
 template<typename T> void finish(const Task<T> &task)

@@ -1,6 +1,7 @@
 #include "ui/skills/SkillRepoBlock.h"
 
 #include "api/FakeSecrets.h"
+#include "common/Eventually.h"
 #include "common/QtPrinters.h"
 #include "server/ServerProcess.h"
 #include "ui/kit/InkLabel.h"
@@ -10,7 +11,6 @@
 #include "ui/skills/SkillRepoCardText.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,14 +22,6 @@
 #include <memory>
 
 namespace {
-
-template<typename Condition> bool eventually(Condition condition, int timeoutMs = 20000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
 
 // The texts a reader of the card sees, in order.
 QStringList shownTexts(const QWidget &card)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "common/TestBuild.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+// Runs the event loop until the condition holds or the limit, stretched for slower builds,
+// has passed; gives the condition's last answer.
+template<typename Condition> bool eventually(Condition condition, int timeoutMs = 20000)
+{
+    const QDeadlineTimer deadline(TestBuild::scaledMs(timeoutMs));
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
