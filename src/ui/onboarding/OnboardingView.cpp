@@ -106,6 +106,8 @@ OnboardingView::OnboardingView(WelcomeEnvironment environment, QWidget *parent)
     , m_slide(new QVariantAnimation(this))
 {
     setWindowTitle(tr("Welcome to Quillmoor"));
+    // Stock buttons and fields take the interface's face, not the desktop's.
+    setFont(Theme::font(Theme::TextStyle::Body));
     setFixedSize(fixedSize);
     setAttribute(Qt::WA_DeleteOnClose);
 

@@ -23,6 +23,8 @@ ReaderWindow::ReaderWindow(LibraryModel &model, const Clip &clip, ReaderEnvironm
     , m_reader(new ArticleReader(model, clip, std::move(environment), this))
 {
     setWindowTitle(QStringLiteral(" "));
+    // The tool bar's buttons take the interface's face, not the desktop's.
+    setFont(Theme::font(Theme::TextStyle::Body));
     setCentralWidget(m_reader);
     auto *tools = addToolBar(tr("Reader"));
     tools->setMovable(false);

@@ -26,6 +26,8 @@ SettingsWindow::SettingsWindow(QList<Tab> tabs, QWidget *parent)
     , m_stack(new QStackedWidget(this))
 {
     setFixedWidth(fixedWidth);
+    // Stock buttons and boxes take the interface's face, not the desktop's.
+    setFont(Theme::font(Theme::TextStyle::Body));
     auto *bar = new QWidget(this);
     bar->setFixedHeight(barHeight);
     auto *buttons = new QHBoxLayout(bar);

@@ -1,3 +1,4 @@
+#include "common/WidgetFaces.h"
 #include "library/LibraryTestSupport.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
@@ -64,6 +65,9 @@ TEST_P(ReaderGallery, DrawsAnArticle)
     QDir().mkpath(QStringLiteral(READER_PICTURES_DIR));
     EXPECT_TRUE(
         window.grab().save(QStringLiteral(READER_PICTURES_DIR "/article-%1.png").arg(name)));
+    const QStringList faces =
+        widgetsInAnotherFace(window, QFontInfo(Theme::font(Theme::TextStyle::Body)).family());
+    EXPECT_TRUE(faces.isEmpty()) << faces.join(QStringLiteral(", ")).toStdString();
     QApplication::setPalette(previous);
 }
 

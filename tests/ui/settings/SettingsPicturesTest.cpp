@@ -1,8 +1,10 @@
 #include "SettingsFixture.h"
 #include "common/QtPrinters.h"
+#include "common/WidgetFaces.h"
 #include "common/WidgetTexts.h"
 #include "fakes/FakeNotifications.h"
 #include "present/InterfaceWords.h"
+#include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
 #include "ui/settings/AccountTab.h"
 #include "ui/settings/LibraryTab.h"
@@ -93,6 +95,10 @@ protected:
         const QStringList foreign = foreignDesktopTexts(*window);
         EXPECT_TRUE(foreign.isEmpty())
             << name.toStdString() << ": " << foreign.join(u'\n').toStdString();
+        const QStringList faces =
+            widgetsInAnotherFace(*window, QFontInfo(Theme::font(Theme::TextStyle::Body)).family());
+        EXPECT_TRUE(faces.isEmpty())
+            << name.toStdString() << ": " << faces.join(QStringLiteral(", ")).toStdString();
     }
 
     QPalette startPalette = QApplication::palette();

@@ -1,7 +1,9 @@
 #include "../WelcomeFixture.h"
 #include "api/LocalResponder.h"
+#include "common/WidgetFaces.h"
 #include "present/InterfaceWords.h"
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
 #include "ui/onboarding/BrowserSignInButton.h"
 #include "ui/onboarding/OnboardingView.h"
@@ -49,6 +51,10 @@ protected:
         const QImage picture = view->grab().toImage();
         EXPECT_EQ(picture.size(), OnboardingView::fixedSize);
         EXPECT_TRUE(picture.save(picturesFolder() + u"/welcome-%1-%2.png"_s.arg(name, suffix)));
+        const QStringList faces =
+            widgetsInAnotherFace(*view, QFontInfo(Theme::font(Theme::TextStyle::Body)).family());
+        EXPECT_TRUE(faces.isEmpty())
+            << name.toStdString() << ": " << faces.join(QStringLiteral(", ")).toStdString();
     }
 
     LocalResponder server;
