@@ -8,6 +8,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 using Fact = InspectorFacts::Fact;
 
 namespace {
@@ -49,6 +51,11 @@ void FactsGrid::setFacts(const QList<Fact> &facts, const Clip &clip,
         label->setWordWrap(false);
         m_grid->addWidget(label, row, 0, Qt::AlignLeading | Qt::AlignTop);
         m_grid->addWidget(value(fact, clip, sourceBundle, saveTags), row, 1, Qt::AlignTop);
+        if (fact.type == Fact::Type::TopicsEditor) {
+            // Level with the middle of the chips' first line, which is taller than the label.
+            const int drop = (m_tags->lineHeight() - label->sizeHint().height()) / 2;
+            label->setContentsMargins(0, std::max(0, drop), 0, 0);
+        }
         keepsEditor = keepsEditor || fact.type == Fact::Type::TopicsEditor;
         ++row;
     }

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
+
 TagEditor::TagEditor(const QStringList &tags,
                      std::function<void(const std::optional<QStringList> &)> save, QWidget *parent)
     : QWidget(parent)
@@ -50,6 +52,14 @@ void TagEditor::remove(const QString &tag)
 int TagEditor::heightForWidth(int width) const
 {
     return m_flow->heightForWidth(width);
+}
+
+int TagEditor::lineHeight() const
+{
+    int height = 0;
+    for (int i = 0; i < m_flow->count(); ++i)
+        height = std::max(height, m_flow->itemAt(i)->sizeHint().height());
+    return height;
 }
 
 bool TagEditor::eventFilter(QObject *watched, QEvent *event)

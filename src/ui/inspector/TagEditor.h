@@ -30,6 +30,8 @@ public:
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // The height of one line of chips and the field, for a label beside the first.
+    int lineHeight() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

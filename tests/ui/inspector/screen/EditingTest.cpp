@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -95,6 +96,21 @@ TEST_F(Editing, TopicsAreAddedByKeysAndRemovedByTheirButton)
     ASSERT_NE(errands, chips.end());
     QTest::mouseClick((*errands)->findChild<QAbstractButton *>(), Qt::LeftButton);
     EXPECT_EQ(hosts.tags.last(), (QStringList{QStringLiteral("cats"), QStringLiteral("dogs")}));
+}
+
+TEST_F(Editing, TheTopicsLabelSitsLevelWithTheFirstLineOfChips)
+{
+    QCoreApplication::processEvents();
+    const QList<QLabel *> labels = inspector->findChildren<QLabel *>();
+    const auto topics = std::find_if(labels.begin(), labels.end(),
+                                     [](QLabel *label) { return label->text() == u"Topics"; });
+    ASSERT_NE(topics, labels.end());
+    auto *chip = inspector->findChild<TagChip *>();
+    ASSERT_TRUE(chip);
+    const auto middle = [this](QWidget *widget, QRect area) {
+        return widget->mapTo(inspector.get(), area.topLeft()).y() + area.height() / 2.0;
+    };
+    EXPECT_NEAR(middle(*topics, (*topics)->contentsRect()), middle(chip, chip->rect()), 1.0);
 }
 
 TEST_F(Editing, UnchangedNoteSavesNothingAndReturnSavesAChange)
