@@ -2,6 +2,7 @@
 
 #include "present/ClipDisplay.h"
 #include "ui/cards/ClipCardFace.h"
+#include "ui/cards/FaceFrame.h"
 #include "ui/cards/FacePicture.h"
 #include "ui/kit/Shapes.h"
 
@@ -14,8 +15,9 @@ namespace SkillRepoFace {
 
 namespace {
 
-constexpr qreal side = 12;
-constexpr qreal end = 10;
+// Under a picture the words sit as its caption; alone they keep the frame every face keeps.
+constexpr qreal captionSide = 12;
+constexpr qreal captionEnd = 10;
 constexpr qreal spacing = 3;
 constexpr qreal shelfBottom = 4;
 constexpr qreal minimumPicture = 50;
@@ -26,11 +28,21 @@ QString tr(const char *text)
     return QCoreApplication::translate("SkillRepoFace", text);
 }
 
+qreal side(const Record &record)
+{
+    return record.picture ? captionSide : FaceFrame::padding;
+}
+
+qreal end(const Record &record)
+{
+    return record.picture ? captionEnd : FaceFrame::padding;
+}
+
 qreal columnHeight(const Record &record, qreal width)
 {
-    const qreal inner = width - 2 * side;
-    return end + std::max(record.owner.height(inner), record.name.height(inner)) + spacing +
-           ShelfMeta::height(record.shelfLine) + shelfBottom + spacing + pillHeight + end;
+    const qreal inner = width - 2 * side(record);
+    return end(record) + std::max(record.owner.height(inner), record.name.height(inner)) + spacing +
+           ShelfMeta::height(record.shelfLine) + shelfBottom + spacing + pillHeight + end(record);
 }
 
 // Where the column of words starts: below the picture, which takes what the column leaves.
@@ -44,8 +56,8 @@ qreal columnTop(const Record &record, const QRectF &rect)
 
 qreal pillTop(const Record &record, const QRectF &rect)
 {
-    const qreal inner = rect.width() - 2 * side;
-    return columnTop(record, rect) + end +
+    const qreal inner = rect.width() - 2 * side(record);
+    return columnTop(record, rect) + end(record) +
            std::max(record.owner.height(inner), record.name.height(inner)) + spacing +
            ShelfMeta::height(record.shelfLine) + shelfBottom + spacing;
 }
@@ -97,9 +109,9 @@ void paint(QPainter &painter, const Record &record, const QRectF &rect, const Fa
         FacePicture::paint(painter, QRectF(rect.left(), rect.top(), rect.width(), top - rect.top()),
                            rect, record.picture, theme, Qt::AlignTop | Qt::AlignLeft);
     }
-    const qreal inner = rect.width() - 2 * side;
-    const qreal x = rect.left() + side;
-    qreal y = top + end;
+    const qreal inner = rect.width() - 2 * side(record);
+    const qreal x = rect.left() + side(record);
+    qreal y = top + end(record);
     paintName(painter, record, QPointF(x, y), inner, theme.appearance);
     y += std::max(record.owner.height(inner), record.name.height(inner)) + spacing;
     ShelfMeta::paint(painter, record.shelfLine, QPointF(x, y), inner, theme.appearance);

@@ -1,9 +1,13 @@
 #include "CardGallery.h"
+#include "ui/cards/FaceFrame.h"
 #include "ui/kit/Theme.h"
 
 #include <QEnterEvent>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +26,28 @@ Clip of(ClipKind kind, const QString &text, const std::function<void(Clip &)> &c
     if (change)
         change(clip);
     return clip;
+}
+
+// Where the words of a card's first lines first ink its paper, from its top-left corner; the
+// rounded corner and the shelf tab above the frame are left out.
+QPoint firstInk(const QImage &shot, const ClipCard *card, const QColor &paper)
+{
+    const auto inked = [&](int x, int y) {
+        const QColor colour = CardGallery::at(shot, card, QPointF(x, y));
+        return std::abs(colour.red() - paper.red()) + std::abs(colour.green() - paper.green()) +
+                   std::abs(colour.blue() - paper.blue()) >
+               90;
+    };
+    const int from = 6;
+    const int reach = 60;
+    QPoint found(reach, reach);
+    for (int y = from; y < reach; ++y)
+        for (int x = from; x < reach; ++x)
+            if (inked(x, y)) {
+                found.setX(std::min(found.x(), x));
+                found.setY(std::min(found.y(), y));
+            }
+    return found;
 }
 
 // Every card names its shelf, as in the library.
@@ -214,6 +240,13 @@ TEST_P(LinkMediaGallery, DrawsEveryLinkVariant)
                                 Theme::paper.resolve(GetParam()));
                       EXPECT_EQ(std::get<LinkFace::Record>(cards[7]->record()).variant,
                                 LinkFace::Variant::Plain);
+                      // Without a picture a skills card keeps the frame the other cards keep.
+                      const QColor paper = Theme::paper.resolve(GetParam());
+                      for (const int index : {1, 8}) {
+                          const QPoint ink = firstInk(shot, cards[index], paper);
+                          EXPECT_GE(ink.x(), FaceFrame::padding) << "card " << index;
+                          EXPECT_GE(ink.y(), FaceFrame::padding) << "card " << index;
+                      }
                   });
 }
 
