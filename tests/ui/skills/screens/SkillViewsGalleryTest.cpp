@@ -1,6 +1,8 @@
 #include "SkillScreenFixture.h"
 #include "clips/Clock.h"
+#include "common/WidgetTexts.h"
 #include "fakes/FakeUrlOpener.h"
+#include "present/InterfaceWords.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/ThemeAppearance.h"
 #include "ui/skills/SkillImportSheet.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTranslator>
 
 namespace {
 
@@ -24,6 +27,9 @@ protected:
     void SetUp() override
     {
         SkillScreens::SetUp();
+        // The application's Linux wording, as it shows on screen.
+        static QTranslator *const words = installInterfaceWords(*qApp);
+        ASSERT_TRUE(words);
         m_previous = QApplication::palette();
         QApplication::setPalette(ThemeAppearance::palette(GetParam()));
         QDir().mkpath(QStringLiteral(SKILLS_PICTURES_DIR));
@@ -43,6 +49,10 @@ protected:
             QCoreApplication::processEvents();
         EXPECT_TRUE(
             widget.grab().save(QStringLiteral(SKILLS_PICTURES_DIR "/%1-%2.png").arg(name, look)));
+        // What a user of this desktop reads: no other desktop's computer, phone or keys.
+        const QStringList foreign = foreignDesktopTexts(widget);
+        EXPECT_TRUE(foreign.isEmpty())
+            << name.toStdString() << ": " << foreign.join(u'\n').toStdString();
     }
 
     QJsonObject describedRepository() const
