@@ -167,6 +167,13 @@ CardText &CardText::withLineSpacing(qreal extra)
     return *this;
 }
 
+CardText &CardText::withMaxLines(int lines)
+{
+    maxLines = lines;
+    m_laid.reset();
+    return *this;
+}
+
 CardText &CardText::withRuns(QList<Run> colouredRuns)
 {
     runs = std::move(colouredRuns);

@@ -43,6 +43,7 @@ public:
     CardText &highlight(QStringView word);
     CardText &withLineSpacing(qreal extra);
     CardText &withRuns(QList<Run> runs);
+    CardText &withMaxLines(int lines);
 
     // The text as laid out: at most layoutLimit units.
     const QString &text() const { return m_text; }

@@ -123,6 +123,19 @@ void paintDocument(QPainter &painter, const Record &record, const QRectF &inner,
     record.host.paint(painter, QPointF(x, y + captionSpacing), width, appearance);
 }
 
+// A title taller than the room above the foot gives up lines, so that the last one shown
+// ends in an ellipsis instead of being cut through by the foot's edge.
+Record fitted(const Record &record, qreal width, qreal room)
+{
+    if (record.variant == Variant::Document)
+        return record;
+    Record shown = record;
+    while (shown.title.maxLines > 1 &&
+           shown.source.height(width) + titleTop + shown.title.height(width) > room)
+        shown.title.withMaxLines(shown.title.maxLines - 1);
+    return shown;
+}
+
 void paintColumn(QPainter &painter, const Record &record, const QRectF &inner,
                  Appearance appearance)
 {
@@ -218,7 +231,7 @@ void paint(QPainter &painter, const Record &record, const QRectF &rect, const Fa
     painter.save();
     painter.setClipRect(QRectF(inner.left(), inner.top(), inner.width(), std::max(0.0, above)),
                         Qt::IntersectClip);
-    paintColumn(painter, record, inner, theme.appearance);
+    paintColumn(painter, fitted(record, inner.width(), above), inner, theme.appearance);
     painter.restore();
     CardFoot::paint(painter, record.foot, inner, theme);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -163,6 +164,11 @@ protected:
                       c.collection = Collection::Skills;
                   }),
              [](ClipCard &card) { card.setOpenAction([] {}); }},
+            {u"reading, short card"_s,
+             link(u"https://en.wikipedia.org/wiki/Index_card"_s,
+                  [](Clip &c) { c.collection = Collection::Read; }),
+             {},
+             QSize(184, 114)},
         };
     }
 
@@ -247,6 +253,30 @@ TEST_P(LinkMediaGallery, DrawsEveryLinkVariant)
                           EXPECT_GE(ink.x(), FaceFrame::padding) << "card " << index;
                           EXPECT_GE(ink.y(), FaceFrame::padding) << "card " << index;
                       }
+                      // A title with room for one line ends it in an ellipsis: its last
+                      // ink is dots on the baseline, not a letter cut from its second line.
+                      const ClipCard *shortCard = cards[13];
+                      const auto &reading = std::get<LinkFace::Record>(shortCard->record());
+                      const qreal inner = FaceFrame::innerWidth(shortCard->width());
+                      const int top = int(FaceFrame::padding + reading.source.height(inner));
+                      const QFontMetricsF metrics(reading.title.font.font());
+                      const int baseline = top + int(std::ceil(metrics.height()));
+                      const auto inked = [&](int x, int y) {
+                          const QColor colour = CardGallery::at(shot, shortCard, QPointF(x, y));
+                          return std::abs(colour.red() - paper.red()) +
+                                     std::abs(colour.green() - paper.green()) +
+                                     std::abs(colour.blue() - paper.blue()) >
+                                 90;
+                      };
+                      int last = 0;
+                      for (int x = 0; x < shortCard->width() - 8; ++x)
+                          for (int y = top; y < baseline; ++y)
+                              if (inked(x, y))
+                                  last = x;
+                      const int upper = top + int(metrics.height() * 0.55);
+                      for (int x = last - 2; x <= last; ++x)
+                          for (int y = top; y < upper; ++y)
+                              EXPECT_FALSE(inked(x, y)) << "ink at " << x << "," << y;
                   });
 }
 
