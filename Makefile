@@ -38,9 +38,10 @@ install: deps
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
 
 # A test that misses a stretched time limit in this slower build gets one more run; a
-# sanitizer report fails every run it shows in.
+# sanitizer report fails every run it shows in. The benchmarks measure the plain build only,
+# so this tree leaves them out.
 sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUILLMOOR_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUILLMOOR_SANITIZE=ON -DQUILLMOOR_BENCHMARKS=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	$(SANITIZE_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) \
 		--repeat until-pass:2

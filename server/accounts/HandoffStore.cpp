@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr qint64 minuteMs = 60 * 1000;
+constexpr qint64 handoffMinuteMs = 60 * 1000;
 
 QString hashOf(const QString &secret)
 {
@@ -35,7 +35,7 @@ QString HandoffStore::start(const Started &started)
         db.execute(QStringLiteral("INSERT INTO handoff (idHash, provider, challenge, account, "
                                   "expiresAt) VALUES (?, ?, ?, ?, ?)"),
                    {hashOf(pageId), started.provider, started.challenge, nullable(started.account),
-                    now + pageLifetimeMinutes * minuteMs});
+                    now + pageLifetimeMinutes * handoffMinuteMs});
     });
     return pageId;
 }
@@ -67,7 +67,7 @@ QString HandoffStore::issueCode(const Started &started, const SignInIdentity &id
                                   "challenge, account, expiresAt) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                    {hashOf(code), identity.provider, identity.subject, nullable(identity.email),
                     started.challenge, nullable(started.account),
-                    now + codeLifetimeMinutes * minuteMs});
+                    now + codeLifetimeMinutes * handoffMinuteMs});
     });
     return code;
 }

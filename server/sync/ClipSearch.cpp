@@ -6,7 +6,7 @@ namespace {
 
 constexpr int maxWords = 16;
 
-QStringList wordsOf(const QString &query)
+QStringList queryWords(const QString &query)
 {
     QStringList words;
     QString word;
@@ -54,7 +54,7 @@ QList<ClipSearch::Hit> ClipSearch::search(const QString &account, const QString 
 QString ClipSearch::matchExpression(const QString &query)
 {
     QStringList terms;
-    for (const QString &word : wordsOf(query))
+    for (const QString &word : queryWords(query))
         terms.append(QLatin1Char('"') + word + QLatin1String("\"*"));
     return terms.join(QLatin1String(" OR "));
 }

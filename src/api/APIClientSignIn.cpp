@@ -5,7 +5,7 @@
 
 namespace {
 
-const QByteArray emptyObject = QByteArrayLiteral("{}");
+const QByteArray emptySignInBody = QByteArrayLiteral("{}");
 
 QJsonObject appleBody(const QString &identityToken, const QString &rawNonce,
                       const std::optional<QString> &authorizationCode,
@@ -49,9 +49,9 @@ QFuture<void> APIClient::ensureSession() const
     return NetworkCall::guarded([&] {
         if (m_tokens.read())
             return QtFuture::makeReadyFuture();
-        return exchangeSession(
-            makeRequest(QStringLiteral("api/auth/sign-in/anonymous"), "POST", emptyObject, false),
-            SyncError::shortPrefix);
+        return exchangeSession(makeRequest(QStringLiteral("api/auth/sign-in/anonymous"), "POST",
+                                           emptySignInBody, false),
+                               SyncError::shortPrefix);
     });
 }
 

@@ -52,7 +52,7 @@ struct KindPatterns
     BoundedPattern sentenceEnd{QStringLiteral("kind.sentenceEnd"), uR"([.!?。！？]\s*$)"};
 };
 
-const KindPatterns &patterns()
+const KindPatterns &kindPatterns()
 {
     static const KindPatterns shared;
     return shared;
@@ -82,7 +82,7 @@ int countNumberCharacters(const QString &subject)
 
 std::optional<ClipKind> singleLineKind(const QString &subject, PatternTimeouts &timeouts)
 {
-    const KindPatterns &all = patterns();
+    const KindPatterns &all = kindPatterns();
     if (matches(all.url, subject, timeouts))
         return ClipKind::Url;
     if (matches(all.email, subject, timeouts))
@@ -114,7 +114,7 @@ bool isCommand(const QString &subject, PatternTimeouts &timeouts)
     if (subject.count(QLatin1Char('\n')) + 1 > maxLines)
         return false;
     const QString firstLine = subject.section(QLatin1Char('\n'), 0, 0);
-    return matches(patterns().command, firstLine, timeouts);
+    return matches(kindPatterns().command, firstLine, timeouts);
 }
 
 } // namespace
@@ -136,7 +136,7 @@ ClipKind detect(const QString &text, PatternTimeouts &timeouts)
     if (isCommand(subject, timeouts))
         return ClipKind::Command;
 
-    const KindPatterns &all = patterns();
+    const KindPatterns &all = kindPatterns();
     const int codeHints = matchingHints(all.codeHints, subject, timeouts);
     if (codeHints >= 2)
         return ClipKind::Code;

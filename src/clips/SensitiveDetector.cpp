@@ -104,7 +104,7 @@ struct SecretPatterns
                                     uR"(^[$<{%*•/~])"};
 };
 
-const SecretPatterns &patterns()
+const SecretPatterns &secretPatterns()
 {
     static const SecretPatterns shared;
     return shared;
@@ -172,7 +172,7 @@ bool passesCardCheck(const QString &digitsText)
 
 bool cardAlone(const RuleRunner &run)
 {
-    const Outcome shape = run.outcome(patterns().card, run.subject());
+    const Outcome shape = run.outcome(secretPatterns().card, run.subject());
     if (shape != Outcome::Match)
         return shape == Outcome::TimedOut;
     return passesCardCheck(run.subject());
@@ -209,7 +209,7 @@ bool seedPhrase(const RuleRunner &run)
         QStringLiteral("what"), QStringLiteral("when"), QStringLiteral("then"),
         QStringLiteral("than"),
     };
-    const BoundedPattern::Found found = run.first(patterns().seedWords, run.subject());
+    const BoundedPattern::Found found = run.first(secretPatterns().seedWords, run.subject());
     if (found.outcome != Outcome::Match)
         return found.outcome == Outcome::TimedOut;
 
@@ -225,7 +225,7 @@ bool cardInText(const RuleRunner &run)
 {
     if (run.subject().size() > maxMessageUnits)
         return false;
-    const BoundedPattern::Found found = run.first(patterns().cardInText, run.subject());
+    const BoundedPattern::Found found = run.first(secretPatterns().cardInText, run.subject());
     if (found.outcome != Outcome::Match)
         return found.outcome == Outcome::TimedOut;
     return passesCardCheck(found.matched);
@@ -263,7 +263,8 @@ bool passwordLike(const RuleRunner &run)
     const qsizetype length = characterCount(subject);
     if (length < 12 || length > 64 || !hasAllFourClasses(subject))
         return false;
-    for (const BoundedPattern *clearing : {&patterns().path, &patterns().fileExtension}) {
+    for (const BoundedPattern *clearing :
+         {&secretPatterns().path, &secretPatterns().fileExtension}) {
         if (const auto verdict = run.clearingVerdict(*clearing, subject))
             return *verdict;
     }
@@ -274,7 +275,7 @@ bool otpMessage(const RuleRunner &run)
 {
     if (run.subject().size() > maxMessageUnits)
         return false;
-    const auto &messages = patterns().otpMessages;
+    const auto &messages = secretPatterns().otpMessages;
     return std::any_of(messages.begin(), messages.end(),
                        [&run](const BoundedPattern &pattern) { return run.finds(pattern); });
 }
@@ -292,7 +293,7 @@ bool labelledPassword(const RuleRunner &run)
 {
     if (run.subject().size() > maxLabelledUnits)
         return false;
-    const SecretPatterns &all = patterns();
+    const SecretPatterns &all = secretPatterns();
     const BoundedPattern::Found label = run.first(all.passwordLabel, run.subject());
     if (label.outcome != Outcome::Match)
         return label.outcome == Outcome::TimedOut;
@@ -312,7 +313,7 @@ bool labelledPassword(const RuleRunner &run)
 
 bool anyApiKey(const RuleRunner &run)
 {
-    const auto &forms = patterns().apiKeys;
+    const auto &forms = secretPatterns().apiKeys;
     return std::any_of(forms.begin(), forms.end(),
                        [&run](const BoundedPattern &form) { return run.finds(form); });
 }
@@ -383,7 +384,7 @@ std::optional<SensitiveReason> detect(const QString &text, const QStringList &pa
 
     const QString subject = trimWhitespaceAndNewlines(text);
     const RuleRunner run(subject, timeouts);
-    const SecretPatterns &all = patterns();
+    const SecretPatterns &all = secretPatterns();
     if (run.finds(all.privateKey))
         return SensitiveReason::PrivateKey;
     if (anyApiKey(run))

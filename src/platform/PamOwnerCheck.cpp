@@ -215,8 +215,10 @@ void PamOwnerCheck::check(CredentialPrompt &prompt, QObject *context, Done done)
     QObject::connect(context, &QObject::destroyed, [session] { session->drop(); });
 
     Settings settings = m_settings;
-    if (!settings.user)
-        settings.user = realUserName();
+    if (!settings.user) {
+        if (std::optional<QString> name = realUserName())
+            settings.user.emplace(std::move(*name));
+    }
     if (!settings.user) {
         qCWarning(platformLog) << "the owner check could not run: no name for this user";
         QMetaObject::invokeMethod(

@@ -10,9 +10,9 @@
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString interface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString portalInterface = QStringLiteral("org.freedesktop.portal.Settings");
 
 const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
@@ -49,8 +49,8 @@ PortalDesktopPreferences::PortalDesktopPreferences(const QDBusConnection &bus, Q
 {
     // The slot's argument type must be known before the first connection matches it.
     qRegisterMetaType<QDBusVariant>();
-    if (!m_bus.connect(service, path, interface, QStringLiteral("SettingChanged"), this,
-                       SLOT(settingChanged(QString, QString, QDBusVariant))))
+    if (!m_bus.connect(portalService, portalPath, portalInterface, QStringLiteral("SettingChanged"),
+                       this, SLOT(settingChanged(QString, QString, QDBusVariant))))
         qCWarning(platformLog) << "desktop settings: cannot follow changes:"
                                << m_bus.lastError().message();
     read(appearanceGroup, colorSchemeKey);
@@ -70,8 +70,8 @@ bool PortalDesktopPreferences::reduceMotion() const
 
 void PortalDesktopPreferences::read(const QString &group, const QString &key)
 {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Read"));
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, portalInterface,
+                                                       QStringLiteral("Read"));
     call << group << key;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

@@ -1,6 +1,7 @@
 #include "platform/X11ClipboardReader.h"
 
 #include "platform/PlatformLog.h"
+#include "platform/X11Reply.h"
 
 #include <QDeadlineTimer>
 #include <QSet>
@@ -13,12 +14,6 @@
 #include <xcb/xfixes.h>
 
 namespace {
-
-struct FreeDeleter
-{
-    void operator()(void *pointer) const { std::free(pointer); }
-};
-template<typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 // Transfers larger than this are dropped: a picture is capped well below it.
 constexpr qsizetype maximumTransferBytes = 64 * 1024 * 1024;
@@ -79,7 +74,7 @@ bool X11ClipboardReader::setUp()
         xcb_get_extension_data(m_connection, &xcb_xfixes_id);
     if (!xfixes || !xfixes->present)
         return false;
-    Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+    X11Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
         m_connection, xcb_xfixes_query_version(m_connection, 5, 0), nullptr));
     if (!version)
         return false;
@@ -90,7 +85,7 @@ bool X11ClipboardReader::setUp()
                              "_QUILLMOOR_TIMESTAMP", "_QUILLMOOR_TIMESTAMP_END"})
         atom(name);
     renewWindow();
-    Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+    X11Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr));
     m_owner = owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
     m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_connection),
@@ -128,7 +123,7 @@ xcb_atom_t X11ClipboardReader::atom(const QByteArray &name)
 {
     if (const auto found = m_atoms.constFind(name); found != m_atoms.constEnd())
         return *found;
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+    X11Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         m_connection, xcb_intern_atom(m_connection, 0, name.size(), name.constData()), nullptr));
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     m_atoms.insert(name, atom);
@@ -145,7 +140,7 @@ void X11ClipboardReader::requestNames(const QList<xcb_atom_t> &atoms)
             asked.append({atom, xcb_get_atom_name(m_connection, atom)});
     }
     for (const auto &[atom, cookie] : asked) {
-        Reply<xcb_get_atom_name_reply_t> reply(
+        X11Reply<xcb_get_atom_name_reply_t> reply(
             xcb_get_atom_name_reply(m_connection, cookie, nullptr));
         const QByteArray name = reply ? QByteArray(xcb_get_atom_name_name(reply.get()),
                                                    xcb_get_atom_name_name_length(reply.get()))
@@ -375,7 +370,7 @@ void X11ClipboardReader::receivedChunk(const xcb_property_notify_event_t *notice
 
 std::optional<QByteArray> X11ClipboardReader::takeProperty(xcb_atom_t property, xcb_atom_t *type)
 {
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    X11Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         m_connection,
         xcb_get_property(m_connection, 1, m_window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
                          maximumTransferBytes / 4),

@@ -1,5 +1,7 @@
 #include "platform/X11Connection.h"
 
+#include "platform/X11Reply.h"
+
 #include <QGuiApplication>
 
 #include <cstdlib>
@@ -8,12 +10,6 @@
 #include <xcb/xcb_keysyms.h>
 
 namespace {
-
-struct FreeDeleter
-{
-    void operator()(void *pointer) const { std::free(pointer); }
-};
-template<typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 struct KeySymbolsDeleter
 {
@@ -40,7 +36,7 @@ xcb_atom_t X11Connection::atom(const char *name) const
     const QByteArray key(name);
     if (auto found = m_atoms.constFind(key); found != m_atoms.constEnd())
         return *found;
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+    X11Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         m_connection, xcb_intern_atom(m_connection, 0, key.size(), key.constData()), nullptr));
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     m_atoms.insert(key, atom);
@@ -50,7 +46,7 @@ xcb_atom_t X11Connection::atom(const char *name) const
 QByteArray X11Connection::property(xcb_window_t window, const char *name) const
 {
     constexpr uint32_t maxLongs = 4096;
-    Reply<xcb_get_property_reply_t> reply(
+    X11Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(m_connection,
                                xcb_get_property(m_connection, 0, window, atom(name),
                                                 XCB_GET_PROPERTY_TYPE_ANY, 0, maxLongs),
@@ -82,14 +78,14 @@ std::optional<xcb_window_t> X11Connection::windowProperty(xcb_window_t window,
 
 bool X11Connection::windowExists(xcb_window_t window) const
 {
-    Reply<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
+    X11Reply<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
         m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
     return reply != nullptr;
 }
 
 xcb_window_t X11Connection::parentOf(xcb_window_t window) const
 {
-    Reply<xcb_query_tree_reply_t> reply(
+    X11Reply<xcb_query_tree_reply_t> reply(
         xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
     return reply ? reply->parent : xcb_window_t(XCB_WINDOW_NONE);
 }
@@ -104,7 +100,7 @@ xcb_keycode_t X11Connection::keycodeOf(quint32 keysym) const
 {
     std::unique_ptr<xcb_key_symbols_t, KeySymbolsDeleter> symbols(
         xcb_key_symbols_alloc(m_connection));
-    Reply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols.get(), keysym));
+    X11Reply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols.get(), keysym));
     return codes ? codes.get()[0] : XCB_NO_SYMBOL;
 }
 
@@ -113,7 +109,7 @@ quint16 X11Connection::modifierMaskOf(quint32 keysym) const
     const xcb_keycode_t wanted = keycodeOf(keysym);
     if (wanted == XCB_NO_SYMBOL)
         return 0;
-    Reply<xcb_get_modifier_mapping_reply_t> reply(xcb_get_modifier_mapping_reply(
+    X11Reply<xcb_get_modifier_mapping_reply_t> reply(xcb_get_modifier_mapping_reply(
         m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
     if (!reply)
         return 0;
@@ -130,7 +126,7 @@ quint16 X11Connection::modifierMaskOf(quint32 keysym) const
 
 QList<xcb_keycode_t> X11Connection::modifierKeycodes() const
 {
-    Reply<xcb_get_modifier_mapping_reply_t> reply(xcb_get_modifier_mapping_reply(
+    X11Reply<xcb_get_modifier_mapping_reply_t> reply(xcb_get_modifier_mapping_reply(
         m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
     QList<xcb_keycode_t> keycodes;
     if (!reply)

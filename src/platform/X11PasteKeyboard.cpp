@@ -1,15 +1,11 @@
 #include "platform/X11PasteKeyboard.h"
 
+#include "platform/X11Reply.h"
+
 #include <X11/keysym.h>
 #include <cstdlib>
 #include <memory>
 #include <xcb/xtest.h>
-
-namespace {
-
-template<typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-} // namespace
 
 X11PasteKeyboard::X11PasteKeyboard(const X11Connection &connection)
     : m_x11(connection)
@@ -43,8 +39,8 @@ void X11PasteKeyboard::typePaste(PasteChord chord)
 // another one and paste nothing.
 void X11PasteKeyboard::releaseHeldModifiers()
 {
-    Reply<xcb_query_keymap_reply_t> keymap(
-        xcb_query_keymap_reply(m_x11.raw(), xcb_query_keymap(m_x11.raw()), nullptr), &std::free);
+    X11Reply<xcb_query_keymap_reply_t> keymap(
+        xcb_query_keymap_reply(m_x11.raw(), xcb_query_keymap(m_x11.raw()), nullptr));
     if (!keymap)
         return;
     for (const xcb_keycode_t keycode : m_x11.modifierKeycodes()) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-QString word(const char *english)
+QString vocabularyWord(const char *english)
 {
     return QCoreApplication::translate("Vocabulary", english);
 }
@@ -15,23 +15,23 @@ QString shelfName(Collection shelf)
 {
     switch (shelf) {
     case Collection::Read:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "Read"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Read"));
     case Collection::Ideas:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "Ideas"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Ideas"));
     case Collection::Reference:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "Reference"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Reference"));
     case Collection::Prompts:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "Prompts"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Prompts"));
     case Collection::Tools:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "Tools"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Tools"));
     case Collection::Code:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "Code"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Code"));
     case Collection::Skills:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "Skills"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Skills"));
     case Collection::People:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "People"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "People"));
     case Collection::Shop:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "Shopping"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Shopping"));
     }
     Q_UNREACHABLE();
     return {};
@@ -41,34 +41,34 @@ QString emptyHint(Collection shelf)
 {
     switch (shelf) {
     case Collection::Read:
-        return word(QT_TRANSLATE_NOOP("Vocabulary",
-                                      "Articles, posts and videos you copy will show up here."));
+        return vocabularyWord(QT_TRANSLATE_NOOP(
+            "Vocabulary", "Articles, posts and videos you copy will show up here."));
     case Collection::Ideas:
-        return word(QT_TRANSLATE_NOOP(
+        return vocabularyWord(QT_TRANSLATE_NOOP(
             "Vocabulary", "Quotes, lines and references worth keeping will show up here."));
     case Collection::Reference:
-        return word(QT_TRANSLATE_NOOP("Vocabulary",
-                                      "Docs, tutorials and API references will show up here."));
+        return vocabularyWord(QT_TRANSLATE_NOOP(
+            "Vocabulary", "Docs, tutorials and API references will show up here."));
     case Collection::Prompts:
-        return word(QT_TRANSLATE_NOOP("Vocabulary",
-                                      "Prompts for ChatGPT, Claude, Midjourney and video models "
-                                      "you copy will show up here."));
+        return vocabularyWord(QT_TRANSLATE_NOOP(
+            "Vocabulary", "Prompts for ChatGPT, Claude, Midjourney and video models "
+                          "you copy will show up here."));
     case Collection::Tools:
-        return word(QT_TRANSLATE_NOOP(
+        return vocabularyWord(QT_TRANSLATE_NOOP(
             "Vocabulary", "Apps, services and open-source projects you copy will show up here."));
     case Collection::Code:
-        return word(QT_TRANSLATE_NOOP(
+        return vocabularyWord(QT_TRANSLATE_NOOP(
             "Vocabulary", "Snippets, commands and configs you copy will show up here."));
     case Collection::Skills:
-        return word(QT_TRANSLATE_NOOP(
+        return vocabularyWord(QT_TRANSLATE_NOOP(
             "Vocabulary",
             "Agent Skills repositories you copy will show up here, ready to install."));
     case Collection::People:
-        return word(QT_TRANSLATE_NOOP("Vocabulary",
-                                      "Names, addresses, emails and numbers will show up here."));
+        return vocabularyWord(QT_TRANSLATE_NOOP(
+            "Vocabulary", "Names, addresses, emails and numbers will show up here."));
     case Collection::Shop:
-        return word(QT_TRANSLATE_NOOP("Vocabulary",
-                                      "Product pages and prices you copy will show up here."));
+        return vocabularyWord(QT_TRANSLATE_NOOP(
+            "Vocabulary", "Product pages and prices you copy will show up here."));
     }
     Q_UNREACHABLE();
     return {};
@@ -76,35 +76,35 @@ QString emptyHint(Collection shelf)
 
 QString shelfLabel(std::optional<Collection> shelf)
 {
-    return shelf ? shelfName(*shelf) : word(QT_TRANSLATE_NOOP("Vocabulary", "No shelf"));
+    return shelf ? shelfName(*shelf) : vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "No shelf"));
 }
 
 QString shelfTabAccessibleLabel(std::optional<Collection> shelf, bool sorting)
 {
-    return sorting ? word(QT_TRANSLATE_NOOP("Vocabulary", "Sorting")) : shelfLabel(shelf);
+    return sorting ? vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Sorting")) : shelfLabel(shelf);
 }
 
 QString title(KindFilter group)
 {
     switch (group) {
     case KindFilter::Links:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "Links"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Links"));
     case KindFilter::Images:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "Images"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Images"));
     case KindFilter::Files:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "Files"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Files"));
     case KindFilter::Code:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "Code"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Code"));
     case KindFilter::Text:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "Text"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Text"));
     case KindFilter::Colours:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "Colours"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Colours"));
     case KindFilter::Documents:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "Documents"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Documents"));
     case KindFilter::Video:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "Video"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Video"));
     case KindFilter::Audio:
-        return word(QT_TRANSLATE_NOOP("Vocabulary", "Audio"));
+        return vocabularyWord(QT_TRANSLATE_NOOP("Vocabulary", "Audio"));
     }
     Q_UNREACHABLE();
     return {};

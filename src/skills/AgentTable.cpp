@@ -1,6 +1,7 @@
 #include "skills/AgentTable.h"
 
 #include "skills/FileCalls.h"
+#include "skills/JsonFields.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,14 +12,6 @@
 #include <optional>
 
 namespace {
-
-std::optional<QString> stringAt(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
 
 std::optional<QStringList> stringsAt(const QJsonObject &object, const QString &key)
 {
@@ -39,9 +32,9 @@ std::optional<AgentTool> toolFrom(const QJsonValue &value)
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject row = value.toObject();
-    const auto id = stringAt(row, QStringLiteral("id"));
-    const auto name = stringAt(row, QStringLiteral("name"));
-    const auto skillsDir = stringAt(row, QStringLiteral("skillsDir"));
+    const auto id = JsonFields::stringAt(row, QStringLiteral("id"));
+    const auto name = JsonFields::stringAt(row, QStringLiteral("name"));
+    const auto skillsDir = JsonFields::stringAt(row, QStringLiteral("skillsDir"));
     const auto detect = stringsAt(row, QStringLiteral("detect"));
     if (!id || !name || !skillsDir || !detect)
         return std::nullopt;
@@ -54,8 +47,8 @@ std::optional<AgentTable> tableFrom(const QByteArray &json)
     if (!document.isObject())
         return std::nullopt;
     const QJsonObject root = document.object();
-    const auto canonical = stringAt(root, QStringLiteral("canonical"));
-    const auto lock = stringAt(root, QStringLiteral("lock"));
+    const auto canonical = JsonFields::stringAt(root, QStringLiteral("canonical"));
+    const auto lock = JsonFields::stringAt(root, QStringLiteral("lock"));
     const QJsonValue rows = root.value(QStringLiteral("tools"));
     if (!canonical || !lock || !rows.isArray())
         return std::nullopt;
@@ -67,13 +60,6 @@ std::optional<AgentTable> tableFrom(const QByteArray &json)
         table.tools.append(*tool);
     }
     return table;
-}
-
-bool exists(const QString &path)
-{
-    struct stat status
-    {};
-    return ::stat(FileCalls::encoded(path).constData(), &status) == 0;
 }
 
 } // namespace
@@ -97,7 +83,7 @@ QList<AgentTool> AgentTable::installed(const QString &home) const
     for (const AgentTool &tool : tools) {
         for (const QString &path : tool.detect) {
             const QString location = path.startsWith(u'/') ? path : home + u'/' + path;
-            if (exists(location)) {
+            if (FileCalls::exists(location)) {
                 found.append(tool);
                 break;
             }

@@ -25,7 +25,7 @@ constexpr qsizetype typeField = 156;
 constexpr qsizetype sparseExtendedFlag = 482;  // in an old GNU sparse header
 constexpr qsizetype sparseExtensionFlag = 504; // in each of its extension blocks
 
-[[noreturn]] void tooLarge()
+[[noreturn]] void throwTooLarge()
 {
     throw SkillInstallError::extractFailed(QStringLiteral("archive too large"));
 }
@@ -189,7 +189,7 @@ void ArchiveScan::feed(const char *bytes, qsizetype size)
 {
     m_inflated += size;
     if (m_inflated > m_limits.maxBytes)
-        tooLarge();
+        throwTooLarge();
     while (size > 0) {
         const qsizetype taken = std::min(size, blockSize - m_block.size());
         m_block.append(bytes, taken);
@@ -231,12 +231,12 @@ void ArchiveScan::readHeader(const char *block)
             size = m_nextSize;
         m_nextSize = -1;
         if (++m_members > m_limits.maxMembers)
-            tooLarge();
+            throwTooLarge();
         if (type == 'S' && block[sparseExtendedFlag] != 0)
             m_sparseHeaders = 1;
     }
     if (*size > m_limits.maxBytes)
-        tooLarge();
+        throwTooLarge();
     m_skip = type == '5' ? 0 : blocksFor(*size);
     if (m_skip == 0 && m_collecting)
         readExtendedSize();

@@ -26,6 +26,14 @@ std::filesystem::filesystem_error error(const QString &operation, const QString 
 // Any other failure is thrown.
 std::optional<struct stat> entry(const QString &path);
 
+// stat(2): whether anything is there, following links.
+inline bool exists(const QString &path)
+{
+    struct stat status
+    {};
+    return ::stat(encoded(path).constData(), &status) == 0;
+}
+
 // realpath(3); absent when the path does not resolve.
 std::optional<QString> realPath(const QString &path);
 

@@ -1,5 +1,6 @@
 #include "skills/FileCalls.h"
 #include "skills/FrontMatter.h"
+#include "skills/JsonFields.h"
 #include "skills/LockFileGuard.h"
 #include "skills/PlainTree.h"
 #include "skills/SkillInstaller.h"
@@ -20,13 +21,6 @@ bool isFolder(const QString &path)
     return ::stat(FileCalls::encoded(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool exists(const QString &path)
-{
-    struct stat status
-    {};
-    return ::stat(FileCalls::encoded(path).constData(), &status) == 0;
-}
-
 bool isLink(const QString &path)
 {
     struct stat status
@@ -34,22 +28,14 @@ bool isLink(const QString &path)
     return ::lstat(FileCalls::encoded(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
-std::optional<QString> stringAt(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
-
 void fillSource(InstalledSkill &skill, const QJsonValue &value)
 {
     if (!value.isObject())
         return;
     const QJsonObject entry = value.toObject();
-    const QString kind =
-        stringAt(entry, QStringLiteral("sourceType")).value_or(QStringLiteral("github"));
-    const auto origin = stringAt(entry, QStringLiteral("source"));
+    const QString kind = JsonFields::stringAt(entry, QStringLiteral("sourceType"))
+                             .value_or(QStringLiteral("github"));
+    const auto origin = JsonFields::stringAt(entry, QStringLiteral("source"));
     if (kind == QStringLiteral("github") && origin) {
         const QStringList pieces = origin->split(u'/', Qt::SkipEmptyParts);
         if (pieces.size() == 2) {
@@ -58,7 +44,7 @@ void fillSource(InstalledSkill &skill, const QJsonValue &value)
         }
         return;
     }
-    const auto base = stringAt(entry, QStringLiteral("sourceBaseUrl"));
+    const auto base = JsonFields::stringAt(entry, QStringLiteral("sourceBaseUrl"));
     skill.origin = base ? base : origin;
 }
 
@@ -66,7 +52,7 @@ void fillSource(InstalledSkill &skill, const QJsonValue &value)
 // "SKILL.md"), trimmed of "/" at both ends.
 QString repositoryPath(const QJsonObject &entry)
 {
-    QString path = stringAt(entry, QStringLiteral("skillPath")).value_or(skillFile);
+    QString path = JsonFields::stringAt(entry, QStringLiteral("skillPath")).value_or(skillFile);
     path.chop(skillFile.size());
     qsizetype start = 0;
     qsizetype end = path.size();
@@ -116,7 +102,8 @@ InstalledSkill SkillInstaller::inventoryRecord(const QString &name, const QJsonO
     }
     for (const AgentTool &tool : detected) {
         const QString link = m_home + u'/' + tool.skillsDir + u'/' + name;
-        if (!m_table.needsSymlink(tool) || (isLink(link) && exists(link + u'/' + skillFile)))
+        if (!m_table.needsSymlink(tool) ||
+            (isLink(link) && FileCalls::exists(link + u'/' + skillFile)))
             skill.tools.append(tool);
     }
     const QMap<QString, QString> matter = frontmatter(folder + u'/' + skillFile);

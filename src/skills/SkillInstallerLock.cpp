@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString skillsKey = QStringLiteral("skills");
+const QString lockSkillsKey = QStringLiteral("skills");
 
 QString stringOr(const QJsonObject &object, const QString &key, const QString &fallback)
 {
@@ -39,7 +39,7 @@ void SkillInstaller::recordInLock(const SkillSource &source, const QDateTime &no
 {
     const SkillLockFile file(lockPath());
     QJsonObject lock = file.readForChange();
-    QJsonObject skills = lock.value(skillsKey).toObject();
+    QJsonObject skills = lock.value(lockSkillsKey).toObject();
     const QString stamp = IsoDate::toText(now);
     const QJsonObject previous = skills.value(source.name).toObject();
     const QString origin = source.owner + u'/' + source.repo;
@@ -58,14 +58,14 @@ void SkillInstaller::recordInLock(const SkillSource &source, const QDateTime &no
              stringOr(previous, QStringLiteral("installedAt"), stamp)},
             {QStringLiteral("updatedAt"), stamp},
         });
-    lock.insert(skillsKey, skills);
+    lock.insert(lockSkillsKey, skills);
     lock.insert(QStringLiteral("version"), 3);
     file.save(lock);
 }
 
 QList<LockedSkill> SkillInstaller::lockedSkills() const
 {
-    const QJsonObject skills = readLock().value(skillsKey).toObject();
+    const QJsonObject skills = readLock().value(lockSkillsKey).toObject();
     QList<LockedSkill> locked;
     for (auto entry = skills.begin(); entry != skills.end(); ++entry) {
         if (!entry->isObject())

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr QSize defaultCard{248, 188};
+constexpr QSize defaultDeckCard{248, 188};
 constexpr qreal iconSide = 13;
 constexpr qreal iconSpacing = 5;
 constexpr qreal clientSpacing = 6;
@@ -92,7 +92,7 @@ void AgentDeckCard::paint(QPainter &painter, const Record &record, const QRectF 
 
 QSize AgentDeckCard::sizeHint() const
 {
-    return defaultCard.grownBy(IndexCard::shadowMargins());
+    return defaultDeckCard.grownBy(IndexCard::shadowMargins());
 }
 
 void AgentDeckCard::paintEvent(QPaintEvent *)

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr qreal radius = 10;
+constexpr qreal codeRadius = 10;
 
 } // namespace
 
@@ -112,7 +112,7 @@ void CodeBlock::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::quaternary.withOpacity(0.4).resolve(this));
-    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    painter.drawRoundedRect(QRectF(rect()), codeRadius, codeRadius);
     painter.setClipRect(rect().adjusted(inset / 2, 0, -inset / 2, 0));
 
     const qreal step = lineHeight();

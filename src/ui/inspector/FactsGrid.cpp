@@ -15,7 +15,7 @@ using Fact = InspectorFacts::Fact;
 namespace {
 
 constexpr int topicLines = 2;
-constexpr qreal iconSide = 14;
+constexpr qreal factIconSide = 14;
 
 } // namespace
 
@@ -94,7 +94,7 @@ QWidget *FactsGrid::value(const Fact &fact, const Clip &clip,
         auto *row = new QHBoxLayout(from);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(5);
-        auto *icon = new SourceIcon(m_icons, iconSide, from);
+        auto *icon = new SourceIcon(m_icons, factIconSide, from);
         icon->setBundle(sourceBundle);
         icon->setVisible(icon->hasIcon());
         row->addWidget(icon);

@@ -15,8 +15,8 @@
 namespace {
 
 constexpr int padding = 10;
-constexpr int symbolSide = 15;
-constexpr qreal radius = 8;
+constexpr int noteSymbolSide = 15;
+constexpr qreal noteRadius = 8;
 
 bool isReturn(const QKeyEvent *key)
 {
@@ -36,7 +36,7 @@ NoteField::NoteField(const QString &note, std::function<void(const QString &)> s
     row->setContentsMargins(padding, padding, padding, padding);
     row->setSpacing(8);
     auto *symbol = new QLabel(this);
-    SymbolTint::onLabel(symbol, QStringLiteral("note.text"), symbolSide, Theme::secondary);
+    SymbolTint::onLabel(symbol, QStringLiteral("note.text"), noteSymbolSide, Theme::secondary);
     symbol->setAlignment(Qt::AlignTop);
     row->addWidget(symbol, 0, Qt::AlignTop);
     row->addWidget(m_editor, 1);
@@ -91,7 +91,7 @@ void NoteField::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     const qreal opacity = m_editor->hasFocus() ? 0.06 : 0.03;
     painter.setBrush(Theme::ink.withOpacity(opacity).resolve(this));
-    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    painter.drawRoundedRect(QRectF(rect()), noteRadius, noteRadius);
 }
 
 bool NoteField::eventFilter(QObject *watched, QEvent *event)

@@ -9,7 +9,7 @@
 
 namespace {
 
-QString word(const char *english)
+QString revealWord(const char *english)
 {
     return QCoreApplication::translate("RevealPrompt", english);
 }
@@ -34,7 +34,8 @@ void RevealPrompt::ask(const Question &question, Reply reply)
     if (!m_dialog) {
         m_dialog = new QDialog(m_over->window());
         m_dialog->setObjectName(QStringLiteral("revealPrompt"));
-        m_dialog->setWindowTitle(word(QT_TRANSLATE_NOOP("RevealPrompt", "Show the hidden clip")));
+        m_dialog->setWindowTitle(
+            revealWord(QT_TRANSLATE_NOOP("RevealPrompt", "Show the hidden clip")));
         m_dialog->setWindowModality(Qt::WindowModal);
         auto *column = new QVBoxLayout(m_dialog);
         auto *title = new QLabel(m_dialog->windowTitle(), m_dialog);

@@ -11,7 +11,7 @@ namespace {
 constexpr qreal padding = 13;
 constexpr qreal gap = 6;
 constexpr qreal dot = 6;
-constexpr qreal lift = 4;
+constexpr qreal tabLift = 4;
 constexpr qreal corner = 7;
 constexpr qreal capHeight = 3;
 // A pressed plain button shows its label dimmed.
@@ -80,7 +80,7 @@ QSize DividerTab::sizeHint() const
         width += gap + MonospacedDigits::width(countFont(), countText());
     if (m_item.unread)
         width += gap + dot;
-    return QSize(qCeil(width), qCeil(m_height + (m_selected ? lift : 0)));
+    return QSize(qCeil(width), qCeil(m_height + (m_selected ? tabLift : 0)));
 }
 
 QSize DividerTab::minimumSizeHint() const

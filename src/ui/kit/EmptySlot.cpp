@@ -13,14 +13,15 @@
 
 namespace {
 
-constexpr int textFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+constexpr int slotTextFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
 
 QSizeF wrapped(const QString &text, const QFont &font, qreal width)
 {
     if (text.isEmpty())
         return {width, 0};
-    return {width,
-            QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1e6), textFlags, text).height()};
+    return {
+        width,
+        QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1e6), slotTextFlags, text).height()};
 }
 
 qreal panelWidth(qreal available)
@@ -109,10 +110,10 @@ EmptySlot::Geometry EmptySlot::paint(QPainter &painter, const QRectF &available,
     Symbols::paint(painter, parts.symbol, symbol, Theme::ink3.resolve(appearance));
     painter.setFont(titleFont());
     painter.setPen(Theme::ink.resolve(appearance));
-    painter.drawText(parts.title, textFlags, title);
+    painter.drawText(parts.title, slotTextFlags, title);
     painter.setFont(Theme::Font::meta());
     painter.setPen(Theme::ink2.resolve(appearance));
-    painter.drawText(parts.description, textFlags, description);
+    painter.drawText(parts.description, slotTextFlags, description);
     painter.restore();
     return parts;
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Key
+struct GroundKey
 {
     GroundPicture::Look look;
     quint64 ground;
@@ -19,10 +19,10 @@ struct Key
     qreal offsetX;
     qreal offsetY;
 
-    friend bool operator==(const Key &, const Key &) = default;
+    friend bool operator==(const GroundKey &, const GroundKey &) = default;
 };
 
-size_t qHash(const Key &key, size_t seed = 0)
+size_t qHash(const GroundKey &key, size_t seed = 0)
 {
     return qHashMulti(seed, key.look.name, key.look.first, key.look.second, key.ground, key.ratio,
                       key.dpi, key.hints, key.offsetX, key.offsetY);
@@ -35,9 +35,9 @@ struct Picture
     QPoint topLeft;
 };
 
-QCache<Key, Picture> &pictures()
+QCache<GroundKey, Picture> &pictures()
 {
-    static QCache<Key, Picture> cache(GroundPicture::capacityBytes);
+    static QCache<GroundKey, Picture> cache(GroundPicture::capacityBytes);
     return cache;
 }
 
@@ -72,7 +72,7 @@ QRect opaqueBounds(const QImage &image)
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-Picture *drawPicture(const Key &key, const QRectF &reach, QPainter::RenderHints hints,
+Picture *drawPicture(const GroundKey &key, const QRectF &reach, QPainter::RenderHints hints,
                      const std::function<void(QPainter &, QPointF)> &draw)
 {
     // A drawing near the edge of its device takes the engine's clipping path, which
@@ -130,13 +130,13 @@ void GroundPicture::paint(QPainter &painter, QPointF origin, const Look &look, c
     const QPointF device = toDevice.map(origin);
     const auto [wholeX, offsetX] = split(device.x());
     const auto [wholeY, offsetY] = split(device.y());
-    const Key key{look,
-                  ground.rgba64(),
-                  painter.device()->devicePixelRatioF(),
-                  painter.device()->logicalDpiY(),
-                  int(painter.renderHints()),
-                  offsetX,
-                  offsetY};
+    const GroundKey key{look,
+                        ground.rgba64(),
+                        painter.device()->devicePixelRatioF(),
+                        painter.device()->logicalDpiY(),
+                        int(painter.renderHints()),
+                        offsetX,
+                        offsetY};
     const Picture *picture = pictures().object(key);
     if (!picture) {
         Picture *drawn = drawPicture(key, reach, painter.renderHints(), draw);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr qreal spacing = 8;
+constexpr qreal markdownSpacing = 8;
 
 } // namespace
 
@@ -46,7 +46,8 @@ void MarkdownLine::paintEvent(QPaintEvent *)
         const QString bullet = QStringLiteral("•");
         painter.setPen(Theme::ruleRed.resolve(appearance));
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, bullet);
-        text.setLeft(text.left() + painter.fontMetrics().horizontalAdvance(bullet) + spacing);
+        text.setLeft(text.left() + painter.fontMetrics().horizontalAdvance(bullet) +
+                     markdownSpacing);
     }
     painter.setPen(Theme::ink.resolve(appearance));
     const QString plain =

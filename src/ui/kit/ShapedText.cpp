@@ -11,16 +11,16 @@
 
 namespace {
 
-struct Key
+struct ShapedKey
 {
     QString text;
     size_t font;
     int width; // -1 for a drawn text, else the width it was elided to
 
-    friend bool operator==(const Key &, const Key &) = default;
+    friend bool operator==(const ShapedKey &, const ShapedKey &) = default;
 };
 
-size_t qHash(const Key &key, size_t seed = 0)
+size_t qHash(const ShapedKey &key, size_t seed = 0)
 {
     return qHashMulti(seed, key.text, key.font, key.width);
 }
@@ -35,21 +35,21 @@ struct Shaped
     QRectF reach;
 };
 
-QCache<Key, QString> &elisions()
+QCache<ShapedKey, QString> &elisions()
 {
-    static QCache<Key, QString> cache(ShapedText::capacity);
+    static QCache<ShapedKey, QString> cache(ShapedText::capacity);
     return cache;
 }
 
-QCache<Key, Shaped> &drawings()
+QCache<ShapedKey, Shaped> &drawings()
 {
-    static QCache<Key, Shaped> cache(ShapedText::capacity);
+    static QCache<ShapedKey, Shaped> cache(ShapedText::capacity);
     return cache;
 }
 
 const Shaped &shaped(const QString &text, const QFont &font)
 {
-    Key key{text, qHash(font), -1};
+    ShapedKey key{text, qHash(font), -1};
     if (const Shaped *found = drawings().object(key))
         return *found;
     auto *entry = new Shaped;
@@ -73,7 +73,7 @@ const Shaped &shaped(const QString &text, const QFont &font)
 
 QString ShapedText::elided(const QString &text, const QFont &font, qreal width)
 {
-    Key key{text, qHash(font), int(std::floor(width))};
+    ShapedKey key{text, qHash(font), int(std::floor(width))};
     if (const QString *found = elisions().object(key))
         return *found;
     auto *entry = new QString(QFontMetricsF(font).elidedText(text, Qt::ElideRight, key.width));

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr qreal lineHeight = 8;
+constexpr qreal skeletonLineHeight = 8;
 
 } // namespace
 
@@ -22,14 +22,14 @@ SkeletonLine::SkeletonLine(qreal width, QWidget *parent, BreathingTicker *ticker
 
 QSize SkeletonLine::sizeHint() const
 {
-    return QSizeF(m_width, lineHeight).toSize();
+    return QSizeF(m_width, skeletonLineHeight).toSize();
 }
 
 void SkeletonLine::paintLine(QPainter &painter, const QRectF &rect, qreal width,
                              const QPalette &palette, qreal opacity)
 {
-    const QRectF line(rect.center() - QPointF(width / 2, lineHeight / 2),
-                      QSizeF(width, lineHeight));
+    const QRectF line(rect.center() - QPointF(width / 2, skeletonLineHeight / 2),
+                      QSizeF(width, skeletonLineHeight));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(painter.opacity() * opacity);

@@ -45,17 +45,17 @@ void blurAlpha(QImage &mask, qreal sigma)
     }
 }
 
-struct Key
+struct ShadowKey
 {
     QRgb color;
     int radius100;
     int corner100;
     int ratio100;
 
-    friend bool operator==(const Key &, const Key &) = default;
+    friend bool operator==(const ShadowKey &, const ShadowKey &) = default;
 };
 
-size_t qHash(const Key &key, size_t seed = 0)
+size_t qHash(const ShadowKey &key, size_t seed = 0)
 {
     return qHashMulti(seed, key.color, key.radius100, key.corner100, key.ratio100);
 }
@@ -111,9 +111,9 @@ NineSlice makeNineSlice(const SoftShadow &shadow, qreal ratio)
 
 const NineSlice &nineSliceFor(const SoftShadow &shadow, qreal ratio)
 {
-    static QHash<Key, NineSlice> cache;
-    const Key key{shadow.color.rgba(), int(std::lround(shadow.radius * 100)),
-                  int(std::lround(shadow.cornerRadius * 100)), int(std::lround(ratio * 100))};
+    static QHash<ShadowKey, NineSlice> cache;
+    const ShadowKey key{shadow.color.rgba(), int(std::lround(shadow.radius * 100)),
+                        int(std::lround(shadow.cornerRadius * 100)), int(std::lround(ratio * 100))};
     auto found = cache.find(key);
     if (found == cache.end())
         found = cache.insert(key, makeNineSlice(shadow, ratio));

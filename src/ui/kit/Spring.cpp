@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr qreal tolerance = 0.001;
+constexpr qreal settleTolerance = 0.001;
 constexpr qreal step = 0.0005;
 // A spring far from settled after this long is cut off: nothing here animates longer.
 constexpr qreal longest = 10.0;
@@ -41,7 +41,7 @@ qreal Spring::settlingTime() const
 {
     qreal lastOutside = 0;
     for (qreal t = 0; t <= longest; t += step) {
-        if (std::abs(1 - value(t)) > tolerance)
+        if (std::abs(1 - value(t)) > settleTolerance)
             lastOutside = t;
     }
     return std::min(lastOutside + step, longest);

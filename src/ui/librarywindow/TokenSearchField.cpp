@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int innerPadding = 6;
-constexpr int symbolSide = 14;
+constexpr int searchSymbolSide = 14;
 
 } // namespace
 
@@ -30,7 +30,7 @@ TokenSearchField::TokenSearchField(SearchModel &search, SearchSuggestionsView &s
 {
     setFixedSize(fieldWidth, fieldHeight);
     setCursor(Qt::IBeamCursor);
-    m_layout->setContentsMargins(innerPadding + symbolSide + 6, 3, 4, 3);
+    m_layout->setContentsMargins(innerPadding + searchSymbolSide + 6, 3, 4, 3);
     m_layout->setSpacing(4);
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(tr("Search"));
@@ -175,7 +175,8 @@ void TokenSearchField::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.drawRoundedRect(bounds, 7, 7);
     Symbols::paint(painter,
-                   QRectF(innerPadding + 2, (height() - symbolSide) / 2.0, symbolSide, symbolSide),
+                   QRectF(innerPadding + 2, (height() - searchSymbolSide) / 2.0, searchSymbolSide,
+                          searchSymbolSide),
                    QStringLiteral("magnifyingglass"), Theme::secondary.resolve(appearance));
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr qreal cornerRadius = 8;
+constexpr qreal providerRadius = 8;
 constexpr qreal markSpacing = 8;
 constexpr qreal busyOpacity = 0.6;
 
@@ -69,7 +69,7 @@ QSize ProviderButton::minimumSizeHint() const
 bool ProviderButton::hitButton(const QPoint &position) const
 {
     QPainterPath shape;
-    shape.addRoundedRect(capsule(), cornerRadius, cornerRadius);
+    shape.addRoundedRect(capsule(), providerRadius, providerRadius);
     return shape.contains(position);
 }
 
@@ -88,12 +88,12 @@ void ProviderButton::paintEvent(QPaintEvent *)
     painter.setOpacity(isEnabled() ? 1.0 : busyOpacity);
     const QRectF area = capsule();
     QPainterPath shape;
-    shape.addRoundedRect(area, cornerRadius, cornerRadius);
+    shape.addRoundedRect(area, providerRadius, providerRadius);
     painter.fillPath(shape, look.fill.resolve(this));
     if (look.border) {
         QPainterPath inside;
-        inside.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5,
-                              cornerRadius - 0.5);
+        inside.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), providerRadius - 0.5,
+                              providerRadius - 0.5);
         painter.setPen(QPen(look.border->resolve(this), 1));
         painter.drawPath(inside);
     }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr qreal cornerRadius = 8;
+constexpr qreal keyCapRadius = 8;
 constexpr int sidePadding = 10;
 
 } // namespace
@@ -32,7 +32,7 @@ void WelcomeKeyCap::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath cap;
-    cap.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    cap.addRoundedRect(QRectF(rect()), keyCapRadius, keyCapRadius);
     painter.fillPath(cap, Theme::quaternary.resolve(this));
     painter.setPen(Theme::primary.resolve(this));
     painter.drawText(rect(), Qt::AlignCenter, m_key);

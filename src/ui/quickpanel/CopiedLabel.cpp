@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int horizontalPadding = 12;
-constexpr int verticalPadding = 7;
+constexpr int copiedHorizontalPadding = 12;
+constexpr int copiedVerticalPadding = 7;
 constexpr int iconGap = 6;
 
 QFont labelFont()
@@ -39,7 +39,7 @@ QSize CopiedLabel::sizeHint() const
     const QFontMetrics metrics(labelFont());
     const int height = metrics.height();
     const int width = height + iconGap + metrics.horizontalAdvance(m_text);
-    return {width + 2 * horizontalPadding, height + 2 * verticalPadding};
+    return {width + 2 * copiedHorizontalPadding, height + 2 * copiedVerticalPadding};
 }
 
 void CopiedLabel::paintEvent(QPaintEvent *)
@@ -54,7 +54,7 @@ void CopiedLabel::paintEvent(QPaintEvent *)
     const QColor ink = Theme::paper.resolve(appearance);
     const QFontMetricsF metrics(labelFont());
     const qreal side = metrics.height();
-    const qreal left = capsule.left() + horizontalPadding;
+    const qreal left = capsule.left() + copiedHorizontalPadding;
     Symbols::paint(painter, QRectF(left, capsule.center().y() - side / 2, side, side),
                    QStringLiteral("checkmark"), ink);
     painter.setFont(labelFont());

@@ -21,7 +21,7 @@
 
 namespace {
 
-QFont weighted(Theme::TextStyle style, QFont::Weight weight)
+QFont repoWeighted(Theme::TextStyle style, QFont::Weight weight)
 {
     QFont font = Theme::font(style);
     font.setWeight(weight);
@@ -190,9 +190,10 @@ void SkillRepoBlock::rebuild()
         if (const qsizetype risky = SkillRepoCardText::riskyCount(entries); risky > 0)
             column->addWidget(warning(risky, entries.size(), m_content));
         if (!m_compact) {
-            column->addWidget(SkillLabel::make(
-                tr("Skills in this repo"), weighted(Theme::TextStyle::Subheadline, QFont::DemiBold),
-                Theme::secondary, m_content));
+            column->addWidget(
+                SkillLabel::make(tr("Skills in this repo"),
+                                 repoWeighted(Theme::TextStyle::Subheadline, QFont::DemiBold),
+                                 Theme::secondary, m_content));
             column->addWidget(skillList(entries, m_content));
         }
     }
@@ -244,7 +245,7 @@ QWidget *SkillRepoBlock::warning(qsizetype risky, qsizetype count, QWidget *pare
 QWidget *SkillRepoBlock::skillList(const QList<SkillRepoDetail::Skills::Entry> &entries,
                                    QWidget *parent)
 {
-    const QFont nameFont = weighted(Theme::TextStyle::Callout, QFont::DemiBold);
+    const QFont nameFont = repoWeighted(Theme::TextStyle::Callout, QFont::DemiBold);
     const QFont descriptionFont = Theme::font(Theme::TextStyle::Callout);
     auto *panel = new RoundedPanel(Theme::quaternary.withOpacity(0.35), 10, parent);
     auto *column = new QVBoxLayout(panel);
