@@ -228,6 +228,8 @@ void ClipMacApp::startKit()
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     m_images = std::make_unique<KitImages>(m_store->imagesDirectory(), cache + u"/pictures"_s,
                                            *m_applications);
+    connect(m_model.get(), &LibraryModel::picturesErased, this,
+            [this] { m_images->remote().clear(); });
     m_kit = std::make_unique<KitContext>(KitContext{*m_display, SystemClock::shared(), *m_images});
 }
 
