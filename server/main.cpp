@@ -1,14 +1,24 @@
+#include "platform/StopSignals.h"
 #include "server/QuillmoorServer.h"
-#include "server/core/StopSignals.h"
+#include "server/core/ServerLog.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include <csignal>
 #include <cstdio>
+
+namespace {
+
+const QList<int> stopSignalNumbers{SIGTERM, SIGINT};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    StopSignals::block();
+    StopSignals::block(stopSignalNumbers);
+    // A peer that goes away mid-answer must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmoor-server"));
     // Refused WebSocket upgrades are expected; Qt would warn about each.
@@ -29,7 +39,12 @@ int main(int argc, char **argv)
                          qPrintable(options->listenAddress.toString()), options->port);
             return 1;
         }
-        const StopSignals stopSignals([&server] { server.stop([] { QCoreApplication::quit(); }); });
+        const StopSignals stopSignals(stopSignalNumbers, [&server](int signal) {
+            qCInfo(serverLog, "stopping on signal %d", signal);
+            server.stop([] { QCoreApplication::quit(); });
+        });
+        if (!stopSignals.isWatching())
+            qCWarning(serverLog, "SIGTERM and SIGINT cannot be watched; they stop at once");
         std::printf("quillmoor-server listening on %s:%u\n",
                     qPrintable(options->listenAddress.toString()), port);
         std::fflush(stdout);

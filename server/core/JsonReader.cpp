@@ -1,5 +1,7 @@
 #include "server/core/JsonReader.h"
 
+#include "clips/ExactUtf8.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -292,7 +294,7 @@ private:
                                                   reinterpret_cast<const uchar *>(m_at)))
                 problem = problem.value_or(*runProblem);
             else if (!problem)
-                content += QString::fromUtf8(run, m_at - run);
+                content += ExactUtf8::decode(QByteArrayView(run, m_at - run));
             if (m_at == m_end)
                 fail("unterminated text");
             if (take('"'))

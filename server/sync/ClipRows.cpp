@@ -1,5 +1,7 @@
 #include "server/sync/ClipRows.h"
 
+#include "clips/ExactUtf8.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -20,7 +22,7 @@ std::optional<QStringList> listOf(const std::optional<QString> &json)
     if (!json)
         return std::nullopt;
     QStringList list;
-    for (const QJsonValue &value : QJsonDocument::fromJson(json->toUtf8()).array())
+    for (const QJsonValue &value : ExactUtf8::parseJson(json->toUtf8()).array())
         list.append(value.toString());
     return list;
 }

@@ -1,5 +1,7 @@
 #include "api/JsonFields.h"
 
+#include "clips/ExactUtf8.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -77,8 +79,8 @@ QJsonValue JsonFields::parse(const QByteArray &body)
     // single JSON value through and nothing else.
     const bool container = opensContainer(body);
     QJsonParseError error;
-    const QJsonDocument document = container ? QJsonDocument::fromJson(body, &error)
-                                             : QJsonDocument::fromJson("[" + body + "]", &error);
+    const QJsonDocument document = container ? ExactUtf8::parseJson(body, &error)
+                                             : ExactUtf8::parseJson("[" + body + "]", &error);
     if (error.error != QJsonParseError::NoError || (!container && document.array().size() != 1))
         throw DecodingError(DecodingError::Case::NotJson, QString(),
                             error.error != QJsonParseError::NoError ? error.errorString()

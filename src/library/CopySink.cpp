@@ -1,5 +1,7 @@
 #include "library/CopySink.h"
 
+#include "clips/Log.h"
+
 CopySink::CopySink(Work work, QObject *parent)
     : QObject(parent)
     , m_work(std::move(work))
@@ -21,6 +23,7 @@ CopySink::~CopySink()
 
 void CopySink::take(const CopyEvent &event)
 {
+    qCDebug(Log::store, "copy taken for the library");
     // One thread and its queue keep the copies in the order they came.
     QMetaObject::invokeMethod(
         m_worker,

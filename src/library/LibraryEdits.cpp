@@ -122,9 +122,11 @@ void LibraryEdits::setNote(const Clip &clip, const QString &note) const
     });
 }
 
-void LibraryEdits::eraseHistory() const
+bool LibraryEdits::eraseHistory() const
 {
     // Clips that stay must keep their pictures.
-    if (logged("erase", [&] { m_store.eraseHistory(); }))
+    const bool erased = logged("erase", [&] { m_store.eraseHistory(); });
+    if (erased)
         m_images.removeAll();
+    return erased;
 }

@@ -35,7 +35,8 @@ public:
     void setShelf(const Clip &clip, std::optional<Collection> shelf) const;
     void setTags(const Clip &clip, const std::optional<QStringList> &tags) const;
     void setNote(const Clip &clip, const QString &note) const;
-    void eraseHistory() const;
+    // Gives whether the clips are gone.
+    bool eraseHistory() const;
 
     // Wakes sync so that a local change is pushed soon.
     void nudge() const;

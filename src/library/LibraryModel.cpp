@@ -120,13 +120,15 @@ void LibraryModel::setTags(const Clip &clip, const std::optional<QStringList> &t
 
 void LibraryModel::eraseHistory()
 {
-    m_edits.eraseHistory();
+    if (m_edits.eraseHistory())
+        emit picturesErased();
     refresh();
 }
 
 void LibraryModel::libraryErased()
 {
     m_images.removeAll();
+    emit picturesErased();
     refresh();
 }
 

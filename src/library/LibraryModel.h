@@ -171,6 +171,10 @@ signals:
     void siteRulesChanged();
     void readSortChanged();
     void relatedChanged();
+    // Every clip and picture of the library is gone (an erase, or the account's deletion):
+    // whatever keeps pictures of them elsewhere, such as the web-picture cache, must forget
+    // them too.
+    void picturesErased();
 
 private:
     std::optional<APIClient> api() const;

@@ -225,6 +225,42 @@ void onFatalSignal(int signal, siginfo_t *, void *)
     raise(signal);
 }
 
+// Module names are kept as they stand between the quotes of a JSON string, so that the
+// handler can copy them as they are.
+bool needsBackslash(unsigned char c)
+{
+    return c == '"' || c == '\\';
+}
+
+std::size_t escapedLength(const char *text)
+{
+    std::size_t length = 0;
+    for (; *text; ++text) {
+        const auto c = static_cast<unsigned char>(*text);
+        length += needsBackslash(c) ? 2 : c < 0x20 ? 6 : 1;
+    }
+    return length;
+}
+
+// Writes the escaped text and its terminating zero.
+void writeEscaped(const char *text, char *out)
+{
+    for (; *text; ++text) {
+        const auto c = static_cast<unsigned char>(*text);
+        if (c < 0x20) {
+            memcpy(out, "\\u00", 4);
+            out[4] = "0123456789abcdef"[c >> 4];
+            out[5] = "0123456789abcdef"[c & 0xf];
+            out += 6;
+            continue;
+        }
+        if (needsBackslash(c))
+            *out++ = '\\';
+        *out++ = char(c);
+    }
+    *out = '\0';
+}
+
 int recordModule(dl_phdr_info *info, std::size_t, void *)
 {
     if (moduleCount == maxModules)
@@ -246,11 +282,11 @@ int recordModule(dl_phdr_info *info, std::size_t, void *)
         if (*c == '/')
             name = c + 1;
     }
-    const std::size_t nameLength = strlen(name) + 1;
+    const std::size_t nameLength = escapedLength(name) + 1;
     if (moduleNamesUsed + nameLength > moduleNamesSize)
         return 1;
     module.name = moduleNames + moduleNamesUsed;
-    memcpy(moduleNames + moduleNamesUsed, name, nameLength);
+    writeEscaped(name, moduleNames + moduleNamesUsed);
     moduleNamesUsed += nameLength;
     modules[moduleCount++] = module;
     return 0;

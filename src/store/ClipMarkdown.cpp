@@ -52,6 +52,24 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
+// A headline that ran over lines would end its heading early.
+QString oneLine(const QString &text)
+{
+    return splitLines(text).join(u' ');
+}
+
+// Longer than any run of backquotes in the text, so that none of them closes the block.
+QString fenceFor(const QString &text)
+{
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (const QChar character : text) {
+        run = character == u'`' ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return QString(std::max<qsizetype>(3, longest + 1), u'`');
+}
+
 QString trimmedOfSpaceAndNumberSigns(const QString &text)
 {
     const auto trimmable = [](QChar character) { return character.isSpace() || character == u'#'; };
@@ -165,6 +183,17 @@ bool hasText(const std::optional<QString> &text)
     return text && !text->isEmpty();
 }
 
+// The headline as its parts give it, which may hold line breaks.
+QString headlineOverLines(const Clip &clip)
+{
+    const QString bodyText = trimWhitespaceAndNewlines(clip.text);
+    if (clip.kind == ClipKind::Url)
+        return u'[' + escapedBrackets(clip.title.value_or(bodyText)) + u"]("_s + bodyText + u')';
+    if (const std::optional<QString> word = fencedKindWord(clip.kind))
+        return escapedBrackets(clip.title.value_or(*word));
+    return escapedBrackets(clip.title.value_or(firstLine(bodyText)));
+}
+
 } // namespace
 
 QString entry(const Clip &clip, const QString &createdAt)
@@ -183,12 +212,7 @@ QString entry(const Clip &clip, const QString &createdAt)
 
 QString headline(const Clip &clip)
 {
-    const QString bodyText = trimWhitespaceAndNewlines(clip.text);
-    if (clip.kind == ClipKind::Url)
-        return u'[' + escapedBrackets(clip.title.value_or(bodyText)) + u"]("_s + bodyText + u')';
-    if (const std::optional<QString> word = fencedKindWord(clip.kind))
-        return escapedBrackets(clip.title.value_or(*word));
-    return escapedBrackets(clip.title.value_or(firstLine(bodyText)));
+    return oneLine(headlineOverLines(clip));
 }
 
 std::optional<QString> body(const Clip &clip)
@@ -196,8 +220,10 @@ std::optional<QString> body(const Clip &clip)
     if (clip.kind == ClipKind::Url)
         return std::nullopt;
     const QString bodyText = trimWhitespaceAndNewlines(clip.text);
-    if (fencedKindWord(clip.kind))
-        return u"```\n"_s + bodyText + u"\n```"_s;
+    if (fencedKindWord(clip.kind)) {
+        const QString fence = fenceFor(bodyText);
+        return fence + u'\n' + bodyText + u'\n' + fence;
+    }
 
     const QString first = firstLine(bodyText);
     if (!clip.title && bodyText == first)

@@ -19,10 +19,12 @@ constexpr int firstLineLength = 80;
 QString entry(const Clip &clip, const QString &createdAt);
 
 // The text after "### ": a link as [label](address), a fenced kind's title or its kind's
-// word, else the title or the first line. Square brackets are escaped.
+// word, else the title or the first line. Square brackets are escaped, and line breaks
+// become spaces.
 QString headline(const Clip &clip);
 
-// Nothing for a link, and for a clip whose whole text is its headline's one line.
+// Nothing for a link, and for a clip whose whole text is its headline's one line. A fenced
+// kind's fence is longer than any run of backquotes in its text, and three at least.
 std::optional<QString> body(const Clip &clip);
 
 // The text before its first line break, trimmed of white space and number signs, cut to

@@ -1,5 +1,6 @@
 #include "store/ClipRecord.h"
 
+#include "clips/ExactUtf8.h"
 #include "clips/SecureRandom.h"
 #include "store/Statement.h"
 #include "store/StoreDate.h"
@@ -60,7 +61,7 @@ std::optional<QStringList> decodeList(const std::optional<QString> &text)
     if (!text)
         return std::nullopt;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
+    const QJsonDocument document = ExactUtf8::parseJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return std::nullopt;
     QStringList list;
@@ -76,7 +77,7 @@ std::optional<SkillRepoRef> decodeRepo(const std::optional<QString> &text)
 {
     if (!text)
         return std::nullopt;
-    const QJsonObject object = QJsonDocument::fromJson(text->toUtf8()).object();
+    const QJsonObject object = ExactUtf8::parseJson(text->toUtf8()).object();
     const QJsonValue owner = object.value(QStringLiteral("owner"));
     const QJsonValue repo = object.value(QStringLiteral("repo"));
     if (!owner.isString() || !repo.isString())

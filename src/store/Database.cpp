@@ -1,5 +1,7 @@
 #include "store/Database.h"
 
+#include "clips/ExactUtf8.h"
+
 #include <sqlite3.h>
 
 namespace {
@@ -15,7 +17,9 @@ void foldCase(sqlite3_context *context, int, sqlite3_value **values)
     }
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(values[0]));
     const QByteArray folded =
-        QString::fromUtf8(text, sqlite3_value_bytes(values[0])).toCaseFolded().toUtf8();
+        ExactUtf8::decode(QByteArrayView(text, sqlite3_value_bytes(values[0])))
+            .toCaseFolded()
+            .toUtf8();
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 

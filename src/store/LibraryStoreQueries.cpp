@@ -1,3 +1,4 @@
+#include "clips/ExactUtf8.h"
 #include "store/ClipList.h"
 #include "store/ClipTally.h"
 #include "store/FacetQuery.h"
@@ -16,7 +17,7 @@ constexpr int facetClipLimit = 3000;
 
 QStringList decodeTags(const QString &json)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
+    const QJsonDocument document = ExactUtf8::parseJson(json.toUtf8());
     QStringList tags;
     for (const QJsonValue &value : document.array()) {
         if (!value.isString())

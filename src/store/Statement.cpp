@@ -1,5 +1,6 @@
 #include "store/Statement.h"
 
+#include "clips/ExactUtf8.h"
 #include "store/DatabaseError.h"
 
 #include <sqlite3.h>
@@ -101,7 +102,7 @@ bool Statement::isNull(int column) const
 QString Statement::text(int column) const
 {
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
+    return ExactUtf8::decode(QByteArrayView(data, sqlite3_column_bytes(m_statement, column)));
 }
 
 std::optional<QString> Statement::optionalText(int column) const

@@ -26,6 +26,8 @@ std::unique_ptr<RunningQuillmoor> QuillmoorHome::start(const QStringList &argume
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus);
+    for (auto variable = m_environment.cbegin(); variable != m_environment.cend(); ++variable)
+        environment.insert(variable.key(), variable.value());
     process->setProcessEnvironment(environment);
     process->setProgram(m_program);
     process->setArguments(arguments);

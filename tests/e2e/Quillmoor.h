@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,8 @@ public:
     QString path(const QString &relative) const { return m_folder.filePath(relative); }
     // Later runs use this session bus; by default they have none.
     void useBus(const QString &address) { m_bus = address; }
+    // Later runs have the variable set.
+    void setEnvironment(const QString &name, const QString &value) { m_environment[name] = value; }
     // Runs a copy of the program from this home's "bin" folder, beside a property list of
     // its own.
     void installWithProperties(const QByteArray &infoJson);
@@ -46,4 +49,5 @@ private:
     QTemporaryDir m_folder;
     QString m_program = QStringLiteral(QUILLMOOR_PROGRAM);
     QString m_bus = QStringLiteral("disabled:");
+    QHash<QString, QString> m_environment;
 };

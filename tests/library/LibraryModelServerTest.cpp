@@ -354,7 +354,9 @@ TEST_F(LibraryModelServerTest, DeletingTheAccountEmptiesTheLibrary)
     signIn();
     m().ingest(ModelFixture::imageCopy(QByteArray("\x89PNG\r\n\x1a\ngone")));
     ASSERT_TRUE(eventually([&] { return !m().clips().isEmpty(); }));
+    QSignalSpy picturesErased(&m(), &LibraryModel::picturesErased);
     settled(m().deleteAccount().future());
+    EXPECT_EQ(picturesErased.count(), 1);
     EXPECT_FALSE(QDir(library.imagesFolder()).exists());
     EXPECT_EQ(m().account(), std::nullopt);
     EXPECT_TRUE(eventually([&] { return m().clips().isEmpty(); }));
@@ -366,7 +368,9 @@ TEST_F(LibraryModelServerTest, AnAccountDeletedWhoseLibraryStaysIsForgottenAndSa
     m().ingest(ModelFixture::imageCopy(QByteArray("\x89PNG\r\n\x1a\nkept")));
     ASSERT_TRUE(eventually([&] { return !m().clips().isEmpty(); }));
     library.forbidDeletes();
+    QSignalSpy picturesErased(&m(), &LibraryModel::picturesErased);
     EXPECT_THROW(settled(m().deleteAccount().future()), LibraryNotErased);
+    EXPECT_EQ(picturesErased.count(), 0);
     EXPECT_EQ(m().account(), std::nullopt);
     EXPECT_TRUE(QDir(library.imagesFolder()).exists());
     EXPECT_EQ(library.store->exportable().size(), 1);

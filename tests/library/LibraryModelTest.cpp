@@ -364,7 +364,9 @@ TEST_F(LibraryModelTest, ErasingRemovesEveryClipAndPicture)
     ingestText(u"a text"_s);
     ingestPicture("erased", u"words"_s);
     ASSERT_TRUE(eventually([&] { return m().clips().size() == 2; }));
+    QSignalSpy picturesErased(&m(), &LibraryModel::picturesErased);
     m().eraseHistory();
+    EXPECT_EQ(picturesErased.count(), 1);
     EXPECT_FALSE(QDir(imagesFolder()).exists());
     ASSERT_TRUE(eventually([&] { return m().clips().isEmpty() && m().recent().isEmpty(); }))
         << m().clips().size() << " " << m().recent().size();
@@ -377,7 +379,9 @@ TEST_F(LibraryModelTest, AnEraseTheStoreRefusesKeepsEveryPicture)
     ingestPicture("kept", u"words"_s);
     ASSERT_TRUE(eventually([&] { return m().clips().size() == 1; }));
     forbidDeletes();
+    QSignalSpy picturesErased(&m(), &LibraryModel::picturesErased);
     m().eraseHistory();
+    EXPECT_EQ(picturesErased.count(), 0);
     EXPECT_TRUE(QDir(imagesFolder()).exists());
     EXPECT_FALSE(QDir(imagesFolder()).isEmpty());
     EXPECT_EQ(store->exportable().size(), 1);

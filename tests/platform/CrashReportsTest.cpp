@@ -23,16 +23,39 @@ struct CrashCase
     const char *name;
 };
 
+// Whether a frame of the backtrace lies in the module.
+bool hasFrameIn(const QJsonObject &report, const QString &module)
+{
+    const QJsonArray backtrace = report.value("backtrace").toArray();
+    return std::any_of(backtrace.begin(), backtrace.end(), [&module](const QJsonValue &frame) {
+        return frame.toString().startsWith(module + "+0x");
+    });
+}
+
 class CrashReportsTest : public testing::Test
 {
 protected:
     // Runs the child that crashes over the library folder, and waits for it to end.
-    void crashChild(const char *mode)
+    void crashChild(const char *mode, const QString &program = QStringLiteral(CRASH_CHILD))
     {
         QProcess child;
-        child.start(QStringLiteral(CRASH_CHILD), {library.path(), QString::fromLatin1(mode)});
+        child.start(program, {library.path(), QString::fromLatin1(mode)});
         ASSERT_TRUE(child.waitForFinished(60'000));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    }
+
+    // The only report delivered, parsed.
+    QJsonObject deliveredReport()
+    {
+        const QList<QByteArray> delivered = deliveredAtNextStart();
+        if (delivered.size() != 1) {
+            ADD_FAILURE() << delivered.size() << " reports delivered";
+            return {};
+        }
+        QJsonParseError error;
+        const QJsonObject report = QJsonDocument::fromJson(delivered.first(), &error).object();
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << delivered.first().toStdString();
+        return report;
     }
 
     QList<QByteArray> deliveredAtNextStart()
@@ -66,12 +89,26 @@ TEST_F(CrashReportsTest, CrashedChildLeavesOneReportDeliveredOnceAtTheNextStart)
         EXPECT_LT(std::abs(time.secsTo(QDateTime::currentDateTimeUtc())), 300);
         const QJsonArray backtrace = report.value("backtrace").toArray();
         ASSERT_FALSE(backtrace.isEmpty());
-        EXPECT_TRUE(std::any_of(backtrace.begin(), backtrace.end(), [](const QJsonValue &frame) {
-            return frame.toString().startsWith("crash_child+0x");
-        }));
+        EXPECT_TRUE(hasFrameIn(report, "crash_child"));
 
         EXPECT_TRUE(deliveredAtNextStart().isEmpty());
         EXPECT_TRUE(CrashReports(library.path()).pending().isEmpty());
+    }
+}
+
+TEST_F(CrashReportsTest, AProgramNameJsonMustEscapeComesBackWhole)
+{
+    const QStringList names{"crash \"child\"", "crash\\child\\", "crash\tchild\x01\x1f\n"};
+    QTemporaryDir programs;
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString program = QDir(programs.path()).filePath(name);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(CRASH_CHILD), program));
+        crashChild("segv", program);
+
+        const QJsonObject report = deliveredReport();
+        EXPECT_EQ(report.value("name").toString(), "SIGSEGV");
+        EXPECT_TRUE(hasFrameIn(report, name)) << QJsonDocument(report).toJson().toStdString();
     }
 }
 

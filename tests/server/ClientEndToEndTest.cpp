@@ -249,6 +249,37 @@ TEST_F(ClientEndToEndTest, PullsAcrossPagesAndSeesFieldsClearedByAPush)
     EXPECT_FALSE(back->readAt);
 }
 
+TEST_F(ClientEndToEndTest, TextsComeBackExactlyAsPushed)
+{
+    const APIClient client = signedInClient();
+    const QStringList texts{QStringLiteral("\uFEFFleading mark"),
+                            QStringLiteral("after an escape\n\uFEFFmark"), QStringLiteral("\uFEFF"),
+                            QStringLiteral("in\uFEFFside")};
+    QList<Clip> pushed;
+    for (const QString &text : texts) {
+        Clip clip = clipOf(text, minute(5));
+        clip.sourceApp = text;
+        clip.note = text;
+        clip.userTags = QStringList{text};
+        pushed.append(clip);
+    }
+    QList<WireClip> batch;
+    for (const Clip &clip : std::as_const(pushed))
+        batch.append(WireClip::pushing(clip));
+    ASSERT_EQ(resultOf(client.push(batch)).accepted.size(), texts.size());
+
+    const QHash<QUuid, Clip> back = pulledClips(client);
+    for (const Clip &clip : std::as_const(pushed)) {
+        SCOPED_TRACE(clip.text.toStdString());
+        ASSERT_TRUE(back.contains(clip.id));
+        const Clip &pulledClip = back[clip.id];
+        EXPECT_EQ(pulledClip.text, clip.text);
+        EXPECT_EQ(pulledClip.sourceApp, clip.sourceApp);
+        EXPECT_EQ(pulledClip.note, clip.note);
+        EXPECT_EQ(pulledClip.userTags, clip.userTags);
+    }
+}
+
 TEST_F(ClientEndToEndTest, MovesAPictureUpAndDown)
 {
     const APIClient client = signedInClient();

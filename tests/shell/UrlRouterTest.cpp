@@ -67,7 +67,7 @@ TEST_P(RouteTable, RoutesOrRefusesWithItsReason)
     EXPECT_TRUE(log.joined().contains(QStringLiteral("url refused (") + c.outcome +
                                       QStringLiteral("): ") + c.shown))
         << log.joined().toStdString();
-    EXPECT_FALSE(log.joined().contains(u"secret")) << "the query reached the log";
+    EXPECT_FALSE(log.joined().contains(u"secret")) << "the query or user-info reached the log";
 }
 
 const QString longText =
@@ -87,6 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"OtherHost", "quillmoor://settings?code=secret", "wrong host",
                   "quillmoor://settings"},
         RouteCase{"NoHost", "quillmoor:auth?code=secret", "wrong scheme", "quillmoor://"},
+        RouteCase{"OtherSchemeWithPassword", "https://alice:secret@example.com/?code=secret",
+                  "wrong scheme", "https://example.com"},
+        RouteCase{"PasswordHoldingAt", "quillmoor://alice:p@ss-secret@auth?code=secret",
+                  "malformed", "quillmoor://auth"},
+        RouteCase{"OwnSchemeWithPassword", "quillmoor://alice:secret@install?id=X", "wrong host",
+                  "quillmoor://install"},
         RouteCase{"ControlCharacter", "quillmoor://auth?code=secret\n", "control characters",
                   "quillmoor://auth"},
         RouteCase{"TooLong", longText, "too long", "quillmoor://install"}),

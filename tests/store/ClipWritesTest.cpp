@@ -22,6 +22,46 @@ TEST_F(ClipWrites, StoredClipReadsBackEqualAtMillisecondPrecision)
     EXPECT_EQ(store->clip(clip.id), clip);
 }
 
+struct ExactText
+{
+    const char *name;
+    QString text;
+};
+
+void PrintTo(const ExactText &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ClipTextsReadBack : public StoreTest, public testing::WithParamInterface<ExactText>
+{};
+
+// Every text column and every list of texts, through SQLite's UTF-8 and the lists' JSON.
+TEST_P(ClipTextsReadBack, ExactlyAsStored)
+{
+    const QString &text = GetParam().text;
+    Clip clip = textClip(text);
+    clip.title = text;
+    clip.sourceApp = text;
+    clip.note = text;
+    clip.summary = text;
+    clip.tags = {text};
+    clip.userTags = QStringList{text, u"after"_s};
+    clip.keyPoints = QStringList{text};
+    store->ingest(clip);
+    EXPECT_EQ(store->clip(clip.id), clip);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ClipTextsReadBack,
+    testing::Values(ExactText{"LeadingByteOrderMark", u"\uFEFFhello"_s},
+                    ExactText{"ByteOrderMarkInside", u"hel\uFEFFlo"_s},
+                    ExactText{"LoneByteOrderMark", u"\uFEFF"_s},
+                    ExactText{"TwoLeadingByteOrderMarks", u"\uFEFF\uFEFFhello"_s},
+                    ExactText{"ByteOrderMarkAfterALineBreak", u"\n\uFEFFhello"_s},
+                    ExactText{"Empty", u""_s}, ExactText{"NulInside", u"a\0b"_s}),
+    [](const testing::TestParamInfo<ExactText> &info) { return info.param.name; });
+
 TEST_F(ClipWrites, SameContentMergesIntoTheFirstClip)
 {
     Clip first = textClip(u"hello"_s, now().addSecs(-60));

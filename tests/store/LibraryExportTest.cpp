@@ -69,6 +69,28 @@ QStringList memberNamesAtIndent(const QByteArray &json, int indent)
     return names;
 }
 
+// The entry headings of a Markdown document outside its code blocks, with lines ended as
+// readers end them and fences closed the CommonMark way: by a line of backquotes alone, at
+// least as many as opened the block.
+QStringList entryHeadingsOutsideCode(const QString &document)
+{
+    static const QRegularExpression lineBreak(u"\r\n|[\n\r\u2028\u2029]"_s);
+    static const QRegularExpression fence(u"^(`{3,})(.*)$"_s);
+    QStringList headings;
+    qsizetype open = 0;
+    for (const QString &line : document.split(lineBreak)) {
+        const QRegularExpressionMatch match = fence.match(line);
+        const qsizetype run = match.hasMatch() ? match.capturedLength(1) : 0;
+        if (open == 0 && run > 0)
+            open = run;
+        else if (open > 0 && run >= open && match.captured(2).trimmed().isEmpty())
+            open = 0;
+        else if (open == 0 && line.startsWith(u"### "_s))
+            headings.append(line);
+    }
+    return headings;
+}
+
 TEST(LibraryExportGolden, SmallLibraryAsJson)
 {
     EXPECT_TRUE(GoldenFile::matches(LibraryExport::json(smallLibrary(), exportedAt),
@@ -136,6 +158,29 @@ TEST(LibraryExportJson, IsAValidDocumentOfTheGivenClipsInOrder)
     for (qsizetype at = 0; at < library.size(); ++at)
         EXPECT_EQ(clips[at][u"id"_s].toString(),
                   library[at].id.toString(QUuid::WithoutBraces).toLower());
+}
+
+TEST(LibraryExportMarkdown, KeepsEveryEntryHeadingWholeAndOutsideCodeBlocks)
+{
+    const auto clip = [](ClipKind kind, const QString &text, std::optional<QString> title) {
+        Clip made = clipAt(exportedAt);
+        made.kind = kind;
+        made.text = text;
+        made.title = std::move(title);
+        return made;
+    };
+    const QList<Clip> clips{
+        clip(ClipKind::Code, u"before\n```\nafter"_s, u"First\r\nfence"_s),
+        clip(ClipKind::Command, u"````\nls"_s, std::nullopt),
+        clip(ClipKind::Text, u"plain"_s, u"Second\rheading"_s),
+        clip(ClipKind::Url, u"https://a.example/"_s, u"Fourth\u2028link"_s),
+        clip(ClipKind::Text, u"Last"_s, std::nullopt),
+    };
+
+    EXPECT_EQ(entryHeadingsOutsideCode(markdown(clips)),
+              QStringList({u"### First fence"_s, u"### Command"_s, u"### Second heading"_s,
+                           u"### [Fourth link](https://a.example/)"_s, u"### Last"_s}))
+        << markdown(clips).toStdString();
 }
 
 struct ExportLineCase

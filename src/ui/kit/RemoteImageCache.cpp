@@ -32,6 +32,11 @@ std::unique_ptr<RemoteImageLoad> RemoteImageCache::load(const QUrl &url)
     return load;
 }
 
+void RemoteImageCache::clear()
+{
+    QMetaObject::invokeMethod(m_worker, &RemoteImageWorker::clear);
+}
+
 void RemoteImageCache::forget(quint64 ticket, bool finished)
 {
     m_loads.remove(ticket);

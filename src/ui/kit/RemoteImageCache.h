@@ -33,6 +33,9 @@ public:
     // Starts waiting for the picture at url; a picture held in memory answers without a
     // request, an address that failed before answers a null image at once.
     std::unique_ptr<RemoteImageLoad> load(const QUrl &url);
+    // Forgets every picture, in memory and on disk, and ends the transfers under way, whose
+    // loads answer with no picture: nothing fetched before it is kept.
+    void clear();
 
 private:
     friend class RemoteImageLoad;

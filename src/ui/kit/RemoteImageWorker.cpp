@@ -61,6 +61,18 @@ void RemoteImageWorker::cancel(quint64 ticket)
     close(key);
 }
 
+void RemoteImageWorker::clear()
+{
+    ++m_clears;
+    for (const QString &key : m_transfers.keys()) {
+        for (const quint64 ticket : close(key))
+            emit finished(ticket, QImage());
+    }
+    m_pictures.clear();
+    m_failed.clear();
+    m_network->cache()->clear();
+}
+
 void RemoteImageWorker::send(const QString &key, const QUrl &url)
 {
     QNetworkRequest request(url);
@@ -113,18 +125,24 @@ void RemoteImageWorker::finishTransfer(const QString &key)
 void RemoteImageWorker::decode(const QString &key)
 {
     auto *watcher = new QFutureWatcher<DecodedPicture>(this);
-    connect(watcher, &QFutureWatcher<DecodedPicture>::finished, this, [this, watcher, key] {
-        watcher->deleteLater();
-        const DecodedPicture result = watcher->result();
-        if (const QImage *picture = std::get_if<QImage>(&result))
-            succeed(key, *picture);
-        else
-            fail(key, std::get<PictureError>(result) == PictureError::Oversized
-                          ? "picture too large"
-                          : "no picture");
-    });
+    connect(watcher, &QFutureWatcher<DecodedPicture>::finished, this,
+            [this, watcher, key, clears = m_clears] {
+                watcher->deleteLater();
+                // A clear since has ended the transfer, and nothing of it is kept.
+                if (clears == m_clears)
+                    decoded(key, watcher->result());
+            });
     const QByteArray body = std::exchange(m_transfers[key].body, QByteArray());
     watcher->setFuture(QtConcurrent::run(&m_decoders, &PictureDecoding::decodeRemote, body));
+}
+
+void RemoteImageWorker::decoded(const QString &key, const DecodedPicture &result)
+{
+    if (const QImage *picture = std::get_if<QImage>(&result))
+        succeed(key, *picture);
+    else
+        fail(key, std::get<PictureError>(result) == PictureError::Oversized ? "picture too large"
+                                                                            : "no picture");
 }
 
 void RemoteImageWorker::succeed(const QString &key, const QImage &image)

@@ -29,6 +29,7 @@ public:
     void setUp();
     void start(quint64 ticket, const QUrl &url);
     void cancel(quint64 ticket);
+    void clear();
 
 signals:
     // A null image when there is no picture.
@@ -48,6 +49,7 @@ private:
     void readBody(const QString &key);
     void finishTransfer(const QString &key);
     void decode(const QString &key);
+    void decoded(const QString &key, const DecodedPicture &result);
     void succeed(const QString &key, const QImage &image);
     void fail(const QString &key, const char *reason);
     QList<quint64> close(const QString &key);
@@ -59,4 +61,6 @@ private:
     QSet<QString> m_failed;
     QHash<QString, Transfer> m_transfers;
     QHash<quint64, QString> m_keyOfTicket;
+    // Counts the clears, so that a decode begun before one is dropped.
+    quint64 m_clears = 0;
 };

@@ -14,6 +14,7 @@
 #include "platform/NetworkUpdateFeed.h"
 #include "platform/PortalDesktopPreferences.h"
 #include "platform/QtClipboard.h"
+#include "platform/StopSignals.h"
 #include "platform/TesseractRecognizer.h"
 #include "platform/X11FrontWindow.h"
 #include "platform/X11KeyGrabber.h"
@@ -50,12 +51,18 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // How long the tray may take to appear before the panel shows in a window instead.
 constexpr int trayWaitMs = 3000;
+
+// Logging out sends SIGTERM, a closed terminal SIGHUP and Ctrl+C SIGINT. Each ends the event
+// loop, so that the copies taken are stored and the library is closed before the exit.
+const QList<int> stopSignalNumbers{SIGTERM, SIGINT, SIGHUP};
 
 QByteArray buildText()
 {
@@ -72,6 +79,7 @@ QString runtimeFolder()
 
 int ClipMacApp::exec(int argc, char **argv)
 {
+    StopSignals::block(stopSignalNumbers);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
@@ -105,6 +113,13 @@ int ClipMacApp::exec(int argc, char **argv)
     installInterfaceWords(application);
 
     ClipMacApp app(application, settings, options, channel, reports);
+    // Exit rather than quit, which would let a window refuse: the session is ending.
+    const StopSignals stopSignals(stopSignalNumbers, [](int signal) {
+        qCInfo(Log::ui, "quitting on signal %d", signal);
+        QCoreApplication::exit(0);
+    });
+    if (!stopSignals.isWatching())
+        qCWarning(Log::ui, "stop signals cannot be watched; they end the program at once");
     return QApplication::exec();
 }
 
@@ -228,6 +243,8 @@ void ClipMacApp::startKit()
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     m_images = std::make_unique<KitImages>(m_store->imagesDirectory(), cache + u"/pictures"_s,
                                            *m_applications);
+    connect(m_model.get(), &LibraryModel::picturesErased, this,
+            [this] { m_images->remote().clear(); });
     m_kit = std::make_unique<KitContext>(KitContext{*m_display, SystemClock::shared(), *m_images});
 }
 

@@ -20,6 +20,12 @@ QString printable(QStringView text, qsizetype limit)
     return shown;
 }
 
+// The host part without the user name and password that may come before it.
+QStringView withoutUserInfo(QStringView authority)
+{
+    return authority.mid(authority.lastIndexOf(u'@') + 1);
+}
+
 bool hasControlCharacters(const QString &text)
 {
     for (const QChar c : text) {
@@ -97,7 +103,7 @@ void URLRouter::refuse(Refusal refusal, const QString &text) const
     const qsizetype colon = text.indexOf(u':');
     const QString schemePart = colon < 0 ? QString() : printable(QStringView(text).left(colon), 32);
     qCWarning(Log::ui, "url refused (%s): %s://%s", qPrintable(reasonText(refusal)),
-              qPrintable(schemePart), qPrintable(printable(hostOf(text), 64)));
+              qPrintable(schemePart), qPrintable(printable(withoutUserInfo(hostOf(text)), 64)));
 }
 
 void URLRouter::route(const QString &text)

@@ -15,7 +15,8 @@ class UrlOpener;
 
 // Receives every quillmoor:// address: "auth" completes the browser sign-in that waits
 // for it, "install" goes to the install prompter. Everything else is refused with one log
-// line that names the scheme and host, never the query, which may hold a sign-in code.
+// line that names the scheme and host, never the user-info or the query, which may hold a
+// password or a sign-in code.
 // Main thread only.
 class URLRouter : public QObject
 {

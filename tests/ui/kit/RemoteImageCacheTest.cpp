@@ -1,9 +1,11 @@
 #include "ui/kit/RemoteImageCache.h"
 
 #include "PictureResponder.h"
+#include "common/Eventually.h"
 #include "ui/kit/RemoteImageLoad.h"
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +48,18 @@ QByteArray pngClaiming(QSize claimed)
     const quint32 crc = crc32Of(bytes.constData() + header, 17); // type and header fields
     qToBigEndian<quint32>(crc, bytes.data() + header + 17);
     return bytes;
+}
+
+// Whether a file of the disk cache names the address, as its kept answers do.
+bool diskCacheNames(const QString &folder, const QUrl &url)
+{
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(url.toEncoded()))
+            return true;
+    }
+    return false;
 }
 
 class RemoteImageCacheTest : public testing::Test
@@ -148,6 +162,39 @@ TEST_F(RemoteImageCacheTest, cancelledLoadLoadsLater)
             [this] { return responder.requests(QStringLiteral("/slow.png")) == 1; }, 5000));
     }
     EXPECT_FALSE(loadWaiting(responder.url(QStringLiteral("/slow.png"))).isNull());
+    EXPECT_EQ(responder.requests(QStringLiteral("/slow.png")), 2);
+}
+
+TEST_F(RemoteImageCacheTest, clearedCacheKeepsNothingAndAsksAgain)
+{
+    responder.serve(QStringLiteral("/a.png"), PictureResponder::picture(png(QSize(8, 8))));
+    const QUrl address = responder.url(QStringLiteral("/a.png"));
+    ASSERT_FALSE(loadWaiting(address).isNull());
+    ASSERT_TRUE(eventually([&] { return diskCacheNames(diskCache.path(), address); }));
+
+    cache.clear();
+
+    EXPECT_TRUE(eventually([&] { return !diskCacheNames(diskCache.path(), address); }));
+    EXPECT_FALSE(loadWaiting(address).isNull());
+    EXPECT_EQ(responder.requests(QStringLiteral("/a.png")), 2);
+}
+
+TEST_F(RemoteImageCacheTest, clearingEndsATransferUnderWayWithoutAPicture)
+{
+    PictureAnswer slow = PictureResponder::picture(png(QSize(8, 8)));
+    slow.holdFirst = true;
+    responder.serve(QStringLiteral("/slow.png"), slow);
+    const QUrl address = responder.url(QStringLiteral("/slow.png"));
+    const std::unique_ptr<RemoteImageLoad> load = cache.load(address);
+    QSignalSpy finished(load.get(), &RemoteImageLoad::finished);
+    ASSERT_TRUE(
+        eventually([this] { return responder.requests(QStringLiteral("/slow.png")) == 1; }));
+
+    cache.clear();
+
+    ASSERT_TRUE(eventually([&] { return !finished.isEmpty(); }));
+    EXPECT_TRUE(finished.first().first().value<QImage>().isNull());
+    EXPECT_FALSE(loadWaiting(address).isNull());
     EXPECT_EQ(responder.requests(QStringLiteral("/slow.png")), 2);
 }
 

@@ -1,6 +1,4 @@
-#include "server/core/StopSignals.h"
-
-#include "server/core/ServerLog.h"
+#include "platform/StopSignals.h"
 
 #include <csignal>
 #include <sys/signalfd.h>
@@ -8,33 +6,30 @@
 
 namespace {
 
-sigset_t stopSet()
+sigset_t setOf(const QList<int> &numbers)
 {
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
+    for (const int number : numbers)
+        sigaddset(&set, number);
     return set;
 }
 
 } // namespace
 
-void StopSignals::block()
+void StopSignals::block(const QList<int> &numbers)
 {
-    const sigset_t set = stopSet();
+    const sigset_t set = setOf(numbers);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    // A peer that goes away mid-answer must not end the process.
-    std::signal(SIGPIPE, SIG_IGN);
 }
 
-StopSignals::StopSignals(std::function<void()> stop, QObject *parent)
+StopSignals::StopSignals(const QList<int> &numbers, Stop stop, QObject *parent)
     : QObject(parent)
     , m_stop(std::move(stop))
 {
-    const sigset_t set = stopSet();
+    const sigset_t set = setOf(numbers);
     m_descriptor = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
     if (m_descriptor < 0) {
-        qCWarning(serverLog, "SIGTERM and SIGINT cannot be watched; they stop at once");
         pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
         return;
     }
@@ -53,8 +48,7 @@ void StopSignals::received()
 {
     signalfd_siginfo info{};
     while (::read(m_descriptor, &info, sizeof(info)) == sizeof(info)) {
-        qCInfo(serverLog, "stopping on signal %u", info.ssi_signo);
-        if (std::function<void()> stop = std::exchange(m_stop, nullptr))
-            stop();
+        if (Stop stop = std::exchange(m_stop, nullptr))
+            stop(int(info.ssi_signo));
     }
 }
