@@ -177,13 +177,14 @@ std::optional<ClipboardSnapshot> X11ClipboardReader::readNow(const Clipboard::Fo
     drain();
     if (m_owner != XCB_WINDOW_NONE && m_ownMask != 0 && (m_owner & ~m_ownMask) == m_ownBase)
         return std::nullopt;
-    ClipboardSnapshot snapshot{.ownerTime = m_noticeTime};
+    ClipboardSnapshot snapshot{.stamp = {.time = m_noticeTime, .change = m_changeCount}};
     if (m_owner == XCB_WINDOW_NONE)
         return snapshot;
 
     // Any change of owner before the last answer is announced before that answer. Then
-    // the answers may come from two owners, unless the owner's time, asked first and last,
-    // is the same in both. Such a read is dropped, and the new owner's notice reads again.
+    // the answers may come from two owners, unless the owner's own time, asked first and
+    // last, is the same in both. Such a read is dropped, and the new owner's notice reads
+    // again.
     const qint64 changesBefore = m_changeCount;
     std::vector<Transfer> offer{{atom("TIMESTAMP"), atom("_QUILLMOOR_TIMESTAMP")},
                                 {atom("TARGETS"), atom("_QUILLMOOR_TARGETS")}};
@@ -191,8 +192,9 @@ std::optional<ClipboardSnapshot> X11ClipboardReader::readNow(const Clipboard::Fo
         return std::nullopt;
     const std::optional<quint32> firstTime = timeOf(offer[0]);
     if (!firstTime && m_changeCount != changesBefore)
-        return std::nullopt;
-    snapshot.ownerTime = firstTime.value_or(snapshot.ownerTime);
+        return dropped();
+    if (firstTime)
+        snapshot.stamp = {.time = *firstTime};
 
     std::vector<Transfer> content;
     if (offer[1].data) {
@@ -214,9 +216,10 @@ std::optional<ClipboardSnapshot> X11ClipboardReader::readNow(const Clipboard::Fo
         content.push_back({atom("TIMESTAMP"), atom("_QUILLMOOR_TIMESTAMP_END")});
     if (!content.empty() && !transfer(content))
         return std::nullopt;
-    const bool oneOwner = m_changeCount == changesBefore || timeOf(content.back()) == firstTime;
+    const bool oneOwner =
+        m_changeCount == changesBefore || (firstTime && timeOf(content.back()) == firstTime);
     if (!oneOwner)
-        return std::nullopt;
+        return dropped();
     for (const Transfer &done : content) {
         if (done.data && !done.format.isEmpty())
             snapshot.data.insert(done.format, done.format == ClipboardFormats::plainText
@@ -226,9 +229,17 @@ std::optional<ClipboardSnapshot> X11ClipboardReader::readNow(const Clipboard::Fo
     return snapshot;
 }
 
+std::optional<ClipboardSnapshot> X11ClipboardReader::dropped()
+{
+    qCDebug(platformLog, "A read of the clipboard was dropped: its owner changed during it");
+    return std::nullopt;
+}
+
+// Some owners answer with their content instead, whatever the target.
 std::optional<quint32> X11ClipboardReader::timeOf(const Transfer &transfer)
 {
-    if (!transfer.data || transfer.data->size() < qsizetype(sizeof(quint32)))
+    if (!transfer.data || transfer.type != XCB_ATOM_INTEGER || transfer.itemBits != 32 ||
+        transfer.data->size() != qsizetype(sizeof(quint32)))
         return std::nullopt;
     quint32 time = 0;
     std::memcpy(&time, transfer.data->constData(), sizeof time);
@@ -336,14 +347,18 @@ void X11ClipboardReader::received(const xcb_selection_notify_event_t *notice,
             each.done = true;
             return;
         }
-        std::optional<QByteArray> data = takeProperty(each.property, &each.type);
-        if (each.type == atom("INCR")) {
+        std::optional<Property> property = takeProperty(each.property);
+        if (property && property->type == atom("INCR")) {
             // Deleting the property asked for the first piece.
             each.incremental = true;
             each.data = QByteArray();
             return;
         }
-        each.data = std::move(data);
+        if (property) {
+            each.type = property->type;
+            each.itemBits = property->itemBits;
+            each.data = std::move(property->value);
+        }
         each.done = true;
         return;
     }
@@ -357,14 +372,14 @@ void X11ClipboardReader::receivedChunk(const xcb_property_notify_event_t *notice
     for (Transfer &each : transfers) {
         if (each.done || !each.incremental || each.property != notice->atom)
             continue;
-        xcb_atom_t type = XCB_ATOM_NONE;
-        const std::optional<QByteArray> piece = takeProperty(each.property, &type);
-        if (!piece || piece->isEmpty()) {
+        const std::optional<Property> piece = takeProperty(each.property);
+        if (!piece || piece->value.isEmpty()) {
             each.done = true;
-            each.type = type;
+            each.type = piece ? piece->type : xcb_atom_t(XCB_ATOM_NONE);
+            each.itemBits = piece ? piece->itemBits : 0;
             return;
         }
-        each.data->append(*piece);
+        each.data->append(piece->value);
         if (each.data->size() > maximumTransferBytes) {
             each.data.reset();
             each.done = true;
@@ -373,7 +388,7 @@ void X11ClipboardReader::receivedChunk(const xcb_property_notify_event_t *notice
     }
 }
 
-std::optional<QByteArray> X11ClipboardReader::takeProperty(xcb_atom_t property, xcb_atom_t *type)
+std::optional<X11ClipboardReader::Property> X11ClipboardReader::takeProperty(xcb_atom_t property)
 {
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         m_connection,
@@ -383,9 +398,9 @@ std::optional<QByteArray> X11ClipboardReader::takeProperty(xcb_atom_t property, 
     xcb_flush(m_connection);
     if (!reply || reply->type == XCB_ATOM_NONE)
         return std::nullopt;
-    *type = reply->type;
-    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
-                      xcb_get_property_value_length(reply.get()));
+    return Property{reply->type, reply->format,
+                    QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                               xcb_get_property_value_length(reply.get()))};
 }
 
 // Notices taken in during a read are announced from the event loop, after the read.

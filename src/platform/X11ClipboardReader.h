@@ -14,7 +14,8 @@
 // Watches and reads the X11 clipboard on a connection of its own, so that neither waits on
 // the application's event handling. The server announces every change of owner (XFixes)
 // with the time the owner took the clipboard; a read asks the owner for its TIMESTAMP and
-// formats, then for every format wanted and its TIMESTAMP again, each batch in one pass.
+// formats, then for every format wanted and, when the owner told its time, its TIMESTAMP
+// again, each batch in one pass.
 class X11ClipboardReader final : public QObject
 {
     Q_OBJECT
@@ -45,7 +46,15 @@ private:
         bool done = false;
         bool incremental = false;
         xcb_atom_t type = XCB_ATOM_NONE;
+        uint8_t itemBits = 0; // the property's format
         std::optional<QByteArray> data;
+    };
+
+    struct Property
+    {
+        xcb_atom_t type;
+        uint8_t itemBits;
+        QByteArray value;
     };
 
     X11ClipboardReader(xcb_connection_t *connection, quint32 ownBase, quint32 ownMask);
@@ -59,9 +68,10 @@ private:
     void handle(const xcb_generic_event_t *event, std::vector<Transfer> *transfers);
     void received(const xcb_selection_notify_event_t *notice, std::vector<Transfer> &transfers);
     void receivedChunk(const xcb_property_notify_event_t *notice, std::vector<Transfer> &transfers);
-    std::optional<QByteArray> takeProperty(xcb_atom_t property, xcb_atom_t *type);
+    std::optional<Property> takeProperty(xcb_atom_t property);
     void renewWindow();
     std::optional<ClipboardSnapshot> readNow(const Clipboard::FormatChooser &choose);
+    static std::optional<ClipboardSnapshot> dropped();
     void announceLater();
 
     QStringList formatsOf(const QList<xcb_atom_t> &targets, QHash<QString, xcb_atom_t> &targetOf);
