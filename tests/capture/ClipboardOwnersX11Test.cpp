@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -49,6 +50,17 @@ Copy helperCopy(const QStringList &arguments, const QByteArray &input = {})
     return copy;
 }
 
+// A text of about the given size, made of numbered lines so that a piece lost or repeated
+// shows.
+QByteArray numberedLines(qsizetype bytes)
+{
+    QByteArray text;
+    text.reserve(bytes + 32);
+    for (int line = 1; text.size() < bytes; ++line)
+        text += "line " + QByteArray::number(line) + " of a long copy\n";
+    return text;
+}
+
 // The watcher as the application runs it, storing every copy. The polling timer is kept
 // out of the way, so every read answers a change notice.
 class ClipboardCopies
@@ -66,10 +78,10 @@ public:
         m_watcher.start();
     }
 
-    bool arrives(const QByteArray &text) const
+    bool arrives(const QByteArray &text, int timeoutMs = 20'000) const
     {
         const QString wanted = QString::fromUtf8(text);
-        return eventually([&] { return m_texts.contains(wanted); });
+        return eventually([&] { return m_texts.contains(wanted); }, timeoutMs);
     }
 
     // A last copy by another owner: the watcher takes changes in order, so once it has
@@ -92,6 +104,16 @@ public:
         }
         EXPECT_EQ(copyCounts.size(), texts.size() + 1) << "rows, the sentinel's included";
         EXPECT_TRUE(wrong.isEmpty()) << "not stored once: " << wrong.join(", ").toStdString();
+    }
+
+    bool isStored(const QByteArray &text) const
+    {
+        LibraryFilter all;
+        all.limit = 1000;
+        const QList<Clip> rows = m_store->fetch(all);
+        const QString wanted = QString::fromUtf8(text);
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const Clip &row) { return row.text == wanted; });
     }
 
     const QStringList &texts() const { return m_texts; }
@@ -218,6 +240,41 @@ TEST(XclipCopies, CopiesFiftyMillisecondsApartAreEachStoredOnce)
         QTest::qWait(50);
     }
     copies.expectEachStoredOnce(texts);
+}
+
+// The largest is well under the most a transfer may hold.
+TEST(XclipCopies, LargeCopiesAreStoredWhole)
+{
+    ClipboardCopies copies;
+    for (const qsizetype size : {qsizetype(1) << 20, qsizetype(16) << 20}) {
+        SCOPED_TRACE(size);
+        const QByteArray text = numberedLines(size);
+        const Copy copy = xclip(text);
+        ASSERT_TRUE(copies.arrives(text, 60'000));
+        EXPECT_TRUE(copies.isStored(text));
+    }
+}
+
+// The owner hands out its text in twelve pieces a quarter of a second apart: the whole
+// transfer takes longer than the owner may stay silent.
+TEST(IncrementalCopies, SlowOwnerThatKeepsSendingIsReadToTheEnd)
+{
+    ClipboardCopies copies;
+    const QByteArray text = numberedLines(12 * 20'000 - 100);
+    const Copy copy = helperCopy({"--raw", "--chunk", "20000", "--pause", "250"}, text);
+    ASSERT_TRUE(copies.arrives(text));
+    EXPECT_TRUE(copies.isStored(text));
+}
+
+// Its first piece would follow ten minutes after the transfer began.
+TEST(IncrementalCopies, OwnerFallingSilentIsGivenUpAndTheNextCopyIsStored)
+{
+    ClipboardCopies copies;
+    const Copy silent =
+        helperCopy({"--raw", "--chunk", "1000", "--pause", "600000"}, numberedLines(5000));
+    ASSERT_FALSE(silent->waitForLine(QStringLiteral("delivered")).isEmpty());
+    copies.expectEachStoredOnce({});
+    EXPECT_EQ(copies.texts(), QStringList{"sentinel"});
 }
 
 } // namespace
