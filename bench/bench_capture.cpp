@@ -12,6 +12,7 @@
 #include "store/LibraryStore.h"
 #include "x11/HelperProcess.h"
 
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -133,6 +134,98 @@ BENCHMARK(BM_CopiesStored)
     ->Args({20, 10, 0})
     ->Args({20, 10, 8})
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// xclip as scripts and terminals run it: the copy is served by a process it leaves behind.
+void xclipCopy(const QByteArray &text)
+{
+    HelperProcess xclip(QStringLiteral("xclip"), {"-selection", "clipboard"});
+    xclip.feed(text);
+    xclip.waitForExit();
+}
+
+// Links copied by xclip as a script copies them, every one beginning alike: how many become
+// rows and how many rows were counted twice. Arguments: copies, milliseconds between them.
+void BM_XclipLinksStored(benchmark::State &state)
+{
+    const int copies = int(state.range(0));
+    const QString last = QStringLiteral("end of the run");
+    int rows = 0;
+    int countedTwice = 0;
+    for (auto _ : state) {
+        QTemporaryDir images;
+        const auto store = LibraryStore::openInMemory(images.path());
+        QtClipboard clipboard;
+        PasteboardWatcher watcher(clipboard, PasteboardWatcher::defaultInterval,
+                                  [] { return QStringLiteral("bench"); });
+        bool ended = false;
+        QObject::connect(&watcher, &PasteboardWatcher::copied, [&](const CopyEvent &event) {
+            ended = event.text == last;
+            if (const std::optional<Clip> clip = Intake::clip(event); clip && !ended)
+                store->ingest(*clip);
+        });
+        watcher.start();
+        for (int number = 1; number <= copies; ++number) {
+            xclipCopy("https://example.org/articles/" + QByteArray::number(number));
+            QTest::qWait(int(state.range(1)));
+        }
+        // Unlike the others: once it has arrived, every earlier copy has had its read.
+        xclipCopy(last.toUtf8());
+        [[maybe_unused]] const bool arrived = QTest::qWaitFor([&] { return ended; }, 30'000);
+        LibraryFilter all;
+        all.limit = copies * 2;
+        rows = 0;
+        countedTwice = 0;
+        for (const Clip &row : store->fetch(all)) {
+            ++rows;
+            countedTwice += row.copyCount - 1;
+        }
+    }
+    state.counters["copies"] = double(copies);
+    state.counters["rows"] = double(rows);
+    state.counters["counted_twice"] = double(countedTwice);
+}
+BENCHMARK(BM_XclipLinksStored)
+    ->ArgNames({"copies", "gap_ms"})
+    ->Args({20, 500})
+    ->Args({100, 50})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One large copy by xclip from a file, from starting xclip to the copy's event. Argument:
+// megabytes.
+void BM_XclipLargeCopyRead(benchmark::State &state)
+{
+    QTemporaryDir directory;
+    QFile file(directory.filePath(QStringLiteral("copy.txt")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(state.range(0) << 20, 'x')) < 0) {
+        state.SkipWithError("the text cannot be written");
+        return;
+    }
+    file.close();
+    QtClipboard clipboard;
+    PasteboardWatcher watcher(clipboard, PasteboardWatcher::defaultInterval,
+                              [] { return QStringLiteral("bench"); });
+    qsizetype arrived = 0;
+    QObject::connect(&watcher, &PasteboardWatcher::copied,
+                     [&](const CopyEvent &event) { arrived = event.text.size(); });
+    watcher.start();
+    qsizetype read = 0;
+    for (auto _ : state) {
+        arrived = 0;
+        HelperProcess xclip(QStringLiteral("xclip"), {"-selection", "clipboard", file.fileName()});
+        [[maybe_unused]] const bool done = QTest::qWaitFor([&] { return arrived > 0; }, 30'000);
+        read = arrived;
+    }
+    state.counters["bytes_read"] = double(read);
+}
+BENCHMARK(BM_XclipLargeCopyRead)
+    ->ArgName("megabytes")
+    ->Arg(1)
+    ->Arg(16)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

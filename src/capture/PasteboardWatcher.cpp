@@ -75,9 +75,9 @@ void PasteboardWatcher::poll()
         return;
     std::optional<QString> sourceApp;
     const std::optional<ClipboardSnapshot> content = readUnlessIgnored(sourceApp);
-    if (!content || content->ownerTime == m_lastOwnerTime)
+    if (!content || content->stamp == m_lastStamp)
         return;
-    m_lastOwnerTime = content->ownerTime;
+    m_lastStamp = content->stamp;
     std::optional<CopyEvent> event = eventFrom(*content, sourceApp);
     if (event && m_started)
         emit copied(*event);

@@ -80,7 +80,7 @@ private:
     Clock &m_clock;
     ShouldIgnore m_shouldIgnore = [](const std::optional<QString> &) { return false; };
     qint64 m_lastChangeCount;
-    std::optional<quint32> m_lastOwnerTime;
+    std::optional<CopyStamp> m_lastStamp;
     QTimer m_timer;
     bool m_started = false;
 };

@@ -172,46 +172,35 @@ std::optional<ClipboardSnapshot> X11ClipboardReader::readNow(const Clipboard::Fo
     drain();
     if (m_owner != XCB_WINDOW_NONE && m_ownMask != 0 && (m_owner & ~m_ownMask) == m_ownBase)
         return std::nullopt;
-    ClipboardSnapshot snapshot{.ownerTime = m_noticeTime};
+    ClipboardSnapshot snapshot{.stamp = {.time = m_noticeTime, .change = m_changeCount}};
     if (m_owner == XCB_WINDOW_NONE)
         return snapshot;
 
     // Any change of owner before the last answer is announced before that answer. Then
-    // the answers may come from two owners, unless the owner's time, asked first and last,
-    // is the same in both. Such a read is dropped, and the new owner's notice reads again.
+    // the answers may come from two owners, unless the owner's own time, asked first and
+    // last, is the same in both. Such a read is dropped, and the new owner's notice reads
+    // again. The time is asked alone: an owner that answers it with its content in pieces
+    // (xclip) leaves any other request made meanwhile unanswered.
     const qint64 changesBefore = m_changeCount;
-    std::vector<Transfer> offer{{atom("TIMESTAMP"), atom("_QUILLMOOR_TIMESTAMP")},
-                                {atom("TARGETS"), atom("_QUILLMOOR_TARGETS")}};
-    if (!transfer(offer))
+    std::vector<Transfer> time{{atom("TIMESTAMP"), atom("_QUILLMOOR_TIMESTAMP")}};
+    std::vector<Transfer> offer{{atom("TARGETS"), atom("_QUILLMOOR_TARGETS")}};
+    if (!transfer(time) || !transfer(offer))
         return std::nullopt;
-    const std::optional<quint32> firstTime = timeOf(offer[0]);
+    const std::optional<quint32> firstTime = timeOf(time.front());
     if (!firstTime && m_changeCount != changesBefore)
-        return std::nullopt;
-    snapshot.ownerTime = firstTime.value_or(snapshot.ownerTime);
+        return dropped();
+    if (firstTime)
+        snapshot.stamp = {.time = *firstTime};
 
-    std::vector<Transfer> content;
-    if (offer[1].data) {
-        QList<xcb_atom_t> targets(offer[1].data->size() / qsizetype(sizeof(xcb_atom_t)));
-        // An owner may offer no targets at all; memcpy may not be given a null pointer.
-        if (!targets.isEmpty())
-            std::memcpy(targets.data(), offer[1].data->constData(),
-                        targets.size() * sizeof(xcb_atom_t));
-        QHash<QString, xcb_atom_t> targetOf;
-        snapshot.formats = formatsOf(targets, targetOf);
-        for (const QString &format : choose(snapshot.formats)) {
-            if (targetOf.contains(format))
-                content.push_back({targetOf.value(format),
-                                   atom("_QUILLMOOR_DATA_" + QByteArray::number(content.size())),
-                                   format});
-        }
-    }
+    std::vector<Transfer> content = contentTransfers(offer.front(), choose, snapshot.formats);
     if (firstTime)
         content.push_back({atom("TIMESTAMP"), atom("_QUILLMOOR_TIMESTAMP_END")});
     if (!content.empty() && !transfer(content))
         return std::nullopt;
-    const bool oneOwner = m_changeCount == changesBefore || timeOf(content.back()) == firstTime;
+    const bool oneOwner =
+        m_changeCount == changesBefore || (firstTime && timeOf(content.back()) == firstTime);
     if (!oneOwner)
-        return std::nullopt;
+        return dropped();
     for (const Transfer &done : content) {
         if (done.data && !done.format.isEmpty())
             snapshot.data.insert(done.format, done.format == ClipboardFormats::plainText
@@ -221,9 +210,40 @@ std::optional<ClipboardSnapshot> X11ClipboardReader::readNow(const Clipboard::Fo
     return snapshot;
 }
 
+// Gives the formats on offer, and a transfer for each one chosen.
+std::vector<X11ClipboardReader::Transfer>
+X11ClipboardReader::contentTransfers(const Transfer &offer, const Clipboard::FormatChooser &choose,
+                                     QStringList &formats)
+{
+    std::vector<Transfer> content;
+    if (!offer.data)
+        return content;
+    QList<xcb_atom_t> targets(offer.data->size() / qsizetype(sizeof(xcb_atom_t)));
+    // An owner may offer no targets at all; memcpy may not be given a null pointer.
+    if (!targets.isEmpty())
+        std::memcpy(targets.data(), offer.data->constData(), targets.size() * sizeof(xcb_atom_t));
+    QHash<QString, xcb_atom_t> targetOf;
+    formats = formatsOf(targets, targetOf);
+    for (const QString &format : choose(formats)) {
+        if (targetOf.contains(format))
+            content.push_back({targetOf.value(format),
+                               atom("_QUILLMOOR_DATA_" + QByteArray::number(content.size())),
+                               format});
+    }
+    return content;
+}
+
+std::optional<ClipboardSnapshot> X11ClipboardReader::dropped()
+{
+    qCDebug(platformLog, "A read of the clipboard was dropped: its owner changed during it");
+    return std::nullopt;
+}
+
+// Some owners answer with their content instead, whatever the target.
 std::optional<quint32> X11ClipboardReader::timeOf(const Transfer &transfer)
 {
-    if (!transfer.data || transfer.data->size() < qsizetype(sizeof(quint32)))
+    if (!transfer.data || transfer.type != XCB_ATOM_INTEGER || transfer.itemBits != 32 ||
+        transfer.data->size() != qsizetype(sizeof(quint32)))
         return std::nullopt;
     quint32 time = 0;
     std::memcpy(&time, transfer.data->constData(), sizeof time);
@@ -264,31 +284,32 @@ QByteArray X11ClipboardReader::utf8Text(const Transfer &transfer)
 }
 
 // Sends every request at once and waits for all the answers, reading incremental transfers
-// to their end.
+// to their end, for as long as the owner does not fall silent.
 bool X11ClipboardReader::transfer(std::vector<Transfer> &transfers)
 {
     for (const Transfer &each : transfers)
         xcb_convert_selection(m_connection, m_window, m_clipboard, each.target, each.property,
                               XCB_CURRENT_TIME);
     xcb_flush(m_connection);
-    const QDeadlineTimer deadline(readTimeoutMs);
+    QDeadlineTimer silence(silenceLimitMs);
     const auto finished = [&transfers] {
         return std::all_of(transfers.begin(), transfers.end(),
                            [](const Transfer &each) { return each.done; });
     };
     while (!finished()) {
         if (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-            handle(event, &transfers);
+            if (handle(event, &transfers))
+                silence.setRemainingTime(silenceLimitMs);
             std::free(event);
             continue;
         }
-        if (xcb_connection_has_error(m_connection) || deadline.hasExpired()) {
+        if (xcb_connection_has_error(m_connection) || silence.hasExpired()) {
             qCWarning(platformLog, "The clipboard's owner did not answer in time");
             renewWindow();
             return false;
         }
         pollfd socket{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-        ::poll(&socket, 1, int(deadline.remainingTime()));
+        ::poll(&socket, 1, int(silence.remainingTime()));
     }
     return true;
 }
@@ -301,74 +322,83 @@ void X11ClipboardReader::drain()
     }
 }
 
-void X11ClipboardReader::handle(const xcb_generic_event_t *event, std::vector<Transfer> *transfers)
+bool X11ClipboardReader::handle(const xcb_generic_event_t *event, std::vector<Transfer> *transfers)
 {
     const uint8_t type = event->response_type & ~0x80;
     if (type == m_firstXFixesEvent + XCB_XFIXES_SELECTION_NOTIFY) {
         const auto *notice = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
         if (notice->selection != m_clipboard)
-            return;
+            return false;
         m_owner = notice->owner;
         m_noticeTime = notice->selection_timestamp;
         ++m_changeCount;
         m_announcePending = true;
     } else if (type == XCB_SELECTION_NOTIFY && transfers) {
-        received(reinterpret_cast<const xcb_selection_notify_event_t *>(event), *transfers);
+        return received(reinterpret_cast<const xcb_selection_notify_event_t *>(event), *transfers);
     } else if (type == XCB_PROPERTY_NOTIFY && transfers) {
-        receivedChunk(reinterpret_cast<const xcb_property_notify_event_t *>(event), *transfers);
+        return receivedChunk(reinterpret_cast<const xcb_property_notify_event_t *>(event),
+                             *transfers);
     }
+    return false;
 }
 
-void X11ClipboardReader::received(const xcb_selection_notify_event_t *notice,
+bool X11ClipboardReader::received(const xcb_selection_notify_event_t *notice,
                                   std::vector<Transfer> &transfers)
 {
     if (notice->requestor != m_window)
-        return;
+        return false;
     for (Transfer &each : transfers) {
         if (each.done || each.incremental || each.target != notice->target)
             continue;
-        if (notice->property == XCB_ATOM_NONE) {
-            each.done = true;
-            return;
-        }
-        std::optional<QByteArray> data = takeProperty(each.property, &each.type);
-        if (each.type == atom("INCR")) {
-            // Deleting the property asked for the first piece.
+        std::optional<Property> property =
+            notice->property == XCB_ATOM_NONE ? std::nullopt : takeProperty(each.property);
+        if (property && property->type == atom("INCR")) {
+            // Deleting the property asked for the first piece. A time never comes in pieces:
+            // those of an owner answering with its content are taken only to let it finish.
             each.incremental = true;
-            each.data = QByteArray();
-            return;
+            if (each.target != atom("TIMESTAMP"))
+                each.data = QByteArray();
+            return true;
         }
-        each.data = std::move(data);
+        if (property) {
+            each.type = property->type;
+            each.itemBits = property->itemBits;
+            each.data = std::move(property->value);
+        }
         each.done = true;
-        return;
+        return true;
     }
+    return false;
 }
 
-void X11ClipboardReader::receivedChunk(const xcb_property_notify_event_t *notice,
+bool X11ClipboardReader::receivedChunk(const xcb_property_notify_event_t *notice,
                                        std::vector<Transfer> &transfers)
 {
     if (notice->window != m_window || notice->state != XCB_PROPERTY_NEW_VALUE)
-        return;
+        return false;
     for (Transfer &each : transfers) {
         if (each.done || !each.incremental || each.property != notice->atom)
             continue;
-        xcb_atom_t type = XCB_ATOM_NONE;
-        const std::optional<QByteArray> piece = takeProperty(each.property, &type);
-        if (!piece || piece->isEmpty()) {
+        const std::optional<Property> piece = takeProperty(each.property);
+        if (!piece || piece->value.isEmpty()) {
             each.done = true;
-            each.type = type;
-            return;
+            each.type = piece ? piece->type : xcb_atom_t(XCB_ATOM_NONE);
+            each.itemBits = piece ? piece->itemBits : 0;
+            return true;
         }
-        each.data->append(*piece);
+        if (!each.data)
+            return true;
+        each.data->append(piece->value);
         if (each.data->size() > maximumTransferBytes) {
             each.data.reset();
             each.done = true;
         }
-        return;
+        return true;
     }
+    return false;
 }
 
-std::optional<QByteArray> X11ClipboardReader::takeProperty(xcb_atom_t property, xcb_atom_t *type)
+std::optional<X11ClipboardReader::Property> X11ClipboardReader::takeProperty(xcb_atom_t property)
 {
     X11Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         m_connection,
@@ -378,9 +408,9 @@ std::optional<QByteArray> X11ClipboardReader::takeProperty(xcb_atom_t property, 
     xcb_flush(m_connection);
     if (!reply || reply->type == XCB_ATOM_NONE)
         return std::nullopt;
-    *type = reply->type;
-    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
-                      xcb_get_property_value_length(reply.get()));
+    return Property{reply->type, reply->format,
+                    QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                               xcb_get_property_value_length(reply.get()))};
 }
 
 // Notices taken in during a read are announced from the event loop, after the read.

@@ -13,15 +13,17 @@
 
 // Watches and reads the X11 clipboard on a connection of its own, so that neither waits on
 // the application's event handling. The server announces every change of owner (XFixes)
-// with the time the owner took the clipboard; a read asks the owner for its TIMESTAMP and
-// formats, then for every format wanted and its TIMESTAMP again, each batch in one pass.
+// with the time the owner took the clipboard; a read asks the owner for its TIMESTAMP, then
+// its formats, then in one pass for every format wanted and, when the owner told its time,
+// its TIMESTAMP again.
 class X11ClipboardReader final : public QObject
 {
     Q_OBJECT
 
 public:
-    // How long a read waits for an owner that does not answer.
-    static constexpr int readTimeoutMs = 2'000;
+    // How long a read waits for an owner that has fallen silent: no answer, and no piece of
+    // an incremental transfer. A large copy from a slow owner may take longer in all.
+    static constexpr int silenceLimitMs = 2'000;
 
     // None when the display cannot be reached or lacks XFixes. Windows of the given
     // connection (the application's) count as our own: their content is never read.
@@ -45,7 +47,15 @@ private:
         bool done = false;
         bool incremental = false;
         xcb_atom_t type = XCB_ATOM_NONE;
+        uint8_t itemBits = 0; // the property's format
         std::optional<QByteArray> data;
+    };
+
+    struct Property
+    {
+        xcb_atom_t type;
+        uint8_t itemBits;
+        QByteArray value;
     };
 
     X11ClipboardReader(xcb_connection_t *connection, quint32 ownBase, quint32 ownMask);
@@ -56,14 +66,19 @@ private:
 
     bool transfer(std::vector<Transfer> &transfers);
     void drain();
-    void handle(const xcb_generic_event_t *event, std::vector<Transfer> *transfers);
-    void received(const xcb_selection_notify_event_t *notice, std::vector<Transfer> &transfers);
-    void receivedChunk(const xcb_property_notify_event_t *notice, std::vector<Transfer> &transfers);
-    std::optional<QByteArray> takeProperty(xcb_atom_t property, xcb_atom_t *type);
+    // Each gives true when the event moved one of the transfers on.
+    bool handle(const xcb_generic_event_t *event, std::vector<Transfer> *transfers);
+    bool received(const xcb_selection_notify_event_t *notice, std::vector<Transfer> &transfers);
+    bool receivedChunk(const xcb_property_notify_event_t *notice, std::vector<Transfer> &transfers);
+    std::optional<Property> takeProperty(xcb_atom_t property);
     void renewWindow();
     std::optional<ClipboardSnapshot> readNow(const Clipboard::FormatChooser &choose);
+    static std::optional<ClipboardSnapshot> dropped();
     void announceLater();
 
+    std::vector<Transfer> contentTransfers(const Transfer &offer,
+                                           const Clipboard::FormatChooser &choose,
+                                           QStringList &formats);
     QStringList formatsOf(const QList<xcb_atom_t> &targets, QHash<QString, xcb_atom_t> &targetOf);
     static QByteArray utf8Text(const Transfer &transfer);
     static std::optional<quint32> timeOf(const Transfer &transfer);

@@ -22,7 +22,7 @@ void FakeClipboard::announceAgain()
 std::optional<ClipboardSnapshot> FakeClipboard::read(const FormatChooser &choose)
 {
     m_reads.append(QStringLiteral("formats"));
-    ClipboardSnapshot snapshot{.formats = m_content.names(), .ownerTime = m_ownerTime};
+    ClipboardSnapshot snapshot{.formats = m_content.names(), .stamp = {.time = m_ownerTime}};
     for (const QString &format : choose(snapshot.formats)) {
         m_reads.append(format);
         if (const std::optional<QByteArray> data = m_content.data(format))

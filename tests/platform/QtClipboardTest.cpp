@@ -1,5 +1,6 @@
 #include "platform/QtClipboard.h"
 
+#include "common/Eventually.h"
 #include "common/QtPrinters.h"
 #include "x11/HelperProcess.h"
 #include "x11/Xclip.h"
@@ -7,6 +8,21 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+void PrintTo(const CopyStamp &stamp, std::ostream *out)
+{
+    *out << "{time " << stamp.time << ", change ";
+    if (stamp.change)
+        *out << *stamp.change;
+    else
+        *out << '-';
+    *out << '}';
+}
 
 namespace {
 
@@ -17,7 +33,7 @@ QStringList everything(const QStringList &formats)
 
 bool waitForChange(const QtClipboard &clipboard, qint64 count)
 {
-    return QTest::qWaitFor([&] { return clipboard.changeCount() >= count; }, 20'000);
+    return eventually([&] { return clipboard.changeCount() >= count; });
 }
 
 TEST(QtClipboard, CountsEachCopyAndReadsOnlyTheContentFormatsAskedFor)
@@ -43,32 +59,51 @@ TEST(QtClipboard, CountsEachCopyAndReadsOnlyTheContentFormatsAskedFor)
     EXPECT_EQ(owner.waitForLine(QStringLiteral("delivered")), QStringLiteral("text/plain"));
 }
 
-// Owners that answer TIMESTAMP and owners that do not (xclip): every read of one copy
-// finds the same owner time, and the next copy another.
-TEST(QtClipboard, EachCopyHasAnOwnerTimeOfItsOwn)
+// Owners that tell their time (Qt, and ours through xcb alone) and owners that answer
+// TIMESTAMP with their text, as xclip does: every read of one copy finds the same stamp, and
+// the next copy another, however alike the texts begin.
+TEST(QtClipboard, EachCopyHasAStampOfItsOwn)
 {
-    QtClipboard clipboard;
-    const auto copies = {
-        std::pair{"xclip", std::function([] { return Xclip::copy("UTF8_STRING", "by xclip"); })},
-        std::pair{"helper", std::function([] {
-                      return std::make_unique<HelperProcess>(
-                          QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER),
-                          QStringList{"text/plain=by the helper"});
-                  })},
+    using Copy = std::function<std::unique_ptr<HelperProcess>(const QByteArray &text)>;
+    const Copy xclip = [](const QByteArray &text) { return Xclip::copy("UTF8_STRING", text); };
+    const auto xcbOwner = [](const QStringList &arguments) -> Copy {
+        return [arguments](const QByteArray &text) {
+            auto owner = std::make_unique<HelperProcess>(QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER),
+                                                         arguments);
+            owner->feed(text);
+            return owner;
+        };
     };
-    QList<quint32> times;
+    const Copy qtProgram = [](const QByteArray &text) {
+        return std::make_unique<HelperProcess>(
+            QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER),
+            QStringList{"text/plain=" + QString::fromUtf8(text)});
+    };
+    const std::pair<const char *, Copy> copies[] = {
+        {"xclip", xclip},
+        {"xclip again", xclip},
+        {"xcb owner answering with text", xcbOwner({"--raw", "--timestamp-as-text"})},
+        {"xcb owner", xcbOwner({"--raw"})},
+        {"Qt program", qtProgram},
+    };
+    QtClipboard clipboard;
+    // Each owner is kept until the end: one leaving would be a change of its own.
+    std::vector<std::unique_ptr<HelperProcess>> owners;
+    QList<CopyStamp> stamps;
     for (const auto &[name, copy] : copies) {
         SCOPED_TRACE(name);
+        const QByteArray text = "same start, by " + QByteArray(name);
         const qint64 before = clipboard.changeCount();
-        const auto owner = copy();
+        owners.push_back(copy(text));
         ASSERT_TRUE(waitForChange(clipboard, before + 1));
         const std::optional<ClipboardSnapshot> first = clipboard.read(everything);
         const std::optional<ClipboardSnapshot> again = clipboard.read(everything);
         ASSERT_TRUE(first && again);
-        EXPECT_NE(first->ownerTime, 0u);
-        EXPECT_EQ(again->ownerTime, first->ownerTime);
-        EXPECT_FALSE(times.contains(first->ownerTime));
-        times.append(first->ownerTime);
+        EXPECT_EQ(first->value(QStringLiteral("text/plain")), text);
+        EXPECT_NE(first->stamp.time, 0u);
+        EXPECT_EQ(again->stamp, first->stamp);
+        EXPECT_FALSE(stamps.contains(first->stamp));
+        stamps.append(first->stamp);
     }
 }
 

@@ -1,0 +1,280 @@
+#include "capture/PasteboardWatcher.h"
+#include "clips/Intake.h"
+#include "common/Eventually.h"
+#include "platform/QtClipboard.h"
+#include "store/LibraryFilter.h"
+#include "store/LibraryStore.h"
+#include "x11/HelperProcess.h"
+
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+
+using Copy = std::unique_ptr<HelperProcess>;
+
+// xclip and xsel, as scripts and terminals run them, leave a process of their own serving
+// the copy and exit; xclip's may take the clipboard only after that.
+Copy detachedCopy(const QString &program, const QStringList &arguments, const QByteArray &text)
+{
+    auto copy = std::make_unique<HelperProcess>(program, arguments);
+    copy->feed(text);
+    EXPECT_TRUE(copy->waitForExit());
+    EXPECT_EQ(copy->exitCode(), 0);
+    return copy;
+}
+
+Copy xclip(const QByteArray &text)
+{
+    return detachedCopy(QStringLiteral("xclip"), {"-selection", "clipboard"}, text);
+}
+
+// Returns once the helper owns the clipboard.
+Copy helperCopy(const QStringList &arguments, const QByteArray &input = {})
+{
+    auto copy =
+        std::make_unique<HelperProcess>(QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER), arguments);
+    if (!input.isEmpty())
+        copy->feed(input);
+    EXPECT_FALSE(copy->waitForLine(QStringLiteral("copied")).isEmpty());
+    return copy;
+}
+
+// A text of about the given size, made of numbered lines so that a piece lost or repeated
+// shows.
+QByteArray numberedLines(qsizetype bytes)
+{
+    QByteArray text;
+    text.reserve(bytes + 32);
+    for (int line = 1; text.size() < bytes; ++line)
+        text += "line " + QByteArray::number(line) + " of a long copy\n";
+    return text;
+}
+
+// The watcher as the application runs it, storing every copy. The polling timer is kept
+// out of the way, so every read answers a change notice.
+class ClipboardCopies
+{
+public:
+    ClipboardCopies()
+        : m_store(LibraryStore::openInMemory(m_images.path()))
+        , m_watcher(m_clipboard, std::chrono::hours(1), [] { return QStringLiteral("writer"); })
+    {
+        QObject::connect(&m_watcher, &PasteboardWatcher::copied, [this](const CopyEvent &event) {
+            m_texts.append(event.text);
+            if (const std::optional<Clip> clip = Intake::clip(event))
+                m_store->ingest(*clip);
+        });
+        m_watcher.start();
+    }
+
+    bool arrives(const QByteArray &text, int timeoutMs = 20'000) const
+    {
+        const QString wanted = QString::fromUtf8(text);
+        return eventually([&] { return m_texts.contains(wanted); }, timeoutMs);
+    }
+
+    // A last copy by another owner: the watcher takes changes in order, so once it has
+    // arrived every earlier copy has been read as often as it ever will be.
+    void expectEachStoredOnce(const QList<QByteArray> &texts)
+    {
+        const Copy sentinel = helperCopy({"text/plain=sentinel"});
+        ASSERT_TRUE(arrives("sentinel"));
+        LibraryFilter all;
+        all.limit = 1000;
+        QHash<QString, int> copyCounts;
+        for (const Clip &row : m_store->fetch(all))
+            copyCounts.insert(row.text, row.copyCount);
+        QStringList wrong;
+        for (const QByteArray &text : texts) {
+            const int count = copyCounts.value(QString::fromUtf8(text));
+            if (count != 1)
+                wrong.append(
+                    QStringLiteral("%1 (%2 times)").arg(QString::fromUtf8(text)).arg(count));
+        }
+        EXPECT_EQ(copyCounts.size(), texts.size() + 1) << "rows, the sentinel's included";
+        EXPECT_TRUE(wrong.isEmpty()) << "not stored once: " << wrong.join(", ").toStdString();
+    }
+
+    bool isStored(const QByteArray &text) const
+    {
+        LibraryFilter all;
+        all.limit = 1000;
+        const QList<Clip> rows = m_store->fetch(all);
+        const QString wanted = QString::fromUtf8(text);
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const Clip &row) { return row.text == wanted; });
+    }
+
+    const QStringList &texts() const { return m_texts; }
+
+private:
+    QTemporaryDir m_images;
+    std::unique_ptr<LibraryStore> m_store;
+    QtClipboard m_clipboard;
+    PasteboardWatcher m_watcher;
+    QStringList m_texts;
+};
+
+// The clipboard's owner as the server sees it, asked on a connection of the test's own.
+class OwnerProbe
+{
+public:
+    OwnerProbe()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        const char name[] = "CLIPBOARD";
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
+        m_clipboard = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    ~OwnerProbe() { xcb_disconnect(m_connection); }
+    OwnerProbe(const OwnerProbe &) = delete;
+    OwnerProbe &operator=(const OwnerProbe &) = delete;
+
+    xcb_window_t owner() const
+    {
+        xcb_get_selection_owner_reply_t *reply = xcb_get_selection_owner_reply(
+            m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr);
+        const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(reply);
+        return owner;
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    xcb_atom_t m_clipboard = XCB_ATOM_NONE;
+};
+
+struct Owner
+{
+    const char *name;
+    std::function<Copy(const QByteArray &text)> copy;
+};
+
+void PrintTo(const Owner &owner, std::ostream *out)
+{
+    *out << owner.name;
+}
+
+const Owner owners[] = {
+    {"xclip", xclip},
+    {"xclip_with_loops",
+     [](const QByteArray &text) {
+         return detachedCopy(QStringLiteral("xclip"), {"-selection", "clipboard", "-loops", "5"},
+                             text);
+     }},
+    {"xsel",
+     [](const QByteArray &text) {
+         return detachedCopy(QStringLiteral("xsel"), {"--clipboard", "--input"}, text);
+     }},
+    {"qt_program",
+     [](const QByteArray &text) { return helperCopy({"text/plain=" + QString::fromUtf8(text)}); }},
+    {"xcb_owner", [](const QByteArray &text) { return helperCopy({"--raw"}, text); }},
+    {"xcb_owner_answering_timestamp_with_text",
+     [](const QByteArray &text) {
+         return helperCopy({"--raw", "--timestamp-as-text"}, text);
+     }},
+};
+
+class ClipboardOwnerTest : public ::testing::TestWithParam<Owner>
+{};
+
+// Links, sentences and commands often begin alike. Each copy is made once the one before
+// has arrived, so no copy can be overtaken: every one must be stored.
+TEST_P(ClipboardOwnerTest, CopiesThatBeginAlikeAreEachStoredOnce)
+{
+    ClipboardCopies copies;
+    const QList<QByteArray> texts{"QQQQ one", "QQQQ two", "QQQQ three",
+                                  "probe 1",  "probe 2",  "probe 3"};
+    std::vector<Copy> owners;
+    for (const QByteArray &text : texts) {
+        owners.push_back(GetParam().copy(text));
+        ASSERT_TRUE(copies.arrives(text))
+            << text.constData() << " after " << copies.texts().size() << " copies arrived";
+    }
+    copies.expectEachStoredOnce(texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, ClipboardOwnerTest, ::testing::ValuesIn(owners),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// An owner that answers TIMESTAMP with its text leaves the time its change was announced
+// with; two such owners taking the clipboard within one millisecond share it.
+TEST(UntoldOwnerTimes, TwoCopiesTakenAtOneTimeAreBothStored)
+{
+    ClipboardCopies copies;
+    const Copy first = helperCopy({"--raw", "--timestamp-as-text"}, "one time, first");
+    ASSERT_TRUE(copies.arrives("one time, first"));
+    const QString time = first->latest(QStringLiteral("copied")).section(u' ', 2);
+    const Copy second =
+        helperCopy({"--raw", "--timestamp-as-text", "--at", time}, "one time, second");
+    ASSERT_TRUE(copies.arrives("one time, second"));
+    copies.expectEachStoredOnce({"one time, first", "one time, second"});
+}
+
+// How quickly a script copies is what this test is about, so the copies are spaced by a
+// fixed wait. It begins once the copy is in place: xclip's own process exits before the one
+// it leaves behind has taken the clipboard.
+TEST(XclipCopies, CopiesFiftyMillisecondsApartAreEachStoredOnce)
+{
+    ClipboardCopies copies;
+    const OwnerProbe probe;
+    QList<QByteArray> texts;
+    for (int number = 1; number <= 100; ++number) {
+        texts.append("https://example.org/articles/" + QByteArray::number(number));
+        const xcb_window_t before = probe.owner();
+        const Copy copy = xclip(texts.last());
+        ASSERT_TRUE(eventually([&] { return probe.owner() != before; }));
+        QTest::qWait(50);
+    }
+    copies.expectEachStoredOnce(texts);
+}
+
+// The largest is well under the most a transfer may hold.
+TEST(XclipCopies, LargeCopiesAreStoredWhole)
+{
+    ClipboardCopies copies;
+    for (const qsizetype size : {qsizetype(1) << 20, qsizetype(16) << 20}) {
+        SCOPED_TRACE(size);
+        const QByteArray text = numberedLines(size);
+        const Copy copy = xclip(text);
+        ASSERT_TRUE(copies.arrives(text, 60'000));
+        EXPECT_TRUE(copies.isStored(text));
+    }
+}
+
+// The owner hands out its text in twelve pieces a quarter of a second apart: the whole
+// transfer takes longer than the owner may stay silent.
+TEST(IncrementalCopies, SlowOwnerThatKeepsSendingIsReadToTheEnd)
+{
+    ClipboardCopies copies;
+    const QByteArray text = numberedLines(12 * 20'000 - 100);
+    const Copy copy = helperCopy({"--raw", "--chunk", "20000", "--pause", "250"}, text);
+    ASSERT_TRUE(copies.arrives(text));
+    EXPECT_TRUE(copies.isStored(text));
+}
+
+// Its first piece would follow ten minutes after the transfer began.
+TEST(IncrementalCopies, OwnerFallingSilentIsGivenUpAndTheNextCopyIsStored)
+{
+    ClipboardCopies copies;
+    const Copy silent =
+        helperCopy({"--raw", "--chunk", "1000", "--pause", "600000"}, numberedLines(5000));
+    ASSERT_FALSE(silent->waitForLine(QStringLiteral("delivered")).isEmpty());
+    copies.expectEachStoredOnce({});
+    EXPECT_EQ(copies.texts(), QStringList{"sentinel"});
+}
+
+} // namespace
