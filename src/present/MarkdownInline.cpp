@@ -43,6 +43,9 @@ struct Bracket
     bool active;
 };
 
+// The characters that may begin an inline form; text without them is plain.
+constexpr QStringView specials = u"\\`*_~[!]<&";
+
 bool isAsciiPunctuation(char16_t c)
 {
     return (c >= u'!' && c <= u'/') || (c >= u':' && c <= u'@') || (c >= u'[' && c <= u'`') ||
@@ -253,7 +256,6 @@ bool InlineParser::run()
             break;
         default: {
             qsizetype end = m_position + 1;
-            static constexpr QStringView specials = u"\\`*_~[!]<&";
             while (end < m_text.size() && !specials.contains(m_text[end]))
                 ++end;
             appendText(m_text.sliced(m_position, end - m_position));
@@ -664,6 +666,9 @@ namespace MarkdownInline {
 
 InlineText parse(QStringView text)
 {
+    // Most headings and many paragraphs have no form at all.
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return specials.contains(c); }))
+        return plain(text);
     InlineParser parser(text);
     if (!parser.run())
         return plain(text);
