@@ -148,6 +148,8 @@ private:
     // Where an address without angle brackets ends: at white space, a control character or
     // the ")" that closes the link; none past 32 open parentheses.
     std::optional<qsizetype> plainDestinationEnd(qsizetype from);
+    // Reads on from where the last address scan stopped, with the parentheses it left open.
+    std::optional<qsizetype> scanAddress();
     // Past the spaces after a destination, and past a title when spaces lead to one.
     std::optional<qsizetype> afterTitle(qsizetype from);
     qsizetype spaceEnd(qsizetype from);
@@ -489,6 +491,11 @@ std::optional<qsizetype> InlineParser::plainDestinationEnd(qsizetype from)
     } else {
         m_openParentheses.erase(m_openParentheses.begin(), open + 1);
     }
+    return scanAddress();
+}
+
+std::optional<qsizetype> InlineParser::scanAddress()
+{
     qsizetype p = m_addressScanned;
     for (; p < m_text.size(); ++p) {
         const char16_t c = m_text[p].unicode();
