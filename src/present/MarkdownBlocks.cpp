@@ -117,8 +117,8 @@ private:
     void flushList();
     void flushQuote();
     bool takeImage(QStringView trimmedLine);
-    bool onlyHeadingsSoFar() const;
     bool repeatsTitle(QStringView text) const;
+    void append(MarkdownBlock block);
 
     const std::optional<QString> &m_dropTitle;
     QList<MarkdownBlock> m_result;
@@ -127,6 +127,8 @@ private:
     QStringList m_quote;
     bool m_ordered = false;
     std::optional<QStringList> m_code;
+    // Kept as blocks are added: looking would read every block again for each picture.
+    bool m_onlyHeadings = true;
 };
 
 void BlockParser::take(QStringView line)
@@ -134,7 +136,7 @@ void BlockParser::take(QStringView line)
     const QStringView trimmed = MarkdownBlocks::trimmed(line);
     if (m_code) {
         if (isFence(trimmed)) {
-            m_result.append(MarkdownBlock::code(m_code->join(u'\n')));
+            append(MarkdownBlock::code(m_code->join(u'\n')));
             m_code.reset();
         } else {
             m_code->append(line.toString());
@@ -154,12 +156,12 @@ void BlockParser::take(QStringView line)
         flush();
         const QStringView text = MarkdownBlocks::trimmed(trimmed.sliced(level));
         if (!(level == 1 && m_result.isEmpty() && repeatsTitle(text)))
-            m_result.append(MarkdownBlock::heading(level, text.toString()));
+            append(MarkdownBlock::heading(level, text.toString()));
         return;
     }
     if (trimmed == u"---" || trimmed == u"***") {
         flush();
-        m_result.append(MarkdownBlock::rule());
+        append(MarkdownBlock::rule());
         return;
     }
     if (takeImage(trimmed))
@@ -204,21 +206,20 @@ bool BlockParser::takeImage(QStringView trimmed)
     flush();
     const qsizetype altEnd = trimmed.indexOf(u']');
     const QStringView alt = trimmed.sliced(2, altEnd - 2);
-    if (!(onlyHeadingsSoFar() && repeatsTitle(alt)))
-        m_result.append(MarkdownBlock::image(url, alt.toString()));
+    if (!(m_onlyHeadings && repeatsTitle(alt)))
+        append(MarkdownBlock::image(url, alt.toString()));
     return true;
-}
-
-bool BlockParser::onlyHeadingsSoFar() const
-{
-    return std::all_of(m_result.begin(), m_result.end(), [](const MarkdownBlock &block) {
-        return block.type == MarkdownBlock::Type::Heading;
-    });
 }
 
 bool BlockParser::repeatsTitle(QStringView text) const
 {
     return m_dropTitle && text.compare(*m_dropTitle, Qt::CaseInsensitive) == 0;
+}
+
+void BlockParser::append(MarkdownBlock block)
+{
+    m_onlyHeadings = m_onlyHeadings && block.type == MarkdownBlock::Type::Heading;
+    m_result.append(std::move(block));
 }
 
 void BlockParser::flush()
@@ -232,7 +233,7 @@ void BlockParser::flushParagraph()
 {
     if (m_paragraph.isEmpty())
         return;
-    m_result.append(MarkdownBlock::paragraph(m_paragraph.join(u' ')));
+    append(MarkdownBlock::paragraph(m_paragraph.join(u' ')));
     m_paragraph.clear();
 }
 
@@ -240,14 +241,14 @@ void BlockParser::flushList()
 {
     if (m_items.isEmpty())
         return;
-    m_result.append(MarkdownBlock::list(std::exchange(m_items, {}), m_ordered));
+    append(MarkdownBlock::list(std::exchange(m_items, {}), m_ordered));
 }
 
 void BlockParser::flushQuote()
 {
     if (m_quote.isEmpty())
         return;
-    m_result.append(MarkdownBlock::quote(m_quote.join(u' ')));
+    append(MarkdownBlock::quote(m_quote.join(u' ')));
     m_quote.clear();
 }
 
@@ -255,7 +256,7 @@ QList<MarkdownBlock> BlockParser::finish()
 {
     // An unclosed fence runs to the end of the text.
     if (m_code)
-        m_result.append(MarkdownBlock::code(m_code->join(u'\n')));
+        append(MarkdownBlock::code(m_code->join(u'\n')));
     m_code.reset();
     flush();
     return std::move(m_result);

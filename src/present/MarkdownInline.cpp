@@ -7,6 +7,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -42,6 +43,9 @@ struct Bracket
     bool active;
 };
 
+// The characters that may begin an inline form; text without them is plain.
+constexpr QStringView specials = u"\\`*_~[!]<&";
+
 bool isAsciiPunctuation(char16_t c)
 {
     return (c >= u'!' && c <= u'/') || (c >= u':' && c <= u'@') || (c >= u'[' && c <= u'`') ||
@@ -67,10 +71,49 @@ bool isPunctuation(char32_t c)
     return (mask & (U_GC_P_MASK | U_GC_S_MASK)) != 0;
 }
 
+// White space or a control character, which end an address.
+bool endsAddress(char16_t c)
+{
+    if (c < 0x80)
+        return c <= u' ' || c == 0x7f;
+    return isFlankingSpace(c) || QChar::category(c) == QChar::Other_Control;
+}
+
+// The text without the backslash of each escaped ASCII punctuation character.
+QString unescaped(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype p = 0; p < text.size(); ++p) {
+        if (text[p] == u'\\' && p + 1 < text.size() && isAsciiPunctuation(text[p + 1].unicode()))
+            ++p;
+        result += text[p];
+    }
+    return result;
+}
+
 bool keepsTarget(const QUrl &url)
 {
     return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") &&
            !url.host().isEmpty();
+}
+
+// Where a scan forward from a position stopped, kept for the last position asked. Link tails
+// that share a stop, such as many failed titles that all end at one far ")", then read the
+// text up to it once instead of once each.
+struct ScanStop
+{
+    qsizetype from = -1;
+    qsizetype stop = -1;
+};
+
+// The stop of a scan from a position, which must stop where a scan from any earlier position
+// that passes it stops.
+template<typename Scan> qsizetype remembered(ScanStop &stop, qsizetype from, Scan scan)
+{
+    if (from < stop.from || from > stop.stop)
+        stop = {from, scan(from)};
+    return stop.stop;
 }
 
 class InlineParser
@@ -99,7 +142,21 @@ private:
     void takeAngle();
     void takeEntity();
     void closeEmphasis(int closerIndex);
-    std::optional<std::pair<QUrl, qsizetype>> linkTail(qsizetype open) const;
+    std::optional<std::pair<QUrl, qsizetype>> linkTail(qsizetype open);
+    std::optional<std::pair<QString, qsizetype>> linkDestination(qsizetype from);
+    std::optional<std::pair<QString, qsizetype>> bracketedDestination(qsizetype from) const;
+    // Where an address without angle brackets ends: at white space, a control character or
+    // the ")" that closes the link; none past 32 open parentheses.
+    std::optional<qsizetype> plainDestinationEnd(qsizetype from);
+    // Reads on from where the last address scan stopped, with the parentheses it left open.
+    std::optional<qsizetype> scanAddress();
+    // Past the spaces after a destination, and past a title when spaces lead to one.
+    std::optional<qsizetype> afterTitle(qsizetype from);
+    qsizetype spaceEnd(qsizetype from);
+    // The closing character of a title that starts at from, past escapes; the end of the
+    // text when none comes. A title starts after its opening character, never inside a run
+    // of backslashes, so every later start up to that stop reaches the same stop.
+    qsizetype titleEnd(qsizetype from, QChar closing);
     std::optional<qsizetype> closingBackticks(qsizetype after, qsizetype length);
 
     QStringView m_text;
@@ -110,6 +167,13 @@ private:
     // The start of every run of backticks by its length, with how far each list was read.
     QHash<qsizetype, std::pair<std::vector<qsizetype>, size_t>> m_backtickRuns;
     bool m_backticksScanned = false;
+    ScanStop m_spaceEnd;
+    // The parentheses still open where the last address scan stopped, and where that was:
+    // failed addresses that start inside one another read the text between them once.
+    std::vector<qsizetype> m_openParentheses;
+    qsizetype m_addressScanned = 0;
+    // One per closing character of a title: '"', '\'' and ')'.
+    ScanStop m_titleEnds[3];
 };
 
 char32_t InlineParser::codePointBefore(qsizetype position) const
@@ -194,7 +258,6 @@ bool InlineParser::run()
             break;
         default: {
             qsizetype end = m_position + 1;
-            static constexpr QStringView specials = u"\\`*_~[!]<&";
             while (end < m_text.size() && !specials.contains(m_text[end]))
                 ++end;
             appendText(m_text.sliced(m_position, end - m_position));
@@ -383,65 +446,110 @@ void InlineParser::takeBracketEnd()
     }
 }
 
-std::optional<std::pair<QUrl, qsizetype>> InlineParser::linkTail(qsizetype open) const
+std::optional<std::pair<QUrl, qsizetype>> InlineParser::linkTail(qsizetype open)
 {
-    const qsizetype limit = qMin(m_text.size(), open + MarkdownInline::maxLinkTail);
-    if (open >= limit || m_text[open] != u'(')
+    if (open >= m_text.size() || m_text[open] != u'(')
         return std::nullopt;
-    qsizetype p = open + 1;
-    const auto skipSpace = [&] {
-        const qsizetype start = p;
-        while (p < limit && isFlankingSpace(m_text[p].unicode()))
-            ++p;
-        return p > start;
-    };
-    skipSpace();
-    QString destination;
-    if (p < limit && m_text[p] == u'<') {
-        ++p;
-        while (p < limit && m_text[p] != u'>') {
-            if (m_text[p] == u'<' || m_text[p] == u'\n')
-                return std::nullopt;
-            destination += m_text[p++];
-        }
-        if (p == limit)
+    const auto destination = linkDestination(spaceEnd(open + 1));
+    if (!destination)
+        return std::nullopt;
+    const auto end = afterTitle(destination->second);
+    if (!end || *end >= m_text.size() || m_text[*end] != u')')
+        return std::nullopt;
+    return std::pair{QUrl(destination->first), *end + 1};
+}
+
+std::optional<std::pair<QString, qsizetype>> InlineParser::linkDestination(qsizetype from)
+{
+    if (from < m_text.size() && m_text[from] == u'<')
+        return bracketedDestination(from + 1);
+    const auto end = plainDestinationEnd(from);
+    if (!end)
+        return std::nullopt;
+    return std::pair{unescaped(m_text.sliced(from, *end - from)), *end};
+}
+
+std::optional<std::pair<QString, qsizetype>>
+InlineParser::bracketedDestination(qsizetype from) const
+{
+    for (qsizetype p = from; p < m_text.size(); ++p) {
+        if (m_text[p] == u'>')
+            return std::pair{m_text.sliced(from, p - from).toString(), p + 1};
+        if (m_text[p] == u'<' || m_text[p] == u'\n')
             return std::nullopt;
-        ++p;
+    }
+    return std::nullopt;
+}
+
+std::optional<qsizetype> InlineParser::plainDestinationEnd(qsizetype from)
+{
+    // An address that starts just inside a "(" the last scan left open continues that scan.
+    const auto open = std::find(m_openParentheses.begin(), m_openParentheses.end(), from - 1);
+    if (open == m_openParentheses.end()) {
+        m_openParentheses.clear();
+        m_addressScanned = from;
     } else {
-        int depth = 0;
-        while (p < limit) {
-            const QChar c = m_text[p];
-            if (c == u'\\' && p + 1 < limit && isAsciiPunctuation(m_text[p + 1].unicode())) {
-                destination += m_text[p + 1];
-                p += 2;
-                continue;
-            }
-            if (c == u'(' && ++depth > 32)
-                return std::nullopt;
-            if (c == u')' && depth-- == 0)
-                break;
-            if (isFlankingSpace(c.unicode()) || c.category() == QChar::Other_Control)
-                break;
-            destination += c;
+        m_openParentheses.erase(m_openParentheses.begin(), open + 1);
+    }
+    return scanAddress();
+}
+
+std::optional<qsizetype> InlineParser::scanAddress()
+{
+    qsizetype p = m_addressScanned;
+    for (; p < m_text.size(); ++p) {
+        const char16_t c = m_text[p].unicode();
+        if (c == u'\\' && p + 1 < m_text.size() && isAsciiPunctuation(m_text[p + 1].unicode())) {
             ++p;
+        } else if (c == u'(') {
+            m_openParentheses.push_back(p);
+            if (m_openParentheses.size() > 32) {
+                m_addressScanned = p + 1;
+                return std::nullopt;
+            }
+        } else if (c == u')' && !m_openParentheses.empty()) {
+            m_openParentheses.pop_back();
+        } else if (c == u')' || endsAddress(c)) {
+            break;
         }
-        if (depth > 0)
-            return std::nullopt;
     }
-    if (skipSpace() && p < limit &&
-        (m_text[p] == u'"' || m_text[p] == u'\'' || m_text[p] == u'(')) {
-        const QChar closing = m_text[p] == u'(' ? QChar(u')') : m_text[p];
-        ++p;
-        while (p < limit && m_text[p] != closing)
-            p += m_text[p] == u'\\' ? 2 : 1;
-        if (p >= limit)
-            return std::nullopt;
-        ++p;
-        skipSpace();
-    }
-    if (p >= limit || m_text[p] != u')')
+    m_addressScanned = p;
+    if (!m_openParentheses.empty())
         return std::nullopt;
-    return std::pair{QUrl(destination), p + 1};
+    return p;
+}
+
+std::optional<qsizetype> InlineParser::afterTitle(qsizetype from)
+{
+    const qsizetype p = spaceEnd(from);
+    if (p == from || p >= m_text.size())
+        return p;
+    const QChar opening = m_text[p];
+    if (opening != u'"' && opening != u'\'' && opening != u'(')
+        return p;
+    const qsizetype end = titleEnd(p + 1, opening == u'(' ? QChar(u')') : opening);
+    if (end >= m_text.size())
+        return std::nullopt;
+    return spaceEnd(end + 1);
+}
+
+qsizetype InlineParser::spaceEnd(qsizetype from)
+{
+    return remembered(m_spaceEnd, from, [this](qsizetype p) {
+        while (p < m_text.size() && isFlankingSpace(m_text[p].unicode()))
+            ++p;
+        return p;
+    });
+}
+
+qsizetype InlineParser::titleEnd(qsizetype from, QChar closing)
+{
+    ScanStop &stop = m_titleEnds[closing == u'"' ? 0 : closing == u'\'' ? 1 : 2];
+    return remembered(stop, from, [this, closing](qsizetype p) {
+        while (p < m_text.size() && m_text[p] != closing)
+            p += m_text[p] == u'\\' ? 2 : 1;
+        return qMin(p, m_text.size());
+    });
 }
 
 void InlineParser::takeAngle()
@@ -565,6 +673,9 @@ namespace MarkdownInline {
 
 InlineText parse(QStringView text)
 {
+    // Most headings and many paragraphs have no form at all.
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return specials.contains(c); }))
+        return plain(text);
     InlineParser parser(text);
     if (!parser.run())
         return plain(text);

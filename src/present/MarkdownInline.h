@@ -40,8 +40,6 @@ namespace MarkdownInline {
 
 inline constexpr int maxOpenDelimiters = 64;
 inline constexpr int maxRuns = 10000;
-// The longest "(address "title")" after a link's label that is looked at.
-inline constexpr qsizetype maxLinkTail = 2048;
 
 InlineText parse(QStringView text);
 

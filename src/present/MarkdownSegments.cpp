@@ -4,6 +4,11 @@ namespace {
 
 void appendText(QList<MarkdownSegment> &segments, const MarkdownBlock &block)
 {
+    // A block that fits keeps its text rather than a copy.
+    if (block.text.size() <= MarkdownSegments::limit) {
+        segments.append({.block = block, .inlines = {MarkdownInline::parse(block.text)}});
+        return;
+    }
     const QStringList parts = MarkdownSegments::cutAtSpaces(block.text, MarkdownSegments::limit);
     for (qsizetype i = 0; i < parts.size(); ++i) {
         MarkdownSegment segment{.block = block, .joined = i > 0};

@@ -173,9 +173,11 @@ QMap<QString, QString> read(const QString &file)
     const auto content = input.readStart(maxReadBytes);
     if (!content)
         return {};
-    // A cut through a character at the limit is left out; any other invalid byte makes the
-    // file unreadable as UTF-8.
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // A cut through a character at the limit is left out; any other invalid byte, a last
+    // character cut short by the end of a smaller file too, makes the file unreadable as UTF-8.
+    const bool cutAtLimit = content->size() == maxReadBytes;
+    QStringDecoder decoder(QStringDecoder::Utf8, cutAtLimit ? QStringDecoder::Flag::Default
+                                                            : QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(*content);
     if (decoder.hasError())
         return {};

@@ -100,6 +100,18 @@ TEST(MarkdownBlocks, DropsOnlyALeadingRepeatOfTheTitle)
          {B::paragraph("para"), B::image(url("https://e.com/t.png"), "Title")},
          title},
         {"# Title\n# Title", {}, title},
+        {"## Kicker\n![Title](https://e.com/t.png)\n![title](https://e.com/u.png)",
+         {B::heading(2, "Kicker")},
+         title},
+        {"```\n```\n![Title](https://e.com/t.png)",
+         {B::code(""), B::image(url("https://e.com/t.png"), "Title")},
+         title},
+        {"- item\n![Title](https://e.com/t.png)",
+         {B::list({"item"}, false), B::image(url("https://e.com/t.png"), "Title")},
+         title},
+        {"---\n![Title](https://e.com/t.png)",
+         {B::rule(), B::image(url("https://e.com/t.png"), "Title")},
+         title},
     };
     for (const auto &[markdown, expected, dropTitle] : cases)
         EXPECT_EQ(MarkdownBlocks::parse(QString::fromUtf8(markdown), dropTitle), expected)

@@ -96,4 +96,32 @@ TEST(MarkdownInline, StaysWithinItsLimitsOnLongText)
     EXPECT_NE(MarkdownInline::parse(sixtyFour), MarkdownInline::plain(sixtyFour));
 }
 
+TEST(MarkdownInline, ReadsALinkTailOfAnyLength)
+{
+    const QString far(5000, u'a');
+    const std::pair<QString, QString> cases[] = {
+        {"[far](https://e.com/" + far + ")", "<a https://e.com/" + far + ">far</a>"},
+        {"[far](https://e.com \"" + far + "\")", "<a https://e.com>far</a>"},
+        {"[far](https://e.com" + QString(5000, u' ') + ")", "<a https://e.com>far</a>"},
+    };
+    for (const auto &[markdown, expected] : cases)
+        EXPECT_EQ(parsed(markdown), expected.toStdString()) << markdown.left(40).toStdString();
+}
+
+// Scans that failed are taken up again by the tails that start inside them.
+TEST(MarkdownInline, ReadsTheLinkAfterFailedTails)
+{
+    const QString titles = QStringLiteral("[](a (").repeated(500);
+    const QString parentheses = QStringLiteral("[](x").repeated(40);
+    const std::pair<QString, QString> cases[] = {
+        {titles + "[ok](https://e.com)", titles + "<a https://e.com>ok</a>"},
+        {parentheses + "[ok](https://e.com) z", parentheses + "<a https://e.com>ok</a> z"},
+        {"[a](x([b](https://e.com/(y))", "[a](x(<a https://e.com/(y)>b</a>"},
+        {"[a](x (y [b](https://e.com) z", "[a](x (y <a https://e.com>b</a> z"},
+        {"[a](b 'c [d](https://e.com 'e') f')", "[a](b 'c <a https://e.com>d</a> f')"},
+    };
+    for (const auto &[markdown, expected] : cases)
+        EXPECT_EQ(parsed(markdown), expected.toStdString()) << markdown.left(40).toStdString();
+}
+
 } // namespace

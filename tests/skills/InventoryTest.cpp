@@ -73,20 +73,32 @@ INSTANTIATE_TEST_SUITE_P(
         FrontMatterCase{"onlyTheOpening", "---", {}}),
     [](const testing::TestParamInfo<FrontMatterCase> &info) { return info.param.name; });
 
-TEST(FrontMatterFile, ReadsOnlyTheStartOfRegularFiles)
+TEST(FrontMatterFile, ReadsOnlyTheStartOfRegularFilesInUtf8)
 {
     QTemporaryDir folder;
-    const QString large = folder.path() + "/large.md";
-    write(large, "---\ndescription: Big\n---\n" + QByteArray(2 << 20, 'x') + "\xC3");
+    const QByteArray top = "---\ndescription: Big\n---\n";
+    const QByteArray filler(FrontMatter::maxReadBytes - top.size() - 2, 'x');
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        Values expected;
+    } files[] = {
+        {"large", top + QByteArray(2 << 20, 'x') + "\xC3", {{"description", "Big"}}},
+        // The limit falls inside a euro sign.
+        {"cutAtTheLimit", top + filler + "\xE2\x82\xAC", {{"description", "Big"}}},
+        {"invalid", "---\ndescription: \xFF\n---\n", {}},
+        {"lastCharacterCut", "---\nname: x\n---\n\xE2\x82", {}},
+    };
+    for (const auto &[name, bytes, expected] : files) {
+        const QString path = folder.filePath(QString::fromUtf8(name) + ".md");
+        write(path, bytes);
+        EXPECT_EQ(FrontMatter::read(path), expected) << name;
+    }
     const QString pipe = folder.path() + "/pipe.md";
     ::mkfifo(QFile::encodeName(pipe).constData(), 0644);
-    const QString invalid = folder.path() + "/invalid.md";
-    write(invalid, "---\ndescription: \xFF\n---\n");
-
-    EXPECT_EQ(FrontMatter::read(large), (Values{{"description", "Big"}}));
     EXPECT_EQ(FrontMatter::read(pipe), Values());
     EXPECT_EQ(FrontMatter::read(folder.path()), Values());
-    EXPECT_EQ(FrontMatter::read(invalid), Values());
     EXPECT_EQ(FrontMatter::read(folder.path() + "/absent.md"), Values());
 }
 

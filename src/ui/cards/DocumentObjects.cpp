@@ -28,15 +28,33 @@ QTextCharFormat DocumentObjects::picture(const QUrl &url, int position)
     QTextCharFormat format;
     format.setObjectType(pictureType);
     format.setProperty(urlProperty, url);
-    m_positions.insert(url, position);
+    if (ask(url))
+        m_positions.insert(url, position);
+    return format;
+}
+
+bool DocumentObjects::ask(const QUrl &url)
+{
+    if (m_asked.contains(url))
+        return true;
     const bool web = url.scheme() == u"http" || url.scheme() == u"https";
-    if (m_cache && web && !m_loads.contains(url) && !m_pictures.contains(url)) {
+    if (!m_cache || !web || m_asked.size() >= picturesAtMost)
+        return false;
+    m_asked.insert(url);
+    m_waiting.enqueue(url);
+    startLoads();
+    return true;
+}
+
+void DocumentObjects::startLoads()
+{
+    while (m_loads.size() < loadsAtOnce && !m_waiting.isEmpty()) {
+        const QUrl url = m_waiting.dequeue();
         std::shared_ptr<RemoteImageLoad> load = m_cache->load(url);
         m_loads.insert(url, load);
         connect(load.get(), &RemoteImageLoad::finished, this,
                 [this, url](const QImage &image) { arrive(url, image); });
     }
-    return format;
 }
 
 QTextCharFormat DocumentObjects::rule(const QColor &color, qreal thickness)
@@ -51,6 +69,7 @@ QTextCharFormat DocumentObjects::rule(const QColor &color, qreal thickness)
 void DocumentObjects::arrive(const QUrl &url, const QImage &image)
 {
     m_loads.remove(url);
+    startLoads();
     if (image.isNull())
         return;
     m_pictures.insert(url, image);
@@ -61,6 +80,11 @@ void DocumentObjects::arrive(const QUrl &url, const QImage &image)
 int DocumentObjects::picturesShown() const
 {
     return int(m_pictures.size());
+}
+
+int DocumentObjects::picturesAsked() const
+{
+    return int(m_asked.size() - m_waiting.size());
 }
 
 qreal DocumentObjects::columnWidth() const

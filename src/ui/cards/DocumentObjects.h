@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QQueue>
+#include <QSet>
 #include <QTextFormat>
 #include <QTextObjectInterface>
 #include <QUrl>
@@ -31,6 +33,11 @@ public:
     static constexpr int thicknessProperty = QTextFormat::UserProperty + 3;
     // The placeholder's height, in design points.
     static constexpr qreal placeholderHeight = 160;
+    // Pictures asked of the cache at once, and in all: a page of picture lines waits for a
+    // few transfers at a time in the order of the page, and the pictures past the last one
+    // asked keep their placeholders.
+    static constexpr int loadsAtOnce = 4;
+    static constexpr int picturesAtMost = 100;
 
     // Registers itself on the document's layout; without a cache no picture is asked for.
     DocumentObjects(QTextDocument &document, RemoteImageCache *cache, Appearance appearance);
@@ -47,8 +54,13 @@ public:
 
     // Pictures that have arrived.
     int picturesShown() const;
+    // Pictures asked of the cache so far, arrived or not.
+    int picturesAsked() const;
 
 private:
+    // Whether the picture is on its way or here; queues it while the document's share lasts.
+    bool ask(const QUrl &url);
+    void startLoads();
     void arrive(const QUrl &url, const QImage &image);
     qreal columnWidth() const;
 
@@ -57,5 +69,8 @@ private:
     Appearance m_appearance;
     QHash<QUrl, QImage> m_pictures;
     QMultiHash<QUrl, int> m_positions;
+    // Every address asked or waiting to be.
+    QSet<QUrl> m_asked;
+    QQueue<QUrl> m_waiting;
     QHash<QUrl, std::shared_ptr<RemoteImageLoad>> m_loads;
 };

@@ -7,6 +7,19 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Where the character that holds the unit at index starts: a pair's second half belongs to
+// the unit before it.
+qsizetype characterStart(const QString &text, qsizetype index)
+{
+    const bool secondHalf =
+        index > 0 && text[index].isLowSurrogate() && text[index - 1].isHighSurrogate();
+    return secondHalf ? index - 1 : index;
+}
+
+} // namespace
+
 namespace ReaderRules {
 
 std::optional<QUrl> urlOf(const Clip &clip)
@@ -92,7 +105,7 @@ QString bounded(const QString &markdown, qsizetype limit)
         const char16_t c = markdown[i].unicode();
         bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isLowSurrogate(c) ? 1 : 3;
         if (bytes > limit)
-            return lastBreak < 0 ? QString() : markdown.left(lastBreak);
+            return markdown.left(lastBreak < 0 ? characterStart(markdown, i) : lastBreak);
         if (c == u'\n')
             lastBreak = i;
     }

@@ -17,7 +17,7 @@ inline const QStringList serverShyHosts{QStringLiteral("reddit.com"), QStringLit
 // The reader marks a clip read once scrolling passes this share of the page.
 inline constexpr double readShare = 0.92;
 
-// The largest share of an article that is set, in UTF-8 bytes, cut at a line break.
+// The largest share of an article that is set, in UTF-8 bytes.
 inline constexpr qsizetype markdownLimit = 2 * 1024 * 1024;
 
 // The clip's text read as an address; absent when it does not parse.
@@ -43,7 +43,9 @@ QString title(const Clip &clip, const std::optional<Article> &article);
 // The title the article's text may repeat at its top.
 std::optional<QString> dropTitle(const Clip &clip, const Article &article);
 
-// The Markdown cut to the limit at its last line break before it.
+// The Markdown cut to the limit at its last line break before it; one without a line break
+// before the limit is cut after its last whole character, so that a page of one long line
+// still shows its start.
 QString bounded(const QString &markdown, qsizetype limit = markdownLimit);
 
 } // namespace ReaderRules

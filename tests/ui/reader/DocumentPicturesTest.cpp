@@ -49,4 +49,34 @@ TEST(DocumentPictures, AsksTheWebCacheForWebPicturesOnly)
     EXPECT_FALSE(document.toHtml().contains(u"file:///etc/hosts"));
 }
 
+TEST(DocumentPictures, AsksForAFewPicturesAtATimeAndABoundedNumberInAll)
+{
+    PictureResponder responder;
+    const auto path = [](int index) { return QStringLiteral("/p%1.png").arg(index); };
+    QString markdown;
+    for (int i = 0; i < DocumentObjects::picturesAtMost + 20; ++i) {
+        responder.serve(path(i), PictureResponder::picture(png(4, 4)));
+        markdown += QStringLiteral("![p](%1)\n\n").arg(responder.url(path(i)).toString());
+    }
+    // Repeats of a picture asked already use none of the share.
+    markdown.prepend(
+        QStringLiteral("![again](%1)\n\n").arg(responder.url(path(0)).toString()).repeated(50));
+    QTemporaryDir folder;
+    QThreadPool decoders;
+    RemoteImageCache cache(folder.path(), decoders);
+    QTextDocument document;
+    auto *objects = new DocumentObjects(document, &cache, Appearance::Light);
+    MarkdownDocument builder(document, objects, Appearance::Light);
+    for (const MarkdownSegment &piece : MarkdownSegments::of(MarkdownBlocks::parse(markdown)))
+        builder.append(piece);
+
+    EXPECT_EQ(objects->picturesAsked(), DocumentObjects::loadsAtOnce);
+    ASSERT_TRUE(
+        eventually([&] { return objects->picturesShown() == DocumentObjects::picturesAtMost; }));
+    EXPECT_EQ(objects->picturesAsked(), DocumentObjects::picturesAtMost);
+    EXPECT_EQ(responder.requests(path(0)), 1);
+    EXPECT_EQ(responder.requests(path(DocumentObjects::picturesAtMost - 1)), 1);
+    EXPECT_EQ(responder.requests(path(DocumentObjects::picturesAtMost)), 0);
+}
+
 } // namespace

@@ -76,14 +76,17 @@ TEST(ReaderRules, WritesTheHeaderFromTheClipAndTheArticle)
     EXPECT_EQ(ReaderRules::title(clip, article), u"API key");
 }
 
-TEST(ReaderRules, BoundsTheMarkdownAtALineBreak)
+TEST(ReaderRules, BoundsTheMarkdownAtALineBreakElseAtACharacter)
 {
     const std::tuple<QString, qsizetype, QString> cases[] = {
         {"short\ntext", 100, "short\ntext"},
         {"one\ntwo\nthree", 9, "one\ntwo"},
-        {"ééé\nb", 6, ""},
+        {"ééé\nb", 6, "ééé"},
         {"ab\n😀😀", 7, "ab"},
-        {"no break at all", 4, ""},
+        {"no break at all", 4, "no b"},
+        {"éé", 3, "é"},
+        {"ab😀😀", 5, "ab"},
+        {"ab😀😀", 6, "ab😀"},
     };
     for (const auto &[text, limit, expected] : cases)
         EXPECT_EQ(ReaderRules::bounded(text, limit), expected) << text.toStdString();

@@ -1,0 +1,86 @@
+#include "present/MarkdownSegments.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Texts up to the reader's 2 MiB that once made parsing grow faster than the text.
+enum class Shape {
+    // Every picture line used to look back over every heading before it.
+    HeadingsThenPictures,
+    // Every "](" used to read up to 2,048 characters ahead for a title's end.
+    LinkTails,
+    // The same as one list item, which is parsed whole rather than in pieces.
+    LinkTailsInAnItem,
+    // Link tails opening parentheses that never close.
+    OpenParentheses,
+    // Link tails whose titles all end at one far ")" after a run of spaces.
+    SharedTitleEnd,
+    // Link tails with long addresses that open parentheses.
+    LongAddresses,
+    // A page without a line break.
+    OneLine,
+    PictureLines,
+};
+
+QString repeatedTo(const QString &unit, qsizetype bytes)
+{
+    return unit.repeated(bytes / unit.size());
+}
+
+QString hostile(Shape shape, qsizetype bytes)
+{
+    switch (shape) {
+    case Shape::HeadingsThenPictures: {
+        // Five headings for two pictures, as in "# a" and "![](b)" lines.
+        const qsizetype rounds = bytes / 34;
+        return QStringLiteral("# a\n").repeated(5 * rounds) +
+               QStringLiteral("![](b)\n").repeated(2 * rounds);
+    }
+    case Shape::LinkTails:
+        return repeatedTo(QStringLiteral("[](a ("), bytes);
+    case Shape::LinkTailsInAnItem:
+        return QStringLiteral("- ") + repeatedTo(QStringLiteral("[](a ("), bytes);
+    case Shape::OpenParentheses:
+        return QStringLiteral("- ") + repeatedTo(QStringLiteral("[](x"), bytes);
+    case Shape::SharedTitleEnd: {
+        const QString tails = repeatedTo(QStringLiteral("[](a ("), bytes / 2);
+        return QStringLiteral("- ") + tails + QString(bytes - tails.size() - 4, u' ') + u')';
+    }
+    case Shape::LongAddresses:
+        return QStringLiteral("- ") + repeatedTo(QStringLiteral("[](") + QString(400, u'x'), bytes);
+    case Shape::OneLine:
+        return repeatedTo(QStringLiteral("word "), bytes);
+    case Shape::PictureLines:
+        return repeatedTo(QStringLiteral("![k](https://example.com/k.png)\n"), bytes);
+    }
+    return {};
+}
+
+// Blocks and inline text, as the reader parses an article off the main thread.
+void hostileMarkdownParsed(benchmark::State &state, Shape shape)
+{
+    const QString markdown = hostile(shape, state.range(0) * 1024);
+    const std::optional<QString> title = QStringLiteral("Kestrels");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MarkdownSegments::of(MarkdownBlocks::parse(markdown, title)));
+    state.SetBytesProcessed(state.iterations() * markdown.size());
+}
+
+// 0.5, 1 and 2 MiB: the time should double with the text.
+void sizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgName("KiB")->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(hostileMarkdownParsed, headingsThenPictures, Shape::HeadingsThenPictures)
+    ->Apply(sizes);
+BENCHMARK_CAPTURE(hostileMarkdownParsed, linkTails, Shape::LinkTails)->Apply(sizes);
+BENCHMARK_CAPTURE(hostileMarkdownParsed, linkTailsInAnItem, Shape::LinkTailsInAnItem)->Apply(sizes);
+BENCHMARK_CAPTURE(hostileMarkdownParsed, openParentheses, Shape::OpenParentheses)->Apply(sizes);
+BENCHMARK_CAPTURE(hostileMarkdownParsed, sharedTitleEnd, Shape::SharedTitleEnd)->Apply(sizes);
+BENCHMARK_CAPTURE(hostileMarkdownParsed, longAddresses, Shape::LongAddresses)->Apply(sizes);
+BENCHMARK_CAPTURE(hostileMarkdownParsed, oneLine, Shape::OneLine)->Apply(sizes);
+BENCHMARK_CAPTURE(hostileMarkdownParsed, pictureLines, Shape::PictureLines)->Apply(sizes);
+
+} // namespace
