@@ -1,5 +1,6 @@
 #include "platform/QtClipboard.h"
 
+#include "common/Eventually.h"
 #include "common/QtPrinters.h"
 #include "x11/HelperProcess.h"
 #include "x11/Xclip.h"
@@ -17,7 +18,7 @@ QStringList everything(const QStringList &formats)
 
 bool waitForChange(const QtClipboard &clipboard, qint64 count)
 {
-    return QTest::qWaitFor([&] { return clipboard.changeCount() >= count; }, 20'000);
+    return eventually([&] { return clipboard.changeCount() >= count; }, 20'000);
 }
 
 TEST(QtClipboard, CountsEachCopyAndReadsOnlyTheContentFormatsAskedFor)
