@@ -3,10 +3,10 @@
 #include "StreamingResponder.h"
 #include "api/APIClient.h"
 #include "api/TransportError.h"
+#include "common/Eventually.h"
 #include "common/TestBuild.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -141,10 +141,7 @@ TEST_P(OversizeAnswer, FailsOnceItPassesTheCap)
         EXPECT_LE(memoryKiB("VmHWM") - idleKiB, (oversize.cap + 32 * MiB) / 1024);
     }
     // The client drops the connection rather than reading the rest of the answer.
-    QDeadlineTimer dropped(15'000);
-    while (responder.openConnections() > 0 && !dropped.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(responder.openConnections(), 0);
+    EXPECT_TRUE(eventually([&] { return responder.openConnections() == 0; }, 15'000));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,9 +1,11 @@
 #include "capture/AutoPaste.h"
+#include "common/Eventually.h"
 #include "platform/QtClipboard.h"
 #include "platform/X11FrontWindow.h"
 #include "platform/X11PasteKeyboard.h"
 #include "platform/X11WindowActivator.h"
 #include "x11/HelperProcess.h"
+#include "x11/ScreenState.h"
 #include "x11/WindowManager.h"
 #include "x11/XTestKeyboard.h"
 #include "x11/Xclip.h"
@@ -17,15 +19,6 @@
 #include <memory>
 
 namespace {
-
-bool isViewable(const X11Connection &x11, quint32 window)
-{
-    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-        xcb_get_window_attributes_reply(x11.raw(), xcb_get_window_attributes(x11.raw(), window),
-                                        nullptr),
-        &std::free);
-    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-}
 
 // A paste target with a decoy window opened after it, so the decoy is in front and a
 // paste reaches the target only if the target was activated.
@@ -42,9 +35,10 @@ protected:
             return std::nullopt;
         // Both windows are on screen, and a window manager has handed the keyboard to
         // the later one: only then can activation be told from no activation.
-        const bool ready = QTest::qWaitFor(
+        const bool ready = eventually(
             [&] {
-                if (!isViewable(x11, targetId) || !isViewable(x11, decoyId))
+                if (!ScreenState::isViewable(x11, targetId) ||
+                    !ScreenState::isViewable(x11, decoyId))
                     return false;
                 const std::optional<AppWindow> front = frontWindow.frontWindow();
                 return !x11.windowManagerRunning() || (front && front->id == decoyId);
@@ -58,7 +52,7 @@ protected:
     bool waitForTargetText(const QString &text)
     {
         const bool arrived =
-            QTest::qWaitFor([&] { return target.latest(QStringLiteral("text")) == text; }, 20'000);
+            eventually([&] { return target.latest(QStringLiteral("text")) == text; }, 20'000);
         EXPECT_EQ(decoy->latest(QStringLiteral("text")), QString());
         return arrived;
     }
@@ -72,7 +66,7 @@ protected:
         std::optional<AutoPaste::Outcome> outcome;
         autoPaste.paste(text, std::nullopt, window, false,
                         [&outcome](AutoPaste::Outcome told) { outcome = told; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5'000));
+        EXPECT_TRUE(eventually([&] { return outcome.has_value(); }, 5'000));
         return outcome;
     }
 

@@ -1,4 +1,5 @@
 #include "capture/HotKey.h"
+#include "common/Eventually.h"
 #include "platform/X11KeyGrabber.h"
 #include "x11/XTestKeyboard.h"
 
@@ -17,7 +18,7 @@ class HotKeyX11Test : public ::testing::Test
 protected:
     bool waitForPresses(int count)
     {
-        return QTest::qWaitFor([&] { return presses == count; }, 20'000);
+        return eventually([&] { return presses == count; }, 20'000);
     }
 
     X11KeyGrabber grabber{*X11Connection::ofApplication()};

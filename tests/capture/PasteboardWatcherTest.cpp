@@ -2,12 +2,12 @@
 
 #include "clips/Intake.h"
 #include "common/CopyEventPrinter.h"
+#include "common/Eventually.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/ManualClock.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -299,9 +299,7 @@ TEST_F(PasteboardWatcherTest, TimerPollsAChangeThatWasNotAnnounced)
     watcher.start();
     clipboard.copyQuietly(contentOf({{ClipboardFormats::plainText, "polled"}}));
     EXPECT_TRUE(seen.isEmpty());
-    const QDeadlineTimer deadline(10'000);
-    while (seen.isEmpty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(eventually([&] { return !seen.isEmpty(); }, 10'000));
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen.first().text, QStringLiteral("polled"));
 }

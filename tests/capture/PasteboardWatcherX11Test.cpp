@@ -1,6 +1,7 @@
 #include "capture/PasteboardWatcher.h"
 #include "clips/Intake.h"
 #include "common/CopyEventPrinter.h"
+#include "common/Eventually.h"
 #include "platform/QtClipboard.h"
 #include "store/LibraryFilter.h"
 #include "store/LibraryStore.h"
@@ -10,7 +11,6 @@
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ protected:
 
     bool waitForEvents(qsizetype count)
     {
-        return QTest::qWaitFor([&] { return events.size() >= count; }, 20'000);
+        return eventually([&] { return events.size() >= count; }, 20'000);
     }
 
     // Makes the sentinel copy and expects it to be the only event after `before`.
@@ -85,7 +85,7 @@ TEST_F(PasteboardWatcherX11Test, HtmlWithoutTextIsNoCopyButItsChangeIsConsumed)
 {
     const qint64 before = clipboard.changeCount();
     const auto owner = copyWith({"text/html=<p>only markup</p>"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.changeCount() > before; }, 20'000));
+    ASSERT_TRUE(eventually([&] { return clipboard.changeCount() > before; }, 20'000));
     expectOnlySentinelAfter(0);
 }
 
@@ -145,7 +145,7 @@ TEST_F(PasteboardWatcherX11Test, NothingOfAnIgnoredApplicationsCopyIsRead)
 {
     watcher.setShouldIgnore([](const std::optional<QString> &app) { return app == writer; });
     const auto owner = copyWith({"text/plain=from an ignored app", "text/html=<i>x</i>"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.changeCount() > 0; }, 20'000));
+    ASSERT_TRUE(eventually([&] { return clipboard.changeCount() > 0; }, 20'000));
 
     watcher.setShouldIgnore([](const std::optional<QString> &) { return false; });
     expectOnlySentinelAfter(0);
@@ -162,7 +162,7 @@ TEST_F(PasteboardWatcherX11Test, CopyIsCapturedEvenWhenItsOwnerExitsRightAfter)
     EXPECT_TRUE(events.first().rich);
     ASSERT_TRUE(owner->waitForExit());
     // With the owner gone the clipboard is empty, and that change is no copy.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.changeCount() >= before + 2; }, 20'000));
+    ASSERT_TRUE(eventually([&] { return clipboard.changeCount() >= before + 2; }, 20'000));
     expectOnlySentinelAfter(1);
 }
 
@@ -185,10 +185,14 @@ TEST_F(PasteboardWatcherX11Test, QuickSuccessiveCopiesAreEachStoredOnceAtMost)
     });
     HelperProcess owner(QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER),
                         {"--copies", "100", "--gap", "0"});
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(eventually(
         [&] { return !events.isEmpty() && events.last().text == QStringLiteral("copy 100"); },
         30'000));
-    QTest::qWait(200);
+    // Changes are handled in order: once the sentinel is in, no copy is still to come.
+    const auto sentinel = Xclip::copy(QStringLiteral("UTF8_STRING"), "sentinel");
+    ASSERT_TRUE(
+        eventually([&] { return events.last().text == QStringLiteral("sentinel"); }, 20'000));
+    events.removeLast();
 
     QSet<QString> texts;
     for (const CopyEvent &event : std::as_const(events)) {
@@ -199,7 +203,7 @@ TEST_F(PasteboardWatcherX11Test, QuickSuccessiveCopiesAreEachStoredOnceAtMost)
     LibraryFilter all;
     all.limit = 1000;
     const QList<Clip> rows = store->fetch(all);
-    EXPECT_EQ(rows.size(), events.size());
+    EXPECT_EQ(rows.size(), events.size() + 1) << "every copy read, and the sentinel";
     for (const Clip &row : rows)
         EXPECT_EQ(row.copyCount, 1) << row.text.toStdString();
 }

@@ -1,9 +1,9 @@
 #include "clips/Clock.h"
 
+#include "common/Eventually.h"
 #include "fakes/ManualClock.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -60,10 +60,6 @@ TEST(ClockTest, SleepOnAClockThatGoesAwayIsCanceled)
 TEST(SystemClockTest, SleepFinishesOnTheEventLoop)
 {
     QFuture<void> sleeping = SystemClock::shared().sleep(5ms);
-    QElapsedTimer waited;
-    waited.start();
-    while (!sleeping.isFinished() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_TRUE(sleeping.isFinished());
+    EXPECT_TRUE(eventually([&] { return sleeping.isFinished(); }, 5000));
     EXPECT_FALSE(sleeping.isCanceled());
 }

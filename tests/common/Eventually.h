@@ -10,7 +10,10 @@
 template<typename Condition> bool eventually(Condition condition, int timeoutMs = 20000)
 {
     const QDeadlineTimer deadline(TestBuild::scaledMs(timeoutMs));
-    while (!condition() && !deadline.hasExpired())
+    while (!condition() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // What deleteLater let go goes now, as it would in the application's running loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     return condition();
 }

@@ -1,3 +1,5 @@
+#include "common/Eventually.h"
+#include "common/TestBuild.h"
 #include "e2e/Quillmoor.h"
 #include "server/ServerProcess.h"
 
@@ -33,9 +35,8 @@ TEST(CrashReportEndToEnd, ACrashIsUploadedOnceAtTheNextLaunch)
 
     {
         std::unique_ptr<RunningQuillmoor> crashing = home.start({});
-        ASSERT_TRUE(home.waitUntilListening());
-        // The crash handler comes right after the one-instance check.
-        QTest::qWait(1500);
+        // Set up, so with its crash handler in place.
+        ASSERT_TRUE(home.waitUntilServing(*crashing)) << crashing->readLog().toStdString();
         ::kill(pid_t(crashing->process->processId()), SIGSEGV);
         ASSERT_TRUE(crashing->process->waitForFinished(10'000));
         EXPECT_EQ(crashing->process->exitStatus(), QProcess::CrashExit);
@@ -43,7 +44,7 @@ TEST(CrashReportEndToEnd, ACrashIsUploadedOnceAtTheNextLaunch)
     }
     {
         std::unique_ptr<RunningQuillmoor> next = home.start({});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return filesUnder(uploads) == 1; }, 30'000))
+        EXPECT_TRUE(eventually([&] { return filesUnder(uploads) == 1; }, 30'000))
             << next->readLog().toStdString();
         EXPECT_EQ(filesUnder(reports), 0);
         next->process->terminate();
@@ -51,10 +52,11 @@ TEST(CrashReportEndToEnd, ACrashIsUploadedOnceAtTheNextLaunch)
     }
     {
         std::unique_ptr<RunningQuillmoor> later = home.start({});
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(eventually(
             [&] { return later->readLog().contains(QStringLiteral("panel shows in a window")); },
             10'000));
-        QTest::qWait(3000);
+        // Nothing tells when a launch with no report left would have sent one: it runs a while.
+        QTest::qWait(TestBuild::scaledMs(3000));
         EXPECT_EQ(filesUnder(uploads), 1);
         later->process->terminate();
         later->process->waitForFinished();

@@ -1,9 +1,10 @@
 #include "e2e/Quillmoor.h"
 
+#include "common/Eventually.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
-#include <QTest>
 
 QuillmoorHome::QuillmoorHome()
 {
@@ -41,7 +42,7 @@ int QuillmoorHome::run(const QStringList &arguments, QString *log, int timeoutMs
     std::unique_ptr<RunningQuillmoor> running = start(arguments);
     QProcess *process = running->process.get();
     const bool ended =
-        QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, timeoutMs);
+        eventually([&] { return process->state() == QProcess::NotRunning; }, timeoutMs);
     if (!ended) {
         process->kill();
         process->waitForFinished();
@@ -53,7 +54,7 @@ int QuillmoorHome::run(const QStringList &arguments, QString *log, int timeoutMs
 
 bool QuillmoorHome::waitUntilListening(int timeoutMs) const
 {
-    return QTest::qWaitFor(
+    return eventually(
         [&] {
             const QDir run(path(QStringLiteral("run")));
             for (const QFileInfo &entry : run.entryInfoList(QDir::System | QDir::Files)) {
@@ -63,6 +64,15 @@ bool QuillmoorHome::waitUntilListening(int timeoutMs) const
             }
             return false;
         },
+        timeoutMs);
+}
+
+bool QuillmoorHome::waitUntilServing(RunningQuillmoor &running, int timeoutMs) const
+{
+    if (!waitUntilListening(timeoutMs) || run({QStringLiteral("quillmoor://%zz")}) != 0)
+        return false;
+    return eventually(
+        [&] { return running.readLog().contains(QStringLiteral("url refused (malformed)")); },
         timeoutMs);
 }
 

@@ -35,6 +35,9 @@ public:
     int run(const QStringList &arguments, QString *log = nullptr, int timeoutMs = 20'000) const;
     // Waits until the running copy listens for later launches.
     bool waitUntilListening(int timeoutMs = 10'000) const;
+    // Waits until the running copy serves its event loop, so has set itself up: a later
+    // launch hands it a malformed link, which it says it refuses.
+    bool waitUntilServing(RunningQuillmoor &running, int timeoutMs = 20'000) const;
 
     QString path(const QString &relative) const { return m_folder.filePath(relative); }
     // Later runs use this session bus; by default they have none.

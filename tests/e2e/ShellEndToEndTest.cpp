@@ -1,11 +1,13 @@
+#include "common/DrawnPicture.h"
+#include "common/Eventually.h"
 #include "e2e/Quillmoor.h"
 #include "server/ServerProcess.h"
 #include "x11/Xclip.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -15,12 +17,11 @@ TEST(ShellEndToEnd, TheSelfTestCountsACopyMadeMeanwhile)
 {
     QuillmoorHome home;
     std::unique_ptr<RunningQuillmoor> app = home.start({QStringLiteral("--selftest")});
-    ASSERT_TRUE(home.waitUntilListening());
-    QTest::qWait(2000);
+    // Set up, so watching the clipboard.
+    ASSERT_TRUE(home.waitUntilServing(*app)) << app->readLog().toStdString();
     const std::unique_ptr<HelperProcess> copy =
         Xclip::copy(QStringLiteral("UTF8_STRING"), "a copy made during the self-test");
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return app->process->state() == QProcess::NotRunning; }, 40'000));
+    ASSERT_TRUE(eventually([&] { return app->process->state() == QProcess::NotRunning; }, 40'000));
     EXPECT_EQ(app->process->exitCode(), 0);
     const QString log = app->readLog();
     EXPECT_TRUE(log.contains(QStringLiteral("selftest sandbox=false clips=1 cursor=nil home=")))
@@ -62,7 +63,7 @@ TEST(ShellEndToEnd, ALaterLaunchHandsItsLinkOverAndLeaves)
     QString refused;
     EXPECT_EQ(home.run({QStringLiteral("--selftest")}, &refused), 1);
     EXPECT_TRUE(refused.contains(QStringLiteral("another instance holds this library")));
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(eventually(
         [&] {
             return first->readLog().contains(
                 QStringLiteral("url refused (malformed): quillmoor://%zz"));
@@ -72,7 +73,7 @@ TEST(ShellEndToEnd, ALaterLaunchHandsItsLinkOverAndLeaves)
     EXPECT_TRUE(first->log.contains(QStringLiteral("install request is no longer pending")));
     EXPECT_FALSE(first->log.contains(QStringLiteral("secret")));
     // No tray on this display: the panel shows in a window of its own.
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(eventually(
         [&] { return first->readLog().contains(QStringLiteral("the panel shows in a window")); },
         6000));
     first->process->terminate();
@@ -97,6 +98,8 @@ TEST(ShellEndToEnd, ASnapshotRunWritesItsPicturesAndEnds)
             << name << " not in " << written.join(u' ').toStdString();
     EXPECT_FALSE(written.filter(QStringLiteral("quick-panel-")).isEmpty())
         << written.join(u' ').toStdString();
+    for (const QString &name : written)
+        EXPECT_TRUE(isDrawn(QImage(QDir(folder).filePath(name)))) << name.toStdString();
 }
 
 TEST(ShellEndToEnd, ASnapshotIntoAnUnwritableFolderEndsWithOne)

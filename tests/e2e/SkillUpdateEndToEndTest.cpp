@@ -1,3 +1,4 @@
+#include "common/Eventually.h"
 #include "e2e/Quillmoor.h"
 #include "server/ServerProcess.h"
 #include "skills/AgentTable.h"
@@ -50,7 +51,7 @@ TEST(SkillUpdateEndToEnd, TheProgramChecksItsInstalledSkillsSoonAfterLaunch)
 
     std::unique_ptr<RunningQuillmoor> app = home.start({});
     const QString found = QStringLiteral("skill update check: 1 with updates");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app->readLog().contains(found); }, 60'000))
+    EXPECT_TRUE(eventually([&] { return app->readLog().contains(found); }, 60'000))
         << app->log.toStdString();
     app->process->terminate();
     app->process->waitForFinished();

@@ -1,8 +1,11 @@
+#include "common/Eventually.h"
+#include "common/TestBuild.h"
 #include "e2e/Quillmoor.h"
 #include "platform/X11Connection.h"
 #include "ui/kit/PrivateBus.h"
 #include "x11/HelperProcess.h"
 #include "x11/ProgramPopup.h"
+#include "x11/ScreenState.h"
 #include "x11/XTestPointer.h"
 
 #include <QDBusContext>
@@ -16,6 +19,13 @@ namespace {
 bool panelShown(const X11Connection &x11)
 {
     return ProgramPopup::find(x11, "quillmoor").has_value();
+}
+
+// The program looks for a tray 3 s after it starts and says so only when it finds none, so
+// nothing announces the look: a test that expects silence lets the time pass.
+void waitOutTheTrayCheck()
+{
+    QTest::qWait(TestBuild::scaledMs(3500));
 }
 
 // The desktop's StatusNotifierItem watcher, with a host registered: it notes each item
@@ -60,11 +70,12 @@ TEST(TrayEndToEnd, TheIconDocksAndAClickOpensThePanel)
     const QStringList docked = tray.waitForLine(QStringLiteral("docked"), 10'000).split(u' ');
     ASSERT_EQ(docked.size(), 3) << app->readLog().toStdString();
     EXPECT_FALSE(panelShown(*x11));
-    QTest::qWait(500);
+    // The click lands on the icon once the tray has shown it and the program serves it.
+    ASSERT_TRUE(eventually([&] { return ScreenState::isViewable(*x11, docked[0].toUInt()); }));
+    ASSERT_TRUE(home.waitUntilServing(*app)) << app->readLog().toStdString();
     XTestPointer::click(*x11, QPoint(docked[1].toInt() + 12, docked[2].toInt() + 12));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panelShown(*x11); }, 5000))
-        << app->readLog().toStdString();
-    QTest::qWait(3500);
+    EXPECT_TRUE(eventually([&] { return panelShown(*x11); }, 5000)) << app->readLog().toStdString();
+    waitOutTheTrayCheck();
     EXPECT_FALSE(app->readLog().contains(QStringLiteral("no tray")));
     app->process->terminate();
     app->process->waitForFinished();
@@ -87,14 +98,14 @@ TEST(TrayEndToEnd, AStatusNotifierItemRegistersAndItsActivationOpensThePanelAtTh
     QuillmoorHome home;
     home.useBus(bus.address());
     std::unique_ptr<RunningQuillmoor> app = home.start({});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, 10'000))
+    ASSERT_TRUE(eventually([&] { return !watcher.items().isEmpty(); }, 10'000))
         << app->readLog().toStdString();
     EXPECT_EQ(watcher.items().size(), 1);
     EXPECT_FALSE(panelShown(*x11));
 
     // The item has no place on the screen: the panel opens at the pointer.
     XTestPointer::moveTo(*x11, QPoint(300, 200));
-    QTest::qWait(200);
+    ASSERT_EQ(ScreenState::pointer(*x11), QPoint(300, 200));
     QDBusMessage activate = QDBusMessage::createMethodCall(
         watcher.items().first(), QStringLiteral("/StatusNotifierItem"),
         QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
@@ -102,7 +113,7 @@ TEST(TrayEndToEnd, AStatusNotifierItemRegistersAndItsActivationOpensThePanelAtTh
     const QDBusMessage answer = host.call(activate, QDBus::Block, 5000);
     EXPECT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
     std::optional<ProgramPopup> panel;
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(eventually(
         [&] {
             panel = ProgramPopup::find(*x11, "quillmoor");
             return panel.has_value();
@@ -110,7 +121,7 @@ TEST(TrayEndToEnd, AStatusNotifierItemRegistersAndItsActivationOpensThePanelAtTh
         5000))
         << app->readLog().toStdString();
     EXPECT_EQ(panel ? panel->geometry.topLeft() : QPoint(), QPoint(300, 200));
-    QTest::qWait(3500);
+    waitOutTheTrayCheck();
     EXPECT_FALSE(app->readLog().contains(QStringLiteral("no tray"))) << app->log.toStdString();
     app->process->terminate();
     app->process->waitForFinished();

@@ -6,7 +6,10 @@
 #include <QBuffer>
 #include <QDirIterator>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
+#include <algorithm>
 #include <list>
 
 using namespace Qt::StringLiterals;
@@ -328,6 +331,14 @@ TEST_F(LibraryModelServerTest, InstallRequestsAreAnsweredOnceDeclinedOrWhenTheSh
     EXPECT_TRUE(eventually([&] { return settled(phone.pendingInstalls()).isEmpty(); }));
 }
 
+// Requests of the network session still waiting for their answers.
+qsizetype openRequests(const QNetworkAccessManager &session)
+{
+    const QList<QNetworkReply *> replies = session.findChildren<QNetworkReply *>();
+    return std::count_if(replies.cbegin(), replies.cend(),
+                         [](const QNetworkReply *reply) { return !reply->isFinished(); });
+}
+
 bool folderHoldsFileWith(const QString &folder, const QByteArray &content)
 {
     QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
@@ -383,22 +394,32 @@ TEST_F(LibraryModelServerTest, AModelDestroyedWhileItsServerCallsWaitIsLeftAlone
                                                   .createdAt = QDateTime::currentDateTimeUtc(),
                                                   .text = u"filed"_s,
                                                   .contentHash = ContentHash::ofText(u"filed"_s)});
-    const QList<std::pair<const char *, std::function<void(LibraryModel &)>>> calls = {
-        {"send code", [](LibraryModel &model) { model.sendCode(address); }},
+    // Each call gives the end of its own work where it has one to give.
+    const QList<std::pair<const char *, std::function<QFuture<void>(LibraryModel &)>>> calls = {
+        {"send code", [](LibraryModel &model) { return model.sendCode(address).future(); }},
         {"rule deletion",
-         [](LibraryModel &model) { model.deleteSiteRule(SiteRule{.site = u"example.org"_s}); }},
-        {"rule undo", [&](LibraryModel &model) { model.undoSiteRule(filed); }},
+         [](LibraryModel &model) {
+             model.deleteSiteRule(SiteRule{.site = u"example.org"_s});
+             return QtFuture::makeReadyFuture();
+         }},
+        {"rule undo",
+         [&](LibraryModel &model) {
+             model.undoSiteRule(filed);
+             return QtFuture::makeReadyFuture();
+         }},
     };
+    const QNetworkAccessManager &session = *APIClient::makeSession();
     for (const auto &[name, call] : calls) {
         library.makeModel(server.baseUrl());
         m().setAccount(AccountInfo{.email = address});
-        call(m());
+        const QFuture<void> ended = call(m());
+        EXPECT_TRUE(!ended.isFinished() || openRequests(session) > 0)
+            << name << ": nothing was left waiting";
         library.model.reset();
-        // The server answers after the model has gone; the calls end without touching it.
-        QDeadlineTimer answered(1500);
-        while (!answered.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        SUCCEED() << name;
+        // The server answers after the model has gone; the calls end without touching it,
+        // which the sanitizers would report.
+        EXPECT_TRUE(eventually([&] { return ended.isFinished() && openRequests(session) == 0; }))
+            << name << ": " << openRequests(session) << " still asking";
     }
 }
 

@@ -2,7 +2,6 @@
 #include "library/ImageText.h"
 #include "store/ClipTable.h"
 
-#include <QDeadlineTimer>
 #include <QMutex>
 #include <QSemaphore>
 #include <QThread>
@@ -21,14 +20,6 @@ Clip pulledClip(const QString &text, const QDateTime &at)
                 .kind = ClipKind::Text,
                 .text = text,
                 .contentHash = ContentHash::ofText(text)};
-}
-
-// Serves the event loop for a tenth of a second.
-void settle()
-{
-    const QDeadlineTimer pause(100);
-    while (!pause.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // Error lines of the store channel, as the log shows them.
@@ -69,18 +60,24 @@ protected:
                            [&](const Clip &clip) { return clip.text == text; });
     }
 
-    // The model has shown its first list, counts and summary.
-    void opened()
+    // Writes a clip dated the given days from now and waits until the list shows it: the
+    // list is read in turn, so no read asked for before the write is still to come.
+    bool writeShows(const QString &text, int days)
     {
-        ASSERT_TRUE(eventually([&] { return m().today().has_value(); }));
-        settle();
+        store->applyRemote(pulledClip(text, clock->now().addDays(days)), clock->now());
+        return eventually([&] { return listShows(text); });
     }
 };
 
 TEST_F(LibraryModelThreadsTest, AKeystrokeReadsTheListButNeverTheCounts)
 {
     m().ingest(textCopy(u"first note"_s));
+    // A model opened now reads the counts once, as it opens: no write is left to read.
+    makeModel(std::nullopt);
     ASSERT_TRUE(eventually([&] { return m().counts().value(u"_all"_s) == 1; }));
+    QList<int> counted;
+    QObject::connect(model.get(), &LibraryModel::countsChanged, model.get(),
+                     [&] { counted.append(m().counts().value(u"_all"_s)); });
     // Another connection adds a clip that this library's observations never hear of.
     {
         const auto other = Database::openFile(folder.filePath(u"library.sqlite"_s));
@@ -92,39 +89,41 @@ TEST_F(LibraryModelThreadsTest, AKeystrokeReadsTheListButNeverTheCounts)
     for (const QString &typed : {u"u"_s, u"un"_s, u"unheard"_s})
         m().setFilter(LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .query = typed});
     ASSERT_TRUE(eventually([&] { return listShows(u"unheard of"_s); }));
-    settle();
     EXPECT_EQ(m().counts().value(u"_all"_s), 1);
     EXPECT_EQ(m().today()->captured, 1);
 
-    // The next write to the clips reads them again.
+    // The next write to the clips reads them again. The counts are read in turn, so one the
+    // keystrokes asked for would have shown before.
     m().ingest(textCopy(u"second note"_s));
     EXPECT_TRUE(eventually([&] { return m().counts().value(u"_all"_s) == 3; }));
     EXPECT_EQ(m().today()->captured, 3);
+    EXPECT_EQ(counted, QList<int>{3});
 }
 
 TEST_F(LibraryModelThreadsTest, ABurstOfPulledClipsRefreshesTheListOnce)
 {
-    int listReads = 0;
+    // The reads that show the whole burst: the oldest pulled clip is the list's last.
+    int burstReads = 0;
     QObject::connect(&m().lists().reader(), &StoreReader::rowsRead, model.get(),
-                     [&] { ++listReads; });
-    ASSERT_TRUE(eventually([&] { return listReads > 0; }));
-    opened();
+                     [&](const QList<Clip> &rows) {
+                         burstReads += !rows.isEmpty() && rows.last().text == u"pulled 199"_s;
+                     });
+    ASSERT_TRUE(eventually([&] { return m().today().has_value(); }));
     // Reads of the opening, also those that follow the observations' first deliveries, are
-    // over once a pause brings none.
-    for (int seen = -1; seen != listReads;) {
-        seen = listReads;
-        settle();
-    }
-    listReads = 0;
+    // over once a write after them shows; the clip is older than the pulled ones.
+    ASSERT_TRUE(writeShows(u"opened"_s, -1));
     for (int index = 0; index < 200; ++index)
         store->applyRemote(pulledClip(u"pulled %1"_s.arg(index), clock->now().addSecs(-index)),
                            clock->now());
-    ASSERT_TRUE(eventually([&] { return m().clips().size() == 200; }));
-    settle();
-    EXPECT_EQ(listReads, 1);
+    ASSERT_TRUE(eventually([&] { return burstReads > 0; }));
+    EXPECT_EQ(m().clips().size(), 200);
     EXPECT_EQ(m().clips().first().text, u"pulled 0"_s);
     EXPECT_EQ(m().recent().size(), LibraryModel::recentLimit);
-    EXPECT_EQ(m().counts().value(u"_all"_s), 200);
+    EXPECT_TRUE(eventually([&] { return m().counts().value(u"_all"_s) == 201; }));
+    // A newer clip pushes the oldest off the list, so the read after the write is no read of
+    // the whole burst, and any read the burst asked for came before it.
+    ASSERT_TRUE(writeShows(u"after the burst"_s, 1));
+    EXPECT_EQ(burstReads, 1);
 }
 
 TEST_F(LibraryModelThreadsTest, AFailedListQueryIsShownAndLoggedOnceAndTheListKeepsItsRows)
@@ -140,12 +139,13 @@ TEST_F(LibraryModelThreadsTest, AFailedListQueryIsShownAndLoggedOnceAndTheListKe
                              "DROP TRIGGER __clip_fts_au; DROP TABLE clip_fts;"_s);
         });
     }
+    QSignalSpy failures(&m().lists().reader(), &StoreReader::readFailed);
     m().setFilter(LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .query = u"kept"_s});
     ASSERT_TRUE(eventually([&] { return m().listError().has_value(); }));
     // A write reads the failing list again.
     m().ingest(textCopy(u"another"_s));
     ASSERT_TRUE(eventually([&] { return m().recent().size() == 2; }));
-    settle();
+    ASSERT_TRUE(eventually([&] { return failures.size() == 2; }));
     EXPECT_TRUE(listShows(u"kept on the list"_s));
     EXPECT_EQ(log.lines().filter(u"list failed"_s).size(), 1)
         << log.lines().join(u'\n').toStdString();
@@ -236,6 +236,7 @@ TEST(CopySinkTest, CopiesTakenBeforeTheSinkGoesAreStillStored)
     std::atomic<int> stored = 0;
     {
         CopySink sink([&](const CopyEvent &) -> std::optional<Clip> {
+            // Slow work, so that copies still wait their turn when the sink goes.
             QThread::msleep(2);
             ++stored;
             return std::nullopt;

@@ -5,7 +5,6 @@
 #include "store/LibraryStore.h"
 #include "sync/SyncTestSupport.h"
 
-#include <QDeadlineTimer>
 #include <QMutex>
 #include <QSet>
 #include <QThread>
@@ -55,13 +54,6 @@ Clip textClip(const QString &text, int secondsLater)
                 .contentHash = ContentHash::ofText(text)};
 }
 
-void settle()
-{
-    const QDeadlineTimer pause(100);
-    while (!pause.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 class OverviewReaderTest : public testing::Test
 {
 protected:
@@ -77,6 +69,15 @@ protected:
                              todays.append(today);
                              deliveredOn.insert(QThread::currentThread());
                          });
+    }
+
+    // The reader reads in turn and delivers in order, so once a summary asked for now has
+    // arrived, every overview the writes before asked for has too.
+    void readsDone()
+    {
+        const qsizetype before = todays.size();
+        reader.readToday();
+        ASSERT_TRUE(eventually([&] { return todays.size() > before; }));
     }
 
     std::unique_ptr<LibraryStore> store = LibraryStore::openInMemory({});
@@ -99,7 +100,7 @@ TEST_F(OverviewReaderTest, ReadsOffTheOwnerThreadAgainAfterEachWriteToTheClipsOn
         store->ingest(textClip(texts[index], index));
         ASSERT_TRUE(eventually([&] { return overviews.size() == before + 1; }));
     }
-    settle();
+    readsDone();
     ASSERT_EQ(overviews.size(), 4);
     const LibraryOverview &last = overviews.last();
     ASSERT_EQ(last.recent.size(), 2);
@@ -108,7 +109,7 @@ TEST_F(OverviewReaderTest, ReadsOffTheOwnerThreadAgainAfterEachWriteToTheClipsOn
     EXPECT_EQ(last.today->captured, 3);
 
     store->setMeta(u"cursor"_s, u"1"_s);
-    settle();
+    readsDone();
     EXPECT_EQ(overviews.size(), 4) << "a write to no clip changes nothing shown";
     EXPECT_FALSE(clock->readers().contains(QThread::currentThread()));
     EXPECT_EQ(deliveredOn, QSet<QThread *>{QThread::currentThread()});

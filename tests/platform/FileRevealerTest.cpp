@@ -1,15 +1,17 @@
 #include "PrivateBus.h"
+#include "common/Eventually.h"
 #include "fakes/FakeUrlOpener.h"
 #include "platform/DesktopFileRevealer.h"
 
 #include <QDBusConnection>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+const QString fileManager = QStringLiteral("org.freedesktop.FileManager1");
 
 // Stands in for a file manager on the test's own bus.
 class FileManager : public QObject
@@ -32,6 +34,8 @@ public:
         QFile file(folder.filePath(QStringLiteral("report one.txt")));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    // The next test's connection of the same name must reach that test's bus.
+    ~FileRevealerTest() override { QDBusConnection::disconnectFromBus(QStringLiteral("revealer")); }
 
     QString existing() const { return folder.filePath(QStringLiteral("report one.txt")); }
 
@@ -47,15 +51,17 @@ TEST_F(FileRevealerTest, AFileManagerIsAskedToShowTheFilesAsAddresses)
     QDBusConnection service = bus.connect(QStringLiteral("manager"));
     ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
                                        QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
-    DesktopFileRevealer revealer(opener, bus.connect(QStringLiteral("revealer")));
+    ASSERT_TRUE(service.registerService(fileManager));
+    const QDBusConnection revealing = bus.connect(QStringLiteral("revealer"));
+    DesktopFileRevealer revealer(opener, revealing);
 
     revealer.reveal({existing(), QStringLiteral("/no/such/file")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.shown.isEmpty(); }));
+    ASSERT_TRUE(eventually([&] { return !manager.shown.isEmpty(); }));
     EXPECT_EQ(manager.shown.first(),
               (QStringList{QUrl::fromLocalFile(existing()).toString(QUrl::FullyEncoded),
                            QStringLiteral("file:///no/such/file")}));
-    QTest::qWait(50);
+    // The file manager's answer is in once a later call's is.
+    ASSERT_TRUE(PrivateBus::roundTrip(revealing, fileManager));
     EXPECT_TRUE(opener.launched.isEmpty());
     QDBusConnection::disconnectFromBus(QStringLiteral("manager"));
 }
@@ -63,14 +69,16 @@ TEST_F(FileRevealerTest, AFileManagerIsAskedToShowTheFilesAsAddresses)
 TEST_F(FileRevealerTest, WithoutAFileManagerTheFolderOfTheFirstExistingFileOpens)
 {
     ASSERT_TRUE(bus.isRunning());
-    DesktopFileRevealer revealer(opener, bus.connect(QStringLiteral("revealer")));
+    const QDBusConnection revealing = bus.connect(QStringLiteral("revealer"));
+    DesktopFileRevealer revealer(opener, revealing);
     revealer.reveal({QStringLiteral("/no/such/file"), existing()});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.launched.isEmpty(); }));
+    ASSERT_TRUE(eventually([&] { return !opener.launched.isEmpty(); }));
     EXPECT_EQ(opener.launched, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
 
     opener.launched.clear();
     revealer.reveal({QStringLiteral("/no/such/file")});
-    QTest::qWait(200);
+    // The missing file manager is found missing in turn.
+    ASSERT_TRUE(PrivateBus::roundTrip(revealing, fileManager));
     EXPECT_TRUE(opener.launched.isEmpty()) << "nothing exists, so no folder opens";
 }
 

@@ -1,10 +1,10 @@
 #include "platform/PamOwnerCheck.h"
 
+#include "common/Eventually.h"
 #include "platform/CredentialPrompt.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +62,15 @@ protected:
         file.write(bytes);
     }
 
+    // A script that leaves the file behind when PAM runs it, for a stack's last line.
+    QString marker(const QString &left)
+    {
+        const QString script = folder.filePath(QStringLiteral("mark.sh"));
+        write(script, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(left).toUtf8());
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return script;
+    }
+
     std::optional<Answer> run(CredentialPrompt &prompt, const char *serviceName = service)
     {
         PamOwnerCheck check({.service = QString::fromLatin1(serviceName),
@@ -70,7 +79,7 @@ protected:
         QObject context;
         std::optional<Answer> answer;
         check.check(prompt, &context, [&answer](Answer given) { answer = given; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10'000));
+        EXPECT_TRUE(eventually([&] { return answer.has_value(); }, 10'000));
         return answer;
     }
 
@@ -104,15 +113,12 @@ TEST_F(PamOwnerCheckTest, NothingIsAskedOnceTheCheckHasAnswered)
 {
     const QString script = folder.filePath(QStringLiteral("check.sh"));
     const QString ended = folder.filePath(QStringLiteral("ended"));
-    const QString marker = folder.filePath(QStringLiteral("mark.sh"));
-    write(marker, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(ended).toUtf8());
-    QFile::setPermissions(marker, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     write(folder.filePath(QStringLiteral("quillmoor-twice")),
           QStringLiteral("auth optional pam_exec.so quiet expose_authtok %1\n"
                          "auth optional pam_exec.so quiet expose_authtok %1\n"
                          "auth optional pam_exec.so quiet %2\n"
                          "auth requisite pam_deny.so\n")
-              .arg(script, marker)
+              .arg(script, marker(ended))
               .toUtf8());
     TypingPrompt prompt(std::nullopt);
     PamOwnerCheck check({.service = QStringLiteral("quillmoor-twice"),
@@ -121,7 +127,7 @@ TEST_F(PamOwnerCheckTest, NothingIsAskedOnceTheCheckHasAnswered)
     QObject context;
     QList<Answer> answers;
     check.check(prompt, &context, [&answers](Answer given) { answers.append(given); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ended); }, 10'000));
+    ASSERT_TRUE(eventually([&] { return QFile::exists(ended); }, 10'000));
     EXPECT_EQ(answers, QList<Answer>{Answer::Denied});
     EXPECT_EQ(prompt.questions.size(), 1);
 }
@@ -135,8 +141,13 @@ TEST_F(PamOwnerCheckTest, MissingServiceIsUnavailable)
 
 TEST_F(PamOwnerCheckTest, AnswerForAGoneContextIsDropped)
 {
+    const QString ended = folder.filePath(QStringLiteral("ended"));
+    write(folder.filePath(QStringLiteral("quillmoor-marked")),
+          QStringLiteral("auth required pam_permit.so\nauth optional pam_exec.so quiet %1\n")
+              .arg(marker(ended))
+              .toUtf8());
     TypingPrompt prompt(QStringLiteral("right horse"));
-    PamOwnerCheck check({.service = QString::fromLatin1(service),
+    PamOwnerCheck check({.service = QStringLiteral("quillmoor-marked"),
                          .configurationFolder = folder.path(),
                          .user = QStringLiteral("ada")});
     bool answered = false;
@@ -144,7 +155,10 @@ TEST_F(PamOwnerCheckTest, AnswerForAGoneContextIsDropped)
         QObject context;
         check.check(prompt, &context, [&answered](Answer) { answered = true; });
     }
-    QTest::qWait(300);
+    // Its stack has run to the end; the answer of a check asked after that comes after it.
+    ASSERT_TRUE(eventually([&] { return QFile::exists(ended); }, 10'000));
+    TypingPrompt later(QStringLiteral("right horse"));
+    EXPECT_EQ(run(later), Answer::Granted);
     EXPECT_FALSE(answered);
 }
 

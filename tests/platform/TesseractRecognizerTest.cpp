@@ -1,11 +1,11 @@
 #include "platform/TesseractRecognizer.h"
 
+#include "common/Eventually.h"
 #include "common/OffscreenGui.h"
 #include "common/QtPrinters.h"
 #include "fakes/ManualClock.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFont>
 #include <QImage>
@@ -66,10 +66,7 @@ protected:
     // The engine's release is scheduled from the event loop once the job hands it back.
     bool releaseScheduled()
     {
-        const QDeadlineTimer deadline(10'000);
-        while (m_clock.pendingWaits() == 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return m_clock.pendingWaits() > 0;
+        return eventually([this] { return m_clock.pendingWaits() > 0; }, 10'000);
     }
 
     QTemporaryDir m_folder;

@@ -1,6 +1,7 @@
 #include "platform/X11FrontWindow.h"
 
 #include "clips/SensitiveDetector.h"
+#include "common/Eventually.h"
 #include "common/QtPrinters.h"
 #include "platform/FrontApplication.h"
 #include "x11/HelperProcess.h"
@@ -36,7 +37,7 @@ TEST_F(X11FrontWindowTest, PasswordManagerWindowResolvesToAConcealedSource)
                           {"--class", "keepassxc,KeePassXC", "--title", "Passwords - KeePassXC"});
     const quint32 id = keepass.waitForLine(QStringLiteral("window")).toUInt();
     ASSERT_NE(id, 0u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frontId(front) == id; }, 20'000));
+    ASSERT_TRUE(eventually([&] { return frontId(front) == id; }, 20'000));
 
     const AppWindow window = *front.frontWindow();
     EXPECT_EQ(window.instanceName, QStringLiteral("keepassxc"));
@@ -65,8 +66,8 @@ TEST_F(X11FrontWindowTest, WithoutWindowManagerTheInputFocusTellsTheFrontWindow)
     ASSERT_NE(id, 0u);
     EXPECT_FALSE(x11.windowManagerRunning());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return x11.windowExists(id); }, 20'000));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(eventually([&] { return x11.windowExists(id); }, 20'000));
+    ASSERT_TRUE(eventually(
         [&] {
             std::free(xcb_request_check(
                 x11.raw(), xcb_set_input_focus_checked(x11.raw(), XCB_INPUT_FOCUS_POINTER_ROOT, id,
@@ -84,7 +85,7 @@ TEST_F(X11FrontWindowTest, WindowManagerThatExitedIsNotTakenForARunningOne)
     ASSERT_TRUE(windowManager.start());
     EXPECT_TRUE(x11.windowManagerRunning());
     windowManager.stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !x11.windowManagerRunning(); }, 20'000));
+    ASSERT_TRUE(eventually([&] { return !x11.windowManagerRunning(); }, 20'000));
     // Its announcement stays behind on the root window.
     EXPECT_TRUE(x11.windowProperty(x11.root(), "_NET_SUPPORTING_WM_CHECK"));
 }

@@ -1,5 +1,7 @@
 #include "RawConnection.h"
 
+#include "common/TestBuild.h"
+
 #include <QDeadlineTimer>
 
 #include <arpa/inet.h>
@@ -43,7 +45,7 @@ RawConnection::RawConnection(quint16 port, const char *from, int timeoutMs)
          errno == EINPROGRESS);
     int error = 0;
     socklen_t length = sizeof(error);
-    if (started && waitFor(descriptor, POLLOUT, timeoutMs) &&
+    if (started && waitFor(descriptor, POLLOUT, TestBuild::scaledMs(timeoutMs)) &&
         ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) {
         m_descriptor = descriptor;
         return;
@@ -60,7 +62,7 @@ RawConnection::~RawConnection()
 
 qsizetype RawConnection::send(const QByteArray &bytes, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(TestBuild::scaledMs(timeoutMs));
     qsizetype sent = 0;
     while (isOpen() && sent < bytes.size() &&
            waitFor(m_descriptor, POLLOUT, int(deadline.remainingTime()))) {
@@ -88,7 +90,7 @@ bool RawConnection::readSome(int timeoutMs)
 
 bool RawConnection::readUntilClosed(int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(TestBuild::scaledMs(timeoutMs));
     while (!m_closed && readSome(int(deadline.remainingTime()))) {
     }
     return m_closed;
@@ -96,7 +98,7 @@ bool RawConnection::readUntilClosed(int timeoutMs)
 
 bool RawConnection::readHead(int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(TestBuild::scaledMs(timeoutMs));
     while (!m_received.contains("\r\n\r\n") && readSome(int(deadline.remainingTime()))) {
     }
     return m_received.contains("\r\n\r\n");

@@ -3,7 +3,8 @@
 #include <QByteArray>
 
 // A plain TCP connection to the server, for what HTTP clients never send: half heads,
-// lying lengths, bodies that trickle. Every wait is bounded by a time-out.
+// lying lengths, bodies that trickle. Every wait is bounded by a time-out, stretched for
+// slower builds as TestBuild::scaledMs stretches it.
 class RawConnection
 {
 public:

@@ -1,5 +1,7 @@
 #include "ServerProcess.h"
 
+#include "common/TestBuild.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -23,7 +25,7 @@ ServerProcess::ServerProcess(const QStringList &extraArguments, const QStringLis
     else
         m_process.start(launcher.first(),
                         launcher.mid(1) + QStringList{program} + arguments + extraArguments);
-    const QDeadlineTimer deadline(startTimeoutMs);
+    const QDeadlineTimer deadline(TestBuild::scaledMs(startTimeoutMs));
     QByteArray output;
     while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
         m_process.waitForReadyRead(100);
@@ -40,7 +42,7 @@ ServerProcess::~ServerProcess()
 {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
-        m_process.waitForFinished(5000);
+        m_process.waitForFinished(TestBuild::scaledMs(5000));
     }
 }
 
@@ -68,7 +70,8 @@ void ServerProcess::terminate()
 
 std::optional<int> ServerProcess::exitCode(int timeoutMs)
 {
-    if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
+    if (!m_process.waitForFinished(TestBuild::scaledMs(timeoutMs)) ||
+        m_process.exitStatus() != QProcess::NormalExit)
         return std::nullopt;
     return m_process.exitCode();
 }

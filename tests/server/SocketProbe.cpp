@@ -1,20 +1,8 @@
 #include "SocketProbe.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "common/Eventually.h"
+
 #include <QNetworkRequest>
-
-namespace {
-
-template<typename Condition> bool spinUntil(Condition condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
-
-} // namespace
 
 SocketProbe::SocketProbe()
 {
@@ -35,27 +23,27 @@ bool SocketProbe::open(const QUrl &httpBase, const QString &token)
     if (!token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     m_socket.open(request);
-    spinUntil([this] { return m_failed || m_socket.state() == QAbstractSocket::ConnectedState; },
-              10000);
+    eventually([this] { return m_failed || m_socket.state() == QAbstractSocket::ConnectedState; },
+               10000);
     return !m_failed && m_socket.state() == QAbstractSocket::ConnectedState;
 }
 
 bool SocketProbe::waitForMessage(const QString &part, int timeoutMs)
 {
-    return spinUntil([&] { return count(part) > 0; }, timeoutMs);
+    return eventually([&] { return count(part) > 0; }, timeoutMs);
 }
 
 bool SocketProbe::waitForClose(int timeoutMs)
 {
-    return spinUntil([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; },
-                     timeoutMs);
+    return eventually([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; },
+                      timeoutMs);
 }
 
 bool SocketProbe::ping(int timeoutMs)
 {
     const int before = m_pongs;
     m_socket.ping("are you there");
-    return spinUntil([&] { return m_pongs > before; }, timeoutMs);
+    return eventually([&] { return m_pongs > before; }, timeoutMs);
 }
 
 qsizetype SocketProbe::count(const QString &part) const

@@ -1,6 +1,5 @@
 #include "RawConnection.h"
 #include "ServerFixture.h"
-#include "common/TestBuild.h"
 
 namespace {
 
@@ -320,7 +319,7 @@ TEST_F(SyncTest, AnswersPayloadTooLargeAboveTheCap)
         "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(pushCap + 1) +
         "\r\n\r\n" + R"({"clips":[{"text":")" + QByteArray(1024 * 1024, 'a'));
 
-    ASSERT_TRUE(connection.readHead(TestBuild::scaledMs(5000)));
+    ASSERT_TRUE(connection.readHead(5000));
     EXPECT_EQ(connection.status(), 413) << connection.received().left(200).data();
 }
 

@@ -1,13 +1,14 @@
 #include "platform/DBusNotifications.h"
 
+#include "common/Eventually.h"
 #include "shell/LogLines.h"
 #include "ui/kit/PrivateBus.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -57,20 +58,26 @@ protected:
                                               QDBusConnection::ExportAllSignals));
         ASSERT_TRUE(server.registerService(DBusNotifications::service));
     }
-    void TearDown() override { server.unregisterService(DBusNotifications::service); }
+    void TearDown() override
+    {
+        server.unregisterService(DBusNotifications::service);
+        // A connection of the same name in the next test must reach that test's bus.
+        QDBusConnection::disconnectFromBus(server.name());
+        QDBusConnection::disconnectFromBus(client.name());
+    }
 
     bool authorize(DBusNotifications &notifications)
     {
         std::optional<bool> granted;
         notifications.authorize([&](bool answer) { granted = answer; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return granted.has_value(); }, 5000));
+        EXPECT_TRUE(eventually([&] { return granted.has_value(); }, 5000));
         return granted.value_or(false);
     }
     bool post(DBusNotifications &notifications, const Notice &notice)
     {
         std::optional<bool> shown;
         notifications.post(notice, [&](bool answer) { shown = answer; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.has_value(); }, 5000));
+        EXPECT_TRUE(eventually([&] { return shown.has_value(); }, 5000));
         return shown.value_or(false);
     }
 
@@ -97,7 +104,7 @@ TEST_F(DBusNotificationsTest, NoticesOfOneKeyReplaceEachOtherAndAClickNamesTheKe
     QSignalSpy activated(&notifications, &Notifications::activated);
     fake.invoke(7, QStringLiteral("default"));
     fake.invoke(41, QStringLiteral("default"));
-    ASSERT_TRUE(activated.wait(5000));
+    ASSERT_TRUE(eventually([&] { return !activated.isEmpty(); }, 5000));
     ASSERT_EQ(activated.size(), 1);
     EXPECT_EQ(activated.first().first().toString(), QStringLiteral("install-r1"));
 }
@@ -121,11 +128,18 @@ TEST_F(DBusNotificationsTest, OnlyTheServiceOwnerIsHeard)
     QSignalSpy activated(&notifications, &Notifications::activated);
     // Another program on the bus sends the same signal from the same path.
     QDBusConnection stranger = bus.connect(QStringLiteral("stranger"));
+    const auto leave = qScopeGuard([&] { QDBusConnection::disconnectFromBus(stranger.name()); });
     QDBusMessage forged = QDBusMessage::createSignal(
         DBusNotifications::path, DBusNotifications::service, QStringLiteral("ActionInvoked"));
     forged << 41u << QStringLiteral("default");
     ASSERT_TRUE(stranger.send(forged));
-    EXPECT_FALSE(activated.wait(500));
+    // The bus has passed the forged signal on once it answers the stranger's next call, so
+    // the service's own signal after it arrives after it.
+    ASSERT_TRUE(stranger.interface()->isServiceRegistered(DBusNotifications::service));
+    fake.invoke(41, QStringLiteral("default"));
+    ASSERT_TRUE(eventually([&] { return !activated.isEmpty(); }, 5000));
+    EXPECT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated.first().first().toString(), QStringLiteral("install-r1"));
 }
 
 TEST(DBusNotificationsWithoutService, WarnOnceThenUseTheFallback)
@@ -139,7 +153,7 @@ TEST(DBusNotificationsWithoutService, WarnOnceThenUseTheFallback)
     for (int i = 0; i < 2; ++i) {
         std::optional<bool> granted;
         notifications.authorize([&](bool answer) { granted = answer; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return granted.has_value(); }, 5000));
+        ASSERT_TRUE(eventually([&] { return granted.has_value(); }, 5000));
         EXPECT_TRUE(*granted);
     }
     EXPECT_EQ(log.lines().filter(QStringLiteral("no notification service")).size(), 1);
@@ -160,7 +174,7 @@ TEST(DBusNotificationsWithoutService, WithoutAFallbackNothingIsShown)
     DBusNotifications notifications(bus.connect(QStringLiteral("bare")), {});
     std::optional<bool> granted;
     notifications.authorize([&](bool answer) { granted = answer; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return granted.has_value(); }, 5000));
+    ASSERT_TRUE(eventually([&] { return granted.has_value(); }, 5000));
     EXPECT_FALSE(*granted);
 }
 

@@ -1,11 +1,12 @@
 #include "LogLines.h"
+#include "common/Eventually.h"
+#include "common/TestBuild.h"
 #include "platform/LocalInstanceChannel.h"
 
 #include <QFile>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,13 @@ TEST_F(InstanceChannelTest, ALaterLaunchHandsItsAddressesToTheFirst)
     ASSERT_EQ(later.claim(), InstanceChannel::Role::Other);
     const QStringList urls{QStringLiteral("quillmoor://install?id=X"), QStringLiteral("b")};
     ASSERT_TRUE(later.handOver(urls));
-    ASSERT_TRUE(received.wait(2000));
+    ASSERT_TRUE(eventually([&] { return received.size() == 1; }, 2000));
     EXPECT_EQ(received.first().first().toStringList(), urls);
 
     LocalInstanceChannel bare(library, runtime.path());
     ASSERT_EQ(bare.claim(), InstanceChannel::Role::Other);
     ASSERT_TRUE(bare.handOver({}));
-    ASSERT_TRUE(received.wait(2000));
+    ASSERT_TRUE(eventually([&] { return received.size() == 2; }, 2000));
     EXPECT_TRUE(received.last().first().toStringList().isEmpty());
 }
 
@@ -145,14 +146,21 @@ TEST_P(PeerUsers, OnlyTheOwnUserIsHeard)
         0)
         << "the launch did not get its message onto the socket";
     const QString closed = QStringLiteral("a peer of another user was closed");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !received.isEmpty() || log.joined().contains(closed); }, 3000));
-    QTest::qWait(50);
+    ASSERT_TRUE(
+        eventually([&] { return !received.isEmpty() || log.joined().contains(closed); }, 3000));
+    // A launch of the own user after it is heard after whatever the first brought.
+    const QStringList later{QStringLiteral("quillmoor://install?id=later")};
+    ASSERT_EQ(sendFromChild(first.socketPath(), LocalInstanceChannel::message(later), false), 0);
+    ASSERT_TRUE(eventually(
+        [&] { return !received.isEmpty() && received.last().first().toStringList() == later; },
+        3000));
+    QList<QStringList> heard;
+    for (const QList<QVariant> &arguments : std::as_const(received))
+        heard.append(arguments.first().toStringList());
     if (GetParam().heard) {
-        ASSERT_EQ(received.size(), 1);
-        EXPECT_EQ(received.first().first().toStringList(), urls);
+        EXPECT_EQ(heard, (QList<QStringList>{urls, later}));
     } else {
-        EXPECT_TRUE(received.isEmpty());
+        EXPECT_EQ(heard, QList<QStringList>{later});
         EXPECT_TRUE(log.joined().contains(closed)) << log.joined().toStdString();
     }
 }
@@ -184,14 +192,16 @@ TEST_P(DroppedMessages, AreNeverDelivered)
     LocalInstanceChannel first(QStringLiteral("/lib"), runtime.path());
     ASSERT_EQ(first.claim(), InstanceChannel::Role::First);
     QSignalSpy received(&first, &InstanceChannel::received);
+    const LogLines log;
     QLocalSocket socket;
     socket.connectToServer(first.socketPath());
-    ASSERT_TRUE(socket.waitForConnected(1000));
+    ASSERT_TRUE(socket.waitForConnected(TestBuild::scaledMs(1000)));
     socket.write(GetParam().message);
-    socket.waitForBytesWritten(1000);
-    QTest::qWait(100);
+    socket.waitForBytesWritten(TestBuild::scaledMs(1000));
     socket.disconnectFromServer();
-    EXPECT_FALSE(received.wait(300));
+    ASSERT_TRUE(eventually([&] { return log.joined().contains(QStringLiteral("dropped")); }))
+        << log.joined().toStdString();
+    EXPECT_TRUE(received.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,8 @@
 #include "capture/HotKeyCombo.h"
+#include "common/DrawnPicture.h"
+#include "common/Eventually.h"
 #include "common/WidgetTexts.h"
+#include "common/WindowShown.h"
 #include "present/InterfaceWords.h"
 #include "shell/PanelFixture.h"
 #include "ui/kit/Theme.h"
@@ -239,7 +242,7 @@ TEST(MenuPanel, TheOfflineLineShowsOnlyWhenNoAccountIsKnownAndSyncFailed)
     EXPECT_FALSE(texts(*panel).contains(offline)) << "no sync error yet";
 
     // The failed pass reaches the panel with the model's next copy of the engine's state.
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(eventually(
         [&] {
             fixture.syncStateClock->advance(LibraryModel::mirrorInterval);
             return fixture.model.syncError().has_value();
@@ -269,7 +272,7 @@ TEST(MenuPanel, SpeaksOfThisDesktopWithTheLinuxCatalog)
     PanelFixture fixture{QStringList(), deadAddress()};
     std::unique_ptr<MenuPanel> panel(fixture.makePanel());
     fixture.model.startSync();
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(eventually(
         [&] {
             fixture.syncStateClock->advance(LibraryModel::mirrorInterval);
             return fixture.model.syncError().has_value();
@@ -330,11 +333,12 @@ TEST_P(PanelGallery, DrawsThePanelInBothAppearances)
     MenuPanel *panel = fixture.makePanel();
     layout->addWidget(panel);
     window.show();
-    QTest::qWait(200);
+    ASSERT_TRUE(eventuallyExposed(&window));
     EXPECT_EQ(panel->width(), MenuPanel::panelWidth);
     const QString name =
         appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
     const QImage picture = panel->grab().toImage();
+    EXPECT_TRUE(isDrawn(picture, panel->size()));
     ASSERT_TRUE(picture.save(picturesFolder() + QStringLiteral("/menu-panel-%1.png").arg(name)));
     EXPECT_EQ(picture.pixelColor(2, picture.height() - 2).rgb(),
               Theme::drawer.resolve(appearance).rgb());
@@ -375,6 +379,7 @@ TEST_P(CopiedGallery, DrawsBothNoticesOnTheDrawer)
     EXPECT_EQ(labels[1]->x() - labels[0]->geometry().right() - 1, 20);
 
     const QImage picture = view->grab().toImage();
+    EXPECT_TRUE(isDrawn(picture, view->size()));
     const QString name =
         appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
     ASSERT_TRUE(picture.save(picturesFolder() + QStringLiteral("/copied-hud-%1.png").arg(name)));

@@ -2,6 +2,7 @@
 
 #include "api/FakeSecrets.h"
 #include "capture/CaptureController.h"
+#include "common/Eventually.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeUrlOpener.h"
 #include "fakes/ManualClock.h"
@@ -20,12 +21,15 @@
 #include "ui/shell/UrlRouter.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 // Records what the shell asks of the quick panel.
 class RecordingQuickPanel final : public QuickPanelHost
@@ -65,13 +69,13 @@ public:
 
     Clip copy(const QString &text, const QString &type = QStringLiteral("text/plain"))
     {
-        // Copies a few milliseconds apart keep their order.
-        QTest::qWait(3);
+        // Each copy a millisecond after the one before at least, so that they keep their order.
+        copiedAt = std::max(QDateTime::currentDateTimeUtc(), copiedAt.addMSecs(1));
         model.ingest(CopyEvent{.text = text,
                                .pasteboardTypes = {type},
                                .rich = RichText::make(QByteArray(), "<b>" + text.toUtf8() + "</b>"),
-                               .at = QDateTime::currentDateTimeUtc()});
-        EXPECT_TRUE(QTest::qWaitFor(
+                               .at = copiedAt});
+        EXPECT_TRUE(eventually(
             [&] { return !model.recent().isEmpty() && model.recent().first().text == text; },
             5000));
         return model.recent().first();
@@ -124,4 +128,5 @@ public:
                          &quickPanel, [this](const QString &name) { opened.append(name); },
                          {}};
     int closes = 0;
+    QDateTime copiedAt = QDateTime::currentDateTimeUtc();
 };

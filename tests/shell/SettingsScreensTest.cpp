@@ -1,5 +1,6 @@
 #include "ui/shell/SettingsScreens.h"
 
+#include "common/Eventually.h"
 #include "shell/PanelFixture.h"
 #include "ui/settings/ExportSection.h"
 #include "ui/settings/LibraryTab.h"
@@ -22,7 +23,7 @@ TEST(SettingsScreens, TheExportsSaveDialogOpensModalToTheWindowOfTheLibraryTab)
     window.show();
     tab->exports().markdownButton()->click();
     QFileDialog *dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(eventually([&] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (auto *found = qobject_cast<QFileDialog *>(widget); found && found->isVisible())
                 dialog = found;

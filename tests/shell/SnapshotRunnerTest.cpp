@@ -1,5 +1,6 @@
 #include "ui/shell/SnapshotRunner.h"
 
+#include "common/DrawnPicture.h"
 #include "fakes/ManualClock.h"
 #include "shell/PanelFixture.h"
 
@@ -75,7 +76,7 @@ TEST(SnapshotRuns, WritesTheGalleryThePanelAndTheQuickPanelThenEnds)
     run.clock.advance(SnapshotRunner::settleTime + SnapshotRunner::pictureTime * 4);
     ASSERT_EQ(run.status, 0);
     for (const char *name : {"first.png", "second-part.png", "menu-panel.png"})
-        EXPECT_TRUE(QFile::exists(pictures + u'/' + QLatin1String(name))) << name;
+        EXPECT_TRUE(isDrawn(QImage(pictures + u'/' + QLatin1String(name)))) << name;
     EXPECT_EQ(run.fixture.quickPanel.shown, QStringList{QStringLiteral("prompt")});
     const QImage panel(pictures + QStringLiteral("/menu-panel.png"));
     EXPECT_EQ(panel.width(), int(MenuPanel::panelWidth * SnapshotRunner::pixelRatio));

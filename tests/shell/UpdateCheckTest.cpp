@@ -1,3 +1,4 @@
+#include "common/Eventually.h"
 #include "fakes/FakeUpdateFeed.h"
 #include "platform/NetworkUpdateFeed.h"
 #include "ui/shell/UpdateChecker.h"
@@ -64,7 +65,7 @@ TEST_P(FeedTable, TheAnswerIsReadAndCompared)
     UpdateChecker checker(canned.url(), feed, QStringLiteral("0.1.0"));
     std::optional<UpdateChecker::Result> result;
     checker.check([&](const UpdateChecker::Result &answer) { result = answer; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
+    ASSERT_TRUE(eventually([&] { return result.has_value(); }, 10000));
     EXPECT_EQ(result->outcome, c.outcome);
     EXPECT_EQ(result->failure, c.failure);
     if (c.outcome == UpdateChecker::Result::Outcome::Newer) {

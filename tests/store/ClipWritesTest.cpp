@@ -241,13 +241,13 @@ TEST_F(ClipWrites, ObservationDeliversAfterEveryCommitThatChangedClips)
         int deliveries = 0;
         const auto observation = start(context, deliveries);
         EXPECT_EQ(deliveries, 0) << "never on the caller's own stack";
-        ASSERT_TRUE(processEventsUntil([&] { return deliveries == 1; }));
+        ASSERT_TRUE(eventually([&] { return deliveries == 1; }));
 
         const Clip clip = store->ingest(textClip(u"hello %1"_s.arg(QLatin1String(name))));
-        ASSERT_TRUE(processEventsUntil([&] { return deliveries == 2; }))
+        ASSERT_TRUE(eventually([&] { return deliveries == 2; }))
             << "changes to clips the observation does not show count too";
         store->update(clip.id, [](Clip &c) { c.pinned = true; });
-        ASSERT_TRUE(processEventsUntil([&] { return deliveries == 3; }));
+        ASSERT_TRUE(eventually([&] { return deliveries == 3; }));
 
         store->update(SecureRandom::uuid(), [](Clip &c) { c.pinned = true; });
         store->markMediaUploaded(clip.id);
@@ -286,7 +286,7 @@ private:
 TEST_F(ClipWrites, BurstOfCommitsGivesOneRefreshWithTheLastState)
 {
     ObservedTimeline timeline(*store);
-    ASSERT_TRUE(processEventsUntil([&] { return timeline.deliveries.size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return timeline.deliveries.size() == 1; }));
 
     QStringList expected;
     for (int i = 0; i < 20; ++i) {
@@ -294,7 +294,7 @@ TEST_F(ClipWrites, BurstOfCommitsGivesOneRefreshWithTheLastState)
         store->ingest(textClip(text, now().addSecs(i)));
         expected.prepend(text);
     }
-    ASSERT_TRUE(processEventsUntil([&] { return timeline.deliveries.size() == 2; }));
+    ASSERT_TRUE(eventually([&] { return timeline.deliveries.size() == 2; }));
     processPendingEvents();
     EXPECT_EQ(timeline.deliveries.size(), 2) << "one refresh for the burst";
     EXPECT_EQ(timeline.deliveries.last(), expected);
@@ -311,7 +311,7 @@ TEST_F(ClipWrites, CommitDuringADeliveryGetsADeliveryOfItsOwn)
         ++written;
         store->ingest(textClip(u"written %1"_s.arg(written), now().addSecs(written)));
     });
-    ASSERT_TRUE(processEventsUntil([&] { return timeline.deliveries.size() == 4; }));
+    ASSERT_TRUE(eventually([&] { return timeline.deliveries.size() == 4; }));
     processPendingEvents();
     ASSERT_EQ(timeline.deliveries.size(), 4);
     for (int i = 0; i < 4; ++i)
@@ -325,11 +325,11 @@ TEST_F(ClipWrites, ObservationOfOneClipFollowsIt)
     QList<std::optional<Clip>> seen;
     auto observation = store->observe(clip.id, &context,
                                       [&seen](const std::optional<Clip> &c) { seen.append(c); });
-    ASSERT_TRUE(processEventsUntil([&] { return seen.size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return seen.size() == 1; }));
     EXPECT_EQ(seen[0], clip);
 
     store->deleteClip(clip.id);
-    ASSERT_TRUE(processEventsUntil([&] { return seen.size() == 2; }));
+    ASSERT_TRUE(eventually([&] { return seen.size() == 2; }));
     EXPECT_TRUE(seen[1]->deletedAt.has_value());
 
     observation.reset();

@@ -2,12 +2,12 @@
 
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"
+#include "common/Eventually.h"
 #include "common/QtPrinters.h"
 #include "fakes/ManualClock.h"
 #include "store/LibraryStore.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,16 +29,6 @@ protected:
 
     Clip textClip(const QString &text) const { return textClip(text, now()); }
     QDateTime now() const { return clock.now(); }
-
-    // Lets queued deliveries run until the condition holds or a generous time passes.
-    template<typename Condition>
-    static bool processEventsUntil(Condition condition, int timeoutMs = 5000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
-    }
 
     static void processPendingEvents()
     {

@@ -252,11 +252,11 @@ TEST_F(Summaries, ObservedListFollowsTheLibrary)
                 names.append(clip.text);
             deliveries.append(names);
         });
-    ASSERT_TRUE(processEventsUntil([&] { return deliveries.size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return deliveries.size() == 1; }));
     const Clip clip = add(u"hello"_s);
-    ASSERT_TRUE(processEventsUntil([&] { return deliveries.size() == 2; }));
+    ASSERT_TRUE(eventually([&] { return deliveries.size() == 2; }));
     store->update(clip.id, [](Clip &c) { c.pinned = true; });
-    ASSERT_TRUE(processEventsUntil([&] { return deliveries.size() == 3; }));
+    ASSERT_TRUE(eventually([&] { return deliveries.size() == 3; }));
     // Each delivery reads the library as it is when it runs.
     EXPECT_EQ(deliveries.last(), QStringList{u"hello"_s});
 }

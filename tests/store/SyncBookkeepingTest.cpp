@@ -213,9 +213,9 @@ TEST_F(SyncBookkeeping, PageOfPulledClipsIsOneTransaction)
     int deliveries = 0;
     const auto observation = store->observe(
         dirtyAndNewer.id, &context, [&deliveries](const std::optional<Clip> &) { ++deliveries; });
-    ASSERT_TRUE(processEventsUntil([&] { return deliveries == 1; }));
+    ASSERT_TRUE(eventually([&] { return deliveries == 1; }));
     store->applyRemote(QList<Clip>{olderCopy, fresh}, base);
-    ASSERT_TRUE(processEventsUntil([&] { return deliveries == 2; }));
+    ASSERT_TRUE(eventually([&] { return deliveries == 2; }));
     processPendingEvents();
     EXPECT_EQ(deliveries, 2) << "one page, one delivery";
     EXPECT_EQ(store->clip(dirtyAndNewer.id)->title, std::nullopt) << "the newer local edit stands";

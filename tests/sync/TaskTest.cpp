@@ -1,9 +1,9 @@
 #include "sync/Task.h"
 
 #include "clips/Clock.h"
+#include "common/Eventually.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QScopeGuard>
 #include <QThread>
 
@@ -15,14 +15,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-template<typename Condition> bool processEventsUntil(Condition condition)
-{
-    QDeadlineTimer deadline(5000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
 
 Task<int> addLater(int a, int b, QList<QString> &trace)
 {
@@ -62,7 +54,7 @@ TEST(Task, AwaitsInOrderWithoutBlockingTheThread)
     EXPECT_EQ(trace, QList<QString>{QStringLiteral("start")})
         << "runs eagerly up to its first wait";
     EXPECT_FALSE(result.isFinished());
-    ASSERT_TRUE(processEventsUntil([&] { return result.isFinished(); }));
+    ASSERT_TRUE(eventually([&] { return result.isFinished(); }));
     EXPECT_EQ(result.result(), 13);
     EXPECT_EQ(trace.size(), 4);
 }
@@ -70,11 +62,11 @@ TEST(Task, AwaitsInOrderWithoutBlockingTheThread)
 TEST(Task, ExceptionsTravelToTheAwaiter)
 {
     const QFuture<QString> caught = catching().future();
-    ASSERT_TRUE(processEventsUntil([&] { return caught.isFinished(); }));
+    ASSERT_TRUE(eventually([&] { return caught.isFinished(); }));
     EXPECT_EQ(caught.result(), QStringLiteral("boom"));
 
     QFuture<void> failed = failing().future();
-    ASSERT_TRUE(processEventsUntil([&] { return failed.isFinished(); }));
+    ASSERT_TRUE(eventually([&] { return failed.isFinished(); }));
     EXPECT_THROW(failed.waitForFinished(), std::runtime_error);
 }
 
@@ -93,7 +85,7 @@ TEST(Task, ResumesOnTheAwaitingThread)
         promise.addResult(1);
         promise.finish();
     }).join();
-    ASSERT_TRUE(processEventsUntil([&] { return done.isFinished(); }));
+    ASSERT_TRUE(eventually([&] { return done.isFinished(); }));
     EXPECT_TRUE(sameThread);
 }
 
@@ -112,7 +104,7 @@ TEST(Task, CanceledFutureThrowsWhenAwaited)
     const QFuture<bool> result = waiter().future();
     promise.future().cancel();
     promise.finish();
-    ASSERT_TRUE(processEventsUntil([&] { return result.isFinished(); }));
+    ASSERT_TRUE(eventually([&] { return result.isFinished(); }));
     EXPECT_TRUE(result.result());
 }
 
@@ -176,7 +168,7 @@ TEST(Task, CoroutineOfALivingOwnerResumes)
     Owner owner;
     const QFuture<void> done = owner.waitTwice(promise.future(), alive, resumed).future();
     promise.finish();
-    ASSERT_TRUE(processEventsUntil([&] { return done.isFinished(); }));
+    ASSERT_TRUE(eventually([&] { return done.isFinished(); }));
     EXPECT_TRUE(resumed);
     EXPECT_EQ(alive, 0);
 }

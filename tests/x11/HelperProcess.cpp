@@ -1,6 +1,6 @@
 #include "x11/HelperProcess.h"
 
-#include <QtTest/QTest>
+#include "common/Eventually.h"
 
 HelperProcess::HelperProcess(const QString &program, const QStringList &arguments)
 {
@@ -33,7 +33,7 @@ QString HelperProcess::waitForLine(const QString &prefix, int timeoutMs)
 {
     const QString start = prefix + u' ';
     QString found;
-    [[maybe_unused]] const bool seen = QTest::qWaitFor(
+    [[maybe_unused]] const bool seen = eventually(
         [&] {
             for (const QString &line : std::as_const(m_lines)) {
                 if (line.startsWith(start)) {
@@ -60,7 +60,7 @@ QString HelperProcess::latest(const QString &prefix) const
 bool HelperProcess::waitForExit(int timeoutMs)
 {
     const bool exited =
-        QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
+        eventually([this] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
     readLines();
     return exited;
 }

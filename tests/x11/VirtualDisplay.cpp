@@ -1,5 +1,6 @@
 #include "x11/VirtualDisplay.h"
 
+#include "common/TestBuild.h"
 #include "x11/ChildProcess.h"
 
 #include <QDeadlineTimer>
@@ -22,7 +23,7 @@ VirtualDisplay::VirtualDisplay()
     close(channel[1]);
 
     QByteArray number;
-    const QDeadlineTimer deadline(30'000);
+    const QDeadlineTimer deadline(TestBuild::scaledMs(30'000));
     while (!number.endsWith('\n') && !deadline.hasExpired()) {
         pollfd readable{channel[0], POLLIN, 0};
         if (poll(&readable, 1, int(deadline.remainingTime())) <= 0)

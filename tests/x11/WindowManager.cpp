@@ -1,9 +1,8 @@
 #include "x11/WindowManager.h"
 
+#include "common/Eventually.h"
 #include "platform/X11Connection.h"
 #include "x11/ChildProcess.h"
-
-#include <QtTest/QTest>
 
 namespace {
 
@@ -16,7 +15,7 @@ bool managesNewWindows(const X11Connection &x11)
     xcb_create_window(x11.raw(), XCB_COPY_FROM_PARENT, probe, x11.root(), 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
     int polls = 0;
-    const bool managed = QTest::qWaitFor(
+    const bool managed = eventually(
         [&] {
             if (polls++ % 25 == 0)
                 xcb_map_window(x11.raw(), probe);
@@ -36,7 +35,7 @@ bool WindowManager::start()
     if (!x11)
         return false;
     m_pid = spawnChild({QStringLiteral("openbox"), QStringLiteral("--sm-disable")});
-    return QTest::qWaitFor([&x11] { return x11->windowManagerRunning(); }, 20'000) &&
+    return eventually([&x11] { return x11->windowManagerRunning(); }, 20'000) &&
            managesNewWindows(*x11);
 }
 
@@ -50,6 +49,6 @@ void WindowManager::stop()
     // the closed connection. A window shown before then is handed to the dead manager and
     // never mapped, even by the next one, so the next test's window would never show.
     const std::optional<X11Connection> x11 = X11Connection::ofApplication();
-    if (x11 && !QTest::qWaitFor([&x11] { return !x11->windowManagerRunning(); }, 20'000))
+    if (x11 && !eventually([&x11] { return !x11->windowManagerRunning(); }, 20'000))
         qWarning("the killed window manager still holds the screen");
 }

@@ -1,8 +1,8 @@
 #include "x11/XTestHand.h"
 
+#include "common/Eventually.h"
+#include "common/TestBuild.h"
 #include "x11/XTestPointer.h"
-
-#include <QtTest/QTest>
 
 #include <cstdlib>
 #include <memory>
@@ -67,11 +67,13 @@ void XTestHand::drag(QPoint from, QPoint to, const std::function<bool()> &mayLet
     press();
     for (int step = 1; step <= steps; ++step) {
         moveTo(from + (to - from) * step / steps);
+        // A hand's pace: each step reaches the source as a move of its own, not merged.
         std::this_thread::sleep_for(50ms);
     }
     // A move made while the source still waits for the target's answer to the one before
     // is dropped, so the last step alone may never reach the target.
-    const auto deadline = std::chrono::steady_clock::now() + patience;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(TestBuild::scaledMs(int(patience.count())));
     for (int nudge = 1; !mayLetGo() && std::chrono::steady_clock::now() < deadline; ++nudge) {
         moveTo(to + QPoint(nudge % 2, 0));
         std::this_thread::sleep_for(50ms);
@@ -86,7 +88,7 @@ bool XTestHand::place(quint32 window, QPoint onScreen)
     xcb_flush(m_x11.raw());
     // The window manager places a new window first where it likes and applies the move
     // later, so a point worked out before then would miss the window.
-    return QTest::qWaitFor(
+    return eventually(
         [&] {
             const QPoint corner = this->onScreen(window, {});
             return std::abs(corner.x() - onScreen.x()) < 40 &&

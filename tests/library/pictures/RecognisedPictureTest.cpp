@@ -1,4 +1,5 @@
 #include "clips/ContentHash.h"
+#include "common/Eventually.h"
 #include "common/OffscreenGui.h"
 #include "common/PngBytes.h"
 #include "common/QtPrinters.h"
@@ -8,7 +9,6 @@
 #include "store/LibraryFilter.h"
 #include "store/LibraryStore.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -67,13 +67,14 @@ protected:
     {
         model.ingest(CopyEvent{
             .image = png, .imageSize = ImageSize{900, 300}, .at = QDateTime::currentDateTimeUtc()});
-        const QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired()) {
-            const std::optional<Clip> clip = storedPicture(png);
-            if (clip && clip->text.contains(ImageText::marker))
-                return *clip;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
+        std::optional<Clip> clip;
+        if (eventually(
+                [&] {
+                    clip = storedPicture(png);
+                    return clip && clip->text.contains(ImageText::marker);
+                },
+                60'000))
+            return *clip;
         ADD_FAILURE() << "the picture's text was never read";
         return {};
     }

@@ -1,5 +1,7 @@
 #include "ui/kit/ActionButton.h"
 
+#include "common/Eventually.h"
+#include "common/WindowShown.h"
 #include "ui/kit/Theme.h"
 
 #include <QAccessible>
@@ -54,7 +56,7 @@ struct Stage
 
     void settle(qreal amount)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return button->pressAmount() == amount; }, 2000));
+        ASSERT_TRUE(eventually([&] { return button->pressAmount() == amount; }, 2000));
     }
 };
 
@@ -129,7 +131,7 @@ TEST(ActionButton, TheFocusRingShowsOnlyForFocusTheKeyboardMovedThere)
     auto *second = new ActionButton(QStringLiteral("Paste"), ActionButton::Style::Ghost);
     stage.host.layout()->addWidget(second);
     stage.host.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&stage.host));
+    ASSERT_TRUE(eventuallyActive(&stage.host));
     const auto showsRing = [](ActionButton *button) {
         const QImage focused = button->grab().toImage();
         button->clearFocus();

@@ -1,5 +1,6 @@
 #include "KitGallery.h"
 #include "clips/Clock.h"
+#include "common/WindowShown.h"
 #include "ui/kit/BreathingTicker.h"
 #include "ui/kit/DividerTabs.h"
 #include "ui/kit/FlowLayout.h"
@@ -205,7 +206,7 @@ TEST_P(BaseGallery, DrawsTheThemeAndTheSmallPieces)
     sheet.add(QStringLiteral("Symbols"), new SymbolSheet(tableNames()));
     sheet.resize(560, sheet.layout()->totalHeightForWidth(560));
     sheet.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    ASSERT_TRUE(eventuallyExposed(&sheet));
     const QImage picture = KitGallery::shoot(QStringLiteral("base-kit"), GetParam(), sheet);
     EXPECT_EQ(picture.pixelColor(5, 5), Theme::drawer.resolve(GetParam()));
 }
@@ -220,7 +221,7 @@ TEST_P(BaseGallery, DrawsTheDividerTabs)
     sheet.add(QStringLiteral("Divider tabs, overflowing"), overflowing);
     sheet.resize(1440, sheet.layout()->totalHeightForWidth(1440));
     sheet.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    ASSERT_TRUE(eventuallyExposed(&sheet));
     KitGallery::shoot(QStringLiteral("divider-tabs"), GetParam(), sheet);
 
     const QImage strip = fitting->grab().toImage();

@@ -1,5 +1,7 @@
 #include "ui/kit/DividerTabs.h"
 
+#include "common/Eventually.h"
+#include "common/WindowShown.h"
 #include "ui/kit/DividerArrow.h"
 #include "ui/kit/DividerTab.h"
 #include "ui/kit/Theme.h"
@@ -149,7 +151,7 @@ protected:
     {
         strip.resize(width, strip.sizeHint().height());
         strip.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+        ASSERT_TRUE(eventuallyExposed(&strip));
     }
 
     bool tabInView(const LibraryScope &scope) const
@@ -245,7 +247,7 @@ TEST_F(DividerTabsWidget, TheSelectionScrollsWithTheSpringUnlessMotionIsReduced)
     const LibraryScope agents = LibraryScope::agents();
     strip.setSelection(agents);
     EXPECT_FALSE(tabInView(agents));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tabInView(agents); }, 2000));
+    EXPECT_TRUE(eventually([&] { return tabInView(agents); }, 2000));
 }
 
 TEST_F(DividerTabsWidget, ArrowsScrollToTheFirstAndLastTab)

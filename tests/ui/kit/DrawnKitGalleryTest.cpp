@@ -1,5 +1,6 @@
 #include "KitGallery.h"
 #include "clips/Clock.h"
+#include "common/Eventually.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/BreathingTicker.h"
 #include "ui/kit/DocumentGlyph.h"
@@ -80,7 +81,7 @@ struct Board
         bullet->setGeometry(x + 12, 250, 200, MarkdownLine::lineHeight);
         board.show();
         QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->rect().center());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pressed->pressAmount() == 1; }, 2000));
+        EXPECT_TRUE(eventually([&] { return pressed->pressAmount() == 1; }, 2000));
     }
 
     ~Board() { QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->rect().center()); }

@@ -1,6 +1,7 @@
 #include "ui/kit/IndexCard.h"
 
 #include "clips/Clock.h"
+#include "common/Eventually.h"
 #include "ui/kit/BreathingTicker.h"
 #include "ui/kit/CardShelf.h"
 #include "ui/kit/Theme.h"
@@ -141,7 +142,7 @@ TEST(IndexCard, SelectionAnimatesToTheRing)
     card.setSelected(true);
     const QColor accent = Theme::accent.resolve(appearanceOf(card.palette()));
     EXPECT_NE(ringPixel(card), accent);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ringPixel(card) == accent; }, 3000));
+    EXPECT_TRUE(eventually([&] { return ringPixel(card) == accent; }, 3000));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/DrawnPicture.h"
 #include "ui/kit/DynamicColor.h"
 #include "ui/kit/Theme.h"
 
@@ -52,22 +53,28 @@ inline QImage render(const QWidget &widget, qreal ratio)
 }
 
 // Writes "<name>-<appearance>.png" and "<name>-<appearance>@2x.png", drawn by `draw` at
-// those ratios, and gives the first to probe.
+// those ratios, and gives the first to probe. Both must show the pieces at the given size,
+// or, without one, at the size of the first.
 inline QImage shoot(const QString &name, Appearance appearance,
-                    const std::function<QImage(qreal)> &draw)
+                    const std::function<QImage(qreal)> &draw, QSize size = {})
 {
     QDir().mkpath(QStringLiteral(KIT_PICTURES_DIR));
     const QString stem =
         QStringLiteral(KIT_PICTURES_DIR "/%1-%2").arg(name, appearanceName(appearance));
     const QImage picture = draw(1);
+    const QImage doubled = draw(2);
+    const QSize expected = size.isValid() ? size : picture.size();
+    EXPECT_TRUE(isDrawn(picture, expected)) << stem.toStdString();
+    EXPECT_TRUE(isDrawn(doubled, expected)) << stem.toStdString() << "@2x";
     EXPECT_TRUE(picture.save(stem + QStringLiteral(".png"))) << stem.toStdString();
-    EXPECT_TRUE(draw(2).save(stem + QStringLiteral("@2x.png"))) << stem.toStdString();
+    EXPECT_TRUE(doubled.save(stem + QStringLiteral("@2x.png"))) << stem.toStdString();
     return picture;
 }
 
 inline QImage shoot(const QString &name, Appearance appearance, const QWidget &widget)
 {
-    return shoot(name, appearance, [&](qreal ratio) { return render(widget, ratio); });
+    return shoot(
+        name, appearance, [&](qreal ratio) { return render(widget, ratio); }, widget.size());
 }
 
 // The pixel is within 2 of the colour in each channel.

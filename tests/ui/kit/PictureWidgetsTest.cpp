@@ -1,5 +1,6 @@
 #include "PictureFixtures.h"
 #include "PictureResponder.h"
+#include "common/Eventually.h"
 #include "ui/kit/CardImage.h"
 #include "ui/kit/ClipThumb.h"
 #include "ui/kit/KitImages.h"
@@ -49,7 +50,7 @@ TEST_F(PictureWidgetsTest, linkThumbShowsMonogramUntilItsPictureArrives)
     EXPECT_EQ(thumb.content().tile, ThumbContent::Tile::Remote);
     EXPECT_TRUE(thumb.remotePicture().isNull());
     thumb.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !thumb.remotePicture().isNull(); }, 5000));
+    ASSERT_TRUE(eventually([&] { return !thumb.remotePicture().isNull(); }, 5000));
     EXPECT_EQ(thumb.grab().toImage().pixelColor(20, 20), QColor(Qt::darkBlue));
 }
 
@@ -57,7 +58,11 @@ TEST_F(PictureWidgetsTest, hiddenThumbLoadsNothing)
 {
     ClipThumb thumb(images, 40);
     thumb.setClip(linkWithPicture(QStringLiteral("/og.png")));
-    QTest::qWait(200);
+    // A thumb shown after it asks; its request comes in after any the hidden one made.
+    ClipThumb shown(images, 40);
+    shown.setClip(linkWithPicture(QStringLiteral("/shown.png")));
+    shown.show();
+    ASSERT_TRUE(eventually([&] { return responder.requests(QStringLiteral("/shown.png")) == 1; }));
     EXPECT_EQ(responder.requests(QStringLiteral("/og.png")), 0);
 }
 
@@ -91,7 +96,7 @@ TEST_F(PictureWidgetsTest, imageThumbShowsSymbolUntilItsFileAppearsAndDecodes)
     solidPicture(QSize(64, 64), Qt::darkRed).save(imagePath(QStringLiteral("shot.png")));
     QSignalSpy loaded(&images.thumbnails(), &Thumbnail::loaded);
     thumb.grab();
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(eventually([&] { return !loaded.isEmpty(); }, 5000));
     const QImage drawn = thumb.grab().toImage();
     EXPECT_EQ(thumb.content().tile, ThumbContent::Tile::Picture);
     EXPECT_EQ(drawn.pixelColor(20, 20), QColor(Qt::darkRed));
@@ -109,10 +114,10 @@ TEST_F(PictureWidgetsTest, cardImageOfFailingAddressKeepsItsFill)
 {
     CardImage card(images, responder.url(QStringLiteral("/missing.png")));
     card.resize(120, 80);
+    QSignalSpy settled(&card.findChild<RemoteImage *>()->picture(), &RemotePicture::settled);
     card.show();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return responder.requests(QStringLiteral("/missing.png")) == 1; }, 5000));
-    QTest::qWait(200);
+    ASSERT_TRUE(eventually([&] { return settled.count() == 1; }, 5000));
+    EXPECT_EQ(responder.requests(QStringLiteral("/missing.png")), 1);
     EXPECT_FALSE(card.showsPicture());
     EXPECT_EQ(card.grab().toImage().pixelColor(60, 40), Theme::pressboard.resolve(&card));
 }

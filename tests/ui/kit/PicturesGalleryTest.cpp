@@ -1,6 +1,7 @@
 #include "KitGallery.h"
 #include "PictureFixtures.h"
 #include "PictureResponder.h"
+#include "common/Eventually.h"
 #include "ui/kit/CardImage.h"
 #include "ui/kit/Checkerboard.h"
 #include "ui/kit/ClipThumb.h"
@@ -17,9 +18,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -188,9 +190,19 @@ protected:
     {
         window.show();
         window.grab();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !thumbs.at(5)->remotePicture().isNull(); }, 5000));
-        QTest::qWait(300);
+        EXPECT_TRUE(eventually([&] { return picturesIn(window); }, 5000));
         return KitGallery::shoot(QStringLiteral("pictures"), appearance, window);
+    }
+
+    // The library file is decoded and every thumbnail of a web picture holds it.
+    bool picturesIn(const QWidget &window)
+    {
+        const QList<ClipThumb *> all = window.findChildren<ClipThumb *>();
+        return images.thumbnails().load(QUrl(shotUrl())) &&
+               std::all_of(all.cbegin(), all.cend(), [](const ClipThumb *thumb) {
+                   return thumb->content().tile != ThumbContent::Tile::Remote ||
+                          !thumb->remotePicture().isNull();
+               });
     }
 
     QColor pixelOf(QWidget *piece, QPoint at, const QImage &shot, QWidget &window) const

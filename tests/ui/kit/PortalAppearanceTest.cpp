@@ -1,4 +1,6 @@
 #include "PrivateBus.h"
+#include "common/Eventually.h"
+#include "common/WindowShown.h"
 #include "platform/PortalDesktopPreferences.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
@@ -9,7 +11,6 @@
 #include <QDBusVariant>
 #include <QHash>
 #include <QPainter>
-#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,7 @@ protected:
     }
 };
 
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString gnomeGroup = QStringLiteral("org.gnome.desktop.interface");
 const QString kdeGroup = QStringLiteral("org.kde.kdeglobals.KDE");
@@ -86,7 +88,7 @@ protected:
         if (!bus.isRunning())
             GTEST_SKIP() << "no dbus-daemon";
         portalBus = std::make_unique<QDBusConnection>(bus.connect(QStringLiteral("portal")));
-        ASSERT_TRUE(portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        ASSERT_TRUE(portalBus->registerService(portalService));
         ASSERT_TRUE(portalBus->registerObject(
             QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
@@ -104,10 +106,10 @@ protected:
     // Starts reading the portal and waits until the three reads have been answered.
     void startPreferences()
     {
-        preferences =
-            std::make_unique<PortalDesktopPreferences>(bus.connect(QStringLiteral("client")));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return portal.reads == 3; }, 5000));
-        QTest::qWait(50);
+        const QDBusConnection client = bus.connect(QStringLiteral("client"));
+        preferences = std::make_unique<PortalDesktopPreferences>(client);
+        EXPECT_TRUE(eventually([this] { return portal.reads == 3; }, 5000));
+        EXPECT_TRUE(PrivateBus::roundTrip(client, portalService));
     }
 
     PrivateBus bus;
@@ -174,13 +176,13 @@ TEST_F(PortalAppearance, SettingChangedRepaintsAnOpenWidgetInPlace)
     ProbeWidget widget;
     widget.resize(40, 30);
     widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(eventuallyExposed(&widget));
     EXPECT_EQ(widget.grab().toImage().pixelColor(20, 15), QColor(0xFFFFFF));
     const int paintsBefore = widget.paints;
 
     portal.change(appearanceGroup, QStringLiteral("color-scheme"), 1u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.appearance() == Appearance::Dark; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return widget.paints > paintsBefore; }, 2000));
+    ASSERT_TRUE(eventually([&] { return appearance.appearance() == Appearance::Dark; }, 5000));
+    EXPECT_TRUE(eventually([&] { return widget.paints > paintsBefore; }, 2000));
     EXPECT_EQ(widget.grab().toImage().pixelColor(20, 15), QColor(0x2C2621));
 }
 
@@ -225,7 +227,7 @@ TEST_F(PortalAppearance, AnimationsTurnedOffLaterReduceMotion)
     ThemeAppearance appearance(preferences.get(), stockPalette(Appearance::Light));
     ASSERT_FALSE(appearance.reduceMotion());
     portal.change(gnomeGroup, QStringLiteral("enable-animations"), false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return appearance.reduceMotion(); }, 5000));
+    EXPECT_TRUE(eventually([&] { return appearance.reduceMotion(); }, 5000));
 }
 
 QStringList settingsLines;
@@ -246,10 +248,10 @@ TEST(NoPortal, OneLineSaysTheDefaultsHold)
     settingsLines.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectSettingsLines);
     {
-        PortalDesktopPreferences preferences(bus.connect(QStringLiteral("lonely")));
-        EXPECT_TRUE(QTest::qWaitFor([] { return !settingsLines.isEmpty(); }, 5000));
-        // The other two reads fail too.
-        QTest::qWait(200);
+        const QDBusConnection lonely = bus.connect(QStringLiteral("lonely"));
+        PortalDesktopPreferences preferences(lonely);
+        // All three reads have failed once a call made after them has.
+        EXPECT_TRUE(PrivateBus::roundTrip(lonely, portalService));
         EXPECT_EQ(preferences.colorScheme(), ColorScheme::NoPreference);
         EXPECT_FALSE(preferences.reduceMotion());
     }

@@ -17,6 +17,10 @@ public:
     const QString &address() const { return m_address; }
     // A new connection of the given name to the bus.
     QDBusConnection connect(const QString &name) const;
+    // Waits until a call over the connection to the service has its answer, or the service
+    // is found missing. The service answers in turn, so every call the connection made to
+    // it before has had its answer delivered too.
+    static bool roundTrip(const QDBusConnection &connection, const QString &service);
 
 private:
     QProcess m_daemon;

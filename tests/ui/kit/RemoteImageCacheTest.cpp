@@ -8,7 +8,6 @@
 #include <QDirIterator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QThreadPool>
 #include <QtEndian>
 
@@ -74,7 +73,7 @@ protected:
     {
         const std::unique_ptr<RemoteImageLoad> load = cache.load(url);
         QSignalSpy finished(load.get(), &RemoteImageLoad::finished);
-        if (!finished.wait(timeoutMs))
+        if (!eventually([&] { return !finished.isEmpty(); }, timeoutMs))
             ADD_FAILURE() << "no answer for " << url.toString().toStdString();
         return finished.isEmpty() ? QImage() : finished.first().first().value<QImage>();
     }
@@ -158,7 +157,7 @@ TEST_F(RemoteImageCacheTest, cancelledLoadLoadsLater)
     {
         const std::unique_ptr<RemoteImageLoad> load =
             cache.load(responder.url(QStringLiteral("/slow.png")));
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(eventually(
             [this] { return responder.requests(QStringLiteral("/slow.png")) == 1; }, 5000));
     }
     EXPECT_FALSE(loadWaiting(responder.url(QStringLiteral("/slow.png"))).isNull());

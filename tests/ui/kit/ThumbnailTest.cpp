@@ -1,5 +1,7 @@
 #include "ui/kit/Thumbnail.h"
 
+#include "common/Eventually.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -44,7 +46,7 @@ protected:
         if (std::optional<QImage> picture = thumbnails.load(file))
             return picture;
         QSignalSpy loaded(&thumbnails, &Thumbnail::loaded);
-        loaded.wait(5000);
+        eventually([&] { return !loaded.isEmpty(); }, 5000);
         return thumbnails.load(file);
     }
 

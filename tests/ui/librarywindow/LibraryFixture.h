@@ -3,6 +3,7 @@
 #include "capture/CaptureController.h"
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"
+#include "common/Eventually.h"
 #include "fakes/FakeFileRevealer.h"
 #include "fakes/FakeUrlOpener.h"
 #include "fakes/ManualClock.h"
@@ -40,7 +41,7 @@ public:
     // Waits until the model lists what the store holds for its filter, and has counted it.
     bool settle()
     {
-        return QTest::qWaitFor(
+        return eventually(
             [this] {
                 const QList<Clip> stored = library.store->fetch(library.model->filter());
                 return library.model->clips() == stored &&

@@ -1,4 +1,6 @@
 #include "WindowFixture.h"
+#include "common/DrawnPicture.h"
+#include "common/Eventually.h"
 #include "ui/kit/FaceDownPattern.h"
 #include "ui/kit/IndexCard.h"
 #include "ui/kit/Theme.h"
@@ -76,8 +78,10 @@ public:
         QDir().mkpath(QStringLiteral(LIBRARYWINDOW_PICTURES_DIR));
         const QString name =
             GetParam() == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-        EXPECT_TRUE(window->grab().save(
-            QStringLiteral(LIBRARYWINDOW_PICTURES_DIR "/%1-%2.png").arg(scene, name)));
+        const QImage picture = window->grab().toImage();
+        EXPECT_TRUE(isDrawn(picture, window->size())) << scene.toStdString();
+        EXPECT_TRUE(
+            picture.save(QStringLiteral(LIBRARYWINDOW_PICTURES_DIR "/%1-%2.png").arg(scene, name)));
     }
 
     Clip find(const QString &text)
@@ -97,7 +101,7 @@ TEST_P(LibraryGallery, AllClipsWithTheDailyCard)
 {
     fill();
     open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view().side()->todayCard() != nullptr; }));
+    ASSERT_TRUE(eventually([&] { return view().side()->todayCard() != nullptr; }));
     save(QStringLiteral("all-clips"));
     const QImage picture = grid().viewport()->grab().toImage();
     const QColor between = picture.pixelColor(GridGeometry::sideInset / 2, picture.height() - 4);
@@ -139,7 +143,7 @@ TEST_P(LibraryGallery, ASearchWithAChipSuggestionsAndTheRelatedBar)
     open();
     QLineEdit *field = view().searchField()->lineEdit();
     field->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state().search().facets().tags.isEmpty(); }));
+    ASSERT_TRUE(eventually([&] { return !state().search().facets().tags.isEmpty(); }));
     QTest::keyClicks(field, QStringLiteral("te"));
     QTest::keyClick(field, Qt::Key_Down);
     QTest::keyClick(field, Qt::Key_Return);

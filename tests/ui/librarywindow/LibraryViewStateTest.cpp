@@ -1,4 +1,5 @@
 #include "StateFixture.h"
+#include "common/Eventually.h"
 #include "present/Vocabulary.h"
 #include "ui/librarywindow/GridGeometry.h"
 
@@ -80,7 +81,7 @@ TEST_F(LibraryViewStateTest, TheSideColumnShowsTheSelectionOrTodayInAllClipsOnly
     EXPECT_FALSE(state.hasSide()) << "nothing captured today";
 
     const Clip clip = add(QStringLiteral("today's note"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model().today() && model().today()->captured == 1; }));
+    ASSERT_TRUE(eventually([&] { return model().today() && model().today()->captured == 1; }));
     ASSERT_TRUE(settle());
     EXPECT_TRUE(state.hasSide());
 
@@ -302,8 +303,7 @@ TEST_F(LibraryViewStateTest, AClipOpenedFromTodayStaysPulledWhileTheSummaryHolds
     state.start();
     state.setScope(LibraryScope::shelf(Collection::Code));
     ASSERT_TRUE(settle());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return model().today() && !model().today()->toRead.isEmpty(); }));
+    ASSERT_TRUE(eventually([&] { return model().today() && !model().today()->toRead.isEmpty(); }));
 
     state.openFromToday(article);
     ASSERT_TRUE(state.selectedClip());
@@ -311,11 +311,11 @@ TEST_F(LibraryViewStateTest, AClipOpenedFromTodayStaysPulledWhileTheSummaryHolds
     EXPECT_TRUE(state.hasSide());
 
     model().setRead(article, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model().today()->toRead.isEmpty(); }));
+    ASSERT_TRUE(eventually([&] { return model().today()->toRead.isEmpty(); }));
     EXPECT_FALSE(state.selectedClip()) << "it left the summary";
 
     model().setRead(article, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model().today()->toRead.isEmpty(); }));
+    ASSERT_TRUE(eventually([&] { return !model().today()->toRead.isEmpty(); }));
     state.openFromToday(article);
     state.setSelected(bare("other").id);
     state.setSelected(article.id);

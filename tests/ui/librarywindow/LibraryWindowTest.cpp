@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "common/Eventually.h"
 #include "ui/cards/TodayCard.h"
 #include "ui/cards/TodayCardDrawing.h"
 #include "ui/inspector/ClipInspector.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -337,16 +339,16 @@ TEST_F(LibraryWindowTest, OpeningAClipFromTheDailyCardPullsIt)
         clip.title = QStringLiteral("An essay");
     });
     open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view().side()->todayCard() != nullptr; }));
+    ASSERT_TRUE(eventually([&] { return view().side()->todayCard() != nullptr; }));
     TodayCard *today = view().side()->todayCard();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !today->today().toRead.isEmpty(); }));
-    QTest::qWait(0);
-    const TodayCardDrawing::Layout layout =
-        TodayCardDrawing::layout(today->record(), today->content()->rect());
-    ASSERT_FALSE(layout.rows.isEmpty());
-    QTest::mouseClick(today->content(), Qt::LeftButton, {}, layout.rows[0].center().toPoint());
+    ASSERT_TRUE(eventually([&] { return !today->today().toRead.isEmpty(); }));
+    const auto layout = [&] {
+        return TodayCardDrawing::layout(today->record(), today->content()->rect());
+    };
+    ASSERT_TRUE(eventually([&] { return !layout().rows.isEmpty(); }));
+    QTest::mouseClick(today->content(), Qt::LeftButton, {}, layout().rows[0].center().toPoint());
     EXPECT_EQ(state().selected(), article.id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view().side()->pulledCard() != nullptr; }));
+    ASSERT_TRUE(eventually([&] { return view().side()->pulledCard() != nullptr; }));
     EXPECT_EQ(view().side()->pulledClip(), article.id);
     EXPECT_EQ(view().side()->todayCard(), nullptr);
 }
@@ -423,7 +425,7 @@ TEST_F(LibraryWindowTest, APulledClipFoundSecretTurnsFaceDownOverItsPatternAndBa
                  {std::nullopt, CardFace::Paper}};
     for (const Step &step : steps) {
         library.store->update(clip.id, [&](Clip &stored) { stored.sensitive = step.sensitive; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return card->face() == step.face; }));
+        ASSERT_TRUE(eventually([&] { return card->face() == step.face; }));
         EXPECT_EQ(view().side()->pulledCard(), card) << "the same clip, turned in place";
         EXPECT_EQ(pattern->isVisibleTo(card), step.sensitive.has_value());
     }
@@ -435,9 +437,10 @@ TEST_F(LibraryWindowTest, AShowingAfterACloseStartsOverOnAllClips)
     open();
     state().setScope(LibraryScope::pinned());
     state().setKind(KindFilter::Code);
+    const QPointer<LibraryView> shown = window->view();
     window->close();
-    QTest::qWait(0);
     EXPECT_EQ(window->view(), nullptr);
+    ASSERT_TRUE(eventually([&] { return shown.isNull(); }));
     model().setFilter(
         LibraryFilter{.scope = LibraryFilter::Scope::unsorted(), .query = QStringLiteral("old")});
     open();
@@ -464,7 +467,7 @@ TEST_F(LibraryWindowTest, ThePulledCardsInspectorRunsVerbsAndStartsAfreshForAnot
     EXPECT_TRUE(view().side()->capsule()->isVisible());
 
     inspector->options().perform(ClipVerb(ClipVerb::Action::Pin));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inspector->clip() && inspector->clip()->pinned; }));
+    ASSERT_TRUE(eventually([&] { return inspector->clip() && inspector->clip()->pinned; }));
     EXPECT_EQ(view().side()->inspector(), inspector) << "the same clip, updated in place";
 
     state().setSelected(note.id);

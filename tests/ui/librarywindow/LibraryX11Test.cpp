@@ -1,4 +1,6 @@
 #include "WindowFixture.h"
+#include "common/Eventually.h"
+#include "common/WindowShown.h"
 #include "platform/QtClipboard.h"
 #include "x11/HelperProcess.h"
 #include "x11/WindowManager.h"
@@ -67,7 +69,7 @@ TEST_F(LibraryX11Test, ACardDroppedOnATextFieldGivesItsTextAndASecretCardNothing
     window = std::make_unique<LibraryWindow>(services(), LibraryWindow::SkillSheets{});
     window->setGeometry(0, 0, 1000, 560);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20'000));
+    ASSERT_TRUE(eventuallyExposed(window.get(), 20'000));
     ASSERT_TRUE(settle());
     HelperProcess field(QStringLiteral(QUILLMOOR_TEST_WINDOW), {"--title", "DropTarget"});
     const quint32 fieldWindow = field.waitForLine(QStringLiteral("window")).toUInt();
@@ -93,14 +95,14 @@ TEST_F(LibraryX11Test, ACardDroppedOnATextFieldGivesItsTextAndASecretCardNothing
             done = true;
         });
         // The drag's event loop runs inside this wait until the drop.
-        EXPECT_TRUE(QTest::qWaitFor([&done] { return done.load(); }, 60'000));
+        EXPECT_TRUE(eventually([&done] { return done.load(); }, 60'000));
         hand.join();
     };
 
     dragOnto(secret, std::chrono::seconds(1));
     dragOnto(note, std::chrono::seconds(30));
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return field.latest(QStringLiteral("text")) == note.text; }, 20'000))
+        eventually([&] { return field.latest(QStringLiteral("text")) == note.text; }, 20'000))
         << field.latest(QStringLiteral("text")).toStdString();
     EXPECT_FALSE(field.output().contains(secret.text.toUtf8())) << "the secret added nothing";
 }

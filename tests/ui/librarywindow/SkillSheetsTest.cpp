@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "common/Eventually.h"
 
 #include <QDialog>
 #include <QPromise>
@@ -54,11 +55,10 @@ TEST_F(SkillSheetsTest, TheImportOfferIsAskedOneAndAHalfSecondsAfterTheWindowSho
     EXPECT_EQ(offersAsked, 0);
     library.clock->advance(1ms);
     EXPECT_EQ(offersAsked, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->importSheet() != nullptr; }));
+    ASSERT_TRUE(eventually([&] { return window->importSheet() != nullptr; }));
     EXPECT_EQ(window->importSheet()->windowModality(), Qt::WindowModal);
     window->importSheet()->reject();
-    QTest::qWait(0);
-    EXPECT_EQ(window->importSheet(), nullptr);
+    EXPECT_TRUE(eventually([&] { return window->importSheet() == nullptr; }));
 }
 
 TEST_F(SkillSheetsTest, AWindowClosedSoonerIsNeverOfferedAnything)
@@ -85,9 +85,8 @@ TEST_F(SkillSheetsTest, TheOfferShowsWhenItsLookUpEndsUnlessTheWindowClosedMeanw
             window->close();
         lookup->addResult(maker());
         lookup->finish();
-        QTest::qWait(0);
+        ASSERT_TRUE(eventually([&] { return !window->lookingUpOffer(); }));
         EXPECT_EQ(window->importSheet() != nullptr, !closed);
-        EXPECT_FALSE(window->lookingUpOffer());
         window.reset();
     }
     EXPECT_EQ(offersMade, 1);
@@ -97,12 +96,12 @@ TEST_F(SkillSheetsTest, ShowingAgainWhileTheOfferIsOpenAsksNoSecondOffer)
 {
     open(fakeSheets());
     library.clock->advance(LibraryWindow::offerDelay);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->importSheet() != nullptr; }));
+    ASSERT_TRUE(eventually([&] { return window->importSheet() != nullptr; }));
     QDialog *const sheet = window->importSheet();
     window->hide();
     window->show();
     library.clock->advance(LibraryWindow::offerDelay);
-    QTest::qWait(0);
+    ASSERT_TRUE(eventually([&] { return !window->lookingUpOffer(); }));
     EXPECT_EQ(offersAsked, 1);
     EXPECT_EQ(offersMade, 1);
     EXPECT_EQ(window->importSheet(), sheet);

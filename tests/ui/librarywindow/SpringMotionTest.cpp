@@ -1,5 +1,6 @@
 #include "ui/librarywindow/SpringMotion.h"
 
+#include "common/Eventually.h"
 #include "fakes/ManualClock.h"
 #include "ui/kit/BreathingTicker.h"
 #include "ui/kit/Theme.h"
@@ -36,7 +37,7 @@ TEST_F(SpringMotionTest, MovesOnTheClockAndATurnSetsOffFromWhereItStands)
     EXPECT_EQ(motion.value(), caught);
     clock.advance(2s);
     EXPECT_EQ(motion.value(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return arrived.count() == 1; }));
+    EXPECT_TRUE(eventually([&] { return arrived.count() == 1; }));
     EXPECT_FALSE(motion.isMoving());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "LibraryFixture.h"
+#include "common/Eventually.h"
+#include "common/WindowShown.h"
 #include "fakes/FakeClipboard.h"
 #include "platform/ApplicationIndex.h"
 #include "present/DisplayContext.h"
@@ -61,7 +63,7 @@ public:
     LibraryView &open(LibraryWindow::SkillSheets sheets = {})
     {
         showWindow(std::move(sheets));
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_TRUE(eventuallyExposed(window.get()));
         EXPECT_TRUE(this->settle());
         return *window->view();
     }
@@ -70,7 +72,7 @@ public:
     bool settle()
     {
         return LibraryFixture<ClipboardType>::settle() &&
-               QTest::qWaitFor([this] { return !window || !grid().awaitingRows(); }, 5'000);
+               eventually([this] { return !window || !grid().awaitingRows(); }, 5'000);
     }
 
     LibraryView &view() { return *window->view(); }

@@ -2,15 +2,22 @@
 #include "ui/kit/IndexCard.h"
 #include "ui/librarywindow/CopiedCapsule.h"
 #include "ui/librarywindow/SideColumn.h"
+#include "ui/librarywindow/SpringMotion.h"
 
+#include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// The window with motion allowed; time moves on the library's clock, and a few real
-// milliseconds let the frame timer place the widgets where the clock says.
+// The window with motion allowed; time moves on the library's clock, and the next frame of
+// each spring on its way places the widgets where the clock says.
 class WindowMotionTest : public WindowFixture
 {
 public:
@@ -18,8 +25,26 @@ public:
 
     void pass(std::chrono::milliseconds time)
     {
+        QList<SpringMotion *> moving = movingSprings();
         library.clock->advance(time);
-        QTest::qWait(40);
+        moving += movingSprings();
+        std::vector<std::pair<QPointer<SpringMotion>, std::unique_ptr<QSignalSpy>>> frames;
+        for (SpringMotion *motion : moving)
+            frames.emplace_back(motion, std::make_unique<QSignalSpy>(motion, &SpringMotion::moved));
+        ASSERT_TRUE(eventually([&] {
+            return std::all_of(frames.cbegin(), frames.cend(), [](const auto &frame) {
+                return !frame.first || frame.second->count() > 0;
+            });
+        }));
+    }
+
+    QList<SpringMotion *> movingSprings() const
+    {
+        QList<SpringMotion *> moving;
+        for (SpringMotion *motion : window->findChildren<SpringMotion *>())
+            if (motion->isMoving())
+                moving.append(motion);
+        return moving;
     }
 
     // Longer than any of the window's springs takes to settle.

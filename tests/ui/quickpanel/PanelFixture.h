@@ -3,6 +3,8 @@
 #include "capture/CaptureController.h"
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"
+#include "common/Eventually.h"
+#include "common/WindowShown.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeKeyGrabber.h"
 #include "fakes/FakePasteKeyboard.h"
@@ -86,14 +88,14 @@ public:
         controller.show(query);
         QuickPanelView *panel = controller.panel();
         QApplication::setActiveWindow(panel);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(panel));
+        EXPECT_TRUE(eventuallyActive(panel));
         EXPECT_TRUE(settle());
         return *controller.panelModel();
     }
 
     bool settle()
     {
-        return QTest::qWaitFor(
+        return eventually(
             [this] {
                 const QuickPanelModel *model = controller.panelModel();
                 return model && model->isLoaded() && !model->isPending();

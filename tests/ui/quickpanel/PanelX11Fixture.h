@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PanelFixture.h"
+#include "common/Eventually.h"
 #include "platform/QtClipboard.h"
 #include "platform/X11Compositor.h"
 #include "platform/X11FrontWindow.h"
@@ -77,10 +78,10 @@ public:
             activator.giveKeyboard(id);
         // A busy window manager may not focus the new window by itself; the user would
         // click it.
-        if (!QTest::qWaitFor([&] { return activator.hasKeyboard(id); }, 3'000))
+        if (!eventually([&] { return activator.hasKeyboard(id); }, 3'000))
             activator.activate(id);
         // The window manager names its active window a moment after it moves the focus.
-        const bool front = QTest::qWaitFor(
+        const bool front = eventually(
             [&] {
                 const std::optional<AppWindow> window = frontWindow.frontWindow();
                 return activator.hasKeyboard(id) && window && window->id == id;
@@ -91,10 +92,12 @@ public:
         return frontWindow.describe(id);
     }
 
+    // Ends the helper and waits until its window has left the screen.
     void closeTarget()
     {
+        const quint32 id = helper->latest(QStringLiteral("window")).toUInt();
         helper.reset();
-        QTest::qWait(200);
+        EXPECT_TRUE(eventually([&] { return !x11.windowExists(id); }));
     }
 
     // Super+Shift+V as the user presses it; true once the panel has the keyboard and its
@@ -102,7 +105,7 @@ public:
     bool openPanelByHotKey()
     {
         hands.tap({XK_Super_L, XK_Shift_L, XK_v});
-        const bool open = QTest::qWaitFor(
+        const bool open = eventually(
             [this] {
                 QuickPanelView *panel = controller->panel();
                 return panel && controller->panelIsActive() &&

@@ -1,5 +1,7 @@
 #include "PanelFixture.h"
 #include "capture/PasteboardWatcher.h"
+#include "common/Eventually.h"
+#include "common/WindowShown.h"
 #include "present/PanelWords.h"
 #include "ui/quickpanel/CopiedHUD.h"
 
@@ -98,7 +100,7 @@ TEST_F(QuickPanelControllerTest, ReturnPastesWhatWasTypedEvenBeforeItsListArrive
     QSignalSpy pastes(&controller, &QuickPanelController::pasted);
     QTest::keyClicks(controller.panel()->searchField(), QStringLiteral("appl"));
     press(Qt::Key_Return);
-    ASSERT_TRUE(pastes.count() == 1 || pastes.wait(5'000));
+    ASSERT_TRUE(eventually([&] { return pastes.count() == 1; }, 5'000));
     EXPECT_EQ(clipboard.content().data(plainText), QByteArray("apple"));
     EXPECT_EQ(keyboard.typed.size(), 1);
     EXPECT_FALSE(controller.panel()->isVisible());
@@ -297,9 +299,9 @@ TEST_F(QuickPanelControllerTest, HotKeyTogglesAndSetHotKeyRollsBack)
     EXPECT_TRUE(grabber.grabbed().contains(superShiftV));
     grabber.press(superShiftV);
     ASSERT_TRUE(
-        QTest::qWaitFor([this] { return controller.panel() && controller.panel()->isVisible(); }));
+        eventually([this] { return controller.panel() && controller.panel()->isVisible(); }));
     grabber.press(superShiftV);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.panel()->isVisible(); }));
+    ASSERT_TRUE(eventually([this] { return !controller.panel()->isVisible(); }));
 
     const HotKey::Combo shiftA = HotKey::Combo::withModifiers(0, false, true, false, false, "A");
     EXPECT_FALSE(controller.setHotKey(shiftA));
@@ -332,11 +334,13 @@ TEST_F(QuickPanelControllerTest, SelfTestEscapeClearsThenHides)
     controller.selfTestEscape([&lines](const QString &line) { lines.append(line); },
                               [&done] { done = true; });
     QApplication::setActiveWindow(controller.panel());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(controller.panel()));
-    for (const int step : {600, 400, 400}) {
-        clock.advance(std::chrono::milliseconds(step));
-        QTest::qWait(50);
-    }
+    ASSERT_TRUE(eventuallyActive(controller.panel()));
+    // Each report comes once the Escape before it has been handled.
+    clock.advance(std::chrono::milliseconds(600));
+    ASSERT_TRUE(eventually([this] { return controller.panelModel()->query().isEmpty(); }));
+    clock.advance(std::chrono::milliseconds(400));
+    ASSERT_TRUE(eventually([this] { return !controller.panel()->isVisible(); }));
+    clock.advance(std::chrono::milliseconds(400));
     EXPECT_TRUE(done);
     EXPECT_EQ(lines, (QStringList{"quickpanel open visible=true key=true query=prompt",
                                   "quickpanel after esc#1 visible=true query=''",
@@ -350,7 +354,7 @@ TEST_F(QuickPanelControllerTest, EscapeClosesTheTrayPanelWhenThePanelIsNotActive
     tray.setObjectName(QStringLiteral("menuBarPanel"));
     tray.show();
     QApplication::setActiveWindow(&tray);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&tray));
+    ASSERT_TRUE(eventuallyActive(&tray));
     QTest::keyClick(&tray, Qt::Key_Escape, Qt::AltModifier);
     EXPECT_FALSE(tray.isVisible());
 }

@@ -1,4 +1,5 @@
 #include "PanelFixture.h"
+#include "common/DrawnPicture.h"
 #include "present/InterfaceWords.h"
 #include "present/PanelWords.h"
 #include "ui/kit/Theme.h"
@@ -99,7 +100,7 @@ TEST_F(PanelFixture, ThePreviewFollowsTheSelectionThroughTheHostsFactory)
     model->move(+1);
     model->move(-1);
     model->move(+1);
-    QTest::qWait(20);
+    ASSERT_TRUE(eventually([&] { return !built.isEmpty(); }));
     EXPECT_EQ(built, QList<QString>{"first"}) << "built once per turn of the event loop";
     EXPECT_TRUE(view.previewContent());
 }
@@ -202,7 +203,9 @@ protected:
         QDir().mkpath(QStringLiteral(QUICKPANEL_PICTURES_DIR));
         const QString path = QStringLiteral(QUICKPANEL_PICTURES_DIR "/%1-%2.png")
                                  .arg(name, GetParam() == Appearance::Dark ? "dark" : "light");
-        EXPECT_TRUE(panel.grab().save(path)) << path.toStdString();
+        const QImage picture = panel.grab().toImage();
+        EXPECT_TRUE(isDrawn(picture, panel.size())) << path.toStdString();
+        EXPECT_TRUE(picture.save(path)) << path.toStdString();
     }
 
     QPalette startPalette = QApplication::palette();
@@ -242,13 +245,14 @@ TEST_P(QuickPanelGallery, BrowsingAndSearching)
     controller.install();
     open();
     QuickPanelView *panel = controller.panel();
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(); // the preview, posted behind the rows' repaint
+    ASSERT_NE(panel->previewContent(), nullptr);
     write(*panel, QStringLiteral("browse"));
     EXPECT_EQ(panel->grab().toImage().pixelColor(4, 560), Theme::drawer.resolve(GetParam()));
 
     QTest::keyClicks(panel->searchField(), QStringLiteral("plan"));
     ASSERT_TRUE(settle());
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();
     write(*panel, QStringLiteral("search"));
 }
 

@@ -1,4 +1,5 @@
 #include "PanelX11Fixture.h"
+#include "common/Eventually.h"
 #include "present/PanelWords.h"
 #include "ui/quickpanel/CopiedHUD.h"
 #include "x11/Xclip.h"
@@ -27,14 +28,14 @@ TEST_F(PanelX11Fixture, HotKeyTypingAndReturnPasteIntoTheWindowInFront)
         EXPECT_EQ(controller->previousWindow()->id, target->id);
 
         hands.tap({XK_b, XK_a, XK_n});
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(eventually(
             [this] { return controller->panelModel()->query() == QStringLiteral("ban"); }, 5'000));
         hands.tap({XK_Return});
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(eventually(
             [this] { return helper->latest("text") == QStringLiteral("banana bread recipe"); },
             10'000));
         EXPECT_FALSE(controller->panel()->isVisible());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return activator.hasKeyboard(target->id); }, 5'000));
+        EXPECT_TRUE(eventually([&] { return activator.hasKeyboard(target->id); }, 5'000));
         closeTarget();
     }
 }
@@ -49,7 +50,7 @@ TEST_F(PanelX11Fixture, ASecretGoesPlainWithTheHintAndIsDeletedAfterward)
     ASSERT_TRUE(openTarget());
     ASSERT_TRUE(openPanelByHotKey());
     hands.tap({XK_Return});
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(eventually(
         [this] { return helper->latest("text") == QStringLiteral("correct-horse-battery"); },
         10'000));
     const QByteArray targets = Xclip::read(QStringLiteral("TARGETS")).value_or(QByteArray());
@@ -70,7 +71,7 @@ TEST_F(PanelX11Fixture, ATargetThatClosedGetsNothingAndTheNoticeShows)
     QSignalSpy pastes(controller.get(), &QuickPanelController::pasted);
     controller->panel()->activateWindow();
     QTest::keyClick(controller->panel()->searchField(), Qt::Key_Return);
-    ASSERT_TRUE(pastes.count() == 1 || pastes.wait(5'000));
+    ASSERT_TRUE(eventually([&] { return pastes.count() == 1; }, 5'000));
     EXPECT_EQ(pastes.first().first().value<AutoPaste::Outcome>(), AutoPaste::Outcome::copiedOnly);
     EXPECT_TRUE(controller->notice()->isVisible());
     EXPECT_EQ(controller->notice()->text(), PanelWords::copiedPressPaste());

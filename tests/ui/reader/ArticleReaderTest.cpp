@@ -13,7 +13,6 @@
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 
@@ -248,14 +247,18 @@ TEST_F(ArticleReaderTest, MarksTheClipReadOnceJustPastTheShare)
     const Clip clip = savedLink(pageAddress("/long"));
     auto window = openSet(clip);
     QScrollBar *scroll = window->reader()->scrollArea()->verticalScrollBar();
-    ASSERT_TRUE(eventually([&] { return scroll->maximum() > 0; }));
-    // The page's height settles as the last layout passes end.
-    int maximum = 0;
+    // The page has its last height once the body is as tall as its whole document (asking
+    // its size lays out the rest), the page took that height and the scroller spans the page.
     ASSERT_TRUE(eventually([&] {
-        const int before = std::exchange(maximum, scroll->maximum());
-        QTest::qWait(100);
-        return before == scroll->maximum();
+        const QTextBrowser *body = window->reader()->body();
+        const QScrollArea *area = window->reader()->scrollArea();
+        const QWidget *page = area->widget();
+        return body->height() >= body->document()->size().height() &&
+               page->height() >= page->minimumSizeHint().height() &&
+               scroll->maximum() == page->height() - area->viewport()->height();
     }));
+    const int maximum = scroll->maximum();
+    ASSERT_GT(maximum, 0);
     EXPECT_FALSE(readAt(clip));
 
     // At most the share: the largest value whose progress is not past it.

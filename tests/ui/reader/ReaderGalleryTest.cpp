@@ -1,3 +1,4 @@
+#include "common/DrawnPicture.h"
 #include "common/WidgetFaces.h"
 #include "library/LibraryTestSupport.h"
 #include "ui/kit/Theme.h"
@@ -63,8 +64,9 @@ TEST_P(ReaderGallery, DrawsAnArticle)
     const QString name =
         appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
     QDir().mkpath(QStringLiteral(READER_PICTURES_DIR));
-    EXPECT_TRUE(
-        window.grab().save(QStringLiteral(READER_PICTURES_DIR "/article-%1.png").arg(name)));
+    const QImage picture = window.grab().toImage();
+    EXPECT_TRUE(isDrawn(picture, window.size()));
+    EXPECT_TRUE(picture.save(QStringLiteral(READER_PICTURES_DIR "/article-%1.png").arg(name)));
     const QStringList faces =
         widgetsInAnotherFace(window, QFontInfo(Theme::font(Theme::TextStyle::Body)).family());
     EXPECT_TRUE(faces.isEmpty()) << faces.join(QStringLiteral(", ")).toStdString();

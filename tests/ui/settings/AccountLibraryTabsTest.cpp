@@ -2,6 +2,7 @@
 #include "ShownTexts.h"
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"
+#include "common/Eventually.h"
 #include "common/QtPrinters.h"
 #include "ui/settings/AccountDeletion.h"
 #include "ui/settings/AccountTab.h"
@@ -11,9 +12,9 @@
 #include "ui/settings/SettingsSection.h"
 #include "ui/settings/SiteRulesSection.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST_F(AccountTabTest, AFailedDeletionSaysNothingWasRemovedUnderTheButtons)
     confirms = true;
     // Without a server the model cannot delete anything.
     tab().deleteButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tab().deletion().isBusy(); }, 2000));
+    ASSERT_TRUE(eventually([&] { return !tab().deletion().isBusy(); }, 2000));
     EXPECT_FALSE(tab().errorText()->isHidden());
     EXPECT_EQ(tab().errorText()->text(),
               u"Could not delete the account. Nothing was removed — try again in a minute."_s);
@@ -189,7 +190,7 @@ TEST_F(LibraryTabTest, ExportBuildsOffTheMainThreadThenOpensTheDialog)
     QSignalSpy prepared(&tab().exports(), &ExportSection::prepared);
     tab().exports().markdownButton()->click();
     EXPECT_FALSE(tab().exports().jsonButton()->isEnabled());
-    ASSERT_TRUE(prepared.wait(5000));
+    ASSERT_TRUE(eventually([&] { return prepared.size() == 1; }, 5000));
     EXPECT_TRUE(tab().exports().jsonButton()->isEnabled());
     ASSERT_EQ(saveDialog.documents.size(), 1);
     EXPECT_EQ(saveDialog.documents.first().suggestedName,
@@ -199,7 +200,7 @@ TEST_F(LibraryTabTest, ExportBuildsOffTheMainThreadThenOpensTheDialog)
 
     saveDialog.finish();
     tab().exports().jsonButton()->click();
-    ASSERT_TRUE(prepared.wait(5000));
+    ASSERT_TRUE(eventually([&] { return prepared.size() == 2; }, 5000));
     EXPECT_EQ(saveDialog.documents.size(), 2);
     EXPECT_EQ(saveDialog.documents.last().mimeType, u"application/json"_s);
 }

@@ -1,5 +1,6 @@
 #include "SettingsFixture.h"
 #include "common/QtPrinters.h"
+#include "common/WindowShown.h"
 #include "ui/settings/AccountTab.h"
 #include "ui/settings/FormText.h"
 #include "ui/settings/SettingsWindow.h"
@@ -32,7 +33,7 @@ protected:
         QObject::connect(quit, &QShortcut::activated, [this] { ++quits; });
         window->show();
         window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        EXPECT_TRUE(eventuallyActive(window.get()));
     }
 
     GeneralTab &tab() const { return *static_cast<GeneralTab *>(window->tab(0)); }

@@ -1,4 +1,5 @@
 #include "SettingsFixture.h"
+#include "common/DrawnPicture.h"
 #include "common/QtPrinters.h"
 #include "common/WidgetFaces.h"
 #include "common/WidgetTexts.h"
@@ -15,9 +16,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -85,12 +86,14 @@ protected:
 
     void write(const QString &name)
     {
+        // The layouts and paints the last change asked for are done before the picture.
         QApplication::processEvents();
-        QTest::qWait(30);
         QDir().mkpath(QStringLiteral(SETTINGS_PICTURES_DIR));
         const QString path = QStringLiteral(SETTINGS_PICTURES_DIR "/%1-%2.png")
                                  .arg(name, GetParam() == Appearance::Dark ? "dark" : "light");
-        EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+        const QImage picture = window->grab().toImage();
+        EXPECT_TRUE(isDrawn(picture, window->size())) << path.toStdString();
+        EXPECT_TRUE(picture.save(path)) << path.toStdString();
         // What a user of this desktop reads: no other desktop's computer, phone or keys.
         const QStringList foreign = foreignDesktopTexts(*window);
         EXPECT_TRUE(foreign.isEmpty())

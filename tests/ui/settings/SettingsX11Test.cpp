@@ -1,5 +1,7 @@
 #include "SettingsFixture.h"
+#include "common/Eventually.h"
 #include "common/QtPrinters.h"
+#include "common/WindowShown.h"
 #include "platform/X11KeyGrabber.h"
 #include "platform/X11RunningApplications.h"
 #include "ui/settings/FormText.h"
@@ -19,9 +21,8 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include <X11/keysym.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +43,7 @@ protected:
         tab = std::make_unique<GeneralTab>(std::move(services));
         tab->show();
         tab->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(tab.get()));
+        EXPECT_TRUE(eventuallyActive(tab.get()));
     }
 
     void record() { QTest::mouseClick(tab->recorder()->mainButton(), Qt::LeftButton); }
@@ -59,12 +60,12 @@ TEST_F(RecorderX11Test, ARealCtrlAltKIsRecordedStoredAndThenOpensThePanel)
 {
     record();
     keyboard.tap({XK_Control_L, XK_Alt_L, XK_k});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tab->recording().isRecording(); }, 10'000));
+    ASSERT_TRUE(eventually([&] { return !tab->recording().isRecording(); }, 10'000));
     EXPECT_EQ(settings.value(HotKeyCombo::defaultsKey).toString(), u"40:6144:K"_s);
     EXPECT_EQ(tab->recorder()->mainButton()->text(), u"Ctrl+Alt+K"_s);
 
     keyboard.tap({XK_Control_L, XK_Alt_L, XK_k});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return toggles == 1; }, 10'000));
+    EXPECT_TRUE(eventually([&] { return toggles == 1; }, 10'000));
 }
 
 TEST_F(RecorderX11Test, ACombinationAnotherClientGrabbedIsRefusedAndTheOldOneStillWorks)
@@ -87,7 +88,7 @@ TEST_F(RecorderX11Test, ACombinationAnotherClientGrabbedIsRefusedAndTheOldOneSti
     EXPECT_FALSE(settings.contains(HotKeyCombo::defaultsKey));
 
     keyboard.tap({XK_Super_L, XK_Shift_L, XK_v});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return toggles == 1; }, 10'000));
+    EXPECT_TRUE(eventually([&] { return toggles == 1; }, 10'000));
 }
 
 // Puts other key symbols on one key of the server's map, as a layout switch does, and
@@ -163,7 +164,7 @@ TEST(RunningApplicationsX11Test, HelperWindowsAreOfferedUnderOpenAppsAndOursAreN
 
     const X11RunningApplications running(*X11Connection::ofApplication(),
                                          QCoreApplication::applicationPid());
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(eventually(
         [&] {
             const QList<AppWindow> windows = running.windows();
             return windows.size() == 1 && windows.first().className == u"Notes"_s;

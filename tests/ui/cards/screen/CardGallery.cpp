@@ -1,5 +1,7 @@
 #include "CardGallery.h"
 
+#include "common/DrawnPicture.h"
+#include "common/Eventually.h"
 #include "ui/cards/ClipCardFace.h"
 #include "ui/kit/IndexCard.h"
 #include "ui/kit/Theme.h"
@@ -91,7 +93,7 @@ QImage CardGallery::shoot(const QString &name, Appearance appearance, const QLis
             url && url->isLocalFile())
             pictures.append(*url);
     }
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(eventually(
         [&] {
             return std::all_of(pictures.cbegin(), pictures.cend(), [&](const QUrl &url) {
                 return m_images->thumbnails().load(url).has_value();
@@ -104,7 +106,8 @@ QImage CardGallery::shoot(const QString &name, Appearance appearance, const QLis
     QDir().mkpath(QStringLiteral(CARDS_PICTURES_DIR));
     const QString file = name + (appearance == Appearance::Dark ? QStringLiteral("-dark.png")
                                                                 : QStringLiteral("-light.png"));
-    shot.save(QDir(QStringLiteral(CARDS_PICTURES_DIR)).filePath(file));
+    EXPECT_TRUE(isDrawn(shot, sheet.size())) << file.toStdString();
+    EXPECT_TRUE(shot.save(QDir(QStringLiteral(CARDS_PICTURES_DIR)).filePath(file)));
     if (probe)
         probe(shot, made);
     return shot;

@@ -1,4 +1,5 @@
 #include "CardGallery.h"
+#include "common/Eventually.h"
 #include "ui/kit/CardShelf.h"
 #include "ui/kit/IndexCard.h"
 #include "ui/kit/RemotePicture.h"
@@ -109,7 +110,7 @@ TEST(ClipCardTest, theRingSpringsInAndOutUnlessMotionIsReduced)
     card->setSelected(true);
     EXPECT_LT(card->lift(), 1) << "the ring does not jump in";
     QList<qreal> seen;
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(eventually(
         [&] {
             seen.append(card->lift());
             return card->lift() == 1;

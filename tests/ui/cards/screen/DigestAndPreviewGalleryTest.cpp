@@ -1,3 +1,4 @@
+#include "common/DrawnPicture.h"
 #include "ui/cards/DigestCard.h"
 #include "ui/cards/MarkdownBody.h"
 #include "ui/kit/Theme.h"
@@ -60,6 +61,7 @@ TEST_P(DigestAndPreviewGallery, DrawsTheDigestAndThePreview)
     column->addWidget(new MarkdownBody(preview, 4, false));
     window->resize(420, window->heightForWidth(420));
     const QImage picture = window->grab().toImage();
+    EXPECT_TRUE(isDrawn(picture, window->size()));
     ASSERT_TRUE(
         picture.save(picturesFolder() + QStringLiteral("/digest-and-preview-%1.png").arg(name)));
 }

@@ -1,4 +1,5 @@
 #include "CardGallery.h"
+#include "common/DrawnPicture.h"
 #include "ui/cards/AgentDeckCard.h"
 #include "ui/cards/MiniDeck.h"
 #include "ui/kit/IndexCard.h"
@@ -225,9 +226,12 @@ TEST_P(TextFacesGallery, drawsTheAgentDeck)
     }
     sheet.show();
     const QImage shot = sheet.grab().toImage();
-    shot.save(QDir(QStringLiteral(CARDS_PICTURES_DIR))
-                  .filePath(appearance == Appearance::Dark ? QStringLiteral("deck-dark.png")
-                                                           : QStringLiteral("deck-light.png")));
+    EXPECT_TRUE(isDrawn(shot, sheet.size()));
+    QDir().mkpath(QStringLiteral(CARDS_PICTURES_DIR));
+    EXPECT_TRUE(shot.save(QDir(QStringLiteral(CARDS_PICTURES_DIR))
+                              .filePath(appearance == Appearance::Dark
+                                            ? QStringLiteral("deck-dark.png")
+                                            : QStringLiteral("deck-light.png"))));
     EXPECT_EQ(AgentDeckCard::record(QStringLiteral("x"), 7).saved.text(),
               QStringLiteral("Saved 7 notes"));
 }

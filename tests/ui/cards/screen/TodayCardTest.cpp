@@ -1,6 +1,7 @@
 #include "ui/cards/TodayCard.h"
 
 #include "TodaySamples.h"
+#include "common/WindowShown.h"
 #include "ui/cards/TodayCardDrawing.h"
 #include "ui/kit/KitDesk.h"
 
@@ -50,7 +51,7 @@ TEST_F(TodayCardClicks, APressBesideARowsTextOpensItsClipOnce)
 {
     card.resize(360, 640);
     card.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    ASSERT_TRUE(eventuallyExposed(&card));
     QWidget *inside = card.content();
     // Far right of the second row: past its short title, beside its (absent) stars.
     const QPoint beside = pointIn(1, inside->width() - TodayCardDrawing::fullPadding - 2);
@@ -63,7 +64,7 @@ TEST_F(TodayCardClicks, NothingOpensOutsideARowOrWhenThePressLeavesIt)
 {
     card.resize(360, 640);
     card.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    ASSERT_TRUE(eventuallyExposed(&card));
     QWidget *inside = card.content();
     QTest::mouseClick(inside, Qt::LeftButton, {}, QPoint(40, 30));
     QTest::mousePress(inside, Qt::LeftButton, {}, pointIn(0, 60));
@@ -76,7 +77,7 @@ TEST_F(TodayCardClicks, TheKeyboardWalksTheRowsAndOpensOne)
 {
     card.resize(360, 640);
     card.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    ASSERT_TRUE(eventuallyExposed(&card));
     QWidget *inside = card.content();
     inside->setFocus();
     QTest::keyClick(inside, Qt::Key_Return);

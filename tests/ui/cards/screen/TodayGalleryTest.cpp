@@ -1,4 +1,6 @@
 #include "TodaySamples.h"
+#include "common/DrawnPicture.h"
+#include "common/WindowShown.h"
 #include "ui/cards/TodayCard.h"
 #include "ui/kit/KitDesk.h"
 #include "ui/kit/Theme.h"
@@ -81,12 +83,13 @@ TEST_P(TodayGallery, DrawsTheFullAndTheCompactCard)
     layout->addLayout(column);
     sheet.resize(sheet.sizeHint());
     sheet.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    ASSERT_TRUE(eventuallyExposed(&sheet));
 
     QDir().mkpath(QStringLiteral(CARDS_PICTURES_DIR));
     const QString path = QStringLiteral(CARDS_PICTURES_DIR "/today-%1.png")
                              .arg(QString::fromUtf8(nameOf(GetParam())));
     const QImage picture = sheet.grab().toImage();
+    EXPECT_TRUE(isDrawn(picture, sheet.size())) << path.toStdString();
     EXPECT_TRUE(picture.save(path)) << path.toStdString();
     // The compact card fits its few lines; the full one fills what it is given.
     EXPECT_LT(compact->cardRect().height(), 200);

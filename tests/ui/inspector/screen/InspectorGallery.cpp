@@ -1,5 +1,7 @@
 #include "InspectorGallery.h"
 
+#include "common/DrawnPicture.h"
+#include "common/Eventually.h"
 #include "present/InterfaceWords.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
@@ -10,9 +12,10 @@
 #include <QLabel>
 #include <QTranslator>
 #include <QVBoxLayout>
-#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,14 +64,19 @@ QImage InspectorGallery::shoot(const QString &name, Appearance appearance,
     }
     sheet.show();
     sheet.grab();
-    // Answers queued by a setup (an owner check) arrive before the picture.
-    QTest::qWait(20);
+    // A check a setup started (an owner check) has its answer before the picture.
+    const QList<ClipInspector *> inspectors = sheet.findChildren<ClipInspector *>();
+    EXPECT_TRUE(eventually([&] {
+        return std::none_of(inspectors.cbegin(), inspectors.cend(),
+                            [](const ClipInspector *inspector) { return inspector->checking(); });
+    }));
     QCoreApplication::processEvents();
     sheet.adjustSize();
     const QImage shot = sheet.grab().toImage();
     QDir().mkpath(QStringLiteral(INSPECTOR_PICTURES_DIR));
     const QString file = name + (appearance == Appearance::Dark ? QStringLiteral("-dark.png")
                                                                 : QStringLiteral("-light.png"));
+    EXPECT_TRUE(isDrawn(shot, sheet.size())) << file.toStdString();
     EXPECT_TRUE(shot.save(QDir(QStringLiteral(INSPECTOR_PICTURES_DIR)).filePath(file)));
     return shot;
 }

@@ -1,10 +1,12 @@
 #include "InspectorFixture.h"
 #include "InspectorHosts.h"
+#include "common/Eventually.h"
 #include "common/WidgetTexts.h"
 #include "fakes/FakeOwnerCheck.h"
 #include "ui/inspector/SecretBlock.h"
 #include "ui/kit/ActionButton.h"
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
 
@@ -84,7 +86,7 @@ TEST_F(SecretRevealTest, OnlyAGrantShowsTheText)
         check->script = {c.answer};
         auto inspector = inspect(secretClip(), hosts.library());
         QTest::mouseClick(revealButton(*inspector), Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !inspector->checking(); }, 2000)) << c.name;
+        EXPECT_TRUE(eventually([&] { return !inspector->checking(); }, 2000)) << c.name;
         EXPECT_EQ(inspector->revealed(), c.shown) << c.name;
         EXPECT_EQ(showsSecret(*inspector), c.shown) << c.name;
     }
@@ -99,7 +101,7 @@ TEST_F(SecretRevealTest, RevealIsDisabledWhileTheCheckRuns)
     inspector->reveal();
     EXPECT_EQ(check->checks, 1);
     check->answer(Answer::Denied);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !inspector->checking(); }, 2000));
+    EXPECT_TRUE(eventually([&] { return !inspector->checking(); }, 2000));
     EXPECT_TRUE(revealButton(*inspector)->isEnabled());
 }
 
@@ -112,7 +114,7 @@ TEST_F(SecretRevealTest, LateGrantForAClipNoLongerShownIsDropped)
     other.id = QUuid::createUuid();
     inspector->show(other, hosts.library());
     check->answer(Answer::Granted);
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(); // the grant, queued by the check, arrives
     EXPECT_FALSE(inspector->revealed());
     EXPECT_FALSE(inspector->checking());
     EXPECT_FALSE(showsSecret(*inspector));
@@ -124,7 +126,7 @@ TEST_F(SecretRevealTest, SameClipKeepsItsRevealAndAnotherStartsHidden)
     const Clip clip = secretClip();
     auto inspector = inspect(clip, hosts.library());
     inspector->reveal();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inspector->revealed(); }, 2000));
+    ASSERT_TRUE(eventually([&] { return inspector->revealed(); }, 2000));
 
     Clip updated = clip;
     updated.note = QStringLiteral("Synced note");

@@ -1,5 +1,6 @@
 #include "InspectorGallery.h"
 #include "InspectorHosts.h"
+#include "common/Eventually.h"
 #include "fakes/FakeOwnerCheck.h"
 
 #include <QImage>
@@ -66,7 +67,7 @@ TEST(SpecialGalleryTest, DigestSecretsPicturesAndRepository)
         // Decodes the pictures first, as a host shows them once they are in.
         for (const Clip &withPicture : {image, link})
             gallery.desk.images.thumbnails().load(QUrl(*withPicture.imageURL));
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(eventually(
             [&] {
                 return gallery.desk.images.thumbnails().load(QUrl(*image.imageURL)) &&
                        gallery.desk.images.thumbnails().load(QUrl(*link.imageURL));

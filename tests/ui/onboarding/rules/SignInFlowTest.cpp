@@ -1,9 +1,12 @@
 #include "../SignInFixture.h"
+#include "api/APIClient.h"
+#include "common/Eventually.h"
 #include "shell/LogLines.h"
 #include "ui/onboarding/BrowserHandOff.h"
 
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <QTcpServer>
-#include <QTest>
 
 using namespace Qt::StringLiterals;
 using Step = SignInFlow::Step;
@@ -101,8 +104,10 @@ TEST(SignInFlowRules, AServerThatCannotBeAskedOffersNoProvider)
     SignInFlow flow(fixture.model(), fixture.environment());
     QSignalSpy changes(&flow, &SignInFlow::changed);
 
+    QSignalSpy answered(APIClient::makeSession(), &QNetworkAccessManager::finished);
     flow.loadProviders();
-    QTest::qWait(300);
+    ASSERT_TRUE(eventually([&] { return answered.size() == 1; }));
+    QCoreApplication::processEvents(); // the flow takes the failure, queued behind it
     EXPECT_EQ(flow.providers(), SignInProviders::none());
     EXPECT_EQ(changes.size(), 0);
 }

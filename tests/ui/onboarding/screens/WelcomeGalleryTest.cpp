@@ -1,5 +1,6 @@
 #include "../WelcomeFixture.h"
 #include "api/LocalResponder.h"
+#include "common/DrawnPicture.h"
 #include "common/WidgetFaces.h"
 #include "present/InterfaceWords.h"
 #include "ui/kit/ActionButton.h"
@@ -49,7 +50,7 @@ protected:
         QCoreApplication::processEvents();
         const QString suffix = GetParam() == Appearance::Dark ? u"dark"_s : u"light"_s;
         const QImage picture = view->grab().toImage();
-        EXPECT_EQ(picture.size(), OnboardingView::fixedSize);
+        EXPECT_TRUE(isDrawn(picture, OnboardingView::fixedSize)) << name.toStdString();
         EXPECT_TRUE(picture.save(picturesFolder() + u"/welcome-%1-%2.png"_s.arg(name, suffix)));
         const QStringList faces =
             widgetsInAnotherFace(*view, QFontInfo(Theme::font(Theme::TextStyle::Body)).family());

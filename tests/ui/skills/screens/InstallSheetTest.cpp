@@ -189,7 +189,8 @@ TEST_F(InstallSheetTest, WhileARunGoesOnNeitherEscapeNorClosingEndsTheSheet)
         SkillRepoRef{owner, repo}, client(m_tarballs.base()), held));
     showLoaded(*sheet);
     sheet->installButton()->click();
-    QTest::qWait(200);
+    // The slow host holds the download from its first bytes on.
+    ASSERT_TRUE(eventually([&] { return !slow->requested().isEmpty(); }));
     ASSERT_EQ(sheet->model().phase().kind, SkillInstallPhase::Case::Downloading);
     EXPECT_EQ(sheet->installButton()->text(), QStringLiteral("Installing…"));
     EXPECT_FALSE(sheet->installButton()->isEnabled());

@@ -1,3 +1,4 @@
+#include "common/Eventually.h"
 #include "skills/PlainTree.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/librarywindow/WindowFixture.h"
@@ -72,7 +73,7 @@ public:
     {
         library.clock->advance(LibraryWindow::offerDelay);
         ASSERT_TRUE(window->lookingUpOffer());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->lookingUpOffer(); }, 10'000));
+        ASSERT_TRUE(eventually([&] { return !window->lookingUpOffer(); }, 10'000));
     }
 
     void reopen()
@@ -98,13 +99,13 @@ TEST_F(LibrarySheetsTest, TheImportIsOfferedUntilItIsAnswered)
     EXPECT_EQ(offer->items()[0].text, QStringLiteral("https://github.com/ada/tools"));
 
     offer->close();
-    QTest::qWait(0);
+    ASSERT_TRUE(eventually([&] { return !window->importSheet(); }));
     reopen();
     offer = qobject_cast<SkillImportSheet *>(window->importSheet());
     ASSERT_NE(offer, nullptr) << "a sheet closed without an answer comes back";
 
     offer->notNowButton()->click();
-    QTest::qWait(0);
+    ASSERT_TRUE(eventually([&] { return !window->importSheet(); }));
     EXPECT_TRUE(SkillSettings::importOffered(library.settings));
     reopen();
     EXPECT_EQ(window->importSheet(), nullptr);
@@ -140,7 +141,7 @@ TEST_F(LibrarySheetsTest, TheOfferWaitsForABusyLibraryWithoutHoldingTheWindow)
     EXPECT_EQ(window->importSheet(), nullptr);
     letGo.release();
     reader.join();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->importSheet() != nullptr; }, 10'000));
+    EXPECT_TRUE(eventually([&] { return window->importSheet() != nullptr; }, 10'000));
 }
 
 TEST_F(LibrarySheetsTest, ATargetOpensTheInstallSheetForItsRepository)
@@ -153,7 +154,7 @@ TEST_F(LibrarySheetsTest, ATargetOpensTheInstallSheetForItsRepository)
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->model().repo(), repo);
     EXPECT_TRUE(sheet->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->model().loadError().has_value(); }, 10'000))
+    ASSERT_TRUE(eventually([&] { return sheet->model().loadError().has_value(); }, 10'000))
         << "the sheet loads its repository once shown";
 
     sheet->closeButton()->click();

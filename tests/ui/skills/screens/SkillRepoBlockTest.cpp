@@ -1,6 +1,7 @@
 #include "ui/skills/SkillRepoBlock.h"
 
 #include "api/FakeSecrets.h"
+#include "common/DrawnPicture.h"
 #include "common/Eventually.h"
 #include "common/QtPrinters.h"
 #include "server/ServerProcess.h"
@@ -162,8 +163,10 @@ TEST_F(SkillRepoBlockTest, ARepositoryChangeWhileARequestRunsEmptiesTheCardAndDr
     block->setRepo({QStringLiteral("acme"), QStringLiteral("empty")});
     EXPECT_FALSE(block->detail());
     ASSERT_TRUE(eventually([&] { return !block->isLoading(); }));
-    QTest::qWait(200); // the dropped answer has had time to arrive
-    EXPECT_EQ(answers, (QStringList{"none", "empty"}));
+    // The server answers in turn, so the dropped answer is in before one asked later.
+    block->setRepo({QStringLiteral("acme"), QStringLiteral("four")});
+    ASSERT_TRUE(eventually([&] { return answers.size() == 3; }));
+    EXPECT_EQ(answers, (QStringList{"none", "empty", "four"}));
 }
 
 TEST_F(SkillRepoBlockTest, WithoutAServerNothingIsAskedAndTheCardStaysEmpty)
@@ -172,8 +175,10 @@ TEST_F(SkillRepoBlockTest, WithoutAServerNothingIsAskedAndTheCardStaysEmpty)
     QSignalSpy answered(block.get(), &SkillRepoBlock::detailChanged);
     block->setRepo({QStringLiteral("acme"), QStringLiteral("four")});
     block->show();
-    QTest::qWait(200);
     EXPECT_FALSE(block->isLoading());
+    // A card with a server, shown after, has its answer once a request could have had one.
+    std::unique_ptr<SkillRepoBlock> witness = card();
+    showLoaded(*witness, QStringLiteral("four"));
     EXPECT_EQ(answered.count(), 0);
     EXPECT_EQ(block->sizeHint().height(), 0);
 }
@@ -233,7 +238,9 @@ TEST_P(SkillRepoBlockGallery, DrawsTheCardFullAndCompact)
         QCoreApplication::processEvents();
         const QString name =
             compact ? QStringLiteral("card-compact-%1.png") : QStringLiteral("card-full-%1.png");
-        EXPECT_TRUE(frame.grab().save(QStringLiteral(SKILLS_PICTURES_DIR "/") + name.arg(look)));
+        const QImage picture = frame.grab().toImage();
+        EXPECT_TRUE(isDrawn(picture, frame.size())) << name.arg(look).toStdString();
+        EXPECT_TRUE(picture.save(QStringLiteral(SKILLS_PICTURES_DIR "/") + name.arg(look)));
         block.release(); // the frame owns it now
     }
     QApplication::setPalette(previous);

@@ -1,5 +1,6 @@
 #include "SkillScreenFixture.h"
 #include "clips/Clock.h"
+#include "common/DrawnPicture.h"
 #include "common/WidgetTexts.h"
 #include "fakes/FakeUrlOpener.h"
 #include "present/InterfaceWords.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QTranslator>
 
 namespace {
@@ -47,8 +49,9 @@ protected:
         // A layout that changes posts its parent's in turn: let them all settle.
         for (int round = 0; round < 4; ++round)
             QCoreApplication::processEvents();
-        EXPECT_TRUE(
-            widget.grab().save(QStringLiteral(SKILLS_PICTURES_DIR "/%1-%2.png").arg(name, look)));
+        const QImage picture = widget.grab().toImage();
+        EXPECT_TRUE(isDrawn(picture, widget.size())) << name.toStdString();
+        EXPECT_TRUE(picture.save(QStringLiteral(SKILLS_PICTURES_DIR "/%1-%2.png").arg(name, look)));
         // What a user of this desktop reads: no other desktop's computer, phone or keys.
         const QStringList foreign = foreignDesktopTexts(widget);
         EXPECT_TRUE(foreign.isEmpty())
@@ -153,7 +156,7 @@ TEST_P(SkillViewsGallery, SkillsWindowWithRowsAndEmpty)
     window.show();
     ASSERT_TRUE(eventually([&] { return window.view()->model().loaded(); }));
     SkillsManagerModel &model = window.view()->model();
-    model.update({model.skills().at(1)});
+    const Task<void> updating = model.update({model.skills().at(1)});
     ASSERT_TRUE(eventually([&] { return !model.working().isEmpty(); }));
     InstalledSkill old;
     for (const InstalledSkill &skill : model.skills())
@@ -163,7 +166,8 @@ TEST_P(SkillViewsGallery, SkillsWindowWithRowsAndEmpty)
     ASSERT_TRUE(eventually([&] { return model.message().has_value(); }));
     save(window, QStringLiteral("window-rows"));
     slow.reset();
-    ASSERT_TRUE(eventually([&] { return model.working().isEmpty(); }));
+    // The run ends, check included, before the library it reports to goes.
+    ASSERT_TRUE(eventually([&] { return updating.future().isFinished(); }));
 }
 
 TEST_P(SkillViewsGallery, ImportSheet)
