@@ -1,13 +1,12 @@
 #include "skills/SkillInstaller.h"
 
 #include "clips/Log.h"
-#include "skills/ArchiveScan.h"
 #include "skills/FileCalls.h"
 #include "skills/LockFileGuard.h"
 #include "skills/PlainTree.h"
 #include "skills/SkillInstallError.h"
 #include "skills/SkillLockFile.h"
-#include "skills/TarRunner.h"
+#include "skills/TarballUnpacker.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -28,7 +27,7 @@ bool isNameCharacter(QChar character, bool first)
 }
 
 // Every piece from the repository root down to the skill must be a real folder: a link
-// among them, even one tar made last, would lead the copy anywhere.
+// among them would lead the copy anywhere.
 QString skillFolder(const QString &root, const QString &path)
 {
     const QStringList pieces = path.split(u'/', Qt::SkipEmptyParts);
@@ -59,7 +58,7 @@ QString skillFolder(const QString &root, const QString &path)
     return folder;
 }
 
-// The one entry tar left in the work folder, which must be a real folder.
+// The one entry the archive left in the work folder, which must be a real folder.
 QString topFolder(const QString &work)
 {
     const QStringList entries =
@@ -140,10 +139,9 @@ void SkillInstaller::validate(const QString &name)
 
 ExtractedArchive SkillInstaller::extract(const QString &archive, const ExtractLimits &limits)
 {
-    ArchiveScan::check(archive, limits);
     ExtractedArchive extracted{.work = newWorkFolder()};
     try {
-        TarRunner::run(archive, extracted.work, limits);
+        TarballUnpacker::unpack(archive, extracted.work, limits);
         extracted.top = topFolder(extracted.work);
     } catch (...) {
         extracted.remove();
