@@ -100,6 +100,15 @@ void ensureHomeTrash()
         FileCalls::fail(QStringLiteral("use the trash"), trash, ENOTDIR);
 }
 
+void removeStaging(const QString &staging)
+{
+    try {
+        PlainTree::remove(staging);
+    } catch (const std::exception &error) {
+        qCWarning(Log::skills, "staging folder not removed: %s", error.what());
+    }
+}
+
 bool sameRepository(const QJsonValue &entry, const SkillSource &source)
 {
     const QJsonObject fields = entry.toObject();
@@ -156,7 +165,8 @@ void SkillInstaller::assertPlainTree(const QString &folder)
 }
 
 InstallReport SkillInstaller::install(const SkillSource &source, const QString &root,
-                                      const QList<AgentTool> &tools, const QDateTime &now) const
+                                      const QList<AgentTool> &tools, const QDateTime &now,
+                                      const ExtractLimits &limits) const
 {
     validate(source.name);
     const QString skill = skillFolder(root, source.path);
@@ -164,7 +174,7 @@ InstallReport SkillInstaller::install(const SkillSource &source, const QString &
 
     const LockFileGuard guard(lockPath());
     FileCalls::makeFolders(canonicalFolder());
-    placeCopy(skill, source);
+    placeCopy(skill, source, limits);
     InstallReport report{.canonicalPath = canonicalFolder() + u'/' + source.name};
     for (const AgentTool &tool : tools)
         link(tool, source.name, report);
@@ -178,7 +188,7 @@ InstallReport SkillInstaller::installTarball(const SkillSource &source, const QS
 {
     const ExtractedArchive extracted = extract(archive, limits);
     try {
-        const InstallReport report = install(source, extracted.top, tools, now);
+        const InstallReport report = install(source, extracted.top, tools, now, limits);
         extracted.remove();
         return report;
     } catch (...) {
@@ -187,18 +197,21 @@ InstallReport SkillInstaller::installTarball(const SkillSource &source, const QS
     }
 }
 
-// The new copy is complete beside the old one before the old one goes.
-void SkillInstaller::placeCopy(const QString &skill, const SkillSource &source) const
+// The new copy is complete beside the old one before the old one goes; a copy cut short
+// goes at once.
+void SkillInstaller::placeCopy(const QString &skill, const SkillSource &source,
+                               const ExtractLimits &limits) const
 {
     const QString final = canonicalFolder() + u'/' + source.name;
     const QString staging =
         canonicalFolder() + QStringLiteral("/.") + source.name + QStringLiteral(".clip-staging");
+    removeStaging(staging);
     try {
-        PlainTree::remove(staging);
-    } catch (const std::exception &error) {
-        qCWarning(Log::skills, "staging leftover not removed: %s", error.what());
+        PlainTree::copy(skill, staging, limits);
+    } catch (...) {
+        removeStaging(staging);
+        throw;
     }
-    PlainTree::copy(skill, staging);
     clearFinal(final, source);
     if (::rename(FileCalls::encoded(staging).constData(), FileCalls::encoded(final).constData()) !=
         0)

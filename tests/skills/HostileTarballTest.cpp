@@ -154,6 +154,15 @@ QByteArray sparseSkill(qint64 realSize)
         QList<Member>{{.path = "top/skills/pdf/big", .content = "x", .sparseSize = realSize}});
 }
 
+QList<Member> hardLinksTo(const QByteArray &target, int count)
+{
+    QList<Member> links;
+    for (int index = 1; index <= count; ++index)
+        links.append(
+            {.path = "top/skills/pdf/link" + QByteArray::number(index), .hardLinkTo = target});
+    return links;
+}
+
 QByteArray deepSkill(int depth)
 {
     QByteArray path = "top/skills/pdf/";
@@ -505,6 +514,19 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                     .limits = {.maxFileBytes = 1 << 20},
                     .expected = refused(ExtractLimits::fileTooLarge("top/skills/pdf/big"))},
+        HostileCase{.name = "hardLinksToOneSparseFile",
+                    .build =
+                        [](Scene &scene) {
+                            const QByteArray stream =
+                                paxStream(skillMembers() +
+                                          QList<Member>{{.path = "top/skills/pdf/big",
+                                                         .content = "x",
+                                                         .sparseSize = 1 << 20}} +
+                                          hardLinksTo("top/skills/pdf/big", 9));
+                            return save(scene.staged("links.tgz"), gzipped(stream));
+                        },
+                    .limits = {.maxBytes = 4 << 20},
+                    .expected = refused(SkillInstallError::unsafeContent("link1"))},
         HostileCase{.name = "foldersFifteenHundredDeep",
                     .build =
                         [](Scene &scene) {
