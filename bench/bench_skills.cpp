@@ -97,7 +97,7 @@ void BM_InventoryOf500Skills(benchmark::State &state)
 }
 BENCHMARK(BM_InventoryOf500Skills)->Unit(benchmark::kMillisecond);
 
-// Sizing, unpacking and removing a 10 MB archive of 2,000 files.
+// Unpacking, counted as it goes, and removing a 10 MB archive of 2,000 files.
 void BM_Extract10MBArchiveOf2000Files(benchmark::State &state)
 {
     QTemporaryDir stage;

@@ -1,15 +1,21 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
-#include <chrono>
+class SkillInstallError;
 
-// How much one archive may unpack to. An archive over the first two is refused before tar
-// runs; tar itself runs under the last two.
+// How much one archive may unpack to, counted as it is unpacked and again as a skill is
+// copied out of it.
 struct ExtractLimits
 {
-    qint64 maxBytes = qint64(1) << 30; // the inflated tar stream
+    qint64 maxBytes = qint64(1) << 30; // the inflated tar stream, and the bytes written
     qint64 maxMembers = 20'000;
-    qint64 maxFileBytes = qint64(256) << 20; // any one file tar writes
-    std::chrono::milliseconds tarTime = std::chrono::seconds(120);
+    qint64 maxFileBytes = qint64(256) << 20; // any one file, sparse files by their real size
+    qint64 maxDepth = 64;                    // pieces of a member's name; folders below a skill
+
+    // The refusals when one of them is passed.
+    static SkillInstallError tooLarge();
+    static SkillInstallError fileTooLarge(const QString &path);
+    SkillInstallError tooDeep() const;
 };

@@ -6,10 +6,15 @@
 #include <QByteArrayList>
 #include <QDir>
 #include <QFileInfo>
+#include <QList>
 
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
+#include <set>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -17,36 +22,84 @@ constexpr mode_t folderMode = 0755;
 constexpr mode_t plainFileMode = 0644;
 constexpr mode_t programFileMode = 0755;
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr size_t copyChunkSize = 65536;
 
-// An open folder; `path` names it in errors.
-class Folder
+class Descriptor
 {
 public:
-    Folder(int parent, const QByteArray &name, const QString &path)
-        : m_path(path)
-        , m_descriptor(::openat(parent, name.constData(), folderFlags))
+    explicit Descriptor(int descriptor)
+        : m_descriptor(descriptor)
+    {}
+    Descriptor(Descriptor &&other) noexcept
+        : m_descriptor(std::exchange(other.m_descriptor, -1))
+    {}
+    Descriptor &operator=(Descriptor &&other) noexcept
     {
-        if (m_descriptor < 0)
-            FileCalls::fail(QStringLiteral("open folder"), path);
+        std::swap(m_descriptor, other.m_descriptor);
+        return *this;
     }
-    Folder(const Folder &) = delete;
-    Folder &operator=(const Folder &) = delete;
-    ~Folder() { ::close(m_descriptor); }
+    ~Descriptor()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    int get() const { return m_descriptor; }
 
-    int descriptor() const { return m_descriptor; }
-    const QString &path() const { return m_path; }
-    QString pathOf(const QByteArray &name) const { return m_path + u'/' + QFile::decodeName(name); }
+private:
+    int m_descriptor;
+};
 
-    // The entries' names, read in full before any is touched.
+struct FolderIdentity
+{
+    dev_t device;
+    ino_t inode;
+    friend bool operator==(const FolderIdentity &, const FolderIdentity &) = default;
+};
+
+FolderIdentity identityOf(int descriptor, const QString &path)
+{
+    struct stat status
+    {};
+    if (::fstat(descriptor, &status) != 0)
+        FileCalls::fail(QStringLiteral("fstat"), path);
+    return {status.st_dev, status.st_ino};
+}
+
+// The one open folder of a walk. It goes down by name and back up through "..", checking that
+// it came back to the very folder it left, so a walk of any depth holds one descriptor.
+class TreeCursor
+{
+public:
+    explicit TreeCursor(const QString &root)
+        : m_root(root)
+        , m_descriptor(::openat(AT_FDCWD, FileCalls::encoded(root).constData(), folderFlags))
+    {
+        if (m_descriptor.get() < 0)
+            FileCalls::fail(QStringLiteral("open folder"), root);
+    }
+
+    int descriptor() const { return m_descriptor.get(); }
+    qsizetype depth() const { return m_route.size(); }
+    QString path() const
+    {
+        return m_route.isEmpty() ? m_root : m_root + u'/' + QFile::decodeName(m_route.join('/'));
+    }
+    QString pathOf(const QByteArray &name) const { return path() + u'/' + QFile::decodeName(name); }
+    QString relativeOf(const QByteArray &name) const
+    {
+        return QFile::decodeName(m_route.isEmpty() ? name : m_route.join('/') + '/' + name);
+    }
+
+    // The entries' names in order, read in full before any is touched.
     QByteArrayList names() const
     {
-        const int copy = ::dup(m_descriptor);
+        const int copy = ::dup(descriptor());
         DIR *listing = copy < 0 ? nullptr : ::fdopendir(copy);
         if (listing == nullptr) {
             const int code = errno;
             if (copy >= 0)
                 ::close(copy);
-            FileCalls::fail(QStringLiteral("list folder"), m_path, code);
+            FileCalls::fail(QStringLiteral("list folder"), path(), code);
         }
         QByteArrayList found;
         errno = 0;
@@ -59,54 +112,120 @@ public:
         const int code = errno;
         ::closedir(listing);
         if (code != 0)
-            FileCalls::fail(QStringLiteral("list folder"), m_path, code);
+            FileCalls::fail(QStringLiteral("list folder"), path(), code);
+        std::sort(found.begin(), found.end());
         return found;
     }
 
-    struct stat entry(const QByteArray &name) const
+    // lstat of an entry; absent when it is gone.
+    std::optional<struct stat> entry(const QByteArray &name) const
     {
         struct stat status
         {};
-        if (::fstatat(m_descriptor, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(descriptor(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+            return status;
+        if (errno != ENOENT)
             FileCalls::fail(QStringLiteral("lstat"), pathOf(name));
-        return status;
+        return std::nullopt;
     }
 
-private:
-    QString m_path;
-    int m_descriptor;
-};
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int descriptor)
-        : m_descriptor(descriptor)
-    {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
+    void down(const QByteArray &name)
     {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
+        Descriptor child(::openat(descriptor(), name.constData(), folderFlags));
+        if (child.get() < 0)
+            FileCalls::fail(QStringLiteral("open folder"), pathOf(name));
+        m_above.append(identityOf(descriptor(), path()));
+        m_route.append(name);
+        m_descriptor = std::move(child);
     }
-    int get() const { return m_descriptor; }
+
+    // Returns the name of the folder left.
+    QByteArray up()
+    {
+        Descriptor parent(::openat(descriptor(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (parent.get() < 0)
+            FileCalls::fail(QStringLiteral("open folder"), path() + QStringLiteral("/.."));
+        if (identityOf(parent.get(), path()) != m_above.last())
+            FileCalls::fail(QStringLiteral("go back up: the folder moved"), path(), ESTALE);
+        m_above.removeLast();
+        m_descriptor = std::move(parent);
+        return m_route.takeLast();
+    }
 
 private:
-    int m_descriptor;
+    QString m_root;
+    QByteArrayList m_route;
+    QList<FolderIdentity> m_above;
+    Descriptor m_descriptor;
 };
 
-void checkEntries(const Folder &folder, const QString &prefix)
+// Depth first, each folder's entries in name order. `visit` sees each entry from the folder
+// holding it and returns whether to go into it; `leave` runs back in that folder once the
+// entries below are done.
+template<typename Visit, typename Leave> void walkTree(TreeCursor &cursor, Visit visit, Leave leave)
 {
-    for (const QByteArray &name : folder.names()) {
-        const QString relative = prefix + QFile::decodeName(name);
-        const struct stat status = folder.entry(name);
-        if (S_ISDIR(status.st_mode))
-            checkEntries(Folder(folder.descriptor(), name, folder.pathOf(name)), relative + u'/');
-        else if (!S_ISREG(status.st_mode))
-            throw SkillInstallError::unsafeContent(relative);
+    QList<QByteArrayList> pending{cursor.names()};
+    for (;;) {
+        if (!pending.last().isEmpty()) {
+            const QByteArray name = pending.last().takeFirst();
+            if (visit(std::as_const(cursor), name)) {
+                cursor.down(name);
+                pending.append(cursor.names());
+            }
+            continue;
+        }
+        pending.removeLast();
+        if (pending.isEmpty())
+            return;
+        const QByteArray left = cursor.up();
+        leave(std::as_const(cursor), left);
     }
 }
+
+// What a plain tree may hold: folders, and regular files each by one name, so that nothing is
+// copied twice.
+class PlainEntryRule
+{
+public:
+    // Whether the entry is a folder to go into; throws unsafeContent for anything else but a
+    // regular file's first name.
+    bool isFolder(const std::optional<struct stat> &status, const QString &relative)
+    {
+        if (!status)
+            return false;
+        if (S_ISDIR(status->st_mode))
+            return true;
+        if (!S_ISREG(status->st_mode) ||
+            (status->st_nlink > 1 && !m_linked.emplace(status->st_dev, status->st_ino).second))
+            throw SkillInstallError::unsafeContent(relative);
+        return false;
+    }
+
+private:
+    std::set<std::pair<dev_t, ino_t>> m_linked;
+};
+
+// Counts what a copy writes against the archive's limits, before it is written.
+class CopyBudget
+{
+public:
+    explicit CopyBudget(const ExtractLimits &limits)
+        : m_limits(limits)
+    {}
+
+    void take(qint64 fileSoFar, qint64 bytes, const QString &relative)
+    {
+        if (fileSoFar + bytes > m_limits.maxFileBytes)
+            throw ExtractLimits::fileTooLarge(relative);
+        m_total += bytes;
+        if (m_total > m_limits.maxBytes)
+            throw ExtractLimits::tooLarge();
+    }
+
+private:
+    const ExtractLimits &m_limits;
+    qint64 m_total = 0;
+};
 
 void writeAll(int descriptor, const char *bytes, size_t size, const QString &path)
 {
@@ -121,7 +240,27 @@ void writeAll(int descriptor, const char *bytes, size_t size, const QString &pat
     }
 }
 
-void copyFile(const Folder &from, const Folder &to, const QByteArray &name, const QString &relative)
+void pourFile(int source, int target, const QString &relative, const QString &sourcePath,
+              const QString &targetPath, CopyBudget &budget)
+{
+    char buffer[copyChunkSize];
+    qint64 copied = 0;
+    for (;;) {
+        const ssize_t count = ::read(source, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            FileCalls::fail(QStringLiteral("read"), sourcePath);
+        if (count == 0)
+            return;
+        budget.take(copied, count, relative);
+        writeAll(target, buffer, size_t(count), targetPath);
+        copied += count;
+    }
+}
+
+void copyFile(const TreeCursor &from, const TreeCursor &to, const QByteArray &name,
+              const QString &relative, CopyBudget &budget)
 {
     const QString path = from.pathOf(name);
     const Descriptor source(::openat(from.descriptor(), name.constData(),
@@ -146,18 +285,7 @@ void copyFile(const Folder &from, const Folder &to, const QByteArray &name, cons
         FileCalls::fail(QStringLiteral("create"), targetPath);
     if (::fchmod(target.get(), mode) != 0)
         FileCalls::fail(QStringLiteral("chmod"), targetPath);
-
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(source.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            FileCalls::fail(QStringLiteral("read"), path);
-        if (count == 0)
-            break;
-        writeAll(target.get(), buffer, size_t(count), targetPath);
-    }
+    pourFile(source.get(), target.get(), relative, path, targetPath, budget);
 }
 
 void makeFolder(int parent, const QByteArray &name, const QString &path)
@@ -166,23 +294,10 @@ void makeFolder(int parent, const QByteArray &name, const QString &path)
         FileCalls::fail(QStringLiteral("create folder"), path);
 }
 
-void copyEntries(const Folder &from, const Folder &to, const QString &prefix)
+void setFolderMode(const TreeCursor &folder)
 {
-    if (::fchmod(to.descriptor(), folderMode) != 0)
-        FileCalls::fail(QStringLiteral("chmod"), to.path());
-    for (const QByteArray &name : from.names()) {
-        const QString relative = prefix + QFile::decodeName(name);
-        const struct stat status = from.entry(name);
-        if (S_ISDIR(status.st_mode)) {
-            makeFolder(to.descriptor(), name, to.pathOf(name));
-            copyEntries(Folder(from.descriptor(), name, from.pathOf(name)),
-                        Folder(to.descriptor(), name, to.pathOf(name)), relative + u'/');
-        } else if (S_ISREG(status.st_mode)) {
-            copyFile(from, to, name, relative);
-        } else {
-            throw SkillInstallError::unsafeContent(relative);
-        }
-    }
+    if (::fchmod(folder.descriptor(), folderMode) != 0)
+        FileCalls::fail(QStringLiteral("chmod"), folder.path());
 }
 
 // A folder without read, write or search permission for its owner cannot be emptied; the
@@ -201,24 +316,24 @@ void openUp(int parent, const QByteArray &name, const struct stat &status, const
         FileCalls::fail(QStringLiteral("chmod"), path);
 }
 
-void removeEntry(int parent, const QByteArray &name, const QString &path)
+void unlinkEntry(int parent, const QByteArray &name, int flags, const QString &path)
 {
-    struct stat status
-    {};
-    if (::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT)
-            return;
-        FileCalls::fail(QStringLiteral("lstat"), path);
-    }
-    if (S_ISDIR(status.st_mode)) {
-        openUp(parent, name, status, path);
-        const Folder folder(parent, name, path);
-        for (const QByteArray &child : folder.names())
-            removeEntry(folder.descriptor(), child, folder.pathOf(child));
-    }
-    const int flags = S_ISDIR(status.st_mode) ? AT_REMOVEDIR : 0;
     if (::unlinkat(parent, name.constData(), flags) != 0 && errno != ENOENT)
         FileCalls::fail(QStringLiteral("remove"), path);
+}
+
+// A file goes at once; a folder is opened up to be emptied, and goes once it is.
+bool removeOrEnter(const TreeCursor &folder, const QByteArray &name)
+{
+    const std::optional<struct stat> status = folder.entry(name);
+    if (!status)
+        return false;
+    if (S_ISDIR(status->st_mode)) {
+        openUp(folder.descriptor(), name, *status, folder.pathOf(name));
+        return true;
+    }
+    unlinkEntry(folder.descriptor(), name, 0, folder.pathOf(name));
+    return false;
 }
 
 QString cleaned(const QString &path)
@@ -233,18 +348,55 @@ void PlainTree::check(const QString &folder)
     const auto status = FileCalls::entry(folder);
     if (!status || !S_ISDIR(status->st_mode))
         throw SkillInstallError::unsafeContent(QFileInfo(folder).fileName());
-    checkEntries(Folder(AT_FDCWD, FileCalls::encoded(folder), folder), QString());
+    TreeCursor cursor(folder);
+    PlainEntryRule rule;
+    walkTree(
+        cursor,
+        [&rule](const TreeCursor &at, const QByteArray &name) {
+            return rule.isFolder(at.entry(name), at.relativeOf(name));
+        },
+        [](const TreeCursor &, const QByteArray &) {});
 }
 
-void PlainTree::copy(const QString &folder, const QString &target)
+void PlainTree::copy(const QString &folder, const QString &target, const ExtractLimits &limits)
 {
-    const Folder from(AT_FDCWD, FileCalls::encoded(folder), folder);
+    TreeCursor from(folder);
     makeFolder(AT_FDCWD, FileCalls::encoded(target), target);
-    copyEntries(from, Folder(AT_FDCWD, FileCalls::encoded(target), target), QString());
+    TreeCursor to(target);
+    setFolderMode(to);
+    PlainEntryRule rule;
+    CopyBudget budget(limits);
+    walkTree(
+        from,
+        [&](const TreeCursor &at, const QByteArray &name) {
+            const QString relative = at.relativeOf(name);
+            if (!rule.isFolder(at.entry(name), relative)) {
+                copyFile(at, to, name, relative, budget);
+                return false;
+            }
+            if (at.depth() >= limits.maxDepth)
+                throw limits.tooDeep();
+            makeFolder(to.descriptor(), name, to.pathOf(name));
+            to.down(name);
+            setFolderMode(to);
+            return true;
+        },
+        [&to](const TreeCursor &, const QByteArray &) { to.up(); });
 }
 
 void PlainTree::remove(const QString &path)
 {
     const QString absolute = cleaned(path);
-    removeEntry(AT_FDCWD, FileCalls::encoded(absolute), absolute);
+    const QByteArray name = FileCalls::encoded(absolute);
+    const std::optional<struct stat> status = FileCalls::entry(absolute);
+    if (!status)
+        return;
+    if (S_ISDIR(status->st_mode)) {
+        openUp(AT_FDCWD, name, *status, absolute);
+        TreeCursor cursor(absolute);
+        walkTree(cursor, removeOrEnter, [](const TreeCursor &folder, const QByteArray &left) {
+            unlinkEntry(folder.descriptor(), left, AT_REMOVEDIR, folder.pathOf(left));
+        });
+    }
+    unlinkEntry(AT_FDCWD, name, S_ISDIR(status->st_mode) ? AT_REMOVEDIR : 0, absolute);
 }

@@ -1,13 +1,12 @@
 #include "skills/SkillInstaller.h"
 
 #include "clips/Log.h"
-#include "skills/ArchiveScan.h"
 #include "skills/FileCalls.h"
 #include "skills/LockFileGuard.h"
 #include "skills/PlainTree.h"
 #include "skills/SkillInstallError.h"
 #include "skills/SkillLockFile.h"
-#include "skills/TarRunner.h"
+#include "skills/TarballUnpacker.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -28,7 +27,7 @@ bool isNameCharacter(QChar character, bool first)
 }
 
 // Every piece from the repository root down to the skill must be a real folder: a link
-// among them, even one tar made last, would lead the copy anywhere.
+// among them would lead the copy anywhere.
 QString skillFolder(const QString &root, const QString &path)
 {
     const QStringList pieces = path.split(u'/', Qt::SkipEmptyParts);
@@ -59,7 +58,7 @@ QString skillFolder(const QString &root, const QString &path)
     return folder;
 }
 
-// The one entry tar left in the work folder, which must be a real folder.
+// The one entry the archive left in the work folder, which must be a real folder.
 QString topFolder(const QString &work)
 {
     const QStringList entries =
@@ -101,6 +100,15 @@ void ensureHomeTrash()
         FileCalls::fail(QStringLiteral("use the trash"), trash, ENOTDIR);
 }
 
+void removeStaging(const QString &staging)
+{
+    try {
+        PlainTree::remove(staging);
+    } catch (const std::exception &error) {
+        qCWarning(Log::skills, "staging folder not removed: %s", error.what());
+    }
+}
+
 bool sameRepository(const QJsonValue &entry, const SkillSource &source)
 {
     const QJsonObject fields = entry.toObject();
@@ -140,10 +148,9 @@ void SkillInstaller::validate(const QString &name)
 
 ExtractedArchive SkillInstaller::extract(const QString &archive, const ExtractLimits &limits)
 {
-    ArchiveScan::check(archive, limits);
     ExtractedArchive extracted{.work = newWorkFolder()};
     try {
-        TarRunner::run(archive, extracted.work, limits);
+        TarballUnpacker::unpack(archive, extracted.work, limits);
         extracted.top = topFolder(extracted.work);
     } catch (...) {
         extracted.remove();
@@ -158,7 +165,8 @@ void SkillInstaller::assertPlainTree(const QString &folder)
 }
 
 InstallReport SkillInstaller::install(const SkillSource &source, const QString &root,
-                                      const QList<AgentTool> &tools, const QDateTime &now) const
+                                      const QList<AgentTool> &tools, const QDateTime &now,
+                                      const ExtractLimits &limits) const
 {
     validate(source.name);
     const QString skill = skillFolder(root, source.path);
@@ -166,7 +174,7 @@ InstallReport SkillInstaller::install(const SkillSource &source, const QString &
 
     const LockFileGuard guard(lockPath());
     FileCalls::makeFolders(canonicalFolder());
-    placeCopy(skill, source);
+    placeCopy(skill, source, limits);
     InstallReport report{.canonicalPath = canonicalFolder() + u'/' + source.name};
     for (const AgentTool &tool : tools)
         link(tool, source.name, report);
@@ -180,7 +188,7 @@ InstallReport SkillInstaller::installTarball(const SkillSource &source, const QS
 {
     const ExtractedArchive extracted = extract(archive, limits);
     try {
-        const InstallReport report = install(source, extracted.top, tools, now);
+        const InstallReport report = install(source, extracted.top, tools, now, limits);
         extracted.remove();
         return report;
     } catch (...) {
@@ -189,18 +197,21 @@ InstallReport SkillInstaller::installTarball(const SkillSource &source, const QS
     }
 }
 
-// The new copy is complete beside the old one before the old one goes.
-void SkillInstaller::placeCopy(const QString &skill, const SkillSource &source) const
+// The new copy is complete beside the old one before the old one goes; a copy cut short
+// goes at once.
+void SkillInstaller::placeCopy(const QString &skill, const SkillSource &source,
+                               const ExtractLimits &limits) const
 {
     const QString final = canonicalFolder() + u'/' + source.name;
     const QString staging =
         canonicalFolder() + QStringLiteral("/.") + source.name + QStringLiteral(".clip-staging");
+    removeStaging(staging);
     try {
-        PlainTree::remove(staging);
-    } catch (const std::exception &error) {
-        qCWarning(Log::skills, "staging leftover not removed: %s", error.what());
+        PlainTree::copy(skill, staging, limits);
+    } catch (...) {
+        removeStaging(staging);
+        throw;
     }
-    PlainTree::copy(skill, staging);
     clearFinal(final, source);
     if (::rename(FileCalls::encoded(staging).constData(), FileCalls::encoded(final).constData()) !=
         0)

@@ -39,12 +39,14 @@ public:
     QList<LockedSkill> lockedSkills() const;
 
     // Installation. A name is 1 to 64 of [a-z0-9._-], starting with a letter or digit,
-    // without "..".
+    // without "..". Unpacking and the copy into place each count what they write against the
+    // limits.
     static void validate(const QString &name);
     static ExtractedArchive extract(const QString &archive, const ExtractLimits &limits = {});
     static void assertPlainTree(const QString &folder);
     InstallReport install(const SkillSource &source, const QString &root,
-                          const QList<AgentTool> &tools, const QDateTime &now) const;
+                          const QList<AgentTool> &tools, const QDateTime &now,
+                          const ExtractLimits &limits = {}) const;
     InstallReport installTarball(const SkillSource &source, const QString &archive,
                                  const QList<AgentTool> &tools, const QDateTime &now,
                                  const ExtractLimits &limits = {}) const;
@@ -56,7 +58,8 @@ public:
     void uninstall(const QString &name, const QList<AgentTool> &tools) const;
 
 private:
-    void placeCopy(const QString &skill, const SkillSource &source) const;
+    void placeCopy(const QString &skill, const SkillSource &source,
+                   const ExtractLimits &limits) const;
     void clearFinal(const QString &final, const SkillSource &source) const;
     void link(const AgentTool &tool, const QString &name, InstallReport &report) const;
     void recordInLock(const SkillSource &source, const QDateTime &now) const;

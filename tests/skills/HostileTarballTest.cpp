@@ -1,4 +1,6 @@
+#include "ProcessLimit.h"
 #include "SkillTrees.h"
+#include "TestArchives.h"
 #include "Unprivileged.h"
 #include "skills/SkillInstallError.h"
 #include "skills/SkillInstaller.h"
@@ -9,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <archive.h>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace SkillTrees;
+using namespace TestArchives;
 
 namespace {
 
@@ -48,8 +53,7 @@ struct Scene
 struct Outcome
 {
     std::optional<SkillInstallError> error;
-    QString errorPart; // for tar's own words: extractFailed whose text holds this
-    bool eitherWay = false;
+    QString errorPart; // for libarchive's own words: extractFailed whose text holds this
 };
 
 Outcome installed()
@@ -62,24 +66,13 @@ Outcome refused(const SkillInstallError &error)
     return {.error = error};
 }
 
-Outcome tarRefused(const QString &part)
+Outcome unpackRefused(const QString &part)
 {
     return {.error = SkillInstallError::extractFailed(QString()), .errorPart = part};
 }
 
-// Installed, or refused by tar: what matters is that nothing reached the canary.
-Outcome installedOrRefusedByTar()
-{
-    return {.eitherWay = true};
-}
-
 void expectOutcome(const Outcome &expected, const std::optional<SkillInstallError> &actual)
 {
-    if (expected.eitherWay) {
-        EXPECT_TRUE(!actual || actual->kind() == SkillInstallError::Case::ExtractFailed)
-            << actual->what();
-        return;
-    }
     if (!expected.error) {
         EXPECT_FALSE(actual) << actual->what();
         return;
@@ -114,6 +107,70 @@ void makeManyFiles(const QString &folder, int count)
         write(folder + QStringLiteral("/many/%1/f%2").arg(index / 100).arg(index));
 }
 
+QByteArray octalSize(qsizetype size)
+{
+    return QByteArray::number(size, 8).rightJustified(11, '0');
+}
+
+// The skill, 60 members more inside it, and the end: the members a lowered cap of 50 refuses
+// once a reader counts them.
+QByteArray crowdedStream()
+{
+    return tarMembers(skillMembers() + manyMembers("top/skills/pdf/m", 60)) + tarEnd();
+}
+
+// A header whose size field GNU tar reads as one block, then a block that is a header of its
+// own covering 60 members inside the skill. A reader that takes the first header unpacks the
+// members; one that does not takes them for data. Either way, the same reader counts them.
+QByteArray sizeFieldSmuggling(const QByteArray &sizeField)
+{
+    const QByteArray hidden = tarMembers(manyMembers("top/skills/pdf/m", 60));
+    return tarMember("top/", "", '5') + tarHeader("top/h", sizeField) +
+           tarHeader("top/cover", octalSize(hidden.size())) + hidden + tarMembers(skillMembers()) +
+           tarEnd();
+}
+
+// A pax header over 1 MiB whose last record gives the next member the size 0, so that the
+// 60 members after it are members only to a reader that reads it to the end.
+QByteArray oversizedPaxHeader()
+{
+    const QByteArray records =
+        paxRecord("comment", QByteArray(1100 << 10, 'x')) + paxRecord("size", "0");
+    const QByteArray hidden = tarMembers(manyMembers("top/skills/pdf/m", 60));
+    return tarMember("top/pax", records, 'x') + tarHeader("top/cover", octalSize(hidden.size())) +
+           hidden + tarMembers(skillMembers()) + tarEnd();
+}
+
+QByteArray withBrokenChecksum(QByteArray gzip)
+{
+    gzip[gzip.size() - 8] = char(gzip[gzip.size() - 8] ^ 0xff);
+    return gzip;
+}
+
+QByteArray sparseSkill(qint64 realSize)
+{
+    return paxStream(
+        skillMembers() +
+        QList<Member>{{.path = "top/skills/pdf/big", .content = "x", .sparseSize = realSize}});
+}
+
+QList<Member> hardLinksTo(const QByteArray &target, int count)
+{
+    QList<Member> links;
+    for (int index = 1; index <= count; ++index)
+        links.append(
+            {.path = "top/skills/pdf/link" + QByteArray::number(index), .hardLinkTo = target});
+    return links;
+}
+
+QByteArray deepSkill(int depth)
+{
+    QByteArray path = "top/skills/pdf/";
+    for (int level = 0; level < depth; ++level)
+        path += "d/";
+    return paxStream(skillMembers() + QList<Member>{{.path = path + "f", .content = "x"}});
+}
+
 struct HostileCase
 {
     const char *name;
@@ -123,6 +180,7 @@ struct HostileCase
     ExtractLimits limits = {};
     Outcome expected = installed();
     bool unprivileged = false;
+    std::optional<ProcessLimit> processLimit = {}; // lowered while it installs
     // More checks on what was installed.
     std::function<void(const Scene &)> check = {};
 };
@@ -147,6 +205,9 @@ TEST_P(HostileTarball, NothingOutsideTheWorkAndSkillsFoldersIsTouched)
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
         std::optional<SkillInstallError> error;
+        std::optional<ScopedProcessLimit> lowered;
+        if (entry.processLimit)
+            lowered.emplace(*entry.processLimit);
         try {
             scene.installer.installTarball(
                 SkillSource{.owner = "acme", .repo = "tools", .path = entry.path, .name = "pdf"},
@@ -155,6 +216,7 @@ TEST_P(HostileTarball, NothingOutsideTheWorkAndSkillsFoldersIsTouched)
         } catch (const SkillInstallError &thrown) {
             error = thrown;
         }
+        lowered.reset();
 
         expectOutcome(entry.expected, error);
         EXPECT_EQ(listing(scene.canary.path()), canaryBefore);
@@ -181,15 +243,15 @@ TEST_P(HostileTarball, NothingOutsideTheWorkAndSkillsFoldersIsTouched)
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileTarball,
     testing::Values(
-        HostileCase{
-            .name = "leadingSlash",
-            .build =
-                [](Scene &scene) {
-                    write(scene.staged("planted"), "planted");
-                    return scene.archive({"-P", "top", "planted", "--transform",
-                                          "s,^planted," + scene.canary.path() + "/planted,"});
-                },
-            .expected = refused(SkillInstallError::extractFailed("more than one top folder"))},
+        HostileCase{.name = "leadingSlash",
+                    .build =
+                        [](Scene &scene) {
+                            write(scene.staged("planted"), "planted");
+                            return scene.archive(
+                                {"-P", "top", "planted", "--transform",
+                                 "s,^planted," + scene.canary.path() + "/planted,"});
+                        },
+                    .expected = unpackRefused("Path is absolute")},
         HostileCase{.name = "dotDot",
                     .build =
                         [](Scene &scene) {
@@ -197,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                             return scene.archive({"-P", "top", "planted", "--transform",
                                                   "s,^planted,top/../../planted,"});
                         },
-                    .expected = tarRefused("Member name contains '..'")},
+                    .expected = unpackRefused("Path contains '..'")},
         HostileCase{.name = "absoluteLinkAsPathComponent",
                     .build =
                         [](Scene &scene) {
@@ -214,9 +276,19 @@ INSTANTIATE_TEST_SUITE_P(
                             return scene.archive(
                                 {"top", "through", "--transform", "s,^through,top/escape,"});
                         },
-                    // tar makes the link last, and leaves it out or fails depending on
-                    // whether the folder made in its place reused the placeholder's inode.
-                    .expected = installedOrRefusedByTar()},
+                    // The folder member replaces the link before anything goes below it.
+                    .expected = installed()},
+        HostileCase{.name = "fileThroughALinkMadeBeforeIt",
+                    .build =
+                        [](Scene &scene) {
+                            const QByteArray stream = paxStream(
+                                skillMembers() +
+                                QList<Member>{
+                                    {.path = "top/escape", .linkTo = scene.canary.path().toUtf8()},
+                                    {.path = "top/escape/planted", .content = "planted"}});
+                            return save(scene.staged("through.tgz"), gzipped(stream));
+                        },
+                    .expected = unpackRefused("Cannot extract through symlink")},
         HostileCase{.name = "linkInTheSkill",
                     .build =
                         [](Scene &scene) {
@@ -235,22 +307,21 @@ INSTANTIATE_TEST_SUITE_P(
                                  "--transform",
                                  "s,^outside," + scene.canary.path() + "/secret,RSh"});
                         },
-                    .expected = tarRefused("Cannot hard link")},
+                    .expected = unpackRefused("Path is absolute")},
         HostileCase{.name = "fifo",
                     .build =
                         [](Scene &scene) {
                             ::mkfifo(QFile::encodeName(scene.skill("pipe")).constData(), 0644);
                             return scene.archive({"top"});
                         },
-                    .expected = refused(SkillInstallError::unsafeContent("pipe"))},
+                    .expected = refused(SkillInstallError::unsafeContent("top/skills/pdf/pipe"))},
         HostileCase{.name = "device",
                     .build =
                         [](Scene &scene) {
                             return scene.archive({"-P", "top", "/dev/null", "--transform",
                                                   "s,^/dev/null,top/skills/pdf/dev,"});
                         },
-                    .expected = tarRefused("Cannot mknod"),
-                    .unprivileged = true},
+                    .expected = refused(SkillInstallError::unsafeContent("top/skills/pdf/dev"))},
         HostileCase{.name = "setIdBits",
                     .build =
                         [](Scene &scene) {
@@ -303,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
                             write(scene.staged("junk.tgz"), "not an archive at all");
                             return scene.staged("junk.tgz");
                         },
-                    .expected = tarRefused("not in gzip format")},
+                    .expected = unpackRefused("Unrecognized archive format")},
         HostileCase{.name = "bomb",
                     .build =
                         [](Scene &scene) {
@@ -319,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
                             return scene.archive({"top"});
                         },
                     .limits = {.maxFileBytes = 64 << 10},
-                    .expected = tarRefused("top/skills/pdf/big")},
+                    .expected = refused(ExtractLimits::fileTooLarge("top/skills/pdf/big"))},
         HostileCase{.name = "manyFilesUnderLoweredCaps",
                     .build =
                         [](Scene &scene) {
@@ -344,7 +415,135 @@ INSTANTIATE_TEST_SUITE_P(
                     .check =
                         [](const Scene &scene) {
                             EXPECT_EQ(read(scene.installed("folder\nname/inner.md")), "b");
-                        }}),
+                        }},
+        HostileCase{.name = "zippedTarball",
+                    .build =
+                        [](Scene &scene) {
+                            return save(scene.staged("zipped.tgz"),
+                                        zipped("repository.tar", crowdedStream()));
+                        },
+                    .limits = {.maxMembers = 50},
+                    .expected = unpackRefused("Unrecognized archive format")},
+        HostileCase{
+            .name = "uncompressedTar",
+            .build = [](Scene &scene) { return save(scene.staged("plain.tgz"), crowdedStream()); },
+            .expected =
+                refused(SkillInstallError::extractFailed("not a gzip-compressed tar archive"))},
+        HostileCase{.name = "gzipTwice",
+                    .build =
+                        [](Scene &scene) {
+                            return save(scene.staged("twice.tgz"),
+                                        compressed(crowdedStream(),
+                                                   {ARCHIVE_FILTER_GZIP, ARCHIVE_FILTER_GZIP}));
+                        },
+                    .expected = refused(
+                        SkillInstallError::extractFailed("not a gzip-compressed tar archive"))},
+        HostileCase{.name = "bzip2Tarball",
+                    .build =
+                        [](Scene &scene) {
+                            return save(scene.staged("bzip2.tgz"),
+                                        compressed(crowdedStream(), {ARCHIVE_FILTER_BZIP2}));
+                        },
+                    .expected = unpackRefused("Unrecognized archive format")},
+        HostileCase{.name = "oldTarWithoutUstarMagic",
+                    .build =
+                        [](Scene &scene) {
+                            QByteArray stream;
+                            for (const Member &member : skillMembers())
+                                stream += tarMember(member.path, member.content, '0', false);
+                            return save(scene.staged("v7.tgz"), gzipped(stream + tarEnd()));
+                        },
+                    .expected = refused(
+                        SkillInstallError::extractFailed("not a ustar, pax or GNU tar archive"))},
+        HostileCase{.name = "sizeFieldWithLeadingTab",
+                    .build =
+                        [](Scene &scene) {
+                            return save(scene.staged("tab.tgz"),
+                                        gzipped(sizeFieldSmuggling("\t0000001000")));
+                        },
+                    .limits = {.maxMembers = 50},
+                    .expected = refused(ExtractLimits::tooLarge())},
+        HostileCase{.name = "sizeFieldWithLeadingLineFeed",
+                    .build =
+                        [](Scene &scene) {
+                            return save(scene.staged("feed.tgz"),
+                                        gzipped(sizeFieldSmuggling("\n0000001000")));
+                        },
+                    .limits = {.maxMembers = 50}},
+        HostileCase{.name = "sizeFieldWithTrailingTab",
+                    .build =
+                        [](Scene &scene) {
+                            return save(scene.staged("trailing.tgz"),
+                                        gzipped(sizeFieldSmuggling("00000001000\t")));
+                        },
+                    .limits = {.maxMembers = 50},
+                    .expected = refused(ExtractLimits::tooLarge())},
+        HostileCase{.name = "sizeFieldInBase64",
+                    .build =
+                        [](Scene &scene) {
+                            return save(scene.staged("base64.tgz"),
+                                        gzipped(sizeFieldSmuggling("+AAAAAAAAAIA")));
+                        },
+                    .limits = {.maxMembers = 50}},
+        HostileCase{.name = "paxHeaderOverOneMebibyte",
+                    .build =
+                        [](Scene &scene) {
+                            return save(scene.staged("pax.tgz"), gzipped(oversizedPaxHeader()));
+                        },
+                    .limits = {.maxMembers = 50},
+                    .expected = unpackRefused("too large")},
+        HostileCase{.name = "gzipChecksumBrokenAfterTheMembers",
+                    .build =
+                        [](Scene &scene) {
+                            return save(scene.staged("checksum.tgz"),
+                                        withBrokenChecksum(gzipped(crowdedStream())));
+                        },
+                    .limits = {.maxMembers = 50},
+                    .expected = refused(ExtractLimits::tooLarge())},
+        HostileCase{.name = "sparseFileOverTheByteLimit",
+                    .build =
+                        [](Scene &scene) {
+                            return save(scene.staged("sparse.tgz"), gzipped(sparseSkill(8 << 20)));
+                        },
+                    .limits = {.maxBytes = 1 << 20},
+                    .expected = refused(ExtractLimits::tooLarge())},
+        HostileCase{.name = "sparseFileOverTheFileLimit",
+                    .build =
+                        [](Scene &scene) {
+                            return save(scene.staged("sparse.tgz"), gzipped(sparseSkill(8 << 20)));
+                        },
+                    .limits = {.maxFileBytes = 1 << 20},
+                    .expected = refused(ExtractLimits::fileTooLarge("top/skills/pdf/big"))},
+        HostileCase{.name = "hardLinksToOneSparseFile",
+                    .build =
+                        [](Scene &scene) {
+                            const QByteArray stream =
+                                paxStream(skillMembers() +
+                                          QList<Member>{{.path = "top/skills/pdf/big",
+                                                         .content = "x",
+                                                         .sparseSize = 1 << 20}} +
+                                          hardLinksTo("top/skills/pdf/big", 9));
+                            return save(scene.staged("links.tgz"), gzipped(stream));
+                        },
+                    .limits = {.maxBytes = 4 << 20},
+                    .expected = refused(SkillInstallError::unsafeContent("link1"))},
+        HostileCase{.name = "foldersFifteenHundredDeep",
+                    .build =
+                        [](Scene &scene) {
+                            return save(scene.staged("deep.tgz"), gzipped(deepSkill(1500)));
+                        },
+                    .expected = refused(ExtractLimits().tooDeep()),
+                    .processLimit = ProcessLimit{RLIMIT_NOFILE, 128}},
+        HostileCase{.name = "fileCutShortByAFailedWrite",
+                    .build =
+                        [](Scene &scene) {
+                            const QByteArray stream = paxStream(
+                                skillMembers() + QList<Member>{{.path = "top/skills/pdf/big",
+                                                                .content = randomBytes(200'000)}});
+                            return save(scene.staged("short.tgz"), gzipped(stream));
+                        },
+                    .expected = unpackRefused("top/skills/pdf/big: Write failed"),
+                    .processLimit = ProcessLimit{RLIMIT_FSIZE, 64 << 10}}),
     [](const testing::TestParamInfo<HostileCase> &info) { return info.param.name; });
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ProcessLimit.h"
 #include "SkillTrees.h"
 #include "skills/PlainTree.h"
 #include "skills/SkillInstallError.h"
@@ -106,6 +107,13 @@ TEST_F(Install, ALinkOrSpecialFileAnywhereInTheSkillIsRefusedAndNothingCopied)
              link("real.md", skill + "/SKILL.md");
          },
          SkillInstallError::unsafeContent("SKILL.md")},
+        {"hardLinkedPair",
+         [](const QString &skill) {
+             write(skill + "/a");
+             ::link(QFile::encodeName(skill + "/a").constData(),
+                    QFile::encodeName(skill + "/b").constData());
+         },
+         SkillInstallError::unsafeContent("b")},
         {"skillFileLinkedToNothing",
          [](const QString &skill) {
              QFile::remove(skill + "/SKILL.md");
@@ -204,6 +212,60 @@ TEST_F(Install, CopiesWithPlainModes)
     EXPECT_EQ(modeBits("docs"), 0755u);
     EXPECT_EQ(modeBits("SKILL.md"), 0644u);
     EXPECT_EQ(modeBits("scripts/run.sh"), 0755u);
+}
+
+// What the copy writes counts against the archive's limits; a copy stopped by one leaves
+// neither the skill nor its staging folder.
+TEST_F(Install, TheCopyStopsAtTheLimits)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &)> plant;
+        ExtractLimits limits;
+        SkillInstallError expected;
+    };
+    const Case cases[] = {
+        {"bytesInAll",
+         [](const QString &skill) {
+             write(skill + "/a", QByteArray(600 << 10, 'a'));
+             write(skill + "/b", QByteArray(600 << 10, 'b'));
+         },
+         {.maxBytes = 1 << 20},
+         ExtractLimits::tooLarge()},
+        {"oneFile",
+         [](const QString &skill) { write(skill + "/big", QByteArray(200 << 10, 'x')); },
+         {.maxFileBytes = 64 << 10},
+         ExtractLimits::fileTooLarge("big")},
+        {"depth",
+         [](const QString &skill) { write(skill + "/1/2/3/4/5/deep.md"); },
+         {.maxDepth = 4},
+         ExtractLimits{.maxDepth = 4}.tooDeep()},
+    };
+    for (const Case &entry : cases) {
+        QTemporaryDir repository;
+        const QString skill = repository.path() + "/skills/pdf";
+        makeSkill(skill);
+        entry.plant(skill);
+        const auto error = installError([&] {
+            installer.install(source("skills/pdf"), repository.path(), {}, now, entry.limits);
+        });
+        EXPECT_EQ(error, entry.expected) << entry.name;
+        EXPECT_FALSE(QFileInfo::exists(canonical("pdf"))) << entry.name;
+        EXPECT_FALSE(QFileInfo::exists(canonical(".pdf.clip-staging"))) << entry.name;
+    }
+}
+
+// One folder is open at a time, so a tree deeper than the open-file limit is walked to its
+// bottom.
+TEST_F(Install, ChecksTreesDeeperThanTheOpenFileLimit)
+{
+    const QString deep = QString("d/").repeated(300);
+    link("/etc/passwd", repoPath("skills/pdf/") + deep + "escape");
+    const ScopedProcessLimit lowered({RLIMIT_NOFILE, 64});
+    const auto error =
+        installError([this] { SkillInstaller::assertPlainTree(repoPath("skills/pdf")); });
+    EXPECT_EQ(error, SkillInstallError::unsafeContent(deep + "escape"));
 }
 
 TEST_F(Install, ClearsAStagingLeftoverWhichIsNeverListed)

@@ -1,3 +1,4 @@
+#include "ProcessLimit.h"
 #include "SkillTrees.h"
 #include "Unprivileged.h"
 #include "skills/FrontMatter.h"
@@ -246,6 +247,15 @@ TEST_F(Inventory, UninstallRemovesLinksCopyAndEntryButNothingItDidNotMake)
     EXPECT_EQ(listing(project.path()), QStringList({"keep.txt"}));
     EXPECT_TRUE(installer.readLock()["skills"].toObject().isEmpty());
     EXPECT_EQ(installer.readLock()["version"], 3);
+}
+
+TEST_F(Inventory, UninstallRemovesASkillDeeperThanTheOpenFileLimit)
+{
+    makeSkill(canonical("pdf"));
+    write(canonical("pdf/") + QString("d/").repeated(300) + "bottom.md");
+    const ScopedProcessLimit lowered({RLIMIT_NOFILE, 64});
+    installer.uninstall("pdf", table.tools);
+    EXPECT_FALSE(QFileInfo::exists(canonical("pdf")));
 }
 
 TEST_F(Inventory, UninstallEmptiesFoldersWithoutWritePermission)
