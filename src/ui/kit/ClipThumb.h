@@ -13,6 +13,8 @@ class KitImages;
 // show the next rule's tile and replace it when they arrive.
 class ClipThumb : public QWidget
 {
+    Q_OBJECT
+
 public:
     ClipThumb(KitImages &images, qreal side, QWidget *parent = nullptr);
 

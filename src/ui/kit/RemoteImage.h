@@ -13,6 +13,8 @@ class RemoteImageCache;
 // when it fails. Loading starts when the widget is shown and stops when it is hidden.
 class RemoteImage : public QWidget
 {
+    Q_OBJECT
+
 public:
     using Placeholder = std::function<void(QPainter &painter, const QRectF &area)>;
 
