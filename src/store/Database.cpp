@@ -190,7 +190,7 @@ void Database::migrate(const QList<Migration> &migrations)
     }
 }
 
-void Database::commit(std::unique_lock<std::mutex> &lock)
+void Database::commit(std::unique_lock<TurnLock> &lock)
 {
     m_connection->execute(QStringLiteral("COMMIT"));
     const QSet<QString> changed = std::exchange(m_changedTables, {});
