@@ -53,6 +53,11 @@ int Connection::changes() const
     return sqlite3_changes(m_db);
 }
 
+qint64 Connection::totalChanges() const
+{
+    return sqlite3_total_changes64(m_db);
+}
+
 Statement &Connection::prepared(const QString &sql)
 {
     std::unique_ptr<Statement> &slot = m_statements[sql];

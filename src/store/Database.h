@@ -65,6 +65,8 @@ public:
 
     // Rows changed by the last statement.
     int changes() const;
+    // Rows changed since the connection opened, by statements and what they set off.
+    qint64 totalChanges() const;
 
 private:
     Statement &prepared(const QString &sql);
