@@ -2,20 +2,26 @@
 #include "clips/SecureRandom.h"
 #include "store/Calendar.h"
 #include "store/ClipTable.h"
+#include "store/IndexUpkeep.h"
 #include "store/LibraryFilter.h"
 #include "store/LibraryMigrations.h"
 #include "store/LibraryStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <random>
 #include <thread>
+#include <time.h>
+#include <vector>
 
 namespace {
 
@@ -264,6 +270,112 @@ void BM_ListWhileFacetsRead(benchmark::State &state)
     }
 }
 
+// A copy of the lived-in library, so that what a benchmark deletes leaves the others' alone.
+std::unique_ptr<LibraryStore> copyOfLivedIn(int clipCount, const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(QStringLiteral("library.sqlite"));
+    QFile::copy(livedInLibraryOf(clipCount), path);
+    return LibraryStore::openFile(path, {});
+}
+
+// Deletes the newest clips one at a time, as a user does: their words stay in the index until
+// it is merged.
+void deleteNewest(LibraryStore &store, int count)
+{
+    LibraryFilter newest = listOf(LibraryFilter::Scope::timeline());
+    newest.limit = count;
+    for (const Clip &clip : store.fetch(newest))
+        store.deleteClip(clip.id);
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// This thread's processor time, which a loaded machine's waits for the disk leave out.
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
+
+// The merge that drops the words of a hundred deleted clips, its steps one after another.
+// The longest step is the longest a caller on another thread waits for the store meanwhile;
+// its processor time is the part that does not depend on the disk.
+void BM_IndexMergeAfterDeletions(benchmark::State &state)
+{
+    const QTemporaryDir folder;
+    const auto store = copyOfLivedIn(int(state.range(0)), folder);
+    double longestStep = 0;
+    double longestStepCpu = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        deleteNewest(*store, 100);
+        state.ResumeTiming();
+        for (bool first = true;; first = false) {
+            const auto start = std::chrono::steady_clock::now();
+            const double startCpu = threadCpuMilliseconds();
+            const bool more = store->mergeIndexStep(first);
+            longestStep = std::max(longestStep, millisecondsSince(start));
+            longestStepCpu = std::max(longestStepCpu, threadCpuMilliseconds() - startCpu);
+            ++steps;
+            if (!more)
+                break;
+        }
+    }
+    state.counters["steps"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
+    state.counters["longest_step_ms"] = longestStep;
+    state.counters["longest_step_cpu_ms"] = longestStepCpu;
+}
+
+// Asks for no wait at all, so that the upkeep merges as soon as clips are deleted.
+class NoDelayClock final : public Clock
+{
+public:
+    QDateTime now() const override { return SystemClock::shared().now(); }
+    std::chrono::steady_clock::time_point monotonic() const override
+    {
+        return SystemClock::shared().monotonic();
+    }
+    std::unique_ptr<Wait> after(std::chrono::milliseconds, std::function<void()> action) override
+    {
+        return SystemClock::shared().after(std::chrono::milliseconds(0), std::move(action));
+    }
+};
+
+// A timeline list read by this thread, as the main thread reads, while the index upkeep
+// merges on its own thread after each hundred deletions: the time until the rows are in hand.
+void BM_ListDuringIndexUpkeep(benchmark::State &state)
+{
+    const QTemporaryDir folder;
+    const auto store = copyOfLivedIn(int(state.range(0)), folder);
+    IndexUpkeep upkeep(*store, std::make_shared<NoDelayClock>());
+    std::atomic<int> merges = 0;
+    QObject::connect(
+        &upkeep, &IndexUpkeep::merged, &upkeep, [&merges] { ++merges; }, Qt::DirectConnection);
+    const LibraryFilter timeline = listOf(LibraryFilter::Scope::timeline());
+    int asked = 0;
+    std::vector<double> samples;
+    for (auto _ : state) {
+        if (merges >= asked) {
+            deleteNewest(*store, 100);
+            asked = merges + 1;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(store->fetch(timeline));
+        samples.push_back(millisecondsSince(start));
+        state.SetIterationTime(samples.back() / 1000);
+    }
+    std::sort(samples.begin(), samples.end());
+    state.counters["merges"] = merges.load();
+    state.counters["p95_ms"] = samples[samples.size() * 95 / 100];
+    state.counters["longest_ms"] = samples.back();
+}
+
 void BM_IngestOneTransactionEach(benchmark::State &state)
 {
     QTemporaryDir folder;
@@ -339,4 +451,23 @@ BENCHMARK(BM_ListWhileFacetsRead)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCHMARK(BM_IndexMergeAfterDeletions)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListDuringIndexUpkeep)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The index upkeep observes the store from a thread of its own, which needs an application.
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

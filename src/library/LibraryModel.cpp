@@ -46,6 +46,7 @@ LibraryModel::LibraryModel(LibraryStore &store, const std::optional<QUrl> &apiBa
                     [this] { m_edits.nudge(); })
     , m_meaningSearch([this] { return api(); }, m_environment.clock,
                       [this]() -> const QList<Clip> & { return clips(); })
+    , m_indexUpkeep(store, m_environment.clock)
     , m_copySink([this](const CopyEvent &event) { return m_edits.storeCopy(event); })
 {
     forwardSignals();

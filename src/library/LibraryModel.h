@@ -16,6 +16,7 @@
 #include "library/ServerOperations.h"
 #include "library/SyncState.h"
 #include "store/Calendar.h"
+#include "store/IndexUpkeep.h"
 #include "store/LibraryFilter.h"
 #include "store/TodaySummary.h"
 #include "sync/Task.h"
@@ -38,8 +39,8 @@ class TextRecognizer;
 // screen can take one at a time: the observed lists and counts, the edits, the image text,
 // the sync state, the account operations, the filing rules, the install requests and the
 // search by meaning. Lists come from the store; edits go to the store and wake sync; copies
-// are stored off the main thread. Main thread only. A setter notifies only when the value
-// changes.
+// are stored and the full-text index is kept off the main thread. Main thread only. A setter
+// notifies only when the value changes.
 class LibraryModel : public QObject
 {
     Q_OBJECT
@@ -50,7 +51,8 @@ public:
     {
         QSettings *settings = nullptr; // "read.sort"
         ClientEnvironment client;      // token store and device of the server clients
-        // The time now, and the waits of the state copy and of the search by meaning.
+        // The time now, and the waits of the state copy, the search by meaning and the
+        // index upkeep.
         std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
         // The sync engine's own waits.
         std::shared_ptr<Clock> syncClock = std::make_shared<SystemClock>();
@@ -196,6 +198,7 @@ private:
     ServerOperations m_serverOperations;
     FilingRules m_filingRules;
     MeaningSearch m_meaningSearch;
+    IndexUpkeep m_indexUpkeep;
     // Last, so that it goes first: its worker uses the parts above.
     CopySink m_copySink;
 };

@@ -57,6 +57,11 @@ int Connection::changes() const
     return sqlite3_changes(m_db);
 }
 
+qint64 Connection::totalChanges() const
+{
+    return sqlite3_total_changes64(m_db);
+}
+
 Statement &Connection::prepared(const QString &sql)
 {
     std::unique_ptr<Statement> &slot = m_statements[sql];
@@ -194,7 +199,7 @@ void Database::migrate(const QList<Migration> &migrations)
     }
 }
 
-void Database::commit(std::unique_lock<std::mutex> &lock)
+void Database::commit(std::unique_lock<TurnLock> &lock)
 {
     m_connection->execute(QStringLiteral("COMMIT"));
     const QSet<QString> changed = std::exchange(m_changedTables, {});

@@ -2,6 +2,7 @@
 
 #include "store/DatabaseError.h"
 #include "store/Statement.h"
+#include "store/TurnLock.h"
 
 #include <QObject>
 #include <QPointer>
@@ -64,6 +65,8 @@ public:
 
     // Rows changed by the last statement.
     int changes() const;
+    // Rows changed since the connection opened, by statements and what they set off.
+    qint64 totalChanges() const;
 
 private:
     Statement &prepared(const QString &sql);
@@ -74,8 +77,9 @@ private:
 
 class DatabaseObservation;
 
-// One serialized SQLite connection. Every read and write takes the one lock, so callers
-// on any thread run one at a time, each synchronously; calls must not nest. After each
+// One serialized SQLite connection. Every read and write takes the one lock, in the order
+// the callers asked for it, so callers on any thread run one at a time, each synchronously,
+// and none waits behind a caller that came after it; calls must not nest. After each
 // committed write that changed rows, the observers of those tables are told.
 class Database : public std::enable_shared_from_this<Database>
 {
@@ -133,7 +137,7 @@ private:
 
     template<typename Work> auto transaction(const QString &begin, Work &&work)
     {
-        std::unique_lock lock(m_mutex);
+        std::unique_lock lock(m_lock);
         m_connection->execute(begin);
         try {
             if constexpr (std::is_void_v<std::invoke_result_t<Work, Connection &>>) {
@@ -150,7 +154,7 @@ private:
         }
     }
 
-    void commit(std::unique_lock<std::mutex> &lock);
+    void commit(std::unique_lock<TurnLock> &lock);
     void rollback();
     void notify(const QSet<QString> &changedTables);
     std::unique_ptr<DatabaseObservation>
@@ -161,7 +165,7 @@ private:
 
     sqlite3 *m_db;
     std::unique_ptr<Connection> m_connection;
-    std::mutex m_mutex;
+    TurnLock m_lock;
     QSet<QString> m_changedTables;
     std::shared_ptr<Listeners> m_listeners;
 };

@@ -1,6 +1,7 @@
 #include "store/LibraryMigrations.h"
 
 #include "store/ClipTally.h"
+#include "store/TextIndex.h"
 
 namespace {
 
@@ -32,6 +33,24 @@ QString fullTextIndex(const QStringList &columns)
                "END;\n"
                "INSERT INTO clip_fts(clip_fts) VALUES ('rebuild');\n")
         .arg(names, newValues, oldValues);
+}
+
+// A deleted clip keeps what its tombstone needs to travel and nothing of what the user
+// copied or wrote: no row, old or pulled, keeps a deleted clip's words in the file.
+QString forgetDeletedContent()
+{
+    const QString forget =
+        QStringLiteral("  UPDATE clip SET text = '', title = NULL, summary = NULL, tags = '[]', "
+                       "note = NULL, userTags = NULL, keyPoints = NULL, readingReason = NULL, "
+                       "sourceURL = NULL, site = NULL WHERE rowid = new.rowid;\n"
+                       "  DELETE FROM clipRich WHERE clipId = new.id;\n");
+    return QStringLiteral("CREATE TRIGGER __clip_forget_ai AFTER INSERT ON clip "
+                          "WHEN new.deletedAt IS NOT NULL BEGIN\n%1END;\n"
+                          "CREATE TRIGGER __clip_forget_au AFTER UPDATE OF deletedAt ON clip "
+                          "WHEN new.deletedAt IS NOT NULL BEGIN\n%1END;\n"
+                          // Sets off the trigger for the deleted rows already there.
+                          "UPDATE clip SET deletedAt = deletedAt WHERE deletedAt IS NOT NULL;\n")
+        .arg(forget);
 }
 
 void addColumns(Connection &db, const QStringList &definitions)
@@ -154,5 +173,13 @@ QList<Database::Migration> libraryMigrations()
         script("v14-source-facet",
                QStringLiteral("CREATE INDEX clip_source_facet ON clip(sourceApp, deletedAt) "
                               "WHERE deletedAt IS NULL AND sourceApp IS NOT NULL")),
+        // What was erased, purged, deleted or edited away leaves the library file: the index
+        // leaves out secrets' text and deleted clips and counts its removals for the merge
+        // that drops them, and a deleted clip keeps none of its words.
+        {QStringLiteral("v15-forgotten-words"),
+         [](Connection &db) {
+             TextIndex::create(db);
+             db.executeScript(forgetDeletedContent());
+         }},
     };
 }

@@ -2,5 +2,5 @@
 
 #include "store/Database.h"
 
-// The library's schema, built by twelve named migrations, each applied once.
+// The library's schema, built by named migrations, each applied once.
 QList<Database::Migration> libraryMigrations();

@@ -4,6 +4,7 @@
 #include "store/LibraryFile.h"
 #include "store/LibraryMigrations.h"
 #include "store/StoreDate.h"
+#include "store/TextIndex.h"
 
 namespace {
 
@@ -163,13 +164,17 @@ std::optional<RichText> LibraryStore::rich(const QUuid &id)
 
 void LibraryStore::eraseHistory()
 {
-    m_db->write([](Connection &db) { db.execute(QStringLiteral("DELETE FROM clip")); });
+    m_db->write([](Connection &db) {
+        db.execute(QStringLiteral("DELETE FROM clip"));
+        TextIndex::clear(db);
+    });
 }
 
 void LibraryStore::eraseAll()
 {
     m_db->write([](Connection &db) {
         db.execute(QStringLiteral("DELETE FROM clip"));
+        TextIndex::clear(db);
         db.execute(QStringLiteral("DELETE FROM meta"));
     });
 }
@@ -188,6 +193,27 @@ LibraryStore::PurgeResult LibraryStore::purgeExpiredSensitive(const QDateTime &n
         result.removed = db.changes();
         return result;
     });
+}
+
+std::optional<qint64> LibraryStore::indexRemovals()
+{
+    return m_db->read([](Connection &db) { return TextIndex::removals(db); });
+}
+
+bool LibraryStore::mergeIndexStep(bool first)
+{
+    return m_db->write([first](Connection &db) { return TextIndex::mergeStep(db, first); });
+}
+
+void LibraryStore::indexMerged(qint64 removals)
+{
+    m_db->write([removals](Connection &db) { TextIndex::merged(db, removals); });
+}
+
+std::unique_ptr<DatabaseObservation>
+LibraryStore::observeIndexRemovals(QObject *context, std::function<void()> onChange)
+{
+    return m_db->observeChanges({QStringLiteral("index_removals")}, context, std::move(onChange));
 }
 
 QList<Clip> LibraryStore::imagesAwaitingText(int limit)

@@ -90,6 +90,16 @@ public:
     std::optional<QString> meta(const QString &key);
     void setMeta(const QString &key, const QString &value);
 
+    // The upkeep of the full-text index (IndexUpkeep): the removals whose words its segments
+    // still hold, one short step of the merge that drops them, the end of a merge that began
+    // with the given removals, and an observation that calls onChange on context's thread now
+    // and after every commit that counted removals or ended a merge.
+    std::optional<qint64> indexRemovals();
+    bool mergeIndexStep(bool first);
+    void indexMerged(qint64 removals);
+    std::unique_ptr<DatabaseObservation> observeIndexRemovals(QObject *context,
+                                                              std::function<void()> onChange);
+
     // Summaries and export.
     QHash<QString, int> counts();
     SearchFacets searchFacets(int limit);

@@ -11,6 +11,8 @@ namespace {
 
 const QString ownerKey = QStringLiteral("sync.owner");
 const QString cursorKey = QStringLiteral("sync.cursor");
+// Set while the library of a deleted account stays on this computer.
+const QString keptKey = QStringLiteral("sync.libraryKept");
 
 } // namespace
 
@@ -123,6 +125,8 @@ void SyncWorker::setAccount(const std::optional<AccountInfo> &account)
 
 Task<void> SyncWorker::syncOnce()
 {
+    if (libraryKept())
+        throw SyncError::noToken();
     co_await ensureSession();
     setAccount(co_await m_api.account());
     applyOwnerRule(*m_account);
@@ -253,6 +257,8 @@ Task<void> SyncWorker::pullChanges()
 
 void SyncWorker::accountChanged()
 {
+    m_libraryKept = false;
+    logged("sync.libraryKept", [this] { m_store.setMeta(keptKey, QString()); });
     logged("sync.cursor", [this] { m_store.setMeta(cursorKey, QStringLiteral("0")); });
     logged("sync.owner", [this] { m_store.setMeta(ownerKey, QString()); });
     logged("markAllDirty", [this] { m_store.markAllDirty(); });
@@ -301,12 +307,26 @@ Task<void> SyncWorker::deleteAccount()
 {
     co_await m_api.deleteAccount();
     m_api.tokens().clear();
-    // The account is gone on the server whatever happens to the library here.
     try {
         m_store.eraseAll();
     } catch (...) {
-        accountChanged();
+        keepLibrary();
         throw;
     }
     accountChanged();
+}
+
+// The account is gone on the server but its library stays here. No pass reaches the server
+// until the user signs in or out, not even after a restart: a pass would otherwise make an
+// anonymous account and upload the whole library to it.
+void SyncWorker::keepLibrary()
+{
+    m_libraryKept = true;
+    logged("sync.libraryKept", [this] { m_store.setMeta(keptKey, QStringLiteral("1")); });
+    setAccount(std::nullopt);
+}
+
+bool SyncWorker::libraryKept()
+{
+    return m_libraryKept || m_store.meta(keptKey) == QStringLiteral("1");
 }

@@ -71,6 +71,8 @@ private:
     qint64 storedCursor();
     bool includeImages() const;
     void setAccount(const std::optional<AccountInfo> &account);
+    void keepLibrary();
+    bool libraryKept();
 
     APIClient m_api;
     LibraryStore &m_store;
@@ -82,6 +84,7 @@ private:
     bool m_watchesInstalls = false;
     std::optional<QString> m_mediaDirectory;
     std::optional<AccountInfo> m_account;
+    bool m_libraryKept = false;
     std::optional<QFuture<void>> m_sessionTask;
     quint64 m_sessionAttempt = 0;
     ChangeListener *m_listener = nullptr;

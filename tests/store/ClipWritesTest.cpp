@@ -131,6 +131,64 @@ TEST_F(ClipWrites, DeleteSetsTheDeletionTimeAndKeepsTheRow)
     EXPECT_EQ(deleted->updatedAt, now());
 }
 
+TEST_F(ClipWrites, ADeletedClipKeepsOnlyWhatItsTombstoneNeeds)
+{
+    const auto written = [this](const QString &text) {
+        Clip clip = textClip(text);
+        clip.kind = ClipKind::Url;
+        clip.sourceApp = u"org.mozilla.firefox"_s;
+        clip.sourceURL = u"https://example.org/"_s + text;
+        clip.site = u"example.org"_s;
+        clip.title = u"title of "_s + text;
+        clip.summary = u"summary of "_s + text;
+        clip.tags = {u"tag"_s};
+        clip.userTags = QStringList{u"mine"_s};
+        clip.note = u"note"_s;
+        clip.keyPoints = QStringList{u"point"_s};
+        clip.readingReason = u"reason"_s;
+        return clip;
+    };
+    const QList<std::pair<const char *, std::function<QUuid()>>> deletions{
+        {"deleted here",
+         [&] {
+             const Clip clip = store->ingest(written(u"here"_s));
+             store->deleteClip(clip.id);
+             return clip.id;
+         }},
+        {"pulled deleted",
+         [&] {
+             Clip clip = written(u"pulled"_s);
+             clip.deletedAt = now();
+             store->applyRemote(clip, now());
+             return clip.id;
+         }},
+        {"deleted by a pull",
+         [&] {
+             Clip clip = store->ingest(written(u"there"_s));
+             clip.deletedAt = now().addSecs(1);
+             clip.updatedAt = now().addSecs(1);
+             store->applyRemote(clip, now());
+             return clip.id;
+         }},
+    };
+    for (const auto &[name, deletion] : deletions) {
+        const std::optional<Clip> stored = store->clip(deletion());
+        ASSERT_TRUE(stored) << name;
+        EXPECT_TRUE(stored->deletedAt) << name;
+        EXPECT_EQ(stored->kind, ClipKind::Url) << name;
+        EXPECT_EQ(stored->sourceApp, u"org.mozilla.firefox"_s) << name;
+        EXPECT_FALSE(stored->contentHash.isEmpty()) << name;
+        EXPECT_EQ(stored->text, QString()) << name;
+        EXPECT_TRUE(stored->tags.isEmpty()) << name;
+        const QList<std::optional<QString>> texts{stored->sourceURL, stored->site,
+                                                  stored->title,     stored->summary,
+                                                  stored->note,      stored->readingReason};
+        EXPECT_EQ(texts, QList<std::optional<QString>>(texts.size(), std::nullopt)) << name;
+        EXPECT_EQ(stored->userTags, std::nullopt) << name;
+        EXPECT_EQ(stored->keyPoints, std::nullopt) << name;
+    }
+}
+
 TEST_F(ClipWrites, RichTextFollowsItsClipRow)
 {
     const Clip clip = store->ingest(textClip(u"hello"_s));
@@ -141,10 +199,13 @@ TEST_F(ClipWrites, RichTextFollowsItsClipRow)
     store->saveRich(*RichText::make(std::nullopt, QByteArray("<i>x</i>")), clip.id);
     EXPECT_EQ(store->rich(clip.id)->rtf(), std::nullopt) << "an earlier row is replaced";
 
+    const Clip other = store->ingest(textClip(u"other"_s));
+    store->saveRich(rich, other.id);
     store->deleteClip(clip.id);
-    EXPECT_TRUE(store->rich(clip.id)) << "soft deletion keeps rich text";
+    EXPECT_EQ(store->rich(clip.id), std::nullopt) << "a deleted clip keeps no words";
+    EXPECT_EQ(store->rich(other.id), rich);
     store->eraseHistory();
-    EXPECT_EQ(store->rich(clip.id), std::nullopt);
+    EXPECT_EQ(store->rich(other.id), std::nullopt);
 
     EXPECT_THROW(store->saveRich(rich, SecureRandom::uuid()), DatabaseError);
 }

@@ -39,6 +39,17 @@ protected:
         return device.store->clip(id);
     }
 
+    // The clips the server holds, of every account.
+    qint64 clipsOnServer() const
+    {
+        const auto database =
+            Database::openFile(QDir(server->dataFolder()).filePath(u"server.sqlite"_s));
+        return database->read([](Connection &db) {
+            return *db.firstRow(u"SELECT count(*) AS n FROM clip"_s, {},
+                                [](const Row &row) { return row.integer(u"n"_s); });
+        });
+    }
+
     std::unique_ptr<ServerProcess> server;
     std::unique_ptr<Device> a;
     std::unique_ptr<Device> b;
@@ -294,6 +305,28 @@ TEST_F(SyncEngineTest, SignInSignOutAndDeletionResetTheSyncState)
     settled(a->engine->deleteAccount());
     EXPECT_TRUE(a->store->exportable().isEmpty()) << "the library is erased";
     expectReset("deletion");
+}
+
+// The server deleted the account but the library here could not be erased: it stays on this
+// computer, and neither the passes that follow nor those after a restart upload it to a new
+// account.
+TEST_F(SyncEngineTest, ALibraryKeptAfterItsAccountIsDeletedStaysOffTheServer)
+{
+    signInByEmail(*a, *server, address);
+    a->addText(u"kept on this computer"_s);
+    a->start();
+    ASSERT_EQ(clipsOnServer(), 1);
+    a->forbidDeletes();
+    EXPECT_THROW(settled(a->engine->deleteAccount()), DatabaseError);
+    EXPECT_EQ(a->store->exportable().size(), 1);
+
+    a->syncNow();
+    a->syncNow();
+    EXPECT_EQ(clipsOnServer(), 0);
+    a->makeEngine();
+    a->start();
+    a->syncNow();
+    EXPECT_EQ(clipsOnServer(), 0) << "after a restart";
 }
 
 TEST_F(SyncEngineTest, InstallRequestsOnlyForAWatchingSignedInAccount)

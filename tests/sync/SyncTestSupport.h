@@ -38,13 +38,22 @@ class Device
 {
 public:
     explicit Device(const QUrl &base)
-        : store(LibraryStore::openFile(folder.filePath(QStringLiteral("library.sqlite")),
-                                       imagesFolder()))
+        : store(LibraryStore::openFile(libraryPath(), imagesFolder()))
         , api(base, ClientEnvironment{secrets, folder.path(), SecureRandom::uuid().toString()})
-        , engine(std::make_unique<SyncEngine>(api, *store, clock))
     {
         // The interval start() asks for never ends: only wake-ups start passes.
         clock->holdWaitsFrom(std::chrono::hours(1));
+        makeEngine();
+    }
+
+    QString imagesFolder() const { return folder.filePath(QStringLiteral("images")); }
+    QString libraryPath() const { return folder.filePath(QStringLiteral("library.sqlite")); }
+
+    // A new engine on the same library and token store, as after a restart; not started.
+    void makeEngine()
+    {
+        engine.reset();
+        engine = std::make_unique<SyncEngine>(api, *store, clock);
         QObject::connect(engine.get(), &SyncEngine::passStarted, engine.get(),
                          [this] { ++started; });
         QObject::connect(engine.get(), &SyncEngine::passFinished, engine.get(),
@@ -52,7 +61,14 @@ public:
         engine->setMediaDirectory(imagesFolder());
     }
 
-    QString imagesFolder() const { return folder.filePath(QStringLiteral("images")); }
+    // From now on every removal of a clip row fails, as a damaged disk would make it.
+    void forbidDeletes() const
+    {
+        Database::openFile(libraryPath())->write([](Connection &db) {
+            db.execute(QStringLiteral("CREATE TRIGGER kept BEFORE DELETE ON clip "
+                                      "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+        });
+    }
 
     // Starts the loop with an interval that never ends, so that only wake-ups start passes,
     // and waits for the first pass.
