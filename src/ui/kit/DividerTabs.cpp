@@ -211,7 +211,11 @@ void DividerTabs::setItems(const QList<Item> &items, const QList<Item> &trailing
 
 void DividerTabs::rebuild()
 {
-    qDeleteAll(m_tabs);
+    // Later, not now: the rebuild may come from inside a tab's own click.
+    for (DividerTab *old : std::as_const(m_tabs)) {
+        old->hide();
+        old->deleteLater();
+    }
     m_tabs.clear();
     while (QLayoutItem *item = m_rowLayout->takeAt(0))
         delete item;

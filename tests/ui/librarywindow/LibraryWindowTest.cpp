@@ -257,6 +257,27 @@ TEST_F(LibraryWindowTest, AKeystrokeChangesTheTabsOnceWhenItsRowsArrive)
         << "the same hits build no new tabs";
 }
 
+// A tab click during a search changes the scope, which builds the tabs again: the clicked
+// tab must outlive its own click (the sanitizer build reports a use after free otherwise).
+TEST_F(LibraryWindowTest, ATabClickedDuringASearchOutlivesItsClick)
+{
+    add(QStringLiteral("an idea note"), [](Clip &clip) { clip.collection = Collection::Ideas; });
+    add(QStringLiteral("a code note"), [](Clip &clip) { clip.collection = Collection::Code; });
+    open();
+    QTest::keyClicks(field(), QStringLiteral("note"));
+    ASSERT_TRUE(settle());
+    for (const LibraryScope &scope : {LibraryScope::shelf(Collection::Ideas), LibraryScope::all(),
+                                      LibraryScope::shelf(Collection::Code)}) {
+        const QPointer<QWidget> tab = view().tabs()->tab(scope);
+        ASSERT_NE(tab, nullptr) << scope.title().toStdString();
+        QTest::mouseClick(tab, Qt::LeftButton);
+        EXPECT_FALSE(tab.isNull()) << "deleted inside its click: " << scope.title().toStdString();
+        EXPECT_EQ(state().scope(), scope);
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(eventually([&] { return tab.isNull(); })) << "an old tab is let go";
+    }
+}
+
 TEST_F(LibraryWindowTest, SuggestionsBecomeChipsAndBackspaceTakesTheLastOneOff)
 {
     open();
