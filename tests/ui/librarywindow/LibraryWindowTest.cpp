@@ -325,6 +325,55 @@ TEST_F(LibraryWindowTest, ReturnRemembersTheSearchAndEscapeHidesThenEmpties)
     EXPECT_EQ(model().filter().query, QStringLiteral("co"));
 }
 
+TEST_F(LibraryWindowTest, TheSuggestionsCloseOnAPickAnEscapeAndAPressOnTheHeader)
+{
+    open();
+    SearchSuggestionsView *list = view().suggestions();
+    const QPoint firstSuggestion(list->width() / 2, SearchSuggestionsView::padding +
+                                                        SearchSuggestionsView::headerHeight +
+                                                        SearchSuggestionsView::rowHeight / 2);
+    struct Ending
+    {
+        const char *name;
+        std::function<void()> end;
+    } endings[] = {
+        {"a suggestion picked with Return",
+         [&] {
+             QTest::keyClick(field(), Qt::Key_Down);
+             QTest::keyClick(field(), Qt::Key_Return);
+         }},
+        {"a suggestion picked with the mouse",
+         [&] { QTest::mouseClick(list, Qt::LeftButton, {}, firstSuggestion); }},
+        {"Escape", [&] { QTest::keyClick(field(), Qt::Key_Escape); }},
+        {"a press on the subtitle",
+         [&] { QTest::mouseClick(view().subtitleLabel(), Qt::LeftButton); }},
+        {"a press on the toolbar", [&] { QTest::mouseClick(view().toolBar(), Qt::LeftButton); }},
+    };
+    for (const Ending &ending : endings) {
+        state().search().setTokens({});
+        state().search().setText({});
+        field()->setFocus();
+        QTest::keyClicks(field(), QStringLiteral("co"));
+        ASSERT_TRUE(list->isVisible()) << ending.name;
+        ending.end();
+        EXPECT_FALSE(list->isVisible()) << ending.name;
+        field()->clearFocus();
+    }
+
+    // Escape on a word without suggestions empties the field; the recent searches that an
+    // empty field offers stay away too.
+    field()->setFocus();
+    QTest::keyClicks(field(), QStringLiteral("qqqq"));
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_FALSE(state().search().recent().isEmpty());
+    ASSERT_FALSE(list->isVisible());
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_EQ(field()->text(), QString());
+    EXPECT_FALSE(list->isVisible());
+    QTest::mouseClick(field(), Qt::LeftButton);
+    EXPECT_TRUE(list->isVisible()) << "a click in the field asks for the list again";
+}
+
 TEST_F(LibraryWindowTest, TheFilterMenuChoosesAKindAndOnTheReadShelfAnOrder)
 {
     open();
