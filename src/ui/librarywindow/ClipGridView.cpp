@@ -570,6 +570,8 @@ void ClipGridView::contextMenuEvent(QContextMenuEvent *event)
     if (!found)
         return;
     const Clip clip = *found;
+    // The menu speaks for the card it opened on, so that card is the selected one.
+    m_state.setSelected(clip.id);
     KitMenu menu(this);
     QList<std::pair<QAction *, ClipActionRunner::MenuEntry>> actions;
     for (const ClipActionRunner::MenuEntry &entry : ClipActionRunner::menu(clip)) {

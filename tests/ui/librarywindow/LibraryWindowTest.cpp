@@ -136,6 +136,25 @@ TEST_F(LibraryWindowTest, TheContextMenuRunsAVerbAndCopiedShowsOnThePulledCard)
     EXPECT_TRUE(view().side()->capsule()->isVisible());
 }
 
+TEST_F(LibraryWindowTest, ARightClickSelectsTheCardItsMenuIsFor)
+{
+    const Clip first = add(QStringLiteral("first"));
+    const Clip second = add(QStringLiteral("second"));
+    open();
+    state().setSelected(first.id);
+    const QPoint at = centreOf(second);
+    std::optional<QUuid> selectedWhileOpen;
+    QTimer::singleShot(0, [&] {
+        selectedWhileOpen = state().selected();
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid().viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid().viewport(), &event);
+    EXPECT_EQ(selectedWhileOpen, second.id);
+    EXPECT_EQ(state().selected(), second.id) << "a menu closed without a choice keeps it";
+}
+
 TEST_F(LibraryWindowTest, DeleteEndsTheMenuSetApartAndDrawnInRed)
 {
     const Clip clip = add(QStringLiteral("note"));
