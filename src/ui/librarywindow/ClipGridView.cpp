@@ -65,7 +65,8 @@ ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, co
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     styleScrollBar();
-    viewport()->setMouseTracking(false);
+    // Tracked for the details button that a picture card shows while pointed at.
+    viewport()->setMouseTracking(true);
     GridAccessibility::install();
     setAccessibleName(tr("Clips"));
 
@@ -380,7 +381,12 @@ void ClipGridView::paintClip(QPainter &painter, const Clip &clip, const QRectF &
     if (face == CardFace::Quiet)
         painter.setOpacity(IndexCard::quietOpacity);
     IndexCard::paintBelow(painter, card, face, lift, appearance);
-    FaceRecords::paint(painter, record, card, FaceTheme{appearance, this, false});
+    // The library's cards carry the details button; a face that is all picture shows it while
+    // the pointer is on the card.
+    const bool detailsShown = !FaceRecords::detailsOnDemand(record) || m_pointedAt == clip.id;
+    FaceRecords::paint(painter, record, card, FaceTheme{appearance, this, true, detailsShown});
+    if (detailsShown)
+        FaceRecords::paintDetailsSymbol(painter, record, card, appearance);
     if (clip.pinned) {
         const QRectF pin(card.right() - markRight - markSize, card.top() + markTop, markSize,
                          markSize);
@@ -407,6 +413,8 @@ bool ClipGridView::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Resize && m_empty)
         m_empty->setGeometry(viewport()->rect());
+    if (event->type() == QEvent::Leave)
+        pointAt(nullptr);
     return QAbstractScrollArea::viewportEvent(event);
 }
 
@@ -490,6 +498,8 @@ void ClipGridView::mousePressEvent(QMouseEvent *event)
 
 void ClipGridView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (event->buttons() == Qt::NoButton)
+        pointAt(clipAt(event->position().toPoint()));
     if (!m_pressAt || !(event->buttons() & Qt::LeftButton))
         return;
     if ((event->position().toPoint() - *m_pressAt).manhattanLength() <
@@ -498,6 +508,15 @@ void ClipGridView::mouseMoveEvent(QMouseEvent *event)
     m_pressAt.reset();
     if (const std::optional<Clip> pressed = std::exchange(m_pressed, std::nullopt))
         startDrag(*pressed);
+}
+
+void ClipGridView::pointAt(const Clip *clip)
+{
+    const std::optional<QUuid> pointed = clip ? std::optional(clip->id) : std::nullopt;
+    if (pointed == m_pointedAt)
+        return;
+    updateCard(std::exchange(m_pointedAt, pointed));
+    updateCard(m_pointedAt);
 }
 
 void ClipGridView::startDrag(const Clip &clip)

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 #include "common/Eventually.h"
+#include "ui/cards/ClipCard.h"
 #include "ui/cards/TodayCard.h"
 #include "ui/cards/TodayCardDrawing.h"
 #include "ui/inspector/ClipInspector.h"
@@ -15,6 +16,7 @@
 #include "ui/librarywindow/TokenSearchField.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -48,6 +50,24 @@ public:
     }
 
     QLineEdit *field() { return view().searchField()->lineEdit(); }
+
+    // How many pixels of a card's foot, its trailing half clear of the rounded corners, differ
+    // between two pictures of the card.
+    static int footDifference(const QImage &a, const QImage &b)
+    {
+        const QRect foot(a.width() / 2, a.height() - 36, a.width() / 2 - 12, 30);
+        int count = 0;
+        for (int y = foot.top(); y <= foot.bottom(); ++y) {
+            for (int x = foot.left(); x <= foot.right(); ++x) {
+                const QColor p = a.pixelColor(x, y);
+                const QColor q = b.pixelColor(x, y);
+                count += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                             std::abs(p.blue() - q.blue()) >
+                         60;
+            }
+        }
+        return count;
+    }
 };
 
 TEST_F(LibraryWindowTest, OpensAsAQuillmoorWindowOnAllClipsWithTheGridFocused)
@@ -153,6 +173,60 @@ TEST_F(LibraryWindowTest, ARightClickSelectsTheCardItsMenuIsFor)
     QApplication::sendEvent(grid().viewport(), &event);
     EXPECT_EQ(selectedWhileOpen, second.id);
     EXPECT_EQ(state().selected(), second.id) << "a menu closed without a choice keeps it";
+}
+
+// The grid paints its cards as the library's card widgets look, details button and all.
+TEST_F(LibraryWindowTest, GridCardsCarryTheDetailsButtonOfTheLibrarysCards)
+{
+    const auto earlier = [this](ClipKind kind) {
+        return [this, kind](Clip &clip) {
+            clip.kind = kind;
+            clip.createdAt = library.clock->now().addDays(-3);
+        };
+    };
+    const QList<Clip> clips{add(QStringLiteral("a plain note"), earlier(ClipKind::Text)),
+                            add(QStringLiteral("#3D7FD9"), earlier(ClipKind::Color))};
+    open();
+    for (const Clip &clip : clips) {
+        const QRect card = grid().cardRect(idOf(clip));
+        ASSERT_FALSE(card.isEmpty());
+        const QImage painted = grid().viewport()->grab(card).toImage();
+        const auto widgetCard = [&](bool details) {
+            ClipCard widget(kit, model().images().path(), nullptr, &ticker);
+            widget.setClip(clip);
+            if (details)
+                widget.setOpenAction([] {});
+            widget.setCardGeometry(QRect(QPoint(100, 100), card.size()));
+            return widget.grab(widget.cardRect()).toImage();
+        };
+        const int withButton = footDifference(painted, widgetCard(true));
+        const int without = footDifference(painted, widgetCard(false));
+        EXPECT_LT(withButton, without / 2) << clip.text.toStdString();
+    }
+}
+
+TEST_F(LibraryWindowTest, APictureCardShowsItsDetailsButtonWhileThePointerIsOnIt)
+{
+    const QString file = library.imagesFolder() + QStringLiteral("/tall.png");
+    QDir().mkpath(library.imagesFolder());
+    QImage tall(60, 120, QImage::Format_RGB32);
+    tall.fill(QColor(40, 90, 160));
+    ASSERT_TRUE(tall.save(file));
+    const Clip picture = add(QStringLiteral("a tall picture"), [&](Clip &clip) {
+        clip.kind = ClipKind::Image;
+        clip.imageURL = QUrl::fromLocalFile(file).toString();
+    });
+    open();
+    const QRect card = grid().cardRect(idOf(picture));
+    const auto shot = [&] { return grid().viewport()->grab(card).toImage(); };
+    const QImage resting = shot();
+    QMouseEvent move(QEvent::MouseMove, card.center(),
+                     grid().viewport()->mapToGlobal(card.center()), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(grid().viewport(), &move);
+    EXPECT_GT(footDifference(shot(), resting), 20) << "the button shows";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(grid().viewport(), &leave);
+    EXPECT_EQ(footDifference(shot(), resting), 0) << "and goes with the pointer";
 }
 
 TEST_F(LibraryWindowTest, DeleteEndsTheMenuSetApartAndDrawnInRed)
