@@ -44,6 +44,8 @@ QList<InspectorGallery::Entry> kinds(const ClipInspector::Options &options)
         QStringLiteral(
             "# Launch list\n\n- [x] Write the notes\n- [ ] Tag the release\n\n> Ship on Friday"));
     markdown.collection = Collection::Reference;
+    markdown.readingValue = 3;
+    markdown.readingReason = QStringLiteral("A checklist worth keeping for the next launch");
 
     Clip files = clipOf(ClipKind::File,
                         QStringLiteral("/home/ada/Documents/report.pdf\n/tmp/export/data.csv"));

@@ -214,9 +214,6 @@ TEST_F(Layout, QuietPartsRunTogetherWithTheirText)
 {
     Clip repository = clipOf(ClipKind::Url, QStringLiteral("https://github.com/ada/tools"));
     repository.skillRepo = SkillRepoRef{QStringLiteral("ada"), QStringLiteral("tools")};
-    Clip worthy = clipOf(ClipKind::Text, QStringLiteral("A note worth keeping"));
-    worthy.readingValue = 4;
-    worthy.readingReason = QStringLiteral("Dense");
     struct Case
     {
         Clip clip;
@@ -228,8 +225,6 @@ TEST_F(Layout, QuietPartsRunTogetherWithTheirText)
     const Case cases[] = {
         {repository, InspectorHosts::quickPanel(), QStringLiteral("title"), QStringLiteral("ada/"),
          Theme::ink2},
-        {worthy, InspectorHosts::gallery(), QStringLiteral("worth"), QStringLiteral("Dense"),
-         Theme::secondary},
     };
     for (const Case &sample : cases) {
         auto inspector = desk.inspect(sample.clip, sample.options);
@@ -247,6 +242,42 @@ TEST_F(Layout, QuietPartsRunTogetherWithTheirText)
                       (inRun ? sample.quietColour.resolve(label) : ink).rgba())
                 << sample.label.toStdString() << " at " << position;
         }
+    }
+}
+
+// Worth: star symbols, orange up to the value and faded after it, then the reason, quieter.
+TEST_F(Layout, WorthShowsOrangeStarsUpToTheValueThenTheReason)
+{
+    Clip worthy = clipOf(ClipKind::Text, QStringLiteral("A note worth keeping"));
+    worthy.readingValue = 3;
+    worthy.readingReason = QStringLiteral("Dense");
+    auto inspector = desk.inspect(worthy, InspectorHosts::gallery());
+    auto *worth = inspector->findChild<QWidget *>(QStringLiteral("worth"));
+    ASSERT_TRUE(worth);
+    EXPECT_EQ(worth->accessibleName(), QStringLiteral("3 of 5 stars. Dense"));
+    auto *reason = worth->findChild<InkLabel *>();
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(reason->fullText(), QStringLiteral("Dense"));
+    EXPECT_EQ(reason->palette().color(QPalette::WindowText), Theme::secondary.resolve(reason));
+
+    // Each fifth of the stars' run holds one star: orange pixels in the first three only.
+    const QImage shot = worth->grab().toImage();
+    const int starsWidth = reason->x();
+    const QColor orange = Theme::Platform::orange.resolve(worth);
+    for (int star = 0; star < 5; ++star) {
+        int orangePixels = 0;
+        for (int x = star * starsWidth / 5; x < (star + 1) * starsWidth / 5; ++x) {
+            for (int y = 0; y < shot.height(); ++y) {
+                const QColor pixel = shot.pixelColor(x, y);
+                orangePixels += std::abs(pixel.red() - orange.red()) < 30 &&
+                                std::abs(pixel.green() - orange.green()) < 30 &&
+                                std::abs(pixel.blue() - orange.blue()) < 30;
+            }
+        }
+        if (star < 3)
+            EXPECT_GT(orangePixels, 4) << "star " << star + 1;
+        else
+            EXPECT_EQ(orangePixels, 0) << "star " << star + 1;
     }
 }
 
