@@ -295,23 +295,37 @@ TEST_F(Layout, FilesAreWrittenFromTheUsersHome)
                                   QStringLiteral("/tmp/data.csv")}));
 }
 
-// The title above a Markdown clip is its first line; the body below does not repeat it.
-TEST_F(Layout, MarkdownTitleIsShownOnce)
+// The title above a Markdown clip is its first line. A plain first line is not repeated in
+// the body; a first heading or item is content, and the body keeps it.
+TEST_F(Layout, MarkdownBodyLeavesOutOnlyAPlainFirstLine)
 {
-    const Clip clip =
-        clipOf(ClipKind::Markdown, QStringLiteral("# Launch list\n\n- Write the notes"));
-    for (const InspectorHosts::Host &host : hosts.all()) {
-        if (host.options.detailsOnly)
-            continue;
-        auto inspector = desk.inspect(clip, host.options);
-        auto *body = inspector->findChild<MarkdownBody *>();
-        ASSERT_TRUE(body) << host.name.toStdString();
-        EXPECT_FALSE(body->document().toPlainText().contains(QStringLiteral("Launch list")))
-            << host.name.toStdString();
-        EXPECT_TRUE(body->document().toPlainText().contains(QStringLiteral("Write the notes")));
-        auto *title = inspector->findChild<InkLabel *>(QStringLiteral("title"));
-        ASSERT_TRUE(title) << host.name.toStdString();
-        EXPECT_EQ(title->fullText(), QStringLiteral("Launch list"));
+    const struct
+    {
+        const char *text;
+        const char *first;
+        bool inBody;
+    } cases[] = {
+        {"Launch list\n\n- Write the notes", "Launch list", false},
+        {"# Launch list\n\n- Write the notes", "Launch list", true},
+        {"- Pack the tent\n- Write the notes", "Pack the tent", true},
+        {"> Ship on Friday\n- Write the notes", "Ship on Friday", true},
+    };
+    for (const auto &sample : cases) {
+        const Clip clip = clipOf(ClipKind::Markdown, QString::fromUtf8(sample.text));
+        for (const InspectorHosts::Host &host : hosts.all()) {
+            if (host.options.detailsOnly)
+                continue;
+            auto inspector = desk.inspect(clip, host.options);
+            auto *body = inspector->findChild<MarkdownBody *>();
+            ASSERT_TRUE(body) << host.name.toStdString();
+            const QString shown = body->document().toPlainText();
+            EXPECT_EQ(shown.contains(QString::fromUtf8(sample.first)), sample.inBody)
+                << sample.text << " in " << host.name.toStdString();
+            EXPECT_TRUE(shown.contains(QStringLiteral("Write the notes")));
+            auto *title = inspector->findChild<InkLabel *>(QStringLiteral("title"));
+            ASSERT_TRUE(title) << host.name.toStdString();
+            EXPECT_EQ(title->fullText(), QString::fromUtf8(sample.first));
+        }
     }
 }
 
