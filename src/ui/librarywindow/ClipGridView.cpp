@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -147,6 +148,7 @@ ClipGridView::accessibleCard(const QString &itemId) const
         const AgentDeckCard::Record record =
             AgentDeckCard::record(deck->client, deck->clips.size());
         card.name = record.client.text() + QStringLiteral(", ") + record.saved.text();
+        card.description = deckHelp();
     }
     return card;
 }
@@ -415,7 +417,27 @@ bool ClipGridView::viewportEvent(QEvent *event)
         m_empty->setGeometry(viewport()->rect());
     if (event->type() == QEvent::Leave)
         pointAt(nullptr);
+    if (event->type() == QEvent::ToolTip) {
+        showHelp(*static_cast<QHelpEvent *>(event));
+        return true;
+    }
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+QString ClipGridView::deckHelp()
+{
+    return tr("Spread out: every clip from agents");
+}
+
+// Only the agents' deck has help text; a card of a clip has none.
+void ClipGridView::showHelp(const QHelpEvent &event)
+{
+    const ClipItem *item = itemAt(event.pos());
+    if (!item || !item->deck()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(event.globalPos(), deckHelp(), viewport(), cardRect(item->id()));
 }
 
 void ClipGridView::keyPressEvent(QKeyEvent *event)

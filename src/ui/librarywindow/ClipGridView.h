@@ -18,6 +18,7 @@
 class BreathingTicker;
 class ClipActionRunner;
 class EmptySlot;
+class QHelpEvent;
 class LibraryViewState;
 class RelatedBar;
 class RemotePicture;
@@ -106,6 +107,8 @@ private:
     const ClipItem *itemAt(QPoint point) const;
     const Clip *clipAt(QPoint point) const;
     void startDrag(const Clip &clip);
+    static QString deckHelp();
+    void showHelp(const QHelpEvent &event);
     void pointAt(const Clip *clip);
 
     LibraryViewState &m_state;

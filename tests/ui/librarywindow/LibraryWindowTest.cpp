@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace std::chrono_literals;
 
@@ -536,6 +537,33 @@ TEST_F(LibraryWindowTest, ADeckOfAgentClipsOpensFromAgents)
     QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, deck);
     EXPECT_EQ(state().scope(), LibraryScope::agents());
     EXPECT_EQ(model().filter().scope, LibraryFilter::Scope::agents());
+}
+
+TEST_F(LibraryWindowTest, TheAgentsDeckExplainsItselfAndAClipCardDoesNot)
+{
+    const Clip note = add(QStringLiteral("a note of mine"),
+                          [](Clip &clip) { clip.createdAt = clip.createdAt.addDays(-3); });
+    for (const char *text : {"step one", "step two"}) {
+        add(QString::fromLatin1(text), [](Clip &clip) {
+            clip.origin = ClipOrigin::Agent;
+            clip.agentClient = QStringLiteral("Codex");
+        });
+    }
+    open();
+    const QString help = QStringLiteral("Spread out: every clip from agents");
+    const QString deckId = grid().accessibleCardIds().first();
+    ASSERT_NE(deckId, idOf(note));
+    EXPECT_EQ(grid().accessibleCard(deckId)->description, help);
+
+    const auto hoverHelp = [&](QPoint at) {
+        QHelpEvent event(QEvent::ToolTip, at, grid().viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid().viewport(), &event);
+    };
+    hoverHelp(grid().cardRect(deckId).center());
+    ASSERT_TRUE(eventually([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(QToolTip::text(), help);
+    hoverHelp(centreOf(note));
+    EXPECT_TRUE(eventually([] { return !QToolTip::isVisible(); }));
 }
 
 TEST_F(LibraryWindowTest, NoMatchOutsideAllClipsOffersSearchAll)
