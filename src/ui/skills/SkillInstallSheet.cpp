@@ -378,11 +378,13 @@ void SkillInstallSheet::finish()
     done(m_model->completeForEveryTool() ? QDialog::Accepted : QDialog::Rejected);
 }
 
+// Escape and the window's close button end the sheet as its buttons do: by the outcome, so
+// a finished install is not reported as turned down.
 void SkillInstallSheet::reject()
 {
     if (m_model->busy())
         return;
-    QDialog::reject();
+    finish();
 }
 
 void SkillInstallSheet::showEvent(QShowEvent *event)

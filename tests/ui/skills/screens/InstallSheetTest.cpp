@@ -152,6 +152,29 @@ TEST_F(InstallSheetTest, ReturnInstallsThenOnlyDoneRemainsAndReturnAcceptsWhenEv
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
 }
 
+TEST_F(InstallSheetTest, AFinishedInstallEndsAcceptedHoweverTheSheetCloses)
+{
+    struct Way
+    {
+        const char *name;
+        std::function<void(SkillInstallSheet &)> close;
+    } ways[] = {
+        {"Escape", [](SkillInstallSheet &sheet) { QTest::keyClick(&sheet, Qt::Key_Escape); }},
+        {"the window's close button", [](SkillInstallSheet &sheet) { sheet.close(); }},
+    };
+    detect({".claude"});
+    serveTarball("v1", {"pdf", "review"});
+    for (const Way &way : ways) {
+        std::unique_ptr<SkillInstallSheet> sheet = sheetOver(description("v1", twoSkills));
+        sheet->installButton()->click();
+        ASSERT_TRUE(eventually([&] { return !sheet->model().busy(); })) << way.name;
+        ASSERT_TRUE(sheet->model().completeForEveryTool()) << way.name;
+        way.close(*sheet);
+        EXPECT_FALSE(sheet->isVisible()) << way.name;
+        EXPECT_EQ(sheet->result(), QDialog::Accepted) << way.name;
+    }
+}
+
 TEST_F(InstallSheetTest, ASkippedToolMeansTheSheetEndsRejected)
 {
     detect({".claude"});
