@@ -2,12 +2,12 @@
 
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/InkLabel.h"
+#include "ui/kit/Spinner.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
 #include "ui/skills/RiskTag.h"
 #include "ui/skills/SkillLabel.h"
-#include "ui/skills/Spinner.h"
 #include "ui/skills/models/InstallText.h"
 #include "ui/skills/models/SkillInstallModel.h"
 

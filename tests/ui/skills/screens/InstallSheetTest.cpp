@@ -1,8 +1,8 @@
 #include "SkillScreenFixture.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/InkLabel.h"
+#include "ui/kit/Spinner.h"
 #include "ui/skills/SkillInstallSheet.h"
-#include "ui/skills/Spinner.h"
 #include "ui/skills/models/SkillInstallModel.h"
 
 #include <QCheckBox>
