@@ -39,10 +39,15 @@ constexpr int scrollMargin = 14;
 // Secrets count down in seconds on their faces, everything else in minutes.
 constexpr std::chrono::seconds tickInterval = ClipCard::secretRefresh;
 
-QDateTime truncated(const QDateTime &moment, std::chrono::seconds step)
+// The moment held back to the last whole step of the clip's age: its time turns when the age
+// does, and its face is made again at most once a step.
+QDateTime heldBackToAge(const QDateTime &moment, const QDateTime &created,
+                        std::chrono::seconds step)
 {
-    const qint64 seconds = moment.toSecsSinceEpoch();
-    return QDateTime::fromSecsSinceEpoch(seconds - seconds % step.count(), QTimeZone::utc());
+    const qint64 age = created.secsTo(moment);
+    if (age <= 0)
+        return moment;
+    return created.addSecs(age - age % step.count());
 }
 
 } // namespace
@@ -301,7 +306,7 @@ void ClipGridView::scrollToSelection()
 
 QDateTime ClipGridView::nowFor(const Clip &clip) const
 {
-    return truncated(m_kit.clock.now(), ClipCard::refreshInterval(clip));
+    return heldBackToAge(m_kit.clock.now(), clip.createdAt, ClipCard::refreshInterval(clip));
 }
 
 const FaceRecord &ClipGridView::recordOf(const Clip &clip)

@@ -52,6 +52,18 @@ public:
 
     QLineEdit *field() { return view().searchField()->lineEdit(); }
 
+    // The library's card widget of a clip at a moment, as a picture of the card alone.
+    QImage widgetCard(const Clip &clip, QSize size, const QDateTime &now, bool details = true)
+    {
+        ClipCard widget(kit, model().images().path(), nullptr, &ticker);
+        widget.setClip(clip);
+        widget.setNow(now);
+        if (details)
+            widget.setOpenAction([] {});
+        widget.setCardGeometry(QRect(QPoint(100, 100), size));
+        return widget.grab(widget.cardRect()).toImage();
+    }
+
     // How many pixels of a card's foot, its trailing half clear of the rounded corners, differ
     // between two pictures of the card.
     static int footDifference(const QImage &a, const QImage &b)
@@ -192,18 +204,27 @@ TEST_F(LibraryWindowTest, GridCardsCarryTheDetailsButtonOfTheLibrarysCards)
         const QRect card = grid().cardRect(idOf(clip));
         ASSERT_FALSE(card.isEmpty());
         const QImage painted = grid().viewport()->grab(card).toImage();
-        const auto widgetCard = [&](bool details) {
-            ClipCard widget(kit, model().images().path(), nullptr, &ticker);
-            widget.setClip(clip);
-            if (details)
-                widget.setOpenAction([] {});
-            widget.setCardGeometry(QRect(QPoint(100, 100), card.size()));
-            return widget.grab(widget.cardRect()).toImage();
-        };
-        const int withButton = footDifference(painted, widgetCard(true));
-        const int without = footDifference(painted, widgetCard(false));
+        const QDateTime now = library.clock->now();
+        const int withButton = footDifference(painted, widgetCard(clip, card.size(), now, true));
+        const int without = footDifference(painted, widgetCard(clip, card.size(), now, false));
         EXPECT_LT(withButton, without / 2) << clip.text.toStdString();
     }
+}
+
+// A card's time turns when the clip's age does: a minute after the copy it says "1 min", as
+// the tray's rows do, whatever second of the clock's minute the copy came at.
+TEST_F(LibraryWindowTest, ACardsTimeTurnsWhenTheClipsAgeDoes)
+{
+    library.clock->advance(std::chrono::seconds(49 - library.clock->now().time().second()));
+    const Clip clip = add(QStringLiteral("copied late in a minute"));
+    ASSERT_EQ(clip.createdAt.time().second(), 50);
+    open();
+    library.clock->advance(65s);
+    const QRect card = grid().cardRect(idOf(clip));
+    const QImage painted = grid().viewport()->grab(card).toImage();
+    const int asNow = footDifference(painted, widgetCard(clip, card.size(), library.clock->now()));
+    const int asCopied = footDifference(painted, widgetCard(clip, card.size(), clip.createdAt));
+    EXPECT_LT(asNow, asCopied / 2) << "the card still reads as it did when the clip was copied";
 }
 
 TEST_F(LibraryWindowTest, APictureCardShowsItsDetailsButtonWhileThePointerIsOnIt)
