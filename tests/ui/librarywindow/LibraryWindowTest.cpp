@@ -538,6 +538,23 @@ TEST_F(LibraryWindowTest, OpeningAClipFromTheDailyCardPullsIt)
     EXPECT_EQ(view().side()->todayCard(), nullptr);
 }
 
+// A side column shorter than the day's card scrolls the card; it never squeezes its foot off.
+TEST_F(LibraryWindowTest, AShortSideColumnScrollsTheDailyCardWhole)
+{
+    for (const Collection shelf : allCollections())
+        add(QStringLiteral("filed on ") + rawText(shelf),
+            [shelf](Clip &clip) { clip.collection = shelf; });
+    open();
+    ASSERT_TRUE(eventually([&] { return view().side()->todayCard() != nullptr; }));
+    for (const int height : {window->minimumHeight(), 300}) {
+        view().resize(window->minimumWidth(), height);
+        QCoreApplication::processEvents();
+        TodayCard *today = view().side()->todayCard();
+        const int needed = today->content()->heightForWidth(today->content()->width());
+        EXPECT_EQ(today->content()->height(), needed) << height;
+    }
+}
+
 TEST_F(LibraryWindowTest, ADeckOfAgentClipsOpensFromAgents)
 {
     for (const char *text : {"step one", "step two", "step three"}) {
