@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -704,6 +705,31 @@ TEST_F(LibraryWindowTest, ThePulledCardsInspectorRunsVerbsAndStartsAfreshForAnot
     EXPECT_NE(view().side()->inspector(), inspector);
     EXPECT_EQ(view().side()->inspector()->clip()->id, note.id);
     EXPECT_FALSE(view().side()->capsule()->isVisible()) << "the flash is the colour's";
+}
+
+// A topic longer than the pulled card is wide overflows its own line; the inspector and
+// every text in it keep to the card.
+TEST_F(LibraryWindowTest, ALongTopicNeverWidensThePulledCardsInspector)
+{
+    const Clip clip = add(QStringLiteral("a note"), [](Clip &c) {
+        c.tags = {QStringLiteral("the-history-of-municipal-water-supply-in-nineteenth-century")};
+    });
+    showWindow();
+    window->resize(LibraryWindow::minimumArea);
+    ASSERT_TRUE(eventuallyExposed(window.get()));
+    ASSERT_TRUE(settle());
+    state().setSelected(clip.id);
+    ClipInspector *inspector = view().side()->inspector();
+    ASSERT_NE(inspector, nullptr);
+    QScrollArea *scroll = nullptr;
+    for (QWidget *up = inspector->parentWidget(); up && !scroll; up = up->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(up);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(eventually([&] { return inspector->width() > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    EXPECT_LE(inspector->minimumSizeHint().width(), inspector->width())
+        << "squeezed below its minimum, the inspector cuts the right edge of its texts";
 }
 
 TEST_F(LibraryWindowTest, ScreenReadersFindTheCardsByName)

@@ -20,7 +20,8 @@ QList<InspectorGallery::Entry> kinds(const ClipInspector::Options &options)
         clipOf(ClipKind::Text, QStringLiteral("Pick up the dry cleaning before six, ticket 4471"));
     text.collection = Collection::Ideas;
     text.sourceApp = QStringLiteral("org.gnome.TextEditor");
-    text.tags = {QStringLiteral("errands"), QStringLiteral("today")};
+    text.tags = {QStringLiteral("errands"), QStringLiteral("today"),
+                 QStringLiteral("the-history-of-municipal-water-supply-in-nineteenth-century")};
     text.note = QStringLiteral("Closed on Sundays");
 
     Clip link =
