@@ -18,6 +18,11 @@ void DesktopFileRevealer::reveal(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
+    // Without a session bus a call would never be answered, not even with an error.
+    if (!m_bus.isConnected()) {
+        openContainingFolder(paths);
+        return;
+    }
     QStringList uris;
     for (const QString &path : paths)
         uris.append(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));

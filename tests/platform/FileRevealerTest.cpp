@@ -82,6 +82,13 @@ TEST_F(FileRevealerTest, WithoutAFileManagerTheFolderOfTheFirstExistingFileOpens
     EXPECT_TRUE(opener.launched.isEmpty()) << "nothing exists, so no folder opens";
 }
 
+TEST_F(FileRevealerTest, WithoutASessionBusTheFolderOpensAtOnce)
+{
+    DesktopFileRevealer revealer(opener, QDBusConnection(QStringLiteral("never connected")));
+    revealer.reveal({existing()});
+    EXPECT_EQ(opener.launched, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+}
+
 } // namespace
 
 #include "FileRevealerTest.moc"

@@ -24,7 +24,6 @@ constexpr QSize defaultCard{248, 188};
 constexpr qreal markTop = 10;
 constexpr qreal markRight = 11;
 constexpr int markSize = 12;
-constexpr int detailsSide = 22;
 
 } // namespace
 
@@ -128,7 +127,8 @@ void ClipCard::setOpenAction(std::function<void()> open)
         m_details->setAccessibleName(tr("Details"));
         m_details->setToolTip(tr("Details"));
         m_details->setFocusPolicy(Qt::TabFocus);
-        m_details->setIconSize(QSize(14, 14));
+        m_details->setIconSize(
+            QSize(FaceRecords::detailsSymbolSide, FaceRecords::detailsSymbolSide));
         m_details->installEventFilter(this);
         connect(m_details, &QToolButton::clicked, this, [this] {
             if (m_open)
@@ -278,10 +278,8 @@ void ClipCard::placeDetails()
 {
     if (!m_details || !m_record)
         return;
-    const QRect card = cardRect();
-    const int centreY = int(FaceRecords::detailsCentre(*m_record, card));
-    m_details->setGeometry(card.right() - 8 - detailsSide, centreY - detailsSide / 2, detailsSide,
-                           detailsSide);
+    const QRectF area = FaceRecords::detailsArea(*m_record, cardRect());
+    m_details->setGeometry(QRect(QPoint(int(area.left()), int(area.top())), area.size().toSize()));
     showDetailsOnDemand();
 }
 
@@ -299,10 +297,10 @@ void ClipCard::showDetailsOnDemand()
     if (!m_details)
         return;
     const bool shown = detailsShown();
-    m_details->setIcon(shown
-                           ? QIcon(Symbols::pixmap(QStringLiteral("info.circle"), 14,
-                                                   Theme::ink3.resolve(this), devicePixelRatioF()))
-                           : QIcon());
+    m_details->setIcon(
+        shown ? QIcon(Symbols::pixmap(QStringLiteral("info.circle"), FaceRecords::detailsSymbolSide,
+                                      Theme::ink3.resolve(this), devicePixelRatioF()))
+              : QIcon());
     update();
 }
 

@@ -3,6 +3,8 @@
 #include "ui/cards/CardFont.h"
 #include "ui/cards/ClipCardFace.h"
 #include "ui/cards/FaceFrame.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/Theme.h"
 
 #include <QFontMetricsF>
 
@@ -56,6 +58,21 @@ qreal detailsCentre(const FaceRecord &record, const QRectF &card)
     if (const auto *skills = std::get_if<SkillRepoFace::Record>(&record))
         return SkillRepoFace::detailsCentre(*skills, card);
     return card.bottom() - FaceFrame::padding - QFontMetricsF(CardFont::meta().font()).height() / 2;
+}
+
+QRectF detailsArea(const FaceRecord &record, const QRectF &card)
+{
+    const qreal centre = detailsCentre(record, card);
+    return {card.right() - 8 - detailsSide, centre - detailsSide / 2, detailsSide, detailsSide};
+}
+
+void paintDetailsSymbol(QPainter &painter, const FaceRecord &record, const QRectF &card,
+                        Appearance appearance)
+{
+    const QPointF centre = detailsArea(record, card).center();
+    const QRectF symbol(centre.x() - detailsSymbolSide / 2, centre.y() - detailsSymbolSide / 2,
+                        detailsSymbolSide, detailsSymbolSide);
+    Symbols::paint(painter, symbol, QStringLiteral("info.circle"), Theme::ink3.resolve(appearance));
 }
 
 bool detailsOnDemand(const FaceRecord &record)

@@ -41,6 +41,14 @@ qreal height(const FaceRecord &record, qreal width);
 // The height of the middle of the host's details button in the card: level with the foot,
 // or for a face without one, with its last row.
 qreal detailsCentre(const FaceRecord &record, const QRectF &card);
+inline constexpr int detailsSide = 22;
+inline constexpr int detailsSymbolSide = 14;
+
+// The host's details button: 22 across, 8 in from the card's right edge, at detailsCentre.
+QRectF detailsArea(const FaceRecord &record, const QRectF &card);
+// The button's symbol, for a host that paints its cards instead of placing a button on them.
+void paintDetailsSymbol(QPainter &painter, const FaceRecord &record, const QRectF &card,
+                        Appearance appearance);
 // A face that is all picture shows the details button only while the card is pointed at or
 // the button has the focus, on a backing of its own.
 bool detailsOnDemand(const FaceRecord &record);

@@ -66,8 +66,10 @@ Record record(const FaceInput &input)
     record.title = CardText(strings.title, CardFont::cardTitle(), Theme::ink).highlight(input.word);
     if (strings.detail.type == ClipDisplay::Detail::Type::Text)
         record.detail = CardText(strings.detail.text, CardFont::meta(), Theme::ink2);
+    // Every host of the cards only copies: its verbs read "Copy" where a pasting host's
+    // read "Paste", and so does this line.
     record.foot = CardFoot::of(input.tab, strings.source,
-                               CardText(tr("Paste as file"), CardFont::meta(), Theme::ink2));
+                               CardText(tr("Copy as file"), CardFont::meta(), Theme::ink2));
     return record;
 }
 

@@ -69,10 +69,6 @@ std::optional<MarkdownPreview::Row> MarkdownPreview::row(const QString &line, qs
     const QString trimmed = trimSpacesAndTabs(line);
     if (trimmed.isEmpty())
         return Row{Row::Kind::Gap};
-    // Without a title row the view around the preview shows that line as its title, marks
-    // and all taken out: drawn here too it would read twice.
-    if (first == index && !showsTitle)
-        return std::nullopt;
     if (const auto level = headingLevel(trimmed)) {
         QStringView rest = QStringView(trimmed).sliced(*level);
         while (rest.startsWith(u' '))
@@ -81,8 +77,10 @@ std::optional<MarkdownPreview::Row> MarkdownPreview::row(const QString &line, qs
     }
     const bool marked = trimmed.startsWith(u"- ") || trimmed.startsWith(u"* ") ||
                         trimmed.startsWith(u"> ") || trimmed.startsWith(u'#');
+    // Only a plain first line is a title; without a title row the view around the preview
+    // shows it as its title, so it is left out here. A marked first line is content.
     if (first == index && !marked)
-        return Row{Row::Kind::Title, 0, trimmed};
+        return showsTitle ? std::optional(Row{Row::Kind::Title, 0, trimmed}) : std::nullopt;
     for (const QStringView task : {u"- [ ] ", u"- [x] ", u"- [X] "}) {
         if (trimmed.startsWith(task))
             return Row{Row::Kind::Bullet, 0, trimmed.sliced(task.size())};

@@ -33,8 +33,8 @@ struct MarkdownPreview
     static std::optional<qsizetype> firstLine(const QStringList &lines);
     // 1 to 3 for "# " to "### "; nothing otherwise.
     static std::optional<int> headingLevel(QStringView line);
-    // The row of each line, in order; with showsTitle false the title line (the first that
-    // is not blank, whatever its marks) has none.
+    // The row of each line, in order. The first line that is not blank and begins with no
+    // marker ("- ", "* ", "> ", "#") is the title; with showsTitle false it has no row.
     static QList<Row> rows(const QString &text, std::optional<int> lineLimit, bool showsTitle);
 
 private:

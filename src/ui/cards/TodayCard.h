@@ -28,6 +28,10 @@ public:
     // Made for the clock's day when last drawn.
     const TodayCardRecord &record() const;
 
+    // Never squeezed below what it shows, whether or not it fits its content: a host too
+    // short for it scrolls it instead.
+    bool hasHeightForWidth() const override { return true; }
+
 private:
     friend class TodayCardContent;
     void open(qsizetype row) const;

@@ -2,11 +2,14 @@
 
 #include "ui/inspector/TagEditor.h"
 #include "ui/kit/InkLabel.h"
+#include "ui/kit/ReadingStars.h"
 #include "ui/kit/SourceIcon.h"
 #include "ui/kit/Theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -16,6 +19,31 @@ namespace {
 
 constexpr int topicLines = 2;
 constexpr qreal factIconSide = 14;
+
+// The reading value as star symbols in a line of text: orange up to it, faded after it.
+class WorthStars : public QWidget
+{
+public:
+    WorthStars(int value, qreal lineHeight, QWidget *parent)
+        : QWidget(parent)
+        , m_value(value)
+        , m_lineHeight(lineHeight)
+    {
+        setFixedSize(qCeil(ReadingStars::width(lineHeight)), qCeil(lineHeight));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ReadingStars::paint(painter, {}, m_lineHeight, m_value, appearanceOf(palette()));
+    }
+
+private:
+    int m_value;
+    qreal m_lineHeight;
+};
 
 } // namespace
 
@@ -63,6 +91,24 @@ void FactsGrid::setFacts(const QList<Fact> &facts, const Clip &clip,
         delete m_tags;
 }
 
+// The stars, then two blanks' room, then the reason, which wraps beside them.
+QWidget *FactsGrid::worth(const Fact &fact)
+{
+    auto *worth = new QWidget(this);
+    worth->setObjectName(QStringLiteral("worth"));
+    worth->setAccessibleName(fact.accessibleName);
+    auto *row = new QHBoxLayout(worth);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(QFontMetrics(m_font).horizontalAdvance(QStringLiteral("  ")));
+    row->addWidget(new WorthStars(fact.rating, QFontMetricsF(m_font).height(), worth), 0,
+                   Qt::AlignTop);
+    if (!fact.reason.isEmpty())
+        row->addWidget(new InkLabel(fact.reason, m_font, Theme::secondary, std::nullopt, worth), 1);
+    else
+        row->addStretch(1);
+    return worth;
+}
+
 QWidget *FactsGrid::value(const Fact &fact, const Clip &clip,
                           const std::optional<QString> &sourceBundle, const SaveTags &saveTags)
 {
@@ -74,15 +120,8 @@ QWidget *FactsGrid::value(const Fact &fact, const Clip &clip,
         return m_tags;
     case Fact::Type::Topics:
         return new InkLabel(fact.value, m_font, Theme::ink, topicLines, this);
-    case Fact::Type::Worth: {
-        const QString stars = fact.value + QStringLiteral("  ");
-        auto *worth = new InkLabel(stars + fact.reason, m_font, Theme::ink, std::nullopt, this);
-        worth->setObjectName(QStringLiteral("worth"));
-        worth->setAccessibleName(fact.accessibleName);
-        if (!fact.reason.isEmpty())
-            worth->setRunColor(stars.size(), fact.reason.size(), Theme::secondary);
-        return worth;
-    }
+    case Fact::Type::Worth:
+        return worth(fact);
     case Fact::Type::Parameters: {
         QFont code = Theme::font(Theme::designSize(m_compact ? Theme::TextStyle::Callout
                                                              : Theme::TextStyle::Subheadline),

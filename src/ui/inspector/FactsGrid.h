@@ -31,6 +31,7 @@ public:
     TagEditor *tagEditor() const { return m_tags; }
 
 private:
+    QWidget *worth(const InspectorFacts::Fact &fact);
     QWidget *value(const InspectorFacts::Fact &fact, const Clip &clip,
                    const std::optional<QString> &sourceBundle, const SaveTags &saveTags);
 

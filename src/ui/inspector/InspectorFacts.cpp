@@ -6,13 +6,9 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
-
 namespace InspectorFacts {
 
 namespace {
-
-constexpr int mostStars = 5;
 
 QString word(const char *english)
 {
@@ -34,7 +30,7 @@ Fact worth(const Clip &clip)
     const QString reason = clip.readingReason.value_or(QString());
     return {.type = Fact::Type::Worth,
             .label = word(QT_TRANSLATE_NOOP("InspectorFacts", "Worth")),
-            .value = stars(value),
+            .rating = value,
             .reason = reason,
             .accessibleName = QString::number(value) +
                               word(QT_TRANSLATE_NOOP("InspectorFacts", " of 5 stars. ")) + reason};
@@ -116,12 +112,6 @@ QString copiedLine(const Clip &clip, const QDateTime &now, const DisplayCalendar
         line += QStringLiteral(" · ") + QString::number(clip.copyCount) +
                 word(QT_TRANSLATE_NOOP("InspectorFacts", " times"));
     return line;
-}
-
-QString stars(int value)
-{
-    const int filled = std::clamp(value, 0, mostStars);
-    return QString(filled, u'★') + QString(mostStars - filled, u'☆');
 }
 
 } // namespace InspectorFacts

@@ -21,6 +21,8 @@ struct Fact
     Type type = Type::From;
     QString label;
     QString value;
+    // Worth: the reading value, drawn as stars.
+    int rating = 0;
     // Worth: the reading reason, drawn quieter after the stars.
     QString reason;
     // Worth: read out in place of the stars.
@@ -36,7 +38,5 @@ QString fromName(const Clip &clip, const SourceName &names);
 std::optional<QString> linkLine(const Clip &clip);
 // "Today, 14:55 · 3 times", or the date and time on another day.
 QString copiedLine(const Clip &clip, const QDateTime &now, const DisplayCalendar &calendar);
-// "★★★☆☆".
-QString stars(int value);
 
 } // namespace InspectorFacts

@@ -1,6 +1,7 @@
 #include "ui/kit/ActionButton.h"
 
 #include "ui/kit/Shapes.h"
+#include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
 #include <QApplication>
@@ -71,11 +72,20 @@ void ActionButton::setStyle(Style style)
     update();
 }
 
+void ActionButton::setSymbol(const QString &symbol)
+{
+    if (m_symbol == symbol)
+        return;
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
 QSize ActionButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
     qreal width = metrics.horizontalAdvance(text()) + 2 * horizontalPadding(m_style);
-    if (!icon().isNull())
+    if (hasSymbol())
         width += iconSide + iconSpacing;
     return {int(std::ceil(width)), capsuleHeight};
 }
@@ -148,12 +158,15 @@ void ActionButton::paintEvent(QPaintEvent *)
     QRectF content = bounds.adjusted(padding, 0, -padding, 0);
     const QFontMetricsF metrics(font());
     const QString label = metrics.elidedText(
-        text(), Qt::ElideRight, content.width() - (icon().isNull() ? 0 : iconSide + iconSpacing));
-    if (!icon().isNull()) {
+        text(), Qt::ElideRight, content.width() - (hasSymbol() ? iconSide + iconSpacing : 0));
+    if (hasSymbol()) {
         const qreal used = iconSide + iconSpacing + metrics.horizontalAdvance(label);
         const qreal left = content.left() + std::max<qreal>(0, (content.width() - used) / 2);
         const QRectF iconRect(left, bounds.center().y() - iconSide / 2, iconSide, iconSide);
-        icon().paint(&painter, iconRect.toAlignedRect());
+        if (!m_symbol.isEmpty())
+            Symbols::paint(painter, iconRect, m_symbol, foreground);
+        else
+            icon().paint(&painter, iconRect.toAlignedRect());
         content.setLeft(iconRect.right() + iconSpacing);
         content.setWidth(metrics.horizontalAdvance(label) + 1);
     }

@@ -31,6 +31,10 @@ public:
 
     Style style() const { return m_style; }
     void setStyle(Style style);
+    // A symbol before the title, drawn in the title's colour in either appearance; an empty
+    // name takes it away.
+    void setSymbol(const QString &symbol);
+    const QString &symbol() const { return m_symbol; }
 
     // 0 at rest, 1 fully pressed; follows the press over a tenth of a second.
     qreal pressAmount() const { return m_press; }
@@ -51,8 +55,10 @@ private:
     static void paintCapsule(QPainter &painter, const QRectF &bounds, Style style, qreal press,
                              Appearance appearance);
     static int horizontalPadding(Style style);
+    bool hasSymbol() const { return !m_symbol.isEmpty() || !icon().isNull(); }
 
     Style m_style;
+    QString m_symbol;
     QVariantAnimation *m_pressAnimation;
     qreal m_press = 0;
     // Focus moved here by the keyboard from another widget of the window, the only kind the

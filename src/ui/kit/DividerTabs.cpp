@@ -211,7 +211,11 @@ void DividerTabs::setItems(const QList<Item> &items, const QList<Item> &trailing
 
 void DividerTabs::rebuild()
 {
-    qDeleteAll(m_tabs);
+    // Later, not now: the rebuild may come from inside a tab's own click.
+    for (DividerTab *old : std::as_const(m_tabs)) {
+        old->hide();
+        old->deleteLater();
+    }
     m_tabs.clear();
     while (QLayoutItem *item = m_rowLayout->takeAt(0))
         delete item;
@@ -332,13 +336,13 @@ void DividerTabs::refreshArrows()
     const int content = m_row->minimumSizeHint().width();
     const int visible = m_scroll->viewport()->width();
     const bool overflows = visible > 0 && content > visible + fitTolerance;
+    // Both arrows stand while the tabs overflow; the ground fades in behind an arrow only
+    // where tabs slide under it.
     const QScrollBar *bar = m_scroll->horizontalScrollBar();
-    const bool leading = overflows && bar->value() > bar->minimum();
-    const bool trailing = overflows && bar->value() < bar->maximum();
-    m_leadingArrow->setVisible(leading);
-    m_leadingFade->setVisible(leading);
-    m_trailingArrow->setVisible(trailing);
-    m_trailingFade->setVisible(trailing);
+    m_leadingArrow->setVisible(overflows);
+    m_trailingArrow->setVisible(overflows);
+    m_leadingFade->setVisible(overflows && bar->value() > bar->minimum());
+    m_trailingFade->setVisible(overflows && bar->value() < bar->maximum());
 }
 
 void DividerTabs::placeOverlays()
@@ -380,7 +384,7 @@ void DividerTabs::scrollToEdge(bool leading)
 {
     if (m_tabs.isEmpty())
         return;
-    // To the very end, so the end tab stands clear of the arrow, which then hides.
+    // To the very end, so the end tab stands as clear of the arrow as the row's padding lets.
     m_row->layout()->activate();
     const QScrollBar *bar = m_scroll->horizontalScrollBar();
     scrollTo(leading ? bar->minimum() : bar->maximum(), false);

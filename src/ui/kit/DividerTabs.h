@@ -61,8 +61,7 @@ public:
     void setSelection(const LibraryScope &scope);
     void setReduceMotion(bool reduce);
 
-    // Whether either arrow shows; each shows only while the tabs overflow by more than a
-    // pixel and there is more to see on its side.
+    // Whether the arrows show: both, while the tabs overflow by more than a pixel.
     bool arrowsShown() const;
     bool leadingArrowShown() const;
     bool trailingArrowShown() const;

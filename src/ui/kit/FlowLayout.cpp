@@ -110,14 +110,16 @@ QSize FlowLayout::sizeHint() const
                  int(std::ceil(content.height())) + margins.top() + margins.bottom());
 }
 
+// No width of its own: an item wider than the line it is given overflows that line rather
+// than widening whatever holds the layout; only the tallest item's height is needed.
 QSize FlowLayout::minimumSize() const
 {
-    QSizeF largest;
+    qreal tallest = 0;
     for (const QSizeF &size : itemSizes())
-        largest = largest.expandedTo(size);
+        tallest = std::max(tallest, size.height());
     const QMargins margins = contentsMargins();
-    return QSize(int(std::ceil(largest.width())) + margins.left() + margins.right(),
-                 int(std::ceil(largest.height())) + margins.top() + margins.bottom());
+    return QSize(margins.left() + margins.right(),
+                 int(std::ceil(tallest)) + margins.top() + margins.bottom());
 }
 
 Qt::Orientations FlowLayout::expandingDirections() const

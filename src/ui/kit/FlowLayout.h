@@ -7,7 +7,9 @@
 
 // Places its items left to right in their natural sizes and starts a new line when the
 // next would not fit, like words in a paragraph; each item is centred in its line's
-// height. The height it asks for a width is the height its placement uses.
+// height. The height it asks for a width is the height its placement uses. An item wider
+// than the width given has a line of its own and overflows it; the layout never asks for
+// more width than it is given.
 class FlowLayout : public QLayout
 {
     Q_OBJECT

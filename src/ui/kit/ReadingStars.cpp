@@ -9,13 +9,24 @@ DynamicColor ReadingStars::colorOf(int index, int value)
     return index <= value ? Theme::Platform::orange : Theme::secondary.withOpacity(0.25);
 }
 
+namespace {
+
+// A symbol in text is about as tall as the capitals, and spaced like a letter.
+constexpr qreal starShare = 0.72;
+constexpr qreal starAdvance = 1.15;
+
+} // namespace
+
+qreal ReadingStars::width(qreal lineHeight)
+{
+    return count * lineHeight * starShare * starAdvance;
+}
+
 qreal ReadingStars::paint(QPainter &painter, QPointF topLeft, qreal lineHeight, int value,
                           Appearance appearance)
 {
-    // A symbol in text is about as tall as the capitals, and spaced like a
-    // letter.
-    const qreal side = lineHeight * 0.72;
-    const qreal advance = side * 1.15;
+    const qreal side = lineHeight * starShare;
+    const qreal advance = side * starAdvance;
     const qreal top = topLeft.y() + (lineHeight - side) / 2;
     for (int index = 1; index <= count; ++index) {
         const QRectF star(topLeft.x() + (index - 1) * advance, top, side, side);

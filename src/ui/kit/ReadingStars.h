@@ -19,6 +19,8 @@ public:
     // from `topLeft`; gives the width used.
     static qreal paint(QPainter &painter, QPointF topLeft, qreal lineHeight, int value,
                        Appearance appearance);
+    // The width the stars take in a line of text of the given font height.
+    static qreal width(qreal lineHeight);
     // "3 of 5 stars".
     static QString accessibleLabel(int value);
 };

@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -38,10 +39,15 @@ constexpr int scrollMargin = 14;
 // Secrets count down in seconds on their faces, everything else in minutes.
 constexpr std::chrono::seconds tickInterval = ClipCard::secretRefresh;
 
-QDateTime truncated(const QDateTime &moment, std::chrono::seconds step)
+// The moment held back to the last whole step of the clip's age: its time turns when the age
+// does, and its face is made again at most once a step.
+QDateTime heldBackToAge(const QDateTime &moment, const QDateTime &created,
+                        std::chrono::seconds step)
 {
-    const qint64 seconds = moment.toSecsSinceEpoch();
-    return QDateTime::fromSecsSinceEpoch(seconds - seconds % step.count(), QTimeZone::utc());
+    const qint64 age = created.secsTo(moment);
+    if (age <= 0)
+        return moment;
+    return created.addSecs(age - age % step.count());
 }
 
 } // namespace
@@ -65,7 +71,8 @@ ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, co
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     styleScrollBar();
-    viewport()->setMouseTracking(false);
+    // Tracked for the details button that a picture card shows while pointed at.
+    viewport()->setMouseTracking(true);
     GridAccessibility::install();
     setAccessibleName(tr("Clips"));
 
@@ -146,6 +153,7 @@ ClipGridView::accessibleCard(const QString &itemId) const
         const AgentDeckCard::Record record =
             AgentDeckCard::record(deck->client, deck->clips.size());
         card.name = record.client.text() + QStringLiteral(", ") + record.saved.text();
+        card.description = deckHelp();
     }
     return card;
 }
@@ -298,7 +306,7 @@ void ClipGridView::scrollToSelection()
 
 QDateTime ClipGridView::nowFor(const Clip &clip) const
 {
-    return truncated(m_kit.clock.now(), ClipCard::refreshInterval(clip));
+    return heldBackToAge(m_kit.clock.now(), clip.createdAt, ClipCard::refreshInterval(clip));
 }
 
 const FaceRecord &ClipGridView::recordOf(const Clip &clip)
@@ -380,7 +388,12 @@ void ClipGridView::paintClip(QPainter &painter, const Clip &clip, const QRectF &
     if (face == CardFace::Quiet)
         painter.setOpacity(IndexCard::quietOpacity);
     IndexCard::paintBelow(painter, card, face, lift, appearance);
-    FaceRecords::paint(painter, record, card, FaceTheme{appearance, this, false});
+    // The library's cards carry the details button; a face that is all picture shows it while
+    // the pointer is on the card.
+    const bool detailsShown = !FaceRecords::detailsOnDemand(record) || m_pointedAt == clip.id;
+    FaceRecords::paint(painter, record, card, FaceTheme{appearance, this, true, detailsShown});
+    if (detailsShown)
+        FaceRecords::paintDetailsSymbol(painter, record, card, appearance);
     if (clip.pinned) {
         const QRectF pin(card.right() - markRight - markSize, card.top() + markTop, markSize,
                          markSize);
@@ -407,7 +420,29 @@ bool ClipGridView::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Resize && m_empty)
         m_empty->setGeometry(viewport()->rect());
+    if (event->type() == QEvent::Leave)
+        pointAt(nullptr);
+    if (event->type() == QEvent::ToolTip) {
+        showHelp(*static_cast<QHelpEvent *>(event));
+        return true;
+    }
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+QString ClipGridView::deckHelp()
+{
+    return tr("Spread out: every clip from agents");
+}
+
+// Only the agents' deck has help text; a card of a clip has none.
+void ClipGridView::showHelp(const QHelpEvent &event)
+{
+    const ClipItem *item = itemAt(event.pos());
+    if (!item || !item->deck()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(event.globalPos(), deckHelp(), viewport(), cardRect(item->id()));
 }
 
 void ClipGridView::keyPressEvent(QKeyEvent *event)
@@ -490,6 +525,8 @@ void ClipGridView::mousePressEvent(QMouseEvent *event)
 
 void ClipGridView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (event->buttons() == Qt::NoButton)
+        pointAt(clipAt(event->position().toPoint()));
     if (!m_pressAt || !(event->buttons() & Qt::LeftButton))
         return;
     if ((event->position().toPoint() - *m_pressAt).manhattanLength() <
@@ -498,6 +535,15 @@ void ClipGridView::mouseMoveEvent(QMouseEvent *event)
     m_pressAt.reset();
     if (const std::optional<Clip> pressed = std::exchange(m_pressed, std::nullopt))
         startDrag(*pressed);
+}
+
+void ClipGridView::pointAt(const Clip *clip)
+{
+    const std::optional<QUuid> pointed = clip ? std::optional(clip->id) : std::nullopt;
+    if (pointed == m_pointedAt)
+        return;
+    updateCard(std::exchange(m_pointedAt, pointed));
+    updateCard(m_pointedAt);
 }
 
 void ClipGridView::startDrag(const Clip &clip)
@@ -570,6 +616,8 @@ void ClipGridView::contextMenuEvent(QContextMenuEvent *event)
     if (!found)
         return;
     const Clip clip = *found;
+    // The menu speaks for the card it opened on, so that card is the selected one.
+    m_state.setSelected(clip.id);
     KitMenu menu(this);
     QList<std::pair<QAction *, ClipActionRunner::MenuEntry>> actions;
     for (const ClipActionRunner::MenuEntry &entry : ClipActionRunner::menu(clip)) {

@@ -18,6 +18,7 @@
 class BreathingTicker;
 class ClipActionRunner;
 class EmptySlot;
+class QHelpEvent;
 class LibraryViewState;
 class RelatedBar;
 class RemotePicture;
@@ -26,8 +27,10 @@ class SpringMotion;
 // The library grid: the listed clips as index cards in titled day sections, painted by one
 // scroll area (the list never holds more than a few hundred clips, so no widget per card).
 // Keys walk the selection; a press selects, a double click activates, a right click opens
-// the card's menu, and a card can be dragged out as plain text unless it is secret. The
-// related-by-meaning bar sits in the bottom margin. Main thread only.
+// the card's menu, and a card can be dragged out as plain text unless it is secret. Cards
+// carry the details button of the library's cards; a press on it, as anywhere on the card,
+// selects the card, which opens its details beside the grid. The related-by-meaning bar sits
+// in the bottom margin. Main thread only.
 class ClipGridView : public QAbstractScrollArea, private FacePictures
 {
     Q_OBJECT
@@ -104,6 +107,9 @@ private:
     const ClipItem *itemAt(QPoint point) const;
     const Clip *clipAt(QPoint point) const;
     void startDrag(const Clip &clip);
+    static QString deckHelp();
+    void showHelp(const QHelpEvent &event);
+    void pointAt(const Clip *clip);
 
     LibraryViewState &m_state;
     ClipActionRunner &m_runner;
@@ -129,6 +135,7 @@ private:
     qreal m_risingFrom = 0;
     qreal m_fallingFrom = 0;
     SpringMotion *m_scroll;
+    std::optional<QUuid> m_pointedAt;
     std::optional<QPoint> m_pressAt;
     std::optional<Clip> m_pressed;
     QTimer m_tick;

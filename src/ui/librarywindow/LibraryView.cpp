@@ -16,6 +16,7 @@
 #include "ui/librarywindow/TokenSearchField.h"
 
 #include <QActionGroup>
+#include <QCursor>
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
@@ -138,6 +139,8 @@ void LibraryView::buildToolBar()
         QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto *menu = new QMenu(m_filter);
     connect(menu, &QMenu::aboutToShow, this, &LibraryView::fillFilterMenu);
+    connect(menu, &QMenu::aboutToHide, this, &LibraryView::settleFilterButton,
+            Qt::QueuedConnection);
     m_filter->setMenu(menu);
     m_toolBar->addWidget(m_filter);
 
@@ -191,6 +194,16 @@ void LibraryView::fillFilterMenu()
     };
     addOrder(tr("Newest First"), LibraryFilter::Sort::Newest);
     addOrder(tr("Best First"), LibraryFilter::Sort::Value);
+}
+
+// A menu closed away from its button leaves the button marked as under the pointer, so it
+// kept its hover panel, drawn like a pressed button, until the pointer came back and left.
+void LibraryView::settleFilterButton()
+{
+    if (m_filter->rect().contains(m_filter->mapFromGlobal(QCursor::pos())))
+        return;
+    m_filter->setAttribute(Qt::WA_UnderMouse, false);
+    m_filter->update();
 }
 
 void LibraryView::refreshFilterIcon()

@@ -86,6 +86,7 @@ private:
     void buildToolBar();
     void fillFilterMenu();
     void refreshFilterIcon();
+    void settleFilterButton();
     void refreshTabs();
     void refreshSubtitle();
     void placeColumns();

@@ -6,6 +6,7 @@
 #include "ui/librarywindow/SearchChip.h"
 #include "ui/librarywindow/SearchSuggestionsView.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,6 +20,28 @@ constexpr int searchSymbolSide = 14;
 
 } // namespace
 
+// The application's filter, apart from the field's own filter on its line edit, so that no
+// event of the line edit is handled twice.
+class TokenSearchField::PressWatch : public QObject
+{
+public:
+    explicit PressWatch(TokenSearchField *field)
+        : QObject(field)
+        , m_field(field)
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_field->pressedElsewhere(watched, event))
+            m_field->setWantsSuggestions(false);
+        return false;
+    }
+
+private:
+    TokenSearchField *m_field;
+};
+
 TokenSearchField::TokenSearchField(SearchModel &search, SearchSuggestionsView &suggestions,
                                    QWidget *parent)
     : QWidget(parent)
@@ -27,6 +50,7 @@ TokenSearchField::TokenSearchField(SearchModel &search, SearchSuggestionsView &s
     , m_layout(new QHBoxLayout(this))
     , m_edit(new QLineEdit(this))
     , m_clear(new QToolButton(this))
+    , m_pressWatch(new PressWatch(this))
 {
     setFixedSize(fieldWidth, fieldHeight);
     setCursor(Qt::IBeamCursor);
@@ -57,8 +81,11 @@ TokenSearchField::TokenSearchField(SearchModel &search, SearchSuggestionsView &s
         m_clear->setVisible(!m_search.text().isEmpty() || !m_search.tokens().isEmpty());
     });
     connect(&m_search, &SearchModel::tokensChanged, this, &TokenSearchField::rebuildChips);
-    connect(&m_suggestions, &SearchSuggestionsView::picked, this,
-            [this] { m_edit->setFocus(Qt::OtherFocusReason); });
+    // A pick ends the list until the user types or asks for it again.
+    connect(&m_suggestions, &SearchSuggestionsView::picked, this, [this] {
+        m_edit->setFocus(Qt::OtherFocusReason);
+        setWantsSuggestions(false);
+    });
     m_edit->setText(m_search.text());
     rebuildChips();
 }
@@ -98,7 +125,22 @@ void TokenSearchField::setWantsSuggestions(bool wanted)
     if (wanted == m_wantsSuggestions)
         return;
     m_wantsSuggestions = wanted;
+    // While the list is up, a press anywhere else in the window ends it, also where the
+    // press takes no keyboard (the toolbar, the subtitle).
+    if (wanted)
+        qApp->installEventFilter(m_pressWatch);
+    else
+        qApp->removeEventFilter(m_pressWatch);
     emit suggestionsWantedChanged(wanted);
+}
+
+bool TokenSearchField::pressedElsewhere(QObject *watched, QEvent *event) const
+{
+    if (event->type() != QEvent::MouseButtonPress)
+        return false;
+    const auto *widget = qobject_cast<QWidget *>(watched);
+    return widget && widget->window() == window() && widget != this && !isAncestorOf(widget) &&
+           widget != &m_suggestions && !m_suggestions.isAncestorOf(widget);
 }
 
 bool TokenSearchField::eventFilter(QObject *watched, QEvent *event)
@@ -108,6 +150,9 @@ bool TokenSearchField::eventFilter(QObject *watched, QEvent *event)
         case QEvent::FocusIn:
             setWantsSuggestions(true);
             update();
+            break;
+        case QEvent::MouseButtonPress:
+            setWantsSuggestions(true);
             break;
         case QEvent::FocusOut:
             setWantsSuggestions(false);
@@ -151,6 +196,8 @@ bool TokenSearchField::handleKey(QKeyEvent *event)
         }
         if (m_search.text().isEmpty() && m_search.tokens().isEmpty())
             return false;
+        // Emptied, the field would offer its recent searches: Escape keeps the list away.
+        setWantsSuggestions(false);
         clear();
         return true;
     default:

@@ -14,7 +14,9 @@ class SearchSuggestionsView;
 // that empties both. Backspace at the start of the text takes the last chip off. While the
 // field has the keyboard its suggestions list shows; the keys stay in the field: Up and Down
 // move the highlight, Return picks it (or, with nothing highlighted, submits the search),
-// Escape hides the list and, pressed again, empties the field.
+// Escape hides the list and, pressed again, empties the field. A pick, an Escape and a press
+// elsewhere in the window end the list until the user types, clicks the field or presses
+// Up or Down.
 class TokenSearchField : public QWidget
 {
     Q_OBJECT
@@ -45,6 +47,7 @@ protected:
 
 private:
     bool handleKey(QKeyEvent *event);
+    bool pressedElsewhere(QObject *watched, QEvent *event) const;
     void rebuildChips();
     void setWantsSuggestions(bool wanted);
     void clear();
@@ -55,5 +58,7 @@ private:
     QList<SearchChip *> m_chips;
     QLineEdit *m_edit;
     QToolButton *m_clear;
+    class PressWatch;
+    PressWatch *m_pressWatch;
     bool m_wantsSuggestions = false;
 };

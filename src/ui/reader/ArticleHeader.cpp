@@ -8,27 +8,34 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QtMath>
 
 namespace {
 
-// A filled bar in a theme colour.
+constexpr qreal ruleThickness = 1.5;
+
+// A filled bar in a theme colour, as thick as given even where that is no whole pixel.
 class ColorBar : public QWidget
 {
 public:
-    ColorBar(DynamicColor color, int height)
+    ColorBar(DynamicColor color, qreal thickness)
         : m_color(color)
+        , m_thickness(thickness)
     {
-        setFixedHeight(height);
+        setFixedHeight(qCeil(thickness));
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter(this).fillRect(rect(), m_color.resolve(this));
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(QRectF(0, 0, width(), m_thickness), m_color.resolve(this));
     }
 
 private:
     DynamicColor m_color;
+    qreal m_thickness;
 };
 
 void tint(QLabel *text, const DynamicColor &color, const QWidget *from)
@@ -62,7 +69,7 @@ ArticleHeader::ArticleHeader(QWidget *parent)
     QFont titleFont = Theme::font(Theme::TextStyle::LargeTitle, Theme::Design::Serif);
     titleFont.setWeight(QFont::DemiBold);
     m_title = label(titleFont, Theme::ink, this);
-    m_rule = new ColorBar(Theme::ruleRed, 2);
+    m_rule = new ColorBar(Theme::ruleRed, ruleThickness);
     m_column->addWidget(m_meta);
     m_column->addWidget(m_title);
     m_column->addSpacing(4);

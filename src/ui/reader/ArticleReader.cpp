@@ -8,6 +8,7 @@
 #include "store/LibraryStore.h"
 #include "ui/cards/DocumentObjects.h"
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/Spinner.h"
 #include "ui/kit/Theme.h"
 #include "ui/reader/ArticleHeader.h"
 #include "ui/reader/ArticleSetter.h"
@@ -26,6 +27,8 @@
 #include <QtConcurrent>
 
 namespace {
+
+constexpr int spinnerSide = 20;
 
 // The reading bar along the top edge: red up to the share read.
 class ProgressBar : public QWidget
@@ -143,9 +146,14 @@ void ArticleReader::build()
     m_header = new ArticleHeader(column);
     stack->addWidget(m_header);
 
-    m_loading = textLabel(tr("Getting the article…"), column);
-    m_loading->setAlignment(Qt::AlignHCenter);
-    m_loading->setContentsMargins(0, 24, 0, 0);
+    m_loading = new QWidget(column);
+    auto *waiting = new QVBoxLayout(m_loading);
+    waiting->setContentsMargins(0, 24, 0, 0);
+    waiting->setSpacing(8);
+    waiting->addWidget(new Spinner(spinnerSide, m_loading), 0, Qt::AlignHCenter);
+    QLabel *gettingArticle = textLabel(tr("Getting the article…"), m_loading);
+    gettingArticle->setAlignment(Qt::AlignHCenter);
+    waiting->addWidget(gettingArticle);
     stack->addWidget(m_loading);
 
     m_unreadable = new QWidget(column);
@@ -155,8 +163,9 @@ void ArticleReader::build()
     QLabel *unreadable =
         textLabel(tr("The text of this page can't be set for reading here."), m_unreadable);
     message->addWidget(unreadable);
-    m_notes = {m_loading, unreadable};
+    m_notes = {gettingArticle, unreadable};
     m_browser = new ActionButton(tr("Open in Browser"), ActionButton::Style::Ink, m_unreadable);
+    m_browser->setSymbol(QStringLiteral("safari"));
     connect(m_browser, &QAbstractButton::clicked, this, &ArticleReader::openInBrowser);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addWidget(m_browser);
@@ -369,6 +378,8 @@ void ArticleReader::refresh()
     m_body->setVisible(current == State::Reading);
     m_footerRow->setVisible(current == State::Reading);
     m_footer->setText(clip.readAt ? tr("Read ✓") : tr("Mark as Read"));
+    m_footer->setSymbol(clip.readAt ? QStringLiteral("checkmark.circle.fill")
+                                    : QStringLiteral("checkmark.circle"));
     m_bar->setVisible(current == State::Reading);
     emit changed();
 }

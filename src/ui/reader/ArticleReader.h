@@ -96,7 +96,7 @@ private:
 
     QScrollArea *m_scroll = nullptr;
     ArticleHeader *m_header = nullptr;
-    QLabel *m_loading = nullptr;
+    QWidget *m_loading = nullptr;
     QWidget *m_unreadable = nullptr;
     ActionButton *m_browser = nullptr;
     QTextBrowser *m_body = nullptr;

@@ -71,9 +71,13 @@ QWidget *makeWelcome(ShellContext &context)
 QWidget *makeSkills(ShellContext &context)
 {
     QSettings &settings = context.settings;
-    return new SkillsWindow(context.model,
-                            [&settings] { return SkillEnvironment::standard(settings); },
-                            {settings, context.opener, std::make_shared<SystemClock>()});
+    auto *revealer = new DesktopFileRevealer(context.opener);
+    auto *window = new SkillsWindow(
+        context.model,
+        [&settings, revealer] { return SkillEnvironment::standard(settings, *revealer); },
+        {settings, context.opener, std::make_shared<SystemClock>()});
+    revealer->setParent(window);
+    return window;
 }
 
 QWidget *skillsGallery(ShellContext &context)
@@ -126,7 +130,7 @@ QWidget *makeLibrary(ShellContext &context)
     LibraryWindow::SkillSheets sheets{
         .importOffer = SkillSheetMakers::importOffer(model, settings),
         .installSheet = SkillSheetMakers::installSheet(
-            [&settings] { return SkillEnvironment::standard(settings); }),
+            [&settings, revealer] { return SkillEnvironment::standard(settings, *revealer); }),
     };
     auto *window = new LibraryWindow(std::move(services), std::move(sheets));
     revealer->setParent(window);

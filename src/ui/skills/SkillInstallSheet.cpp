@@ -2,12 +2,12 @@
 
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/InkLabel.h"
+#include "ui/kit/Spinner.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
 #include "ui/skills/RiskTag.h"
 #include "ui/skills/SkillLabel.h"
-#include "ui/skills/Spinner.h"
 #include "ui/skills/models/InstallText.h"
 #include "ui/skills/models/SkillInstallModel.h"
 
@@ -378,11 +378,13 @@ void SkillInstallSheet::finish()
     done(m_model->completeForEveryTool() ? QDialog::Accepted : QDialog::Rejected);
 }
 
+// Escape and the window's close button end the sheet as its buttons do: by the outcome, so
+// a finished install is not reported as turned down.
 void SkillInstallSheet::reject()
 {
     if (m_model->busy())
         return;
-    QDialog::reject();
+    finish();
 }
 
 void SkillInstallSheet::showEvent(QShowEvent *event)

@@ -147,6 +147,29 @@ TEST(ActionButton, TheFocusRingShowsOnlyForFocusTheKeyboardMovedThere)
     EXPECT_TRUE(showsRing(second));
 }
 
+// The symbol stands before the title, in the title's colour, and the button grows for it.
+TEST(ActionButton, ASymbolIsDrawnBeforeTheTitleInItsColour)
+{
+    for (const ActionButton::Style style : {ActionButton::Style::Ink, ActionButton::Style::Ghost}) {
+        Stage stage(style);
+        const int plainWidth = stage.button->sizeHint().width();
+        stage.button->setSymbol(QStringLiteral("safari"));
+        EXPECT_GT(stage.button->sizeHint().width(), plainWidth);
+        stage.button->setFixedWidth(stage.button->sizeHint().width());
+        QCoreApplication::processEvents();
+        const QImage shot = stage.button->grab().toImage();
+        const QColor title = (style == ActionButton::Style::Ink ? Theme::paper : Theme::ink)
+                                 .resolve(Appearance::Light);
+        // The symbol's box: the first 14 points after the padding.
+        int inTitleColour = 0;
+        for (int x = 14; x < 32; ++x) {
+            for (int y = 8; y < shot.height() - 8; ++y)
+                inTitleColour += near(shot.pixelColor(x, y), title);
+        }
+        EXPECT_GT(inTitleColour, 3) << int(style);
+    }
+}
+
 TEST(ActionButton, IsAnAccessiblePushButtonNamedByItsLabel)
 {
     Stage stage(ActionButton::Style::Ink);

@@ -175,18 +175,15 @@ TEST_F(DividerTabsWidget, ArrowsShowOnlyWhenTheTabsOverflowByTwoPixels)
     EXPECT_TRUE(strip.arrowsShown());
 }
 
-TEST_F(DividerTabsWidget, EachArrowShowsOnlyWhileThereIsMoreOnItsSide)
+TEST_F(DividerTabsWidget, BothArrowsShowWhileTheTabsOverflowWhereverTheyAreScrolled)
 {
     showAt(300);
     QScrollBar *bar = strip.scrollArea()->horizontalScrollBar();
-    EXPECT_FALSE(strip.leadingArrowShown());
-    EXPECT_TRUE(strip.trailingArrowShown());
-    bar->setValue(bar->maximum() / 2);
-    EXPECT_TRUE(strip.leadingArrowShown());
-    EXPECT_TRUE(strip.trailingArrowShown());
-    bar->setValue(bar->maximum());
-    EXPECT_TRUE(strip.leadingArrowShown());
-    EXPECT_FALSE(strip.trailingArrowShown());
+    for (const int value : {bar->minimum(), bar->maximum() / 2, bar->maximum()}) {
+        bar->setValue(value);
+        EXPECT_TRUE(strip.leadingArrowShown()) << value;
+        EXPECT_TRUE(strip.trailingArrowShown()) << value;
+    }
 }
 
 // Within the faint ring an arrow's edge draws, as tabs are much further off.

@@ -108,6 +108,28 @@ TEST_P(LibraryGallery, AllClipsWithTheDailyCard)
     EXPECT_EQ(between, Theme::drawer.resolve(GetParam()));
 }
 
+// At the window's smallest size the day's card still shows whole, its foot included.
+TEST_P(LibraryGallery, TheDailyCardWholeAtTheSmallestSize)
+{
+    fill();
+    for (const Collection shelf : allCollections())
+        add(QStringLiteral("filed today on ") + rawText(shelf),
+            [shelf](Clip &clip) { clip.collection = shelf; });
+    for (const char *title : {"On hedges", "The long field", "Notes on rivers"}) {
+        add(QStringLiteral("https://example.com/") + QString::fromLatin1(title), [&](Clip &clip) {
+            clip.kind = ClipKind::Url;
+            clip.collection = Collection::Read;
+            clip.title = QString::fromLatin1(title);
+            clip.readingValue = 3;
+        });
+    }
+    open();
+    window->resize(LibraryWindow::minimumArea);
+    ASSERT_TRUE(eventually([&] { return view().side()->todayCard() != nullptr; }));
+    QCoreApplication::processEvents();
+    save(QStringLiteral("smallest"));
+}
+
 TEST_P(LibraryGallery, APulledClipJustCopied)
 {
     fill();

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 #include "common/Eventually.h"
+#include "ui/cards/ClipCard.h"
 #include "ui/cards/TodayCard.h"
 #include "ui/cards/TodayCardDrawing.h"
 #include "ui/inspector/ClipInspector.h"
@@ -15,12 +16,15 @@
 #include "ui/librarywindow/TokenSearchField.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace std::chrono_literals;
 
@@ -48,6 +52,36 @@ public:
     }
 
     QLineEdit *field() { return view().searchField()->lineEdit(); }
+
+    // The library's card widget of a clip at a moment, as a picture of the card alone.
+    QImage widgetCard(const Clip &clip, QSize size, const QDateTime &now, bool details = true)
+    {
+        ClipCard widget(kit, model().images().path(), nullptr, &ticker);
+        widget.setClip(clip);
+        widget.setNow(now);
+        if (details)
+            widget.setOpenAction([] {});
+        widget.setCardGeometry(QRect(QPoint(100, 100), size));
+        return widget.grab(widget.cardRect()).toImage();
+    }
+
+    // How many pixels of a card's foot, its trailing half clear of the rounded corners, differ
+    // between two pictures of the card.
+    static int footDifference(const QImage &a, const QImage &b)
+    {
+        const QRect foot(a.width() / 2, a.height() - 36, a.width() / 2 - 12, 30);
+        int count = 0;
+        for (int y = foot.top(); y <= foot.bottom(); ++y) {
+            for (int x = foot.left(); x <= foot.right(); ++x) {
+                const QColor p = a.pixelColor(x, y);
+                const QColor q = b.pixelColor(x, y);
+                count += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                             std::abs(p.blue() - q.blue()) >
+                         60;
+            }
+        }
+        return count;
+    }
 };
 
 TEST_F(LibraryWindowTest, OpensAsAQuillmoorWindowOnAllClipsWithTheGridFocused)
@@ -134,6 +168,88 @@ TEST_F(LibraryWindowTest, TheContextMenuRunsAVerbAndCopiedShowsOnThePulledCard)
               (QStringList{ClipboardFormats::plainText, PasteboardWatcher::selfMarker}));
     EXPECT_EQ(clipboardData(ClipboardFormats::plainText), QByteArray("#FF8800"));
     EXPECT_TRUE(view().side()->capsule()->isVisible());
+}
+
+TEST_F(LibraryWindowTest, ARightClickSelectsTheCardItsMenuIsFor)
+{
+    const Clip first = add(QStringLiteral("first"));
+    const Clip second = add(QStringLiteral("second"));
+    open();
+    state().setSelected(first.id);
+    const QPoint at = centreOf(second);
+    std::optional<QUuid> selectedWhileOpen;
+    QTimer::singleShot(0, [&] {
+        selectedWhileOpen = state().selected();
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid().viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid().viewport(), &event);
+    EXPECT_EQ(selectedWhileOpen, second.id);
+    EXPECT_EQ(state().selected(), second.id) << "a menu closed without a choice keeps it";
+}
+
+// The grid paints its cards as the library's card widgets look, details button and all.
+TEST_F(LibraryWindowTest, GridCardsCarryTheDetailsButtonOfTheLibrarysCards)
+{
+    const auto earlier = [this](ClipKind kind) {
+        return [this, kind](Clip &clip) {
+            clip.kind = kind;
+            clip.createdAt = library.clock->now().addDays(-3);
+        };
+    };
+    const QList<Clip> clips{add(QStringLiteral("a plain note"), earlier(ClipKind::Text)),
+                            add(QStringLiteral("#3D7FD9"), earlier(ClipKind::Color))};
+    open();
+    for (const Clip &clip : clips) {
+        const QRect card = grid().cardRect(idOf(clip));
+        ASSERT_FALSE(card.isEmpty());
+        const QImage painted = grid().viewport()->grab(card).toImage();
+        const QDateTime now = library.clock->now();
+        const int withButton = footDifference(painted, widgetCard(clip, card.size(), now, true));
+        const int without = footDifference(painted, widgetCard(clip, card.size(), now, false));
+        EXPECT_LT(withButton, without / 2) << clip.text.toStdString();
+    }
+}
+
+// A card's time turns when the clip's age does: a minute after the copy it says "1 min", as
+// the tray's rows do, whatever second of the clock's minute the copy came at.
+TEST_F(LibraryWindowTest, ACardsTimeTurnsWhenTheClipsAgeDoes)
+{
+    library.clock->advance(std::chrono::seconds(49 - library.clock->now().time().second()));
+    const Clip clip = add(QStringLiteral("copied late in a minute"));
+    ASSERT_EQ(clip.createdAt.time().second(), 50);
+    open();
+    library.clock->advance(65s);
+    const QRect card = grid().cardRect(idOf(clip));
+    const QImage painted = grid().viewport()->grab(card).toImage();
+    const int asNow = footDifference(painted, widgetCard(clip, card.size(), library.clock->now()));
+    const int asCopied = footDifference(painted, widgetCard(clip, card.size(), clip.createdAt));
+    EXPECT_LT(asNow, asCopied / 2) << "the card still reads as it did when the clip was copied";
+}
+
+TEST_F(LibraryWindowTest, APictureCardShowsItsDetailsButtonWhileThePointerIsOnIt)
+{
+    const QString file = library.imagesFolder() + QStringLiteral("/tall.png");
+    QDir().mkpath(library.imagesFolder());
+    QImage tall(60, 120, QImage::Format_RGB32);
+    tall.fill(QColor(40, 90, 160));
+    ASSERT_TRUE(tall.save(file));
+    const Clip picture = add(QStringLiteral("a tall picture"), [&](Clip &clip) {
+        clip.kind = ClipKind::Image;
+        clip.imageURL = QUrl::fromLocalFile(file).toString();
+    });
+    open();
+    const QRect card = grid().cardRect(idOf(picture));
+    const auto shot = [&] { return grid().viewport()->grab(card).toImage(); };
+    const QImage resting = shot();
+    QMouseEvent move(QEvent::MouseMove, card.center(),
+                     grid().viewport()->mapToGlobal(card.center()), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(grid().viewport(), &move);
+    EXPECT_GT(footDifference(shot(), resting), 20) << "the button shows";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(grid().viewport(), &leave);
+    EXPECT_EQ(footDifference(shot(), resting), 0) << "and goes with the pointer";
 }
 
 TEST_F(LibraryWindowTest, DeleteEndsTheMenuSetApartAndDrawnInRed)
@@ -257,6 +373,27 @@ TEST_F(LibraryWindowTest, AKeystrokeChangesTheTabsOnceWhenItsRowsArrive)
         << "the same hits build no new tabs";
 }
 
+// A tab click during a search changes the scope, which builds the tabs again: the clicked
+// tab must outlive its own click (the sanitizer build reports a use after free otherwise).
+TEST_F(LibraryWindowTest, ATabClickedDuringASearchOutlivesItsClick)
+{
+    add(QStringLiteral("an idea note"), [](Clip &clip) { clip.collection = Collection::Ideas; });
+    add(QStringLiteral("a code note"), [](Clip &clip) { clip.collection = Collection::Code; });
+    open();
+    QTest::keyClicks(field(), QStringLiteral("note"));
+    ASSERT_TRUE(settle());
+    for (const LibraryScope &scope : {LibraryScope::shelf(Collection::Ideas), LibraryScope::all(),
+                                      LibraryScope::shelf(Collection::Code)}) {
+        const QPointer<QWidget> tab = view().tabs()->tab(scope);
+        ASSERT_NE(tab, nullptr) << scope.title().toStdString();
+        QTest::mouseClick(tab, Qt::LeftButton);
+        EXPECT_FALSE(tab.isNull()) << "deleted inside its click: " << scope.title().toStdString();
+        EXPECT_EQ(state().scope(), scope);
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(eventually([&] { return tab.isNull(); })) << "an old tab is let go";
+    }
+}
+
 TEST_F(LibraryWindowTest, SuggestionsBecomeChipsAndBackspaceTakesTheLastOneOff)
 {
     open();
@@ -302,6 +439,55 @@ TEST_F(LibraryWindowTest, ReturnRemembersTheSearchAndEscapeHidesThenEmpties)
     QTest::keyClick(field(), Qt::Key_Return);
     EXPECT_EQ(field()->text(), QStringLiteral("co")) << "the recent search comes back";
     EXPECT_EQ(model().filter().query, QStringLiteral("co"));
+}
+
+TEST_F(LibraryWindowTest, TheSuggestionsCloseOnAPickAnEscapeAndAPressOnTheHeader)
+{
+    open();
+    SearchSuggestionsView *list = view().suggestions();
+    const QPoint firstSuggestion(list->width() / 2, SearchSuggestionsView::padding +
+                                                        SearchSuggestionsView::headerHeight +
+                                                        SearchSuggestionsView::rowHeight / 2);
+    struct Ending
+    {
+        const char *name;
+        std::function<void()> end;
+    } endings[] = {
+        {"a suggestion picked with Return",
+         [&] {
+             QTest::keyClick(field(), Qt::Key_Down);
+             QTest::keyClick(field(), Qt::Key_Return);
+         }},
+        {"a suggestion picked with the mouse",
+         [&] { QTest::mouseClick(list, Qt::LeftButton, {}, firstSuggestion); }},
+        {"Escape", [&] { QTest::keyClick(field(), Qt::Key_Escape); }},
+        {"a press on the subtitle",
+         [&] { QTest::mouseClick(view().subtitleLabel(), Qt::LeftButton); }},
+        {"a press on the toolbar", [&] { QTest::mouseClick(view().toolBar(), Qt::LeftButton); }},
+    };
+    for (const Ending &ending : endings) {
+        state().search().setTokens({});
+        state().search().setText({});
+        field()->setFocus();
+        QTest::keyClicks(field(), QStringLiteral("co"));
+        ASSERT_TRUE(list->isVisible()) << ending.name;
+        ending.end();
+        EXPECT_FALSE(list->isVisible()) << ending.name;
+        field()->clearFocus();
+    }
+
+    // Escape on a word without suggestions empties the field; the recent searches that an
+    // empty field offers stay away too.
+    field()->setFocus();
+    QTest::keyClicks(field(), QStringLiteral("qqqq"));
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_FALSE(state().search().recent().isEmpty());
+    ASSERT_FALSE(list->isVisible());
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_EQ(field()->text(), QString());
+    EXPECT_FALSE(list->isVisible());
+    QTest::mouseClick(field(), Qt::LeftButton);
+    EXPECT_TRUE(list->isVisible()) << "a click in the field asks for the list again";
 }
 
 TEST_F(LibraryWindowTest, TheFilterMenuChoosesAKindAndOnTheReadShelfAnOrder)
@@ -353,6 +539,23 @@ TEST_F(LibraryWindowTest, OpeningAClipFromTheDailyCardPullsIt)
     EXPECT_EQ(view().side()->todayCard(), nullptr);
 }
 
+// A side column shorter than the day's card scrolls the card; it never squeezes its foot off.
+TEST_F(LibraryWindowTest, AShortSideColumnScrollsTheDailyCardWhole)
+{
+    for (const Collection shelf : allCollections())
+        add(QStringLiteral("filed on ") + rawText(shelf),
+            [shelf](Clip &clip) { clip.collection = shelf; });
+    open();
+    ASSERT_TRUE(eventually([&] { return view().side()->todayCard() != nullptr; }));
+    for (const int height : {window->minimumHeight(), 300}) {
+        view().resize(window->minimumWidth(), height);
+        QCoreApplication::processEvents();
+        TodayCard *today = view().side()->todayCard();
+        const int needed = today->content()->heightForWidth(today->content()->width());
+        EXPECT_EQ(today->content()->height(), needed) << height;
+    }
+}
+
 TEST_F(LibraryWindowTest, ADeckOfAgentClipsOpensFromAgents)
 {
     for (const char *text : {"step one", "step two", "step three"}) {
@@ -373,6 +576,33 @@ TEST_F(LibraryWindowTest, ADeckOfAgentClipsOpensFromAgents)
     QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, deck);
     EXPECT_EQ(state().scope(), LibraryScope::agents());
     EXPECT_EQ(model().filter().scope, LibraryFilter::Scope::agents());
+}
+
+TEST_F(LibraryWindowTest, TheAgentsDeckExplainsItselfAndAClipCardDoesNot)
+{
+    const Clip note = add(QStringLiteral("a note of mine"),
+                          [](Clip &clip) { clip.createdAt = clip.createdAt.addDays(-3); });
+    for (const char *text : {"step one", "step two"}) {
+        add(QString::fromLatin1(text), [](Clip &clip) {
+            clip.origin = ClipOrigin::Agent;
+            clip.agentClient = QStringLiteral("Codex");
+        });
+    }
+    open();
+    const QString help = QStringLiteral("Spread out: every clip from agents");
+    const QString deckId = grid().accessibleCardIds().first();
+    ASSERT_NE(deckId, idOf(note));
+    EXPECT_EQ(grid().accessibleCard(deckId)->description, help);
+
+    const auto hoverHelp = [&](QPoint at) {
+        QHelpEvent event(QEvent::ToolTip, at, grid().viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid().viewport(), &event);
+    };
+    hoverHelp(grid().cardRect(deckId).center());
+    ASSERT_TRUE(eventually([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(QToolTip::text(), help);
+    hoverHelp(centreOf(note));
+    EXPECT_TRUE(eventually([] { return !QToolTip::isVisible(); }));
 }
 
 TEST_F(LibraryWindowTest, NoMatchOutsideAllClipsOffersSearchAll)
@@ -475,6 +705,31 @@ TEST_F(LibraryWindowTest, ThePulledCardsInspectorRunsVerbsAndStartsAfreshForAnot
     EXPECT_NE(view().side()->inspector(), inspector);
     EXPECT_EQ(view().side()->inspector()->clip()->id, note.id);
     EXPECT_FALSE(view().side()->capsule()->isVisible()) << "the flash is the colour's";
+}
+
+// A topic longer than the pulled card is wide overflows its own line; the inspector and
+// every text in it keep to the card.
+TEST_F(LibraryWindowTest, ALongTopicNeverWidensThePulledCardsInspector)
+{
+    const Clip clip = add(QStringLiteral("a note"), [](Clip &c) {
+        c.tags = {QStringLiteral("the-history-of-municipal-water-supply-in-nineteenth-century")};
+    });
+    showWindow();
+    window->resize(LibraryWindow::minimumArea);
+    ASSERT_TRUE(eventuallyExposed(window.get()));
+    ASSERT_TRUE(settle());
+    state().setSelected(clip.id);
+    ClipInspector *inspector = view().side()->inspector();
+    ASSERT_NE(inspector, nullptr);
+    QScrollArea *scroll = nullptr;
+    for (QWidget *up = inspector->parentWidget(); up && !scroll; up = up->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(up);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(eventually([&] { return inspector->width() > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    EXPECT_LE(inspector->minimumSizeHint().width(), inspector->width())
+        << "squeezed below its minimum, the inspector cuts the right edge of its texts";
 }
 
 TEST_F(LibraryWindowTest, ScreenReadersFindTheCardsByName)

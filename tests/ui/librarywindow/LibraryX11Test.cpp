@@ -7,8 +7,11 @@
 #include "x11/XTestHand.h"
 #include "x11/Xclip.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QMenu>
 #include <QTimer>
+#include <QToolButton>
 
 #include <atomic>
 #include <thread>
@@ -105,6 +108,50 @@ TEST_F(LibraryX11Test, ACardDroppedOnATextFieldGivesItsTextAndASecretCardNothing
         eventually([&] { return field.latest(QStringLiteral("text")) == note.text; }, 20'000))
         << field.latest(QStringLiteral("text")).toStdString();
     EXPECT_FALSE(field.output().contains(secret.text.toUtf8())) << "the secret added nothing";
+}
+
+// A real pointer opens the Filter menu and picks from it: once the menu is gone, the button
+// is drawn at rest again, not as pressed (Qt kept it marked as under the pointer).
+TEST_F(LibraryX11Test, TheFilterButtonIsDrawnAtRestOnceItsMenuCloses)
+{
+    add(QStringLiteral("x"));
+    showWindow();
+    ASSERT_TRUE(eventuallyExposed(window.get(), 20'000));
+    ASSERT_TRUE(settle());
+    QToolButton *filter = view().filterButton();
+    XTestHand hand;
+    const auto onScreen = [&](QWidget *widget, QPoint point) {
+        return hand.onScreen(quint32(widget->window()->winId()),
+                             widget->mapTo(widget->window(), point));
+    };
+    hand.moveTo(onScreen(&grid(), grid().rect().center()));
+    ASSERT_TRUE(eventually([&] { return !filter->underMouse(); }));
+    const QImage rest = filter->grab().toImage();
+
+    // The menu runs its own event loop; the pick is made from inside it.
+    QTimer menuWatch;
+    QObject::connect(&menuWatch, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        menuWatch.stop();
+        const QList<QAction *> actions = menu->actions();
+        const auto all = std::find_if(actions.begin(), actions.end(), [](const QAction *action) {
+            return action->text() == QStringLiteral("All types");
+        });
+        ASSERT_NE(all, actions.end());
+        hand.moveTo(onScreen(menu, menu->actionGeometry(*all).center()));
+        hand.press();
+        hand.release();
+    });
+    menuWatch.start(20);
+    hand.moveTo(onScreen(filter, filter->rect().center()));
+    hand.press();
+    hand.release();
+    ASSERT_TRUE(
+        eventually([&] { return !menuWatch.isActive() && !QApplication::activePopupWidget(); }));
+    EXPECT_TRUE(eventually([&] { return filter->grab().toImage() == rest; }))
+        << "still drawn under the pointer: " << filter->underMouse();
 }
 
 } // namespace

@@ -8,12 +8,15 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QList>
+#include <QNetworkReply>
 #include <QString>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 #include <functional>
 #include <optional>
+
+class SyncError;
 
 // Engine steps run on the thread pool. A failure comes back as its text rather than as an
 // exception, because the pool wraps exceptions of foreign types: the engine's own sentence
@@ -26,8 +29,13 @@ template<typename T> struct Outcome
     QString error; // set when value is absent
 };
 
-// The text shown for a failure.
+// The text shown for a failure. A failure of the network or of the server is told in the
+// user's words, its own text logged.
 QString describe(const std::exception_ptr &error);
+// What the user reads when the network failed this way.
+QString networkFailure(QNetworkReply::NetworkError code);
+// What the user reads when the server turned a call down.
+QString serverFailure(const SyncError &error);
 
 // Runs the step on the pool; the future holds its error text, or nothing when it worked.
 QFuture<std::optional<QString>> run(std::function<void()> step);

@@ -1,6 +1,7 @@
 #include "ui/skills/models/SkillEnvironment.h"
 
 #include "library/LibraryModel.h"
+#include "platform/FileRevealer.h"
 
 SkillEnvironment SkillEnvironment::standard(QSettings &settings)
 {
@@ -8,6 +9,13 @@ SkillEnvironment SkillEnvironment::standard(QSettings &settings)
     environment.settings = &settings;
     environment.apiBase = LibraryModel::configuredAPIBase();
     environment.client = ClientEnvironment::forThisUser();
+    return environment;
+}
+
+SkillEnvironment SkillEnvironment::standard(QSettings &settings, FileRevealer &revealer)
+{
+    SkillEnvironment environment = standard(settings);
+    environment.reveal = [&revealer](const QString &path) { revealer.reveal({path}); };
     return environment;
 }
 

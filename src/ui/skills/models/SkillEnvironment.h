@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class FileRevealer;
 class QSettings;
 
 // What the skills models take from their surroundings. Tests give each model its own
@@ -27,6 +28,8 @@ struct SkillEnvironment
 
     // The application's: the configured server, this user's token store and real time.
     static SkillEnvironment standard(QSettings &settings);
+    // The same for the screens, which show folders through the desktop's file manager.
+    static SkillEnvironment standard(QSettings &settings, FileRevealer &revealer);
 
     // A fresh client for the server, or nothing without one.
     std::optional<APIClient> api() const;

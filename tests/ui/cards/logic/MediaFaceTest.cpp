@@ -152,7 +152,7 @@ TEST_F(MediaFaceTest, AFileCardNamesTheFilesAndTheirFolder)
     EXPECT_EQ(record.title.text(), u"a.pdf + 2 more"_s);
     EXPECT_EQ(record.title.marks, (QList<TextRange>{{0, 5}}));
     EXPECT_EQ(record.detail.text(), u"~/Documents"_s);
-    EXPECT_EQ(record.foot.trailing.text(), u"Paste as file"_s);
+    EXPECT_EQ(record.foot.trailing.text(), u"Copy as file"_s) << "the cards' hosts only copy";
 
     clip.tier = Tier::Ephemeral;
     EXPECT_TRUE(FileFace::record(input(clip)).detail.isEmpty());

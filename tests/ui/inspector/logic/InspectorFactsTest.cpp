@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                      c.readingValue = 3;
                      c.readingReason = QStringLiteral("Clear");
                  },
-                 Fact::Type::Worth, "Worth", "★★★☆☆"},
+                 Fact::Type::Worth, "Worth", ""},
         FactCase{"NoWorthOnALink",
                  [](Clip &c) {
                      c.kind = ClipKind::Url;
@@ -167,6 +167,7 @@ TEST(InspectorFactsTest, WorthReadsTheValueAndReason)
     Facts facts;
     const std::optional<Fact> worth = facts.find(clip, Fact::Type::Worth);
     ASSERT_TRUE(worth);
+    EXPECT_EQ(worth->rating, 4);
     EXPECT_EQ(worth->reason, QStringLiteral("Dense"));
     EXPECT_EQ(worth->accessibleName, QStringLiteral("4 of 5 stars. Dense"));
 }

@@ -20,7 +20,8 @@ QList<InspectorGallery::Entry> kinds(const ClipInspector::Options &options)
         clipOf(ClipKind::Text, QStringLiteral("Pick up the dry cleaning before six, ticket 4471"));
     text.collection = Collection::Ideas;
     text.sourceApp = QStringLiteral("org.gnome.TextEditor");
-    text.tags = {QStringLiteral("errands"), QStringLiteral("today")};
+    text.tags = {QStringLiteral("errands"), QStringLiteral("today"),
+                 QStringLiteral("the-history-of-municipal-water-supply-in-nineteenth-century")};
     text.note = QStringLiteral("Closed on Sundays");
 
     Clip link =
@@ -44,6 +45,8 @@ QList<InspectorGallery::Entry> kinds(const ClipInspector::Options &options)
         QStringLiteral(
             "# Launch list\n\n- [x] Write the notes\n- [ ] Tag the release\n\n> Ship on Friday"));
     markdown.collection = Collection::Reference;
+    markdown.readingValue = 3;
+    markdown.readingReason = QStringLiteral("A checklist worth keeping for the next launch");
 
     Clip files = clipOf(ClipKind::File,
                         QStringLiteral("/home/ada/Documents/report.pdf\n/tmp/export/data.csv"));

@@ -214,9 +214,6 @@ TEST_F(Layout, QuietPartsRunTogetherWithTheirText)
 {
     Clip repository = clipOf(ClipKind::Url, QStringLiteral("https://github.com/ada/tools"));
     repository.skillRepo = SkillRepoRef{QStringLiteral("ada"), QStringLiteral("tools")};
-    Clip worthy = clipOf(ClipKind::Text, QStringLiteral("A note worth keeping"));
-    worthy.readingValue = 4;
-    worthy.readingReason = QStringLiteral("Dense");
     struct Case
     {
         Clip clip;
@@ -228,8 +225,6 @@ TEST_F(Layout, QuietPartsRunTogetherWithTheirText)
     const Case cases[] = {
         {repository, InspectorHosts::quickPanel(), QStringLiteral("title"), QStringLiteral("ada/"),
          Theme::ink2},
-        {worthy, InspectorHosts::gallery(), QStringLiteral("worth"), QStringLiteral("Dense"),
-         Theme::secondary},
     };
     for (const Case &sample : cases) {
         auto inspector = desk.inspect(sample.clip, sample.options);
@@ -250,6 +245,42 @@ TEST_F(Layout, QuietPartsRunTogetherWithTheirText)
     }
 }
 
+// Worth: star symbols, orange up to the value and faded after it, then the reason, quieter.
+TEST_F(Layout, WorthShowsOrangeStarsUpToTheValueThenTheReason)
+{
+    Clip worthy = clipOf(ClipKind::Text, QStringLiteral("A note worth keeping"));
+    worthy.readingValue = 3;
+    worthy.readingReason = QStringLiteral("Dense");
+    auto inspector = desk.inspect(worthy, InspectorHosts::gallery());
+    auto *worth = inspector->findChild<QWidget *>(QStringLiteral("worth"));
+    ASSERT_TRUE(worth);
+    EXPECT_EQ(worth->accessibleName(), QStringLiteral("3 of 5 stars. Dense"));
+    auto *reason = worth->findChild<InkLabel *>();
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(reason->fullText(), QStringLiteral("Dense"));
+    EXPECT_EQ(reason->palette().color(QPalette::WindowText), Theme::secondary.resolve(reason));
+
+    // Each fifth of the stars' run holds one star: orange pixels in the first three only.
+    const QImage shot = worth->grab().toImage();
+    const int starsWidth = reason->x();
+    const QColor orange = Theme::Platform::orange.resolve(worth);
+    for (int star = 0; star < 5; ++star) {
+        int orangePixels = 0;
+        for (int x = star * starsWidth / 5; x < (star + 1) * starsWidth / 5; ++x) {
+            for (int y = 0; y < shot.height(); ++y) {
+                const QColor pixel = shot.pixelColor(x, y);
+                orangePixels += std::abs(pixel.red() - orange.red()) < 30 &&
+                                std::abs(pixel.green() - orange.green()) < 30 &&
+                                std::abs(pixel.blue() - orange.blue()) < 30;
+            }
+        }
+        if (star < 3)
+            EXPECT_GT(orangePixels, 4) << "star " << star + 1;
+        else
+            EXPECT_EQ(orangePixels, 0) << "star " << star + 1;
+    }
+}
+
 TEST_F(Layout, FilesAreWrittenFromTheUsersHome)
 {
     auto inspector = desk.inspect(
@@ -264,23 +295,37 @@ TEST_F(Layout, FilesAreWrittenFromTheUsersHome)
                                   QStringLiteral("/tmp/data.csv")}));
 }
 
-// The title above a Markdown clip is its first line; the body below does not repeat it.
-TEST_F(Layout, MarkdownTitleIsShownOnce)
+// The title above a Markdown clip is its first line. A plain first line is not repeated in
+// the body; a first heading or item is content, and the body keeps it.
+TEST_F(Layout, MarkdownBodyLeavesOutOnlyAPlainFirstLine)
 {
-    const Clip clip =
-        clipOf(ClipKind::Markdown, QStringLiteral("# Launch list\n\n- Write the notes"));
-    for (const InspectorHosts::Host &host : hosts.all()) {
-        if (host.options.detailsOnly)
-            continue;
-        auto inspector = desk.inspect(clip, host.options);
-        auto *body = inspector->findChild<MarkdownBody *>();
-        ASSERT_TRUE(body) << host.name.toStdString();
-        EXPECT_FALSE(body->document().toPlainText().contains(QStringLiteral("Launch list")))
-            << host.name.toStdString();
-        EXPECT_TRUE(body->document().toPlainText().contains(QStringLiteral("Write the notes")));
-        auto *title = inspector->findChild<InkLabel *>(QStringLiteral("title"));
-        ASSERT_TRUE(title) << host.name.toStdString();
-        EXPECT_EQ(title->fullText(), QStringLiteral("Launch list"));
+    const struct
+    {
+        const char *text;
+        const char *first;
+        bool inBody;
+    } cases[] = {
+        {"Launch list\n\n- Write the notes", "Launch list", false},
+        {"# Launch list\n\n- Write the notes", "Launch list", true},
+        {"- Pack the tent\n- Write the notes", "Pack the tent", true},
+        {"> Ship on Friday\n- Write the notes", "Ship on Friday", true},
+    };
+    for (const auto &sample : cases) {
+        const Clip clip = clipOf(ClipKind::Markdown, QString::fromUtf8(sample.text));
+        for (const InspectorHosts::Host &host : hosts.all()) {
+            if (host.options.detailsOnly)
+                continue;
+            auto inspector = desk.inspect(clip, host.options);
+            auto *body = inspector->findChild<MarkdownBody *>();
+            ASSERT_TRUE(body) << host.name.toStdString();
+            const QString shown = body->document().toPlainText();
+            EXPECT_EQ(shown.contains(QString::fromUtf8(sample.first)), sample.inBody)
+                << sample.text << " in " << host.name.toStdString();
+            EXPECT_TRUE(shown.contains(QStringLiteral("Write the notes")));
+            auto *title = inspector->findChild<InkLabel *>(QStringLiteral("title"));
+            ASSERT_TRUE(title) << host.name.toStdString();
+            EXPECT_EQ(title->fullText(), QString::fromUtf8(sample.first));
+        }
     }
 }
 

@@ -1,9 +1,11 @@
 #include "SkillScreenFixture.h"
+#include "shell/LogLines.h"
 #include "skills/PlainTree.h"
 #include "ui/skills/models/SkillInstallModel.h"
 #include "ui/skills/models/SkillSettings.h"
 
 #include <QFileInfo>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +122,9 @@ TEST_F(InstallModel, AnUnknownRepositoryFailsToLoadButStillListsTools)
     ASSERT_TRUE(made->loadError());
     EXPECT_TRUE(made->loadError()->startsWith("Could not load the repository: "));
     EXPECT_TRUE(made->loadError()->contains("404"));
+    EXPECT_EQ(made->loadError(),
+              "Could not load the repository: The server refused the request (error 404).")
+        << "in the user's words, not the server's";
     EXPECT_EQ(made->detail(), std::nullopt);
     EXPECT_EQ(made->selectedTools(), (QSet<QString>{"claude-code", "cursor"}));
 
@@ -202,6 +207,43 @@ TEST_F(InstallModel, ADownloadThatFailsStillStoresTheToolChoice)
     EXPECT_FALSE(made->busy());
     EXPECT_EQ(SkillSettings::tools(*m_settings), QStringList{"cursor"});
     EXPECT_EQ(tempLeftovers(), QStringList());
+}
+
+// The network's own words ("transport(1, Connection refused)") go to the log; the user
+// reads what failed.
+TEST_F(InstallModel, ANetworkFailureIsToldInTheUsersWordsAndLoggedInFull)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QUrl refused(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+    closed.close();
+    const struct
+    {
+        const char *name;
+        QUrl archives;
+        QString status;
+        QString logged;
+    } cases[] = {
+        {"a refused connection", refused,
+         "Install failed: The server could not be reached. Check the internet connection.",
+         "Connection refused"},
+        {"an unknown host", QUrl(QStringLiteral("https://archives.invalid")),
+         "Install failed: The server could not be found. Check the internet connection.",
+         "archives.invalid"},
+    };
+    for (const auto &sample : cases) {
+        SkillEnvironment unreachable = environment(serverBase());
+        unreachable.archiveBase = sample.archives;
+        auto made = std::make_shared<SkillInstallModel>(SkillRepoRef{owner, repo},
+                                                        client(serverBase()), unreachable);
+        finish(made->load());
+        LogLines log;
+        finish(made->install());
+        EXPECT_EQ(made->status(), sample.status) << sample.name;
+        EXPECT_TRUE(log.joined().contains(QStringLiteral("network failure: transport(")) &&
+                    log.joined().contains(sample.logged))
+            << sample.name << ": " << log.joined().toStdString();
+    }
 }
 
 TEST_F(InstallModel, AnArchiveThatDoesNotUnpackIsDeleted)

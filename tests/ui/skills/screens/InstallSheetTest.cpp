@@ -1,8 +1,8 @@
 #include "SkillScreenFixture.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/InkLabel.h"
+#include "ui/kit/Spinner.h"
 #include "ui/skills/SkillInstallSheet.h"
-#include "ui/skills/Spinner.h"
 #include "ui/skills/models/SkillInstallModel.h"
 
 #include <QCheckBox>
@@ -150,6 +150,29 @@ TEST_F(InstallSheetTest, ReturnInstallsThenOnlyDoneRemainsAndReturnAcceptsWhenEv
     QTest::keyClick(sheet.get(), Qt::Key_Return);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
+}
+
+TEST_F(InstallSheetTest, AFinishedInstallEndsAcceptedHoweverTheSheetCloses)
+{
+    struct Way
+    {
+        const char *name;
+        std::function<void(SkillInstallSheet &)> close;
+    } ways[] = {
+        {"Escape", [](SkillInstallSheet &sheet) { QTest::keyClick(&sheet, Qt::Key_Escape); }},
+        {"the window's close button", [](SkillInstallSheet &sheet) { sheet.close(); }},
+    };
+    detect({".claude"});
+    serveTarball("v1", {"pdf", "review"});
+    for (const Way &way : ways) {
+        std::unique_ptr<SkillInstallSheet> sheet = sheetOver(description("v1", twoSkills));
+        sheet->installButton()->click();
+        ASSERT_TRUE(eventually([&] { return !sheet->model().busy(); })) << way.name;
+        ASSERT_TRUE(sheet->model().completeForEveryTool()) << way.name;
+        way.close(*sheet);
+        EXPECT_FALSE(sheet->isVisible()) << way.name;
+        EXPECT_EQ(sheet->result(), QDialog::Accepted) << way.name;
+    }
 }
 
 TEST_F(InstallSheetTest, ASkippedToolMeansTheSheetEndsRejected)
