@@ -233,8 +233,10 @@ TEST_F(SkillRepoFaceTest, ReadsOwnerSlashNameOverWhatTheRepositoryIs)
 
     record = repo([](Clip &c) { c.summary = u"Release helpers"_s; }, CardTab::none());
     EXPECT_EQ(lineText(record.shelfLine), u"Release helpers"_s);
-    // An empty summary leaves the shelf word alone rather than a dangling separator.
-    EXPECT_EQ(lineText(repo([](Clip &c) { c.summary = QString(); }).shelfLine), u"Skills"_s);
+    // An empty summary is still a summary: the separator stays, with nothing after it.
+    const auto emptySummary = [](Clip &c) { c.summary = QString(); };
+    EXPECT_EQ(lineText(repo(emptySummary).shelfLine), u"Skills · "_s);
+    EXPECT_EQ(lineText(repo(emptySummary, CardTab::none()).shelfLine), QString());
 }
 
 TEST_F(SkillRepoFaceTest, ShowsAPictureOnlyWhenTheCardMayDrawOne)
