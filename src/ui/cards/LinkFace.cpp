@@ -50,19 +50,10 @@ CardText metaLine(const QString &text)
     return CardText(text, CardFont::meta(), Theme::ink2);
 }
 
-// A title that is only the address reads as content, in regular weight.
-CardFont titleFont(CardFont font, const ClipDisplay &strings)
-{
-    if (strings.titleIsRaw)
-        font.weight = QFont::Normal;
-    return font;
-}
-
 CardText titleOf(const FaceInput &input, const ClipDisplay &strings, const CardFont &font,
                  int lines)
 {
-    return CardText(strings.title, titleFont(font, strings), Theme::ink, lines)
-        .highlight(input.word);
+    return CardText(strings.title, font, Theme::ink, lines).highlight(input.word);
 }
 
 // The picture card's caption: the title and the shelf or reading line.

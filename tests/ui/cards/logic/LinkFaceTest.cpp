@@ -116,6 +116,7 @@ TEST_F(LinkFaceTest, AnUnfiledPageShowsItsBareAddressHostAndTime)
 {
     const LinkFace::Record record = face(link(u"https://www.example.com/page"_s));
     EXPECT_EQ(record.title.text(), u"example.com/page"_s);
+    EXPECT_EQ(record.title.font, CardFont::cardTitle()) << "a bare address keeps the title weight";
     EXPECT_EQ(record.title.maxLines, 2);
     EXPECT_EQ(record.source.text(), u"example.com"_s);
     EXPECT_TRUE(record.summary.isEmpty());
