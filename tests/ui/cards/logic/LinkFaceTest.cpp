@@ -168,7 +168,8 @@ TEST_F(LinkFaceTest, AReadingCardShowsStarsAndReasonOnlyWithAValue)
     EXPECT_EQ(record.title.font, CardFont::readTitle());
     EXPECT_EQ(record.stars, std::nullopt);
     EXPECT_TRUE(record.reason.isEmpty());
-    EXPECT_EQ(lineText(record.foot.line), u"12 min"_s);
+    EXPECT_EQ(lineText(record.foot.line), u"Read · 12 min"_s);
+    EXPECT_EQ(lineText(face(clip).foot.line), u"12 min"_s) << "a card without a tab names no shelf";
     EXPECT_TRUE(record.foot.unreadDot);
 
     clip.readingValue = 4;
@@ -177,7 +178,8 @@ TEST_F(LinkFaceTest, AReadingCardShowsStarsAndReasonOnlyWithAValue)
     record = face(clip, CardTab::onShelf(Collection::Read));
     EXPECT_EQ(record.stars, 4);
     EXPECT_EQ(record.reason.text(), u"Clear and short"_s);
-    EXPECT_TRUE(record.foot.line.isEmpty());
+    EXPECT_EQ(record.reason.maxLines, 0) << "the reason takes all the lines it needs";
+    EXPECT_EQ(lineText(record.foot.line), u"Read"_s);
     EXPECT_FALSE(record.foot.unreadDot);
 }
 
