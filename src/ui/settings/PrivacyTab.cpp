@@ -93,7 +93,7 @@ QWidget *PrivacyTab::row(const ExcludedApp &app)
     layout->addLayout(names, 1);
     auto *remove = new QToolButton;
     remove->setAutoRaise(true);
-    remove->setIcon(QIcon(Symbols::pixmap(QStringLiteral("minus.circle"), 16,
+    remove->setIcon(QIcon(Symbols::pixmap(QStringLiteral("minus.circle.fill"), 16,
                                           Theme::secondary.resolve(this), devicePixelRatioF())));
     remove->setAccessibleName(tr("Stop ignoring %1").arg(app.name));
     remove->setToolTip(plainToolTip(remove->accessibleName()));
