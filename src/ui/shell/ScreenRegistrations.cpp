@@ -63,8 +63,10 @@ QWidget *makeWelcome(ShellContext &context)
         .motion = [&appearance] { return !appearance.reduceMotion(); },
     });
     owner->setParent(window);
-    if (context.quickPanel)
+    if (context.quickPanel) {
         context.quickPanel->whenShown(window, [window] { window->quickPanelShown(); });
+        context.quickPanel->whenHotKeyChanged(window, [window] { window->hotKeyChanged(); });
+    }
     return window;
 }
 
