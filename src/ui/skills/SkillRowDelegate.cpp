@@ -2,10 +2,10 @@
 
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/LineLimit.h"
+#include "ui/kit/Spinner.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/skills/SkillTile.h"
-#include "ui/skills/Spinner.h"
 #include "ui/skills/models/ManagerText.h"
 
 #include <QAbstractItemView>

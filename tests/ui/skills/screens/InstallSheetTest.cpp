@@ -1,8 +1,8 @@
 #include "SkillScreenFixture.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/InkLabel.h"
+#include "ui/kit/Spinner.h"
 #include "ui/skills/SkillInstallSheet.h"
-#include "ui/skills/Spinner.h"
 #include "ui/skills/models/SkillInstallModel.h"
 
 #include <QCheckBox>
@@ -193,6 +193,9 @@ TEST_F(InstallSheetTest, WhileARunGoesOnNeitherEscapeNorClosingEndsTheSheet)
     ASSERT_TRUE(eventually([&] { return !slow->requested().isEmpty(); }));
     ASSERT_EQ(sheet->model().phase().kind, SkillInstallPhase::Case::Downloading);
     EXPECT_EQ(sheet->installButton()->text(), QStringLiteral("Installing…"));
+    EXPECT_TRUE(sheet->installButton()->isBusy()) << "its spinner turns inside it";
+    for (const Spinner *spinner : sheet->findChildren<Spinner *>())
+        EXPECT_FALSE(spinner->isVisibleTo(sheet.get())) << "and nowhere beside it";
     EXPECT_FALSE(sheet->installButton()->isEnabled());
     EXPECT_FALSE(sheet->closeButton()->isEnabled());
     QTest::keyClick(sheet.get(), Qt::Key_Escape);
@@ -201,6 +204,7 @@ TEST_F(InstallSheetTest, WhileARunGoesOnNeitherEscapeNorClosingEndsTheSheet)
     EXPECT_TRUE(sheet->model().busy());
     slow.reset(); // the download fails, and the run ends
     ASSERT_TRUE(eventually([&] { return !sheet->model().busy(); }));
+    EXPECT_FALSE(sheet->installButton()->isBusy());
     QTest::keyClick(sheet.get(), Qt::Key_Escape);
     EXPECT_FALSE(sheet->isVisible());
 }

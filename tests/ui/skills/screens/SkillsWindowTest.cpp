@@ -5,6 +5,7 @@
 #include "fakes/FakeUrlOpener.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/EmptySlot.h"
+#include "ui/kit/Spinner.h"
 #include "ui/skills/GitHubAddress.h"
 #include "ui/skills/SkillListModel.h"
 #include "ui/skills/SkillRowDelegate.h"
@@ -267,6 +268,30 @@ TEST_F(SkillsWindowTest, RightClickTheMenuKeyAndTheMoreButtonOpenTheRowMenu)
     EXPECT_EQ(QToolTip::text(), QStringLiteral("More for pdf"));
     EXPECT_EQ(row.data(Qt::AccessibleTextRole).toString(),
               QStringLiteral("pdf, The pdf skill at v1., acme/agent-skills · Claude Code"));
+}
+
+TEST_F(SkillsWindowTest, CheckNowTurnsIntoItsOwnDisabledSpinnerWhileItChecks)
+{
+    detect({".claude"});
+    install("v1", {{"pdf", "h1"}});
+    startServer(catalogue("v1", {{"pdf", "h1"}}));
+    openSession();
+    std::unique_ptr<SkillsWindow> shown = window(serverBase());
+    SkillsManagerView &view = *shown->view();
+    ActionButton *check = view.checkButton();
+    EXPECT_EQ(check->text(), QStringLiteral("Check Now"));
+    EXPECT_FALSE(check->isBusy());
+    check->click();
+    ASSERT_TRUE(view.model().checking());
+    EXPECT_TRUE(check->isVisibleTo(shown.get()));
+    EXPECT_TRUE(check->isBusy());
+    EXPECT_FALSE(check->isEnabled());
+    EXPECT_TRUE(check->text().isEmpty()) << "the spinner is the whole label";
+    EXPECT_TRUE(shown->findChildren<Spinner *>().isEmpty()) << "no spinner beside it";
+    ASSERT_TRUE(eventually([&] { return !view.model().checking(); }));
+    EXPECT_FALSE(check->isBusy());
+    EXPECT_TRUE(check->isEnabled());
+    EXPECT_EQ(check->text(), QStringLiteral("Check Now"));
 }
 
 TEST_F(SkillsWindowTest, UninstallAsksFirstAndCancelKeepsTheSkill)

@@ -1,4 +1,4 @@
-#include "ui/skills/Spinner.h"
+#include "ui/kit/Spinner.h"
 
 #include "ui/kit/Theme.h"
 
