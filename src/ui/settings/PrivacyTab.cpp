@@ -2,10 +2,10 @@
 
 #include "capture/CaptureController.h"
 #include "platform/ApplicationChooser.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/settings/FormText.h"
-#include "ui/settings/PlainToolTip.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsSection.h"
 

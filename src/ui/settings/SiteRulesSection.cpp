@@ -3,10 +3,10 @@
 #include "clips/ClipEnums.h"
 #include "library/LibraryModel.h"
 #include "present/Vocabulary.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/settings/FormText.h"
-#include "ui/settings/PlainToolTip.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
