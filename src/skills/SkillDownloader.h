@@ -13,11 +13,11 @@ class TarballTransfer;
 
 // Downloads a repository's tarball at a ref into a new private file of the temporary
 // folder, "<owner>-<repo>-<UUID>.tgz", which the caller owns. Runs on the calling thread's
-// event loop. The future fails with TransportError for the network's own failures (a
-// cancel among them), extractFailed("download <status>") for any final answer but 200,
-// extractFailed("invalid address") before anything is sent or made, extractFailed
-// ("download too large") past the size cap, or the file system's error; every failure
-// removes the file.
+// event loop. The future fails with TransportError for the network's own failures,
+// extractFailed("download <status>") for any final answer but 200, extractFailed("invalid
+// address") before anything is sent or made, extractFailed("download too large") past the
+// size cap, or the file system's error; a cancelled download ends cancelled. Every failure
+// and every cancel removes the file.
 class SkillDownloader
 {
 public:
@@ -35,7 +35,7 @@ public:
     QFuture<QString> tarball(const QString &owner, const QString &repo, const QString &ref,
                              const Progress &progress = {});
 
-    // Aborts every download of this downloader still running.
+    // Stops every download of this downloader still running; their futures end cancelled.
     void cancel();
 
 private:

@@ -1,5 +1,6 @@
 #include "skills/SkillImport.h"
 
+#include "skills/PlainOrder.h"
 #include "skills/SkillSource.h"
 
 #include <algorithm>
@@ -60,10 +61,10 @@ QList<Item> items(const QList<InstalledSkill> &skills)
     std::stable_sort(links.begin(), links.end(), [](const Item &a, const Item &b) {
         if (a.skills.size() != b.skills.size())
             return a.skills.size() > b.skills.size();
-        return a.text < b.text;
+        return PlainOrder::less(a.text, b.text);
     });
     std::stable_sort(notes.begin(), notes.end(),
-                     [](const Item &a, const Item &b) { return a.text < b.text; });
+                     [](const Item &a, const Item &b) { return PlainOrder::less(a.text, b.text); });
     return links + notes;
 }
 

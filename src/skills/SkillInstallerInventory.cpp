@@ -2,6 +2,7 @@
 #include "skills/FrontMatter.h"
 #include "skills/JsonFields.h"
 #include "skills/LockFileGuard.h"
+#include "skills/PlainOrder.h"
 #include "skills/PlainTree.h"
 #include "skills/SkillInstaller.h"
 #include "skills/SkillLockFile.h"
@@ -72,8 +73,7 @@ QStringList SkillInstaller::installedSkills() const
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                        QDir::Unsorted);
     names.removeIf([](const QString &name) { return name.startsWith(u'.'); });
-    std::sort(names.begin(), names.end());
-    return names;
+    return PlainOrder::sorted(names);
 }
 
 QList<InstalledSkill> SkillInstaller::inventory() const

@@ -1,5 +1,6 @@
 #include "clips/IsoDate.h"
 #include "skills/LockFileGuard.h"
+#include "skills/PlainOrder.h"
 #include "skills/SkillInstaller.h"
 #include "skills/SkillLockFile.h"
 
@@ -83,7 +84,8 @@ QList<LockedSkill> SkillInstaller::lockedSkills() const
             .folderHash = stringOr(fields, QStringLiteral("skillFolderHash"), QString()),
         });
     }
-    std::sort(locked.begin(), locked.end(),
-              [](const LockedSkill &a, const LockedSkill &b) { return a.name < b.name; });
+    std::sort(locked.begin(), locked.end(), [](const LockedSkill &a, const LockedSkill &b) {
+        return PlainOrder::less(a.name, b.name);
+    });
     return locked;
 }

@@ -60,10 +60,14 @@ QFuture<QString> TarballTransfer::start()
     return future;
 }
 
+// A cancel ends the future as cancelled, not as a failure of the network.
 void TarballTransfer::cancel()
 {
-    if (m_reply && !m_settled)
-        m_reply->abort();
+    if (!stop())
+        return;
+    QFuture<QString> future = m_promise.future();
+    future.cancel();
+    m_promise.finish();
 }
 
 int TarballTransfer::status() const
@@ -161,18 +165,25 @@ void TarballTransfer::succeed()
 
 void TarballTransfer::fail(std::exception_ptr error)
 {
-    if (m_settled)
+    if (!stop())
         return;
+    m_promise.setException(error);
+    m_promise.finish();
+}
+
+bool TarballTransfer::stop()
+{
+    if (m_settled)
+        return false;
     m_settled = true;
     if (m_file.isOpen())
         m_file.close();
     if (m_created)
         m_file.remove();
-    m_promise.setException(error);
-    m_promise.finish();
     if (m_reply) {
         m_reply->abort();
         m_reply->deleteLater();
     }
     deleteLater();
+    return true;
 }

@@ -26,6 +26,7 @@ public:
 
     // Creates the file (0600, never over an existing one) and sends the request.
     QFuture<QString> start();
+    // Stops the download; its future ends cancelled.
     void cancel();
 
     static constexpr int transferTimeoutMs = 60'000;
@@ -40,6 +41,8 @@ private:
 
     void fail(std::exception_ptr error);
     void succeed();
+    // Ends the transfer without a file; false when it had already ended.
+    bool stop();
 
     QUrl m_address;
     qint64 m_maxBytes;

@@ -2,6 +2,7 @@
 #include "TarballServer.h"
 #include "api/Await.h"
 #include "api/TransportError.h"
+#include "common/Eventually.h"
 #include "skills/SkillDownloader.h"
 #include "skills/SkillInstallError.h"
 
@@ -113,14 +114,15 @@ TEST_F(Downloader, AnyAnswerButOkIsADownloadFailureWithItsStatus)
     EXPECT_TRUE(reports.isEmpty());
 }
 
-TEST_F(Downloader, CancelAbortsAndLeavesNoFile)
+TEST_F(Downloader, CancelEndsCancelledAndLeavesNoFile)
 {
     server.serve("/acme/tools/tar.gz/main", {.body = bodyOf(4'000'000), .stall = true});
-    const QFuture<QString> future =
+    QFuture<QString> future =
         downloader.tarball("acme", "tools", "main", [this](qint64, auto) { downloader.cancel(); });
-    const auto error = failureOf<TransportError>(future);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->code(), QNetworkReply::OperationCanceledError);
+    ASSERT_TRUE(eventually([&] { return future.isFinished(); }));
+    EXPECT_TRUE(future.isCanceled());
+    EXPECT_NO_THROW(future.waitForFinished()) << "no failure of the network";
+    EXPECT_EQ(future.resultCount(), 0);
     EXPECT_TRUE(leftovers().isEmpty());
 }
 

@@ -76,6 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"linksBeforeNotes",
                    {unrecorded("a"), fromGitHub("b", "acme", "tools")},
                    {{"https://github.com/acme/tools", true, {"b"}}, {"Skill: a", false, {"a"}}}},
+        ImportCase{"notesByScalarValueNotUtf16Unit",
+                   {unrecorded(QStringLiteral("😀")), unrecorded(QStringLiteral("Ａ"))},
+                   {{QStringLiteral("Skill: Ａ"), false, {QStringLiteral("Ａ")}},
+                    {QStringLiteral("Skill: 😀"), false, {QStringLiteral("😀")}}}},
         ImportCase{"empty", {}, {}}),
     [](const testing::TestParamInfo<ImportCase> &info) { return info.param.name; });
 

@@ -185,6 +185,15 @@ TEST_F(Inventory, ListsFoldersWithTheirOriginToolsAndTimes)
     EXPECT_EQ(skills[6].source(), "acme/tools");
 }
 
+TEST_F(Inventory, FoldersSortByUnicodeScalarValue)
+{
+    for (const QString &name :
+         {QStringLiteral("😀-grin"), QStringLiteral("Ａ-wide"), QStringLiteral("z-plain")})
+        makeSkill(canonical(name));
+    EXPECT_EQ(installer.installedSkills(),
+              (QStringList{"z-plain", QStringLiteral("Ａ-wide"), QStringLiteral("😀-grin")}));
+}
+
 TEST_F(Inventory, AnUnreadableLockGivesRecordsWithoutOrigin)
 {
     makeSkill(canonical("pdf"));

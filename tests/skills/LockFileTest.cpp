@@ -187,6 +187,19 @@ TEST_F(LockFile, LockedSkillsAreTheGitHubEntriesSortedByName)
     EXPECT_EQ(installer.lockedSkills(), expected);
 }
 
+// UTF-16 code units would put the emoji, stored as a surrogate pair, first.
+TEST_F(LockFile, LockedSkillsSortByUnicodeScalarValue)
+{
+    writeRaw(R"({"version":3,"skills":{
+        "😀-grin":{"source":"acme/grin"},
+        "Ａ-wide":{"source":"acme/wide"},
+        "z-plain":{"source":"acme/plain"}}})");
+    QStringList names;
+    for (const LockedSkill &skill : installer.lockedSkills())
+        names.append(skill.name);
+    EXPECT_EQ(names, (QStringList{"z-plain", QStringLiteral("Ａ-wide"), QStringLiteral("😀-grin")}));
+}
+
 TEST_F(LockFile, ReadingLeavesAVersionThreeFileWithoutSkillsObjectAsItIs)
 {
     writeRaw(R"({"version":3,"skills":[1]})");

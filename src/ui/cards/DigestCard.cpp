@@ -5,7 +5,9 @@
 
 namespace {
 
-constexpr qreal numberGap = 12;
+// Each number starts a box of its own width, the point 8 after it.
+constexpr qreal digestNumberBox = 14;
+constexpr qreal digestNumberGap = 8;
 
 } // namespace
 
@@ -38,10 +40,10 @@ void DigestCard::build(MarkdownDocument &document)
                         MarkdownDocument::blockFormat(4, 0, above));
     const QFont numberFont = Theme::font(15, QFont::Medium, Theme::Design::Serif);
     const QTextCharFormat number = document.textFormat(numberFont, Theme::ruleRed);
-    const qreal column = MarkdownDocument::numberColumn(numberFont, m_points.size());
     for (qsizetype i = 0; i < m_points.size(); ++i) {
         document.appendMarked(QString::number(i + 1), number, MarkdownInline::plain(m_points[i]),
-                              text, MarkdownDocument::blockFormat(5, 3, 5), column, numberGap);
+                              text, MarkdownDocument::blockFormat(5, 3, 5), digestNumberBox,
+                              digestNumberGap, MarkdownDocument::MarkerAlignment::Left);
         document.appendRule(document.color(Theme::ruleBlue), 1, 0, 0);
     }
 }

@@ -160,11 +160,7 @@ Record record(const FaceInput &input)
     record.picture = ClipCardFace::imageURL(input.clip, input.imagesFolder);
     const std::optional<QSize> size = ImageSize::of(input.clip.text);
     record.layout = layoutOf(size, record.picture.has_value());
-    // The kind's word for lack of a title reads as a placeholder, in regular weight.
-    CardFont titleFont = CardFont::cardTitle();
-    if (strings.titleIsRaw)
-        titleFont.weight = QFont::Normal;
-    record.title = CardText(strings.title, titleFont, Theme::ink).highlight(input.word);
+    record.title = CardText(strings.title, CardFont::cardTitle(), Theme::ink).highlight(input.word);
     switch (record.layout) {
     case Layout::Wide:
         record.caption = ShelfMeta::of(

@@ -26,8 +26,6 @@ constexpr qreal summaryTop = 4;
 constexpr qreal starsTop = 8;
 constexpr qreal reasonTop = 2;
 constexpr qreal glyphSpacing = 12;
-// A card is only so tall; a longer reason ends in an ellipsis.
-constexpr int reasonLines = 3;
 
 QString tr(const char *text)
 {
@@ -50,19 +48,10 @@ CardText metaLine(const QString &text)
     return CardText(text, CardFont::meta(), Theme::ink2);
 }
 
-// A title that is only the address reads as content, in regular weight.
-CardFont titleFont(CardFont font, const ClipDisplay &strings)
-{
-    if (strings.titleIsRaw)
-        font.weight = QFont::Normal;
-    return font;
-}
-
 CardText titleOf(const FaceInput &input, const ClipDisplay &strings, const CardFont &font,
                  int lines)
 {
-    return CardText(strings.title, titleFont(font, strings), Theme::ink, lines)
-        .highlight(input.word);
+    return CardText(strings.title, font, Theme::ink, lines).highlight(input.word);
 }
 
 // The picture card's caption: the title and the shelf or reading line.
@@ -199,11 +188,11 @@ Record record(const FaceInput &input)
         record.title = titleOf(input, strings, CardFont::readTitle(), 2);
         record.stars = clip.readingValue;
         if (clip.readingValue && clip.readingReason)
-            record.reason =
-                CardText(*clip.readingReason, CardFont::meta(), Theme::ink2, reasonLines);
-        // The reading foot carries the minutes alone, neither the source nor the tag.
+            record.reason = CardText(*clip.readingReason, CardFont::meta(), Theme::ink2, 0);
+        // The reading foot carries the shelf word and the minutes, neither the source nor
+        // the tag.
         record.foot =
-            CardFoot::of(CardTab::none(),
+            CardFoot::of(input.tab,
                          clip.readingMinutes ? std::optional(tr("%1 min").arg(*clip.readingMinutes))
                                              : std::nullopt,
                          {}, !clip.readAt);

@@ -10,6 +10,8 @@ constexpr qreal rowSpacing = 6;
 // A bullet ends 8 pt before its text, which starts 16 pt in.
 constexpr qreal bulletColumn = 8;
 constexpr qreal bulletGap = 8;
+// Between a quote's bar and its text.
+constexpr qreal previewQuoteGap = 10;
 
 QFont headingFont(int level)
 {
@@ -70,7 +72,7 @@ void MarkdownBody::build(MarkdownDocument &document)
             QTextCharFormat quote =
                 document.textFormat(Theme::font(Theme::TextStyle::Body), Theme::secondary);
             quote.setFontItalic(true);
-            document.appendQuote(text, quote, above, rowSpacing);
+            document.appendQuote(text, quote, {above, rowSpacing}, previewQuoteGap);
             break;
         }
         case Kind::Plain:

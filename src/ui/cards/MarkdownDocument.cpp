@@ -14,6 +14,8 @@ namespace {
 
 constexpr qreal listSpacing = 6;
 constexpr qreal markerGap = 8;
+// Between a quote's bar and its text.
+constexpr qreal articleQuoteGap = 12;
 
 } // namespace
 
@@ -112,7 +114,8 @@ void MarkdownDocument::append(const MarkdownSegment &piece)
         QTextCharFormat quote =
             textFormat(Theme::font(bodySize, QFont::Normal, Theme::Design::Serif), Theme::ink2);
         quote.setFontItalic(true);
-        return appendQuote(piece.inlines.value(0), quote, gapBefore(piece), blockSpacing);
+        return appendQuote(piece.inlines.value(0), quote, {gapBefore(piece), blockSpacing},
+                           articleQuoteGap);
     }
     case MarkdownBlock::Type::Code:
         return appendCode(piece);
@@ -143,19 +146,24 @@ void MarkdownDocument::appendText(const InlineText &text, const QTextCharFormat 
 
 void MarkdownDocument::appendMarked(const QString &marker, const QTextCharFormat &markerFormat,
                                     const InlineText &text, const QTextCharFormat &format,
-                                    const QTextBlockFormat &block, qreal column, qreal gap)
+                                    const QTextBlockFormat &block, qreal column, qreal gap,
+                                    MarkerAlignment alignment)
 {
-    // The marker ends at the column's right edge, so "9" stands under the "0" of "10"; the
-    // text wraps under itself.
+    // A right-aligned marker ends at the column's right edge, so "9" stands under the "0" of
+    // "10"; a left-aligned one starts the row. The text wraps under itself.
     const qreal indent = column + gap;
     QTextBlockFormat hanging = block;
     hanging.setLeftMargin(indent);
     hanging.setTextIndent(-indent);
-    hanging.setTabPositions({QTextOption::Tab(column, QTextOption::RightTab),
-                             QTextOption::Tab(indent, QTextOption::LeftTab)});
+    const bool right = alignment == MarkerAlignment::Right;
+    QList<QTextOption::Tab> tabs{QTextOption::Tab(indent, QTextOption::LeftTab)};
+    if (right)
+        tabs.prepend(QTextOption::Tab(column, QTextOption::RightTab));
+    hanging.setTabPositions(tabs);
     QTextCursor cursor = startBlock(hanging);
     cursor.setBlockCharFormat(format);
-    cursor.insertText(QStringLiteral("\t"), format);
+    if (right)
+        cursor.insertText(QStringLiteral("\t"), format);
     cursor.insertText(marker, markerFormat);
     cursor.insertText(QStringLiteral("\t"), format);
     insertInline(cursor, text, format);
@@ -188,16 +196,16 @@ void MarkdownDocument::appendList(const MarkdownSegment &piece)
 }
 
 void MarkdownDocument::appendQuote(const InlineText &text, const QTextCharFormat &format,
-                                   qreal above, qreal below)
+                                   Margins margins, qreal gap)
 {
     QTextCursor cursor = m_document.rootFrame()->lastCursorPosition();
     QTextTableFormat table;
     table.setBorder(0);
     table.setCellSpacing(0);
     table.setCellPadding(0);
-    table.setTopMargin(above);
+    table.setTopMargin(margins.above);
     // The block after a table takes no top margin of its own, so the table keeps the gap.
-    table.setBottomMargin(below);
+    table.setBottomMargin(margins.below);
     table.setColumnWidthConstraints(
         {QTextLength(QTextLength::FixedLength, 2), QTextLength(QTextLength::VariableLength, 0)});
     table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
@@ -209,7 +217,7 @@ void MarkdownDocument::appendQuote(const InlineText &text, const QTextCharFormat
     quote->cellAt(0, 0).setFormat(bar);
     QTextCursor inside = quote->cellAt(0, 1).firstCursorPosition();
     QTextBlockFormat indented = blockFormat(0, 6);
-    indented.setLeftMargin(12);
+    indented.setLeftMargin(gap);
     inside.setBlockFormat(indented);
     inside.setBlockCharFormat(format);
     insertInline(inside, text, format);

@@ -30,14 +30,24 @@ public:
     // The pieces the blocks are made of, for the previews and digests.
     void appendText(const InlineText &text, const QTextCharFormat &format,
                     const QTextBlockFormat &block);
-    // A row of a list: the marker right-aligned in a column, a gap, then the text.
+    // Where a marker stands in its column.
+    enum class MarkerAlignment { Right, Left };
+    // A row of a list: the marker in a column, a gap, then the text.
     void appendMarked(const QString &marker, const QTextCharFormat &markerFormat,
                       const InlineText &text, const QTextCharFormat &format,
-                      const QTextBlockFormat &block, qreal column, qreal gap);
+                      const QTextBlockFormat &block, qreal column, qreal gap,
+                      MarkerAlignment alignment = MarkerAlignment::Right);
     // The width of a column that holds every number up to `last` in the font.
     static qreal numberColumn(const QFont &font, qsizetype last);
-    void appendQuote(const InlineText &text, const QTextCharFormat &format, qreal above,
-                     qreal below);
+    // The space kept above and below a block set apart from its neighbours.
+    struct Margins
+    {
+        qreal above = 0;
+        qreal below = 0;
+    };
+    // A quote: a bar, the gap, then the text.
+    void appendQuote(const InlineText &text, const QTextCharFormat &format, Margins margins,
+                     qreal gap);
     void appendRule(const QColor &color, qreal thickness, qreal above, qreal below);
     void appendGap(qreal height);
 

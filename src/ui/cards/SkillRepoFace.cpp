@@ -2,7 +2,6 @@
 
 #include "present/ClipDisplay.h"
 #include "ui/cards/ClipCardFace.h"
-#include "ui/cards/FaceFrame.h"
 #include "ui/cards/FacePicture.h"
 #include "ui/kit/Shapes.h"
 
@@ -15,9 +14,9 @@ namespace SkillRepoFace {
 
 namespace {
 
-// Under a picture the words sit as its caption; alone they keep the frame every face keeps.
-constexpr qreal captionSide = 12;
-constexpr qreal captionEnd = 10;
+// The words sit in the same frame with or without a picture above them.
+constexpr qreal repoSide = 12;
+constexpr qreal repoEnd = 10;
 constexpr qreal spacing = 3;
 constexpr qreal shelfBottom = 4;
 constexpr qreal minimumPicture = 50;
@@ -28,21 +27,11 @@ QString tr(const char *text)
     return QCoreApplication::translate("SkillRepoFace", text);
 }
 
-qreal side(const Record &record)
-{
-    return record.picture ? captionSide : FaceFrame::padding;
-}
-
-qreal end(const Record &record)
-{
-    return record.picture ? captionEnd : FaceFrame::padding;
-}
-
 qreal columnHeight(const Record &record, qreal width)
 {
-    const qreal inner = width - 2 * side(record);
-    return end(record) + std::max(record.owner.height(inner), record.name.height(inner)) + spacing +
-           ShelfMeta::height(record.shelfLine) + shelfBottom + spacing + pillHeight + end(record);
+    const qreal inner = width - 2 * repoSide;
+    return repoEnd + std::max(record.owner.height(inner), record.name.height(inner)) + spacing +
+           ShelfMeta::height(record.shelfLine) + shelfBottom + spacing + pillHeight + repoEnd;
 }
 
 // Where the column of words starts: below the picture, which takes what the column leaves.
@@ -56,8 +45,8 @@ qreal columnTop(const Record &record, const QRectF &rect)
 
 qreal pillTop(const Record &record, const QRectF &rect)
 {
-    const qreal inner = rect.width() - 2 * side(record);
-    return columnTop(record, rect) + end(record) +
+    const qreal inner = rect.width() - 2 * repoSide;
+    return columnTop(record, rect) + repoEnd +
            std::max(record.owner.height(inner), record.name.height(inner)) + spacing +
            ShelfMeta::height(record.shelfLine) + shelfBottom + spacing;
 }
@@ -94,10 +83,9 @@ Record record(const FaceInput &input)
     record.owner =
         CardText(strings.titlePrefix.value_or(QString()), CardFont::cardTitle(), Theme::ink2);
     record.name = CardText(strings.title, CardFont::cardTitle(), Theme::ink).highlight(input.word);
-    // An empty summary leaves the shelf word alone rather than end on a separator.
-    const QString summary = input.clip.summary.value_or(tr("Agent Skills repository"));
+    // An empty summary still follows the shelf word's separator, with nothing after it.
     record.shelfLine =
-        ShelfMeta::of(input.tab, summary.isEmpty() ? std::nullopt : std::optional(summary));
+        ShelfMeta::of(input.tab, input.clip.summary.value_or(tr("Agent Skills repository")));
     record.pill = CardText(tr("Install…"), CardFont{13, QFont::DemiBold}, Theme::paper);
     return record;
 }
@@ -109,9 +97,9 @@ void paint(QPainter &painter, const Record &record, const QRectF &rect, const Fa
         FacePicture::paint(painter, QRectF(rect.left(), rect.top(), rect.width(), top - rect.top()),
                            rect, record.picture, theme, Qt::AlignTop | Qt::AlignLeft);
     }
-    const qreal inner = rect.width() - 2 * side(record);
-    const qreal x = rect.left() + side(record);
-    qreal y = top + end(record);
+    const qreal inner = rect.width() - 2 * repoSide;
+    const qreal x = rect.left() + repoSide;
+    qreal y = top + repoEnd;
     paintName(painter, record, QPointF(x, y), inner, theme.appearance);
     y += std::max(record.owner.height(inner), record.name.height(inner)) + spacing;
     ShelfMeta::paint(painter, record.shelfLine, QPointF(x, y), inner, theme.appearance);

@@ -1,6 +1,7 @@
 #include "ui/inspector/InspectorFactories.h"
 
 #include "clips/Clip.h"
+#include "clips/SecureRandom.h"
 #include "ui/inspector/ClipInspector.h"
 #include "ui/inspector/ReaderDetails.h"
 #include "ui/kit/KitContext.h"
@@ -15,26 +16,38 @@ namespace {
 constexpr int sampleWidth = 420;
 constexpr int sampleInset = 20;
 
-Clip digestClip(const QDateTime &now)
+Clip makeDigestClip(const QDateTime &now)
 {
     Clip clip;
-    clip.id = QUuid(QStringLiteral("{6d1f0c9e-51a4-4f0b-9d8e-2b7c3a1e4f60}"));
-    clip.createdAt = now.addSecs(-25 * 60);
+    clip.id = SecureRandom::uuid();
+    clip.createdAt = now;
+    clip.updatedAt = now;
     clip.kind = ClipKind::Url;
-    clip.text = QStringLiteral("https://example.org/notes/sourdough-at-home");
-    clip.title = QStringLiteral("Sourdough at home, without the fuss");
-    clip.site = QStringLiteral("example.org");
+    clip.text = QStringLiteral("https://example.org/essays/the-long-history-of-sourdough");
     clip.aiState = AIState::Done;
+    clip.tier = Tier::Keeper;
     clip.collection = Collection::Read;
-    clip.readingMinutes = 9;
-    clip.readingValue = 4;
-    clip.readingReason = QStringLiteral("Clear steps, honest about failures");
-    clip.summary = QStringLiteral("A starter, a loaf a week and the few habits that make it work.");
-    clip.keyPoints = QStringList{QStringLiteral("Feed the starter at the same hour each day."),
-                                 QStringLiteral("A long cold rise gives the flavour."),
-                                 QStringLiteral("Bake hotter and longer than feels right.")};
-    clip.tags = {QStringLiteral("baking"), QStringLiteral("food")};
+    clip.tags = {QStringLiteral("baking"), QStringLiteral("history")};
+    clip.title = QStringLiteral("The long history of sourdough, from the Nile to your kitchen");
+    clip.summary = QStringLiteral("How wild yeast and patience made bread for five thousand years, "
+                                  "and why home bakers took it up again.");
+    clip.site = QStringLiteral("example.org");
+    clip.readingMinutes = 51;
+    clip.keyPoints =
+        QStringList{QStringLiteral("Leavened bread began by accident, in Egypt, with wild yeast."),
+                    QStringLiteral("Bakers kept their starters alive for generations."),
+                    QStringLiteral("Commercial yeast made bread fast and sourdough rare."),
+                    QStringLiteral("A long cold rise is what gives the loaf its flavour.")};
+    clip.readingValue = 5;
+    clip.readingReason = QStringLiteral("In-depth · Original · Practical");
     return clip;
+}
+
+// Made once, on first use, as the snapshot run's sample.
+const Clip &digestClip(const QDateTime &now)
+{
+    static const Clip sample = makeDigestClip(now);
+    return sample;
 }
 
 } // namespace
@@ -68,7 +81,8 @@ QWidget *digestSample(const KitContext &kit)
     auto *inspector = new ClipInspector(kit, paper);
     inspector->show(digestClip(kit.clock.now()), {});
     column->addWidget(inspector);
-    paper->adjustSize();
+    // As tall as the width it is drawn at needs: the inspector's own width hint is wider.
+    paper->setFixedHeight(column->totalHeightForWidth(sampleWidth));
     return paper;
 }
 

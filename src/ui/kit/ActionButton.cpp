@@ -1,6 +1,7 @@
 #include "ui/kit/ActionButton.h"
 
 #include "ui/kit/Shapes.h"
+#include "ui/kit/Spinner.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
@@ -8,6 +9,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVariantAnimation>
 
 namespace {
@@ -38,6 +40,7 @@ ActionButton::ActionButton(const QString &text, Style style, QWidget *parent)
     : QAbstractButton(parent)
     , m_style(style)
     , m_pressAnimation(new QVariantAnimation(this))
+    , m_spin(new QTimer(this))
 {
     setText(text);
     setFont(actionFont());
@@ -55,6 +58,8 @@ ActionButton::ActionButton(const QString &text, Style style, QWidget *parent)
     // Told after the focus-in event, with the widget the focus came from.
     connect(qApp, &QApplication::focusChanged, this, &ActionButton::followFocus);
     connect(this, &QAbstractButton::released, this, [this] { animatePress(false); });
+    m_spin->setInterval(Spinner::frameMs);
+    connect(m_spin, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 QFont ActionButton::actionFont()
@@ -81,12 +86,46 @@ void ActionButton::setSymbol(const QString &symbol)
     update();
 }
 
+void ActionButton::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    if (busy && isVisible())
+        m_spin->start();
+    else
+        m_spin->stop();
+    updateGeometry();
+    update();
+}
+
+bool ActionButton::hasLead() const
+{
+    return m_busy || !m_symbol.isEmpty() || !icon().isNull();
+}
+
+qreal ActionButton::leadWidth(const QString &title) const
+{
+    if (!hasLead())
+        return 0;
+    return iconSide + (title.isEmpty() ? 0 : iconSpacing);
+}
+
+void ActionButton::paintLead(QPainter &painter, const QRectF &place, const QColor &foreground) const
+{
+    if (m_busy)
+        Spinner::paint(painter, place, Spinner::turnNow(), foreground);
+    else if (!m_symbol.isEmpty())
+        Symbols::paint(painter, place, m_symbol, foreground);
+    else
+        icon().paint(&painter, place.toAlignedRect());
+}
+
 QSize ActionButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    qreal width = metrics.horizontalAdvance(text()) + 2 * horizontalPadding(m_style);
-    if (hasSymbol())
-        width += iconSide + iconSpacing;
+    const qreal width =
+        metrics.horizontalAdvance(text()) + leadWidth(text()) + 2 * horizontalPadding(m_style);
     return {int(std::ceil(width)), capsuleHeight};
 }
 
@@ -157,17 +196,14 @@ void ActionButton::paintEvent(QPaintEvent *)
     const int padding = horizontalPadding(m_style);
     QRectF content = bounds.adjusted(padding, 0, -padding, 0);
     const QFontMetricsF metrics(font());
-    const QString label = metrics.elidedText(
-        text(), Qt::ElideRight, content.width() - (hasSymbol() ? iconSide + iconSpacing : 0));
-    if (hasSymbol()) {
-        const qreal used = iconSide + iconSpacing + metrics.horizontalAdvance(label);
+    const QString label =
+        metrics.elidedText(text(), Qt::ElideRight, content.width() - leadWidth(text()));
+    if (hasLead()) {
+        const qreal used = leadWidth(label) + metrics.horizontalAdvance(label);
         const qreal left = content.left() + std::max<qreal>(0, (content.width() - used) / 2);
-        const QRectF iconRect(left, bounds.center().y() - iconSide / 2, iconSide, iconSide);
-        if (!m_symbol.isEmpty())
-            Symbols::paint(painter, iconRect, m_symbol, foreground);
-        else
-            icon().paint(&painter, iconRect.toAlignedRect());
-        content.setLeft(iconRect.right() + iconSpacing);
+        const QRectF lead(left, bounds.center().y() - iconSide / 2, iconSide, iconSide);
+        paintLead(painter, lead, foreground);
+        content.setLeft(left + leadWidth(label));
         content.setWidth(metrics.horizontalAdvance(label) + 1);
     }
     painter.setPen(foreground);
@@ -179,6 +215,19 @@ void ActionButton::changeEvent(QEvent *event)
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
         update();
     QAbstractButton::changeEvent(event);
+}
+
+void ActionButton::showEvent(QShowEvent *event)
+{
+    QAbstractButton::showEvent(event);
+    if (m_busy)
+        m_spin->start();
+}
+
+void ActionButton::hideEvent(QHideEvent *event)
+{
+    m_spin->stop();
+    QAbstractButton::hideEvent(event);
 }
 
 void ActionButton::focusInEvent(QFocusEvent *event)

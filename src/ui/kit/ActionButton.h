@@ -4,10 +4,12 @@
 
 #include <QAbstractButton>
 
+class QTimer;
 class QVariantAnimation;
 
 // The application's two button looks on one button: Ink, a dark capsule for the main
 // action, and Ghost, a faint capsule for the others. Both shrink a little while pressed.
+// A busy button turns a small spinner before its title, where an icon would stand.
 class ActionButton : public QAbstractButton
 {
     Q_OBJECT
@@ -36,6 +38,9 @@ public:
     void setSymbol(const QString &symbol);
     const QString &symbol() const { return m_symbol; }
 
+    bool isBusy() const { return m_busy; }
+    void setBusy(bool busy);
+
     // 0 at rest, 1 fully pressed; follows the press over a tenth of a second.
     qreal pressAmount() const { return m_press; }
 
@@ -45,6 +50,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
@@ -55,11 +62,17 @@ private:
     static void paintCapsule(QPainter &painter, const QRectF &bounds, Style style, qreal press,
                              Appearance appearance);
     static int horizontalPadding(Style style);
-    bool hasSymbol() const { return !m_symbol.isEmpty() || !icon().isNull(); }
+    // What stands before the title: the spinner while busy, else the symbol or the icon.
+    bool hasLead() const;
+    // The lead's room: its side, and the gap to a title when there is one.
+    qreal leadWidth(const QString &title) const;
+    void paintLead(QPainter &painter, const QRectF &place, const QColor &foreground) const;
 
     Style m_style;
     QString m_symbol;
     QVariantAnimation *m_pressAnimation;
+    QTimer *m_spin;
+    bool m_busy = false;
     qreal m_press = 0;
     // Focus moved here by the keyboard from another widget of the window, the only kind the
     // ring shows: a window that opens gives its first button focus with the Tab reason too.

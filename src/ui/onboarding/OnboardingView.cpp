@@ -262,6 +262,12 @@ void OnboardingView::quickPanelShown()
     m_steps->panelShown();
 }
 
+void OnboardingView::hotKeyChanged()
+{
+    qDeleteAll(m_caps->findChildren<WelcomeKeyCap *>(Qt::FindDirectChildrenOnly));
+    fillCaps();
+}
+
 void OnboardingView::followSteps()
 {
     const int step = std::min(m_steps->step(), WelcomeSteps::count - 1);

@@ -49,6 +49,8 @@ public:
 
     // The quick panel showed, whoever opened it.
     void quickPanelShown();
+    // The quick panel's hot key was replaced: the caps spell the new one.
+    void hotKeyChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -5,12 +5,32 @@
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/Spring.h"
 #include "ui/kit/Theme.h"
+#include "ui/onboarding/ScaleFadeEffect.h"
 #include "ui/onboarding/ThemedLabel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal tryItAwayScale = 0.9;
+// Filed, the card settles softly rather than appear anew.
+constexpr qreal tryItFiledOpacity = 0.5;
+
+QPropertyAnimation *tryItMotion(QObject *target, const QByteArray &property, qreal from, qreal to)
+{
+    auto *animation = new QPropertyAnimation(target, property);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setEasingCurve(springCurve<Theme::Motion::settle>());
+    animation->setDuration(springDurationMs<Theme::Motion::settle>());
+    return animation;
+}
+
+} // namespace
 
 TryItCard::TryItCard(LibraryModel &model, const KitContext &kit, Clipboard *clipboard,
                      std::function<bool()> motion, QWidget *parent)
@@ -24,19 +44,18 @@ TryItCard::TryItCard(LibraryModel &model, const KitContext &kit, Clipboard *clip
     , m_copy(new ActionButton(tr("Copy the link"), ActionButton::Style::Ink, this))
     , m_holder(new QWidget(this))
     , m_card(new ClipCard(kit, model.images().path(), m_holder))
-    , m_fade(new QGraphicsOpacityEffect(m_holder))
+    , m_presence(new ScaleFadeEffect(m_holder))
 {
     m_status->setWordWrap(true);
     m_statusFade->setOpacity(1);
     m_status->setGraphicsEffect(m_statusFade);
-    // The card keeps effects of its own, so the fade goes on the holder around it.
+    // The card keeps effects of its own, so its entrance goes on the holder around it.
     m_holder->setFixedSize(cardSize);
-    m_holder->setGraphicsEffect(m_fade);
+    m_holder->setGraphicsEffect(m_presence);
     m_card->setFixedSize(cardSize);
     m_card->setSelected(false);
     m_card->setShowsShelf(true);
     m_card->setFitsContent(false);
-    m_fade->setOpacity(1);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -69,37 +88,77 @@ qreal TryItCard::statusOpacity() const
     return m_statusFade->opacity();
 }
 
+qreal TryItCard::cardOpacity() const
+{
+    return m_presence->opacity();
+}
+
+qreal TryItCard::cardScale() const
+{
+    return m_presence->scale();
+}
+
 void TryItCard::follow()
 {
     const bool had = m_sample.has_value();
     m_sample = TryItSample::find(m_model.recent());
+    const QString before = m_status->text();
     const QString line = TryItSample::statusLine(m_sample);
-    // The line names the face and the shelf: a new line is a step the user should notice.
-    const bool moved = line != m_status->text() && !m_status->text().isEmpty();
-    m_status->setText(line);
     m_copy->setVisible(!m_sample);
-    m_holder->setVisible(m_sample.has_value());
     if (m_sample) {
         m_card->setNow(m_kit.clock.now());
         m_card->setClip(*m_sample);
     }
-    if (!moved || !m_motion || !m_motion())
+    // The line names the face and the shelf: a new line is a step the user should notice.
+    if (line == before)
         return;
-    settle(m_statusFade, 0);
-    // The card fades in when it appears, and settles softly when it is filed.
-    if (m_sample)
-        settle(m_fade, had ? 0.5 : 0);
+    m_status->setText(line);
+    const bool moving = !before.isEmpty() && m_motion && m_motion();
+    if (moving)
+        settle(m_statusFade, 0);
+    showCard(had, moving);
+}
+
+void TryItCard::showCard(bool had, bool moving)
+{
+    if (!moving) {
+        moveCard(1, 1, 1, 1);
+        m_holder->setVisible(m_sample.has_value());
+        return;
+    }
+    m_holder->show();
+    if (m_sample && had)
+        moveCard(tryItFiledOpacity, 1, 1, 1);
+    else if (m_sample)
+        moveCard(0, 1, tryItAwayScale, 1);
+    else
+        moveCard(1, 0, 1, tryItAwayScale);
+}
+
+void TryItCard::moveCard(qreal opacityFrom, qreal opacityTo, qreal scaleFrom, qreal scaleTo)
+{
+    for (QParallelAnimationGroup *running : m_presence->findChildren<QParallelAnimationGroup *>())
+        running->stop();
+    m_presence->setOpacity(opacityFrom);
+    m_presence->setScale(scaleFrom);
+    if (opacityFrom == opacityTo && scaleFrom == scaleTo)
+        return;
+    auto *group = new QParallelAnimationGroup(m_presence);
+    group->addAnimation(tryItMotion(m_presence, "opacity", opacityFrom, opacityTo));
+    group->addAnimation(tryItMotion(m_presence, "scale", scaleFrom, scaleTo));
+    connect(group, &QAbstractAnimation::finished, this, [this] {
+        if (!m_sample)
+            m_holder->hide();
+    });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void TryItCard::settle(QGraphicsOpacityEffect *effect, qreal from)
 {
     for (QPropertyAnimation *running : effect->findChildren<QPropertyAnimation *>())
         running->stop();
-    auto *animation = new QPropertyAnimation(effect, "opacity", effect);
-    animation->setStartValue(from);
-    animation->setEndValue(1.0);
-    animation->setEasingCurve(springCurve<Theme::Motion::settle>());
-    animation->setDuration(springDurationMs<Theme::Motion::settle>());
+    QPropertyAnimation *animation = tryItMotion(effect, "opacity", from, 1.0);
+    animation->setParent(effect);
     effect->setOpacity(from);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

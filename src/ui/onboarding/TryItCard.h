@@ -10,6 +10,7 @@ class Clipboard;
 class ClipCard;
 class LibraryModel;
 class QGraphicsOpacityEffect;
+class ScaleFadeEffect;
 class ThemedLabel;
 
 // The welcome's try-it card: a sample link to copy, then the clip that copy became while
@@ -32,11 +33,18 @@ public:
     qreal statusOpacity() const;
     ActionButton *copyButton() const { return m_copy; }
     ClipCard *card() const { return m_card; }
+    // The card's opacity and scale: it grows in from 0.9 as it fades in, and shrinks back
+    // as it fades out.
+    qreal cardOpacity() const;
+    qreal cardScale() const;
 
 private:
     void follow();
-    // The line and the card settle in when the copy shows up and when it is filed.
+    // The line settles in when the copy shows up and when it is filed.
     void settle(QGraphicsOpacityEffect *effect, qreal from);
+    void showCard(bool had, bool moving);
+    // Moves the card's opacity and scale to the given ends; a leaving card hides at the end.
+    void moveCard(qreal opacityFrom, qreal opacityTo, qreal scaleFrom, qreal scaleTo);
 
     LibraryModel &m_model;
     KitContext m_kit;
@@ -48,5 +56,5 @@ private:
     ActionButton *m_copy;
     QWidget *m_holder;
     ClipCard *m_card;
-    QGraphicsOpacityEffect *m_fade;
+    ScaleFadeEffect *m_presence;
 };

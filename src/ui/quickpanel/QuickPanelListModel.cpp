@@ -71,7 +71,7 @@ QVariant QuickPanelListModel::data(const QModelIndex &index, int role) const
                        : QuickPanelModel::scopeTitle(m_model->scope());
         }
         if (role == Qt::DecorationRole && first)
-            return QStringLiteral("sparkles");
+            return QStringLiteral("sparkle");
         return {};
     }
     const std::optional<Clip> clip = m_model->clipAtShortcut(item + 1);

@@ -191,6 +191,9 @@ QWidget *QuickPanelView::buildBand()
     m_list->setUniformItemSizes(false);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The list scrolls to the selection only when the selection moves, not when new rows
+    // bring the current row back.
+    m_list->setAutoScroll(false);
     clearBase(m_list);
     m_list->viewport()->setAutoFillBackground(false);
     m_listModel = new QuickPanelListModel(this);
@@ -333,7 +336,7 @@ void QuickPanelView::setModel(QuickPanelModel *model)
         connect(model, &QuickPanelModel::settled, this, &QuickPanelView::refreshLists),
         connect(model, &QuickPanelModel::selectionChanged, this,
                 [this] {
-                    refreshSelection();
+                    refreshSelection(true);
                     refreshFooter();
                     schedulePreview();
                 }),
@@ -376,7 +379,7 @@ void QuickPanelView::refreshLists()
     m_count->setVisible(searching);
     m_count->setText(PanelWords::clipCount(m_model->itemCount()));
     refreshTabs();
-    refreshSelection();
+    refreshSelection(false);
     refreshFooter();
     schedulePreview();
 }
@@ -418,7 +421,7 @@ void QuickPanelView::chooseScope(const LibraryScope &scope)
     m_model->reload();
 }
 
-void QuickPanelView::refreshSelection()
+void QuickPanelView::refreshSelection(bool scroll)
 {
     if (!m_model)
         return;
@@ -429,7 +432,8 @@ void QuickPanelView::refreshSelection()
     }
     const QModelIndex index = m_listModel->index(row);
     m_list->setCurrentIndex(index);
-    m_list->scrollTo(index);
+    if (scroll)
+        m_list->scrollTo(index);
 }
 
 void QuickPanelView::refreshFooter()

@@ -82,7 +82,8 @@ private:
     QWidget *hint(const QString &keys, const QString &label);
     void refreshLists();
     void refreshTabs();
-    void refreshSelection();
+    // Marks the selected row; scrolls it into view when the selection itself moved.
+    void refreshSelection(bool scroll);
     void refreshFooter();
     void schedulePreview();
     void rebuildPreview();

@@ -2,10 +2,10 @@
 
 #include "capture/CaptureController.h"
 #include "platform/ApplicationChooser.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/settings/FormText.h"
-#include "ui/settings/PlainToolTip.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsSection.h"
 
@@ -93,7 +93,7 @@ QWidget *PrivacyTab::row(const ExcludedApp &app)
     layout->addLayout(names, 1);
     auto *remove = new QToolButton;
     remove->setAutoRaise(true);
-    remove->setIcon(QIcon(Symbols::pixmap(QStringLiteral("minus.circle"), 16,
+    remove->setIcon(QIcon(Symbols::pixmap(QStringLiteral("minus.circle.fill"), 16,
                                           Theme::secondary.resolve(this), devicePixelRatioF())));
     remove->setAccessibleName(tr("Stop ignoring %1").arg(app.name));
     remove->setToolTip(plainToolTip(remove->accessibleName()));

@@ -3,6 +3,7 @@
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/settings/FormText.h"
+#include "ui/settings/ShortcutButton.h"
 #include "ui/settings/ShortcutRecording.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ ShortcutRecorder::ShortcutRecorder(ShortcutRecording &recording, KeyPressReader 
     , m_recording(recording)
     , m_reader(std::move(reader))
     , m_reset(new QPushButton(tr("Reset"), this))
-    , m_button(new QPushButton(this))
+    , m_button(new ShortcutButton(this))
     , m_problem(new FormText(QString(), Theme::font(Theme::TextStyle::Caption), Theme::due, this))
 {
     m_reset->setFlat(true);

@@ -3,10 +3,10 @@
 #include "clips/ClipEnums.h"
 #include "library/LibraryModel.h"
 #include "present/Vocabulary.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/settings/FormText.h"
-#include "ui/settings/PlainToolTip.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -46,7 +46,7 @@ void SiteRulesSection::refresh()
         auto *remove = new QToolButton;
         remove->setAutoRaise(true);
         remove->setIcon(
-            QIcon(Symbols::pixmap(QStringLiteral("minus.circle"), 16,
+            QIcon(Symbols::pixmap(QStringLiteral("minus.circle.fill"), 16,
                                   Theme::Platform::red.resolve(this), devicePixelRatioF())));
         remove->setAccessibleName(tr("Remove the rule for %1").arg(rule.site));
         remove->setToolTip(plainToolTip(remove->accessibleName()));

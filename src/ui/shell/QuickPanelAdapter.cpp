@@ -55,7 +55,10 @@ void QuickPanelAdapter::install()
 
 bool QuickPanelAdapter::setHotKey(const HotKeyCombo &combo)
 {
-    return m_controller->setHotKey(combo);
+    if (!m_controller->setHotKey(combo))
+        return false;
+    hotKeyChanged();
+    return true;
 }
 
 void QuickPanelAdapter::show(const QString &query)

@@ -2,11 +2,13 @@
 
 #include "capture/HotKeyCombo.h"
 
+#include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
-
-class QObject;
+#include <utility>
 
 // What the shell asks of the quick panel: its hot key, showing it with a query, the
 // "Copied" notice, the self-test's keyboard check, and word of each showing.
@@ -34,4 +36,25 @@ public:
         Q_UNUSED(receiver)
         Q_UNUSED(action)
     }
+    // Runs the action each time setHotKey replaces the hot key, while the receiver lives.
+    void whenHotKeyChanged(QObject *receiver, std::function<void()> action)
+    {
+        m_hotKeyWatchers.append({receiver, std::move(action)});
+    }
+
+protected:
+    // A host calls this once its new hot key is registered and stored.
+    void hotKeyChanged()
+    {
+        m_hotKeyWatchers.removeIf([](const auto &watcher) { return !watcher.first; });
+        // A copy: an action may add a watcher.
+        const auto watchers = m_hotKeyWatchers;
+        for (const auto &[receiver, action] : watchers) {
+            if (receiver)
+                action();
+        }
+    }
+
+private:
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> m_hotKeyWatchers;
 };

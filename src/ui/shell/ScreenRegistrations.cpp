@@ -63,8 +63,10 @@ QWidget *makeWelcome(ShellContext &context)
         .motion = [&appearance] { return !appearance.reduceMotion(); },
     });
     owner->setParent(window);
-    if (context.quickPanel)
+    if (context.quickPanel) {
         context.quickPanel->whenShown(window, [window] { window->quickPanelShown(); });
+        context.quickPanel->whenHotKeyChanged(window, [window] { window->hotKeyChanged(); });
+    }
     return window;
 }
 
@@ -139,21 +141,15 @@ QWidget *makeLibrary(ShellContext &context)
 
 } // namespace
 
-// One line per screen that plugs into the shell.
+// One line per screen that plugs into the shell. The gallery is pictured in the order it is
+// added here.
 void registerScreens(ShellRegistry &registry)
 {
     registry.setReader(makeReader);
     registry.setQuickPanel(QuickPanelAdapter::make);
     registry.setWindow(QStringLiteral("welcome"), makeWelcome);
-    registry.addGalleryEntry(QStringLiteral("onboarding"), makeWelcome);
     registry.setWindow(QStringLiteral("skills"), makeSkills);
-    registry.addGalleryEntry(QStringLiteral("skills-manager"), skillsGallery);
-    registry.addGalleryEntry(QStringLiteral("skill-import"), skillImportGallery);
     registry.setWindow(QStringLiteral("library"), makeLibrary);
-    registry.addGalleryEntry(QStringLiteral("copied-hud"), copiedGallery);
-    registry.addGalleryEntry(QStringLiteral("inspector-digest"), [](ShellContext &context) {
-        return InspectorFactories::digestSample(context.kit);
-    });
     registry.addSettingsTab({QObject::tr("General"), u"gearshape"_s, SettingsScreens::general});
     registry.addSettingsTab(
         {QObject::tr("Account"), u"person.crop.circle"_s, SettingsScreens::account});
@@ -162,7 +158,14 @@ void registerScreens(ShellRegistry &registry)
     registry.addSettingsTab(
         {QObject::tr("Permissions"), u"checkmark.shield"_s, SettingsScreens::permissions});
     registry.setWindow(u"settings"_s, SettingsScreens::window(registry));
-    registry.addGalleryEntry(u"general-settings"_s, SettingsScreens::window(registry, 0));
     registry.addGalleryEntry(u"account"_s, SettingsScreens::window(registry, 1));
     registry.addGalleryEntry(u"library-settings"_s, SettingsScreens::window(registry, 2));
+    registry.addGalleryEntry(u"general-settings"_s, SettingsScreens::window(registry, 0));
+    registry.addGalleryEntry(QStringLiteral("copied-hud"), copiedGallery);
+    registry.addGalleryEntry(QStringLiteral("inspector-digest"), [](ShellContext &context) {
+        return InspectorFactories::digestSample(context.kit);
+    });
+    registry.addGalleryEntry(QStringLiteral("skills-manager"), skillsGallery);
+    registry.addGalleryEntry(QStringLiteral("skill-import"), skillImportGallery);
+    registry.addGalleryEntry(QStringLiteral("onboarding"), makeWelcome);
 }

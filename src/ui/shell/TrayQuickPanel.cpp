@@ -46,6 +46,7 @@ bool TrayQuickPanel::setHotKey(const HotKeyCombo &combo)
         m_settings.remove(HotKeyCombo::defaultsKey);
     else
         m_settings.setValue(HotKeyCombo::defaultsKey, combo.stored());
+    hotKeyChanged();
     return true;
 }
 

@@ -219,8 +219,6 @@ QWidget *SkillInstallSheet::bottomRow()
     m_close = new ActionButton(tr("Close"), ActionButton::Style::Ghost, row);
     connect(m_close, &ActionButton::clicked, this, &SkillInstallSheet::reject);
     line->addWidget(m_close);
-    m_installSpinner = new Spinner(Spinner::smallSide, row);
-    line->addWidget(m_installSpinner);
     m_install = new ActionButton(tr("Install"), ActionButton::Style::Ink, row);
     connect(m_install, &ActionButton::clicked, this, [this] { m_model->install(); });
     line->addWidget(m_install);
@@ -350,7 +348,7 @@ void SkillInstallSheet::showState()
     m_done->setVisible(done);
     m_close->setVisible(!done);
     m_install->setVisible(!done);
-    m_installSpinner->setVisible(!done && busy);
+    m_install->setBusy(busy);
     m_close->setEnabled(!busy);
     m_install->setEnabled(m_model->canInstall());
     m_install->setText(busy                         ? tr("Installing…")

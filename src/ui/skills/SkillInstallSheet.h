@@ -13,7 +13,6 @@ class QGroupBox;
 class QProgressBar;
 class QVBoxLayout;
 class SkillInstallModel;
-class Spinner;
 class TintedLabel;
 
 // The sheet that installs the skills of one GitHub repository: what the repository holds
@@ -85,7 +84,6 @@ private:
     QWidget *m_failedRow = nullptr;
     InkLabel *m_failedText = nullptr;
     ActionButton *m_close = nullptr;
-    Spinner *m_installSpinner = nullptr;
     ActionButton *m_install = nullptr;
     ActionButton *m_done = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/LineLimit.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Spinner.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
@@ -250,6 +251,7 @@ bool SkillRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
         QToolTip::hideText();
         return true;
     }
-    QToolTip::showText(event->globalPos(), tip, view->viewport(), parts.more);
+    // The names come from downloaded repositories: shown as they are, never as markup.
+    QToolTip::showText(event->globalPos(), plainToolTip(tip), view->viewport(), parts.more);
     return true;
 }

@@ -101,9 +101,8 @@ QWidget *SkillsManagerView::header()
     titles->addWidget(m_summary);
     row->addLayout(titles, 1);
 
-    m_checking = new Spinner(Spinner::smallSide, area);
-    row->addWidget(m_checking);
     m_check = new ActionButton(tr("Check Now"), ActionButton::Style::Ghost, area);
+    m_check->setAccessibleName(tr("Check Now"));
     connect(m_check, &ActionButton::clicked, this, [this] { m_model->checkNow(); });
     row->addWidget(m_check);
     m_import = new ActionButton(tr("Add to Library…"), ActionButton::Style::Ghost, area);
@@ -194,8 +193,11 @@ void SkillsManagerView::showHeader()
     m_summary->setFullText(ManagerText::summary(
         int(m_model->skills().size()), int(updatable.size()), m_model->lastChecked(),
         m_services.clock->now(), DisplayCalendar::current()));
-    m_check->setVisible(!m_model->checking());
-    m_checking->setVisible(m_model->checking());
+    // While it checks, the button's spinner is its whole label.
+    const bool checking = m_model->checking();
+    m_check->setBusy(checking);
+    m_check->setText(checking ? QString() : tr("Check Now"));
+    m_check->setEnabled(!checking);
     m_import->setVisible(!m_model->importable().isEmpty());
     m_updateAll->setVisible(!updatable.isEmpty());
     m_updateAll->setText(ManagerText::updateAll(int(updatable.size())));

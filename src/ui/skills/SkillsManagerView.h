@@ -21,7 +21,6 @@ class QTimer;
 class SkillListModel;
 class SkillRowDelegate;
 class SkillsManagerModel;
-class Spinner;
 class UrlOpener;
 class Clock;
 
@@ -85,7 +84,6 @@ private:
     QWidget *m_body = nullptr;
     InkLabel *m_summary = nullptr;
     ActionButton *m_check = nullptr;
-    Spinner *m_checking = nullptr;
     ActionButton *m_import = nullptr;
     ActionButton *m_updateAll = nullptr;
     QStackedWidget *m_content = nullptr;

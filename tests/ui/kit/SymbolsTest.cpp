@@ -158,6 +158,18 @@ TEST(Symbols, FilledAndOutlineDiffer)
     EXPECT_EQ(filled.pixelColor(12, 12).alpha(), 255);
 }
 
+// The set has no filled minus circle; ours is a disc with the bar cut out of it.
+TEST(Symbols, TheFilledMinusIsADiscWithItsBarCutOut)
+{
+    const QImage minus =
+        Symbols::pixmap(QStringLiteral("minus.circle.fill"), 24, Qt::black, 1).toImage();
+    ASSERT_FALSE(minus.isNull());
+    EXPECT_EQ(minus.pixelColor(12, 6).alpha(), 255) << "the disc above the bar";
+    EXPECT_EQ(minus.pixelColor(12, 12).alpha(), 0) << "the bar";
+    EXPECT_EQ(minus.pixelColor(5, 12).alpha(), 255) << "the disc beside the bar";
+    EXPECT_EQ(minus.pixelColor(0, 0).alpha(), 0) << "outside the disc";
+}
+
 TEST(Symbols, AnUnknownNameDrawsNothing)
 {
     EXPECT_FALSE(Symbols::exists(QStringLiteral("no.such.symbol")));

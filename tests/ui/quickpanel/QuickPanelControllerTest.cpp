@@ -283,7 +283,11 @@ TEST_F(QuickPanelControllerTest, TheFrontWindowTitleSuggestsClips)
     open();
     EXPECT_EQ(controller.panelModel()->context(), QStringLiteral("Invoice 2024 final"));
     EXPECT_EQ(listed(), (QStringList{"invoice clip", "other"}));
-    EXPECT_EQ(controller.panel()->list()->model()->rowCount(), 4) << "two headers";
+    const QAbstractItemModel *rows = controller.panel()->list()->model();
+    EXPECT_EQ(rows->rowCount(), 4) << "two headers";
+    EXPECT_EQ(rows->index(0, 0).data(Qt::DecorationRole).toString(), QStringLiteral("sparkle"))
+        << "one four-pointed star";
+    EXPECT_FALSE(rows->index(2, 0).data(Qt::DecorationRole).isValid()) << "Recent has none";
 
     front.window->pid = QCoreApplication::applicationPid();
     open();

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QTranslator>
 
 namespace {
@@ -103,6 +104,28 @@ TEST_F(PanelFixture, ThePreviewFollowsTheSelectionThroughTheHostsFactory)
     ASSERT_TRUE(eventually([&] { return !built.isEmpty(); }));
     EXPECT_EQ(built, QList<QString>{"first"}) << "built once per turn of the event loop";
     EXPECT_TRUE(view.previewContent());
+}
+
+TEST_F(PanelFixture, TheListScrollsWhenTheSelectionMovesNotWhenItsRowsAreReadAgain)
+{
+    for (int i = 0; i < 30; ++i)
+        add(QStringLiteral("clip %1").arg(i));
+    controller.install();
+    QuickPanelModel &model = open();
+    QScrollBar *scroll = controller.panel()->list()->verticalScrollBar();
+    ASSERT_EQ(scroll->value(), 0) << "the first showing starts at the top";
+
+    model.setSelection(25);
+    const int scrolled = scroll->value();
+    EXPECT_GT(scrolled, 0);
+    scroll->setValue(0);
+    add(QStringLiteral("one more"));
+    model.reload();
+    ASSERT_TRUE(settle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->value(), 0) << "fresh rows leave the list where the user put it";
+    model.setSelection(24);
+    EXPECT_GT(scroll->value(), 0);
 }
 
 // The preview's text remembers its heights, but a new font lays it out again; markup in a

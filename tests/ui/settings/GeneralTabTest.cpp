@@ -1,9 +1,11 @@
 #include "SettingsFixture.h"
 #include "common/QtPrinters.h"
 #include "common/WindowShown.h"
+#include "ui/kit/Theme.h"
 #include "ui/settings/AccountTab.h"
 #include "ui/settings/FormText.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/settings/ShortcutButton.h"
 #include "ui/settings/ShortcutRecorder.h"
 #include "ui/settings/TrustWatch.h"
 
@@ -157,6 +159,34 @@ TEST(GeneralTabUpdates, TheUpdatesRowShowsOnlyWithAFeed)
     updateButton(withFeed)->click();
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(updateButton(withoutFeed), nullptr);
+}
+
+// Where the title's first ink stands, left of which the button is as it is without one.
+int titleStart(ShortcutButton &button, const QString &title)
+{
+    button.setText(QString());
+    const QImage bare = button.grab().toImage();
+    button.setText(title);
+    const QImage titled = button.grab().toImage();
+    for (int x = 0; x < titled.width(); ++x) {
+        for (int y = 0; y < titled.height(); ++y) {
+            if (titled.pixel(x, y) != bare.pixel(x, y))
+                return x;
+        }
+    }
+    return -1;
+}
+
+TEST(ShortcutButton, ADigitTakesTheRoomOfAnyOtherSoTheTitleKeepsItsPlace)
+{
+    ShortcutButton button;
+    button.setFont(Theme::font(Theme::TextStyle::Body));
+    button.setFixedSize(150, 28);
+    const int one = titleStart(button, u"Ctrl+Alt+1"_s);
+    const QSize oneHint = button.sizeHint();
+    ASSERT_GE(one, 0);
+    EXPECT_EQ(titleStart(button, u"Ctrl+Alt+8"_s), one);
+    EXPECT_EQ(button.sizeHint(), oneHint);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "DesktopFiles.h"
+#include "RemoveSymbol.h"
 #include "SettingsFixture.h"
 #include "common/QtPrinters.h"
 #include "ui/settings/FormText.h"
@@ -96,6 +97,7 @@ TEST_F(PrivacyTabTest, AnAddedAppIsListedSavedAndLeavesTheMenu)
             remove = button;
     }
     ASSERT_TRUE(remove);
+    EXPECT_TRUE(showsAFilledMinus(*remove));
     remove->click();
     QApplication::processEvents();
     EXPECT_TRUE(ExcludedApps::load(settings).apps().isEmpty());

@@ -1,3 +1,4 @@
+#include "RemoveSymbol.h"
 #include "ShownTexts.h"
 #include "api/APIClient.h"
 #include "api/FakeSecrets.h"
@@ -134,6 +135,7 @@ TEST_F(SettingsServerTest, TheLibraryTabListsTheServersFilingRulesAndRemovesOne)
         if (button->accessibleName() == u"Remove the rule for news.example.org"_s)
             remove = button;
     ASSERT_TRUE(remove);
+    EXPECT_TRUE(showsAFilledMinus(*remove));
     remove->click();
     EXPECT_TRUE(eventually([&] { return shownTexts(*tab.rules()).contains(u"None yet"_s); }));
     EXPECT_TRUE(eventually([&] { return settled(viewer()->siteRules()).isEmpty(); }));

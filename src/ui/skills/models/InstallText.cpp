@@ -1,6 +1,6 @@
 #include "ui/skills/models/InstallText.h"
 
-#include "ui/skills/models/PlainOrder.h"
+#include "skills/PlainOrder.h"
 
 #include <QCoreApplication>
 #include <QLocale>

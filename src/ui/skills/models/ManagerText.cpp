@@ -1,6 +1,6 @@
 #include "ui/skills/models/ManagerText.h"
 
-#include "ui/skills/models/PlainOrder.h"
+#include "skills/PlainOrder.h"
 
 #include <QCoreApplication>
 

@@ -116,6 +116,7 @@ TEST_F(LinkFaceTest, AnUnfiledPageShowsItsBareAddressHostAndTime)
 {
     const LinkFace::Record record = face(link(u"https://www.example.com/page"_s));
     EXPECT_EQ(record.title.text(), u"example.com/page"_s);
+    EXPECT_EQ(record.title.font, CardFont::cardTitle()) << "a bare address keeps the title weight";
     EXPECT_EQ(record.title.maxLines, 2);
     EXPECT_EQ(record.source.text(), u"example.com"_s);
     EXPECT_TRUE(record.summary.isEmpty());
@@ -167,7 +168,8 @@ TEST_F(LinkFaceTest, AReadingCardShowsStarsAndReasonOnlyWithAValue)
     EXPECT_EQ(record.title.font, CardFont::readTitle());
     EXPECT_EQ(record.stars, std::nullopt);
     EXPECT_TRUE(record.reason.isEmpty());
-    EXPECT_EQ(lineText(record.foot.line), u"12 min"_s);
+    EXPECT_EQ(lineText(record.foot.line), u"Read · 12 min"_s);
+    EXPECT_EQ(lineText(face(clip).foot.line), u"12 min"_s) << "a card without a tab names no shelf";
     EXPECT_TRUE(record.foot.unreadDot);
 
     clip.readingValue = 4;
@@ -176,7 +178,8 @@ TEST_F(LinkFaceTest, AReadingCardShowsStarsAndReasonOnlyWithAValue)
     record = face(clip, CardTab::onShelf(Collection::Read));
     EXPECT_EQ(record.stars, 4);
     EXPECT_EQ(record.reason.text(), u"Clear and short"_s);
-    EXPECT_TRUE(record.foot.line.isEmpty());
+    EXPECT_EQ(record.reason.maxLines, 0) << "the reason takes all the lines it needs";
+    EXPECT_EQ(lineText(record.foot.line), u"Read"_s);
     EXPECT_FALSE(record.foot.unreadDot);
 }
 
@@ -233,8 +236,10 @@ TEST_F(SkillRepoFaceTest, ReadsOwnerSlashNameOverWhatTheRepositoryIs)
 
     record = repo([](Clip &c) { c.summary = u"Release helpers"_s; }, CardTab::none());
     EXPECT_EQ(lineText(record.shelfLine), u"Release helpers"_s);
-    // An empty summary leaves the shelf word alone rather than a dangling separator.
-    EXPECT_EQ(lineText(repo([](Clip &c) { c.summary = QString(); }).shelfLine), u"Skills"_s);
+    // An empty summary is still a summary: the separator stays, with nothing after it.
+    const auto emptySummary = [](Clip &c) { c.summary = QString(); };
+    EXPECT_EQ(lineText(repo(emptySummary).shelfLine), u"Skills · "_s);
+    EXPECT_EQ(lineText(repo(emptySummary, CardTab::none()).shelfLine), QString());
 }
 
 TEST_F(SkillRepoFaceTest, ShowsAPictureOnlyWhenTheCardMayDrawOne)

@@ -139,6 +139,7 @@ TEST_F(MediaFaceTest, WithoutAPictureTheTitleStandsOverTheFoot)
     const ImageFace::Record record =
         ImageFace::record(input(image(u"Image · 1200×800"_s, std::nullopt)));
     EXPECT_EQ(record.title.text(), u"Image"_s);
+    EXPECT_EQ(record.title.font, CardFont::cardTitle()) << "the kind's word keeps the title weight";
     EXPECT_EQ(record.foot.trailing.text(), u"5 min"_s);
 }
 

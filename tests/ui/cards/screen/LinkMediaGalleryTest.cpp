@@ -246,12 +246,21 @@ TEST_P(LinkMediaGallery, DrawsEveryLinkVariant)
                                 Theme::paper.resolve(GetParam()));
                       EXPECT_EQ(std::get<LinkFace::Record>(cards[7]->record()).variant,
                                 LinkFace::Variant::Plain);
-                      // Without a picture a skills card keeps the frame the other cards keep.
+                      // A plain card's words start inside the common frame; a skills
+                      // card's, picture or none, 12 from its side and 10 from its top.
                       const QColor paper = Theme::paper.resolve(GetParam());
-                      for (const int index : {1, 8}) {
+                      const struct
+                      {
+                          int index;
+                          qreal left;
+                          qreal top;
+                      } frames[] = {{1, FaceFrame::padding, FaceFrame::padding}, {8, 12, 10}};
+                      for (const auto &[index, left, top] : frames) {
                           const QPoint ink = firstInk(shot, cards[index], paper);
-                          EXPECT_GE(ink.x(), FaceFrame::padding) << "card " << index;
-                          EXPECT_GE(ink.y(), FaceFrame::padding) << "card " << index;
+                          EXPECT_GE(ink.x(), left) << "card " << index;
+                          EXPECT_LT(ink.x(), left + 2) << "card " << index;
+                          EXPECT_GE(ink.y(), top) << "card " << index;
+                          EXPECT_LT(ink.y(), top + 4) << "card " << index;
                       }
                       // A title with room for one line ends it in an ellipsis: its last
                       // ink is dots on the baseline, not a letter cut from its second line.

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 QStringList anchorsOf(const QTextDocument &document)
@@ -99,6 +101,62 @@ TEST(MarkdownDocument, SetsALongParagraphAsJoinedBlocks)
         EXPECT_LE(block.length(), MarkdownSegments::limit + 1);
         EXPECT_EQ(block.blockFormat().topMargin(), 0);
     }
+}
+
+// Where the text of the block that reads `text` starts across the document.
+qreal textStart(QTextDocument &document, const QString &text)
+{
+    document.setTextWidth(400);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.text() == text)
+            return document.documentLayout()->blockBoundingRect(block).left() +
+                   block.layout()->lineAt(0).cursorToX(0);
+    }
+    ADD_FAILURE() << "no block reads " << text.toStdString();
+    return 0;
+}
+
+TEST(MarkdownDocument, AQuotesTextStandsItsGapAfterTheBar)
+{
+    QTextDocument article;
+    build(article, QStringLiteral("plain\n\n> quoted"));
+    const MarkdownBody body(QStringLiteral("dropped title\n\nplain\n> quoted"), {}, false);
+    std::unique_ptr<QTextDocument> preview(body.document().clone());
+    const struct
+    {
+        const char *name;
+        QTextDocument &document;
+        qreal gap;
+    } cases[] = {{"article", article, 12}, {"preview", *preview, 10}};
+    for (const auto &[name, document, gap] : cases) {
+        const qreal bar = 2;
+        EXPECT_NEAR(textStart(document, QStringLiteral("quoted")) -
+                        textStart(document, QStringLiteral("plain")),
+                    bar + gap, 0.5)
+            << name;
+    }
+}
+
+TEST(DigestCard, EachNumberStartsABoxOfFourteenAndThePointFollowsAfterEight)
+{
+    QStringList points;
+    for (int i = 1; i <= 10; ++i)
+        points.append(QStringLiteral("point"));
+    const DigestCard card(std::nullopt, points, false, false);
+    std::unique_ptr<QTextDocument> document(card.document().clone());
+    document->setTextWidth(400);
+    document->documentLayout()->documentSize();
+    QList<QTextBlock> rows;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.text().endsWith(u"\tpoint"))
+            rows.append(block);
+    }
+    ASSERT_EQ(rows.size(), 10);
+    const QTextBlock &one = rows[0];
+    const QTextBlock &ten = rows[9];
+    EXPECT_NEAR(xAt(one, 0), xAt(ten, 0), 0.5) << "both numbers start the box";
+    EXPECT_NEAR(xAt(one, 2) - xAt(one, 0), 14 + 8, 0.5);
+    EXPECT_NEAR(xAt(ten, 3), xAt(one, 2), 0.5) << "the points start at one place";
 }
 
 TEST(DigestCard, ShowsNoEmptySummaryAndNumbersThePoints)

@@ -1,6 +1,7 @@
 #include "../WelcomeFixture.h"
 #include "api/LocalResponder.h"
 #include "present/InterfaceWords.h"
+#include "ui/cards/ClipCard.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 #include <QTranslator>
@@ -229,6 +231,39 @@ TEST_P(TryItMotion, TheStatusLineSettlesWhenTheCopyArrivesAndWhenItIsFiled)
     ASSERT_GE(afterChange.size(), 2);
     for (const qreal opacity : afterChange)
         EXPECT_EQ(opacity, motion ? 0.0 : 1.0);
+}
+
+// The card as each face first shows, and once it settled.
+TEST_P(TryItMotion, TheCardGrowsInFromNineTenthsAndShrinksAwayAsItFades)
+{
+    const bool motion = GetParam();
+    WelcomeScreenFixture fixture;
+    LibraryModel &model = fixture.signIn.model();
+    TryItCard card(model, fixture.kit, &fixture.clipboard, [motion] { return motion; });
+    card.show();
+    QWidget *holder = card.card()->parentWidget();
+    QMap<TryItSample::Face, std::pair<qreal, qreal>> firstShown;
+    QObject::connect(&model, &LibraryModel::recentChanged, &card, [&] {
+        if (!firstShown.contains(card.face()))
+            firstShown.insert(card.face(), {card.cardOpacity(), card.cardScale()});
+    });
+
+    model.ingest(ModelFixture::textCopy(TryItSample::link));
+    ASSERT_TRUE(eventually([&] { return card.face() == TryItSample::Face::Sorting; }));
+    EXPECT_TRUE(holder->isVisible());
+    ASSERT_TRUE(eventually([&] { return card.cardOpacity() == 1.0 && card.cardScale() == 1.0; }));
+    const std::optional<Clip> sample = TryItSample::find(model.recent());
+    ASSERT_TRUE(sample);
+    model.deleteClip(*sample);
+    ASSERT_TRUE(eventually([&] { return card.face() == TryItSample::Face::Offer; }));
+    EXPECT_EQ(holder->isVisible(), motion) << "a card that leaves stays while it fades";
+    EXPECT_TRUE(eventually([&] { return !holder->isVisible(); }));
+
+    const std::pair<qreal, qreal> arriving = motion ? std::pair(0.0, 0.9) : std::pair(1.0, 1.0);
+    EXPECT_EQ(firstShown.value(TryItSample::Face::Sorting), arriving);
+    EXPECT_EQ(firstShown.value(TryItSample::Face::Offer), std::pair(1.0, 1.0))
+        << "it leaves from where it stood";
+    EXPECT_EQ(card.cardScale(), motion ? 0.9 : 1.0) << "it left shrinking";
 }
 
 INSTANTIATE_TEST_SUITE_P(Motion, TryItMotion, testing::Bool(),

@@ -1,9 +1,9 @@
 #include "present/InterfaceWords.h"
 #include "skills/AgentTool.h"
+#include "skills/PlainOrder.h"
 #include "ui/skills/models/ImportText.h"
 #include "ui/skills/models/InstallText.h"
 #include "ui/skills/models/ManagerText.h"
-#include "ui/skills/models/PlainOrder.h"
 
 #include <QCoreApplication>
 #include <QTranslator>

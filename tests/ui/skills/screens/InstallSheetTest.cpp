@@ -216,6 +216,9 @@ TEST_F(InstallSheetTest, WhileARunGoesOnNeitherEscapeNorClosingEndsTheSheet)
     ASSERT_TRUE(eventually([&] { return !slow->requested().isEmpty(); }));
     ASSERT_EQ(sheet->model().phase().kind, SkillInstallPhase::Case::Downloading);
     EXPECT_EQ(sheet->installButton()->text(), QStringLiteral("Installing…"));
+    EXPECT_TRUE(sheet->installButton()->isBusy()) << "its spinner turns inside it";
+    for (const Spinner *spinner : sheet->findChildren<Spinner *>())
+        EXPECT_FALSE(spinner->isVisibleTo(sheet.get())) << "and nowhere beside it";
     EXPECT_FALSE(sheet->installButton()->isEnabled());
     EXPECT_FALSE(sheet->closeButton()->isEnabled());
     QTest::keyClick(sheet.get(), Qt::Key_Escape);
@@ -224,6 +227,7 @@ TEST_F(InstallSheetTest, WhileARunGoesOnNeitherEscapeNorClosingEndsTheSheet)
     EXPECT_TRUE(sheet->model().busy());
     slow.reset(); // the download fails, and the run ends
     ASSERT_TRUE(eventually([&] { return !sheet->model().busy(); }));
+    EXPECT_FALSE(sheet->installButton()->isBusy());
     QTest::keyClick(sheet.get(), Qt::Key_Escape);
     EXPECT_FALSE(sheet->isVisible());
 }

@@ -5,6 +5,7 @@
 #include "fakes/FakeUrlOpener.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/EmptySlot.h"
+#include "ui/kit/Spinner.h"
 #include "ui/skills/GitHubAddress.h"
 #include "ui/skills/SkillListModel.h"
 #include "ui/skills/SkillRowDelegate.h"
@@ -13,12 +14,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QHelpEvent>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolTip>
 
 namespace {
@@ -221,6 +225,13 @@ QMenu *openMenu()
     return nullptr;
 }
 
+// The tip as its label shows it: text that looks like markup is drawn as markup.
+QString shownTip()
+{
+    const QString tip = QToolTip::text();
+    return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+}
+
 TEST_F(SkillsWindowTest, RightClickTheMenuKeyAndTheMoreButtonOpenTheRowMenu)
 {
     detect({".claude"});
@@ -264,9 +275,53 @@ TEST_F(SkillsWindowTest, RightClickTheMenuKeyAndTheMoreButtonOpenTheRowMenu)
     QHelpEvent tip(QEvent::ToolTip, more.center(),
                    view.list()->viewport()->mapToGlobal(more.center()));
     QCoreApplication::sendEvent(view.list()->viewport(), &tip);
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("More for pdf"));
+    EXPECT_EQ(shownTip(), QStringLiteral("More for pdf"));
     EXPECT_EQ(row.data(Qt::AccessibleTextRole).toString(),
               QStringLiteral("pdf, The pdf skill at v1., acme/agent-skills · Claude Code"));
+}
+
+// A folder other installers made may be named anything.
+TEST_F(SkillsWindowTest, TheMoreTipShowsAFolderNameAsItIsNeverAsMarkup)
+{
+    const QString name = QStringLiteral("<i>notes");
+    ASSERT_TRUE(QDir().mkpath(homePath(QStringLiteral(".agents/skills/") + name)));
+    QFile skill(homePath(QStringLiteral(".agents/skills/%1/SKILL.md").arg(name)));
+    ASSERT_TRUE(skill.open(QIODevice::WriteOnly));
+    skill.write("---\nname: notes\ndescription: Notes.\n---\n");
+    skill.close();
+    std::unique_ptr<SkillsWindow> shown = window();
+    SkillsManagerView &view = *shown->view();
+    const QModelIndex row = view.rows()->index(view.rows()->rowOf(name));
+    ASSERT_TRUE(row.isValid());
+    const QRect more = view.delegate()->geometry(view.list()->visualRect(row), row).more;
+    QHelpEvent tip(QEvent::ToolTip, more.center(),
+                   view.list()->viewport()->mapToGlobal(more.center()));
+    QCoreApplication::sendEvent(view.list()->viewport(), &tip);
+    EXPECT_EQ(shownTip(), QStringLiteral("More for <i>notes"));
+}
+
+TEST_F(SkillsWindowTest, CheckNowTurnsIntoItsOwnDisabledSpinnerWhileItChecks)
+{
+    detect({".claude"});
+    install("v1", {{"pdf", "h1"}});
+    startServer(catalogue("v1", {{"pdf", "h1"}}));
+    openSession();
+    std::unique_ptr<SkillsWindow> shown = window(serverBase());
+    SkillsManagerView &view = *shown->view();
+    ActionButton *check = view.checkButton();
+    EXPECT_EQ(check->text(), QStringLiteral("Check Now"));
+    EXPECT_FALSE(check->isBusy());
+    check->click();
+    ASSERT_TRUE(view.model().checking());
+    EXPECT_TRUE(check->isVisibleTo(shown.get()));
+    EXPECT_TRUE(check->isBusy());
+    EXPECT_FALSE(check->isEnabled());
+    EXPECT_TRUE(check->text().isEmpty()) << "the spinner is the whole label";
+    EXPECT_TRUE(shown->findChildren<Spinner *>().isEmpty()) << "no spinner beside it";
+    ASSERT_TRUE(eventually([&] { return !view.model().checking(); }));
+    EXPECT_FALSE(check->isBusy());
+    EXPECT_TRUE(check->isEnabled());
+    EXPECT_EQ(check->text(), QStringLiteral("Check Now"));
 }
 
 TEST_F(SkillsWindowTest, UninstallAsksFirstAndCancelKeepsTheSkill)

@@ -1,4 +1,4 @@
-#include "ui/skills/models/PlainOrder.h"
+#include "skills/PlainOrder.h"
 
 #include <algorithm>
 

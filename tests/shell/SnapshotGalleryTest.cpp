@@ -1,0 +1,89 @@
+#include "common/WidgetTexts.h"
+#include "shell/PanelFixture.h"
+#include "ui/cards/DigestCard.h"
+#include "ui/kit/Stars.h"
+#include "ui/kit/Theme.h"
+#include "ui/shell/ShellRegistry.h"
+
+#include <QDir>
+#include <QLayout>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString galleryPicturesFolder()
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    while (!dir.exists(QStringLiteral("CMakeCache.txt")) && dir.cdUp()) {
+    }
+    dir.mkpath(QStringLiteral("pictures/shell"));
+    return dir.filePath(QStringLiteral("pictures/shell"));
+}
+
+QStringList galleryNames(const ShellRegistry &registry)
+{
+    QStringList names;
+    for (const auto &[name, make] : registry.gallery())
+        names.append(name);
+    return names;
+}
+
+TEST(SnapshotGallery, PicturesTheScreensInTheStartUpsOrder)
+{
+    ShellRegistry registry;
+    registerScreens(registry);
+    EXPECT_EQ(galleryNames(registry),
+              (QStringList{u"account"_s, u"library-settings"_s, u"general-settings"_s,
+                           u"copied-hud"_s, u"inspector-digest"_s, u"skills-manager"_s,
+                           u"skill-import"_s, u"onboarding"_s}));
+}
+
+class DigestGallery : public testing::TestWithParam<Appearance>
+{};
+
+// The saved page of the snapshot run: a long read worth five stars, with four key points.
+TEST_P(DigestGallery, ShowsTheSampleArticleWithItsDigest)
+{
+    ShellRegistry registry;
+    registerScreens(registry);
+    const auto entry = std::find_if(registry.gallery().begin(), registry.gallery().end(),
+                                    [](const auto &e) { return e.first == u"inspector-digest"; });
+    ASSERT_NE(entry, registry.gallery().end());
+    PanelFixture fixture;
+    std::unique_ptr<QWidget> view(entry->second(fixture.context));
+    // Laid out as the snapshot run lays out a gallery screen.
+    view->setPalette(ThemeAppearance::palette(GetParam()));
+    view->adjustSize();
+    view->show();
+    QCoreApplication::processEvents();
+
+    EXPECT_GE(view->height(), view->layout()->totalHeightForWidth(view->width()))
+        << "nothing of the sample is cut off";
+    const QStringList texts = everyText(*view);
+    EXPECT_TRUE(texts.contains(u"51 min read"_s)) << texts.join(u'\n').toStdString();
+    EXPECT_TRUE(texts.contains(u"In-depth · Original · Practical"_s))
+        << texts.join(u'\n').toStdString();
+    const QList<Stars *> stars = view->findChildren<Stars *>();
+    ASSERT_EQ(stars.size(), 1);
+    EXPECT_EQ(stars.first()->value(), 5);
+    const QList<DigestCard *> digests = view->findChildren<DigestCard *>();
+    ASSERT_EQ(digests.size(), 1);
+    const QString digest = digests.first()->document().toPlainText();
+    EXPECT_TRUE(digest.contains(u"4\t") && !digest.contains(u"5\t")) << digest.toStdString();
+
+    const QString name = GetParam() == Appearance::Dark ? u"dark"_s : u"light"_s;
+    EXPECT_TRUE(
+        view->grab().save(galleryPicturesFolder() + u"/inspector-digest-%1.png"_s.arg(name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, DigestGallery,
+                         testing::Values(Appearance::Light, Appearance::Dark),
+                         [](const testing::TestParamInfo<Appearance> &info) {
+                             return info.param == Appearance::Dark ? "Dark" : "Light";
+                         });
+
+} // namespace
