@@ -25,6 +25,6 @@ public:
 
     virtual ~CredentialPrompt() = default;
     virtual void ask(const Question &question, Reply reply) = 0;
-    // The check ended or was dropped: whatever is still open closes.
+    // The check ended or was dropped: no answer is awaited any more.
     virtual void close() = 0;
 };

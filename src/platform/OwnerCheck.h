@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
@@ -15,6 +16,8 @@ public:
     using Done = std::function<void(Answer)>;
 
     virtual ~OwnerCheck() = default;
+    // The name of the account whose password the check wants; empty when unknown.
+    virtual QString account() const = 0;
     // Asks through the prompt and answers once, on the main thread, unless the context is
     // gone by then. The prompt must outlive the context.
     virtual void check(CredentialPrompt &prompt, QObject *context, Done done) = 0;

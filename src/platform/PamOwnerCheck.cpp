@@ -206,6 +206,13 @@ PamOwnerCheck::PamOwnerCheck(Settings settings)
     : m_settings(std::move(settings))
 {}
 
+QString PamOwnerCheck::account() const
+{
+    if (m_settings.user)
+        return *m_settings.user;
+    return realUserName().value_or(QString());
+}
+
 void PamOwnerCheck::check(CredentialPrompt &prompt, QObject *context, Done done)
 {
     auto session = std::make_shared<Session>();

@@ -25,6 +25,7 @@ public:
     PamOwnerCheck();
     explicit PamOwnerCheck(Settings settings);
 
+    QString account() const override;
     void check(CredentialPrompt &prompt, QObject *context, Done done) override;
 
 private:

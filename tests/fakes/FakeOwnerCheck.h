@@ -13,6 +13,9 @@ class FakeOwnerCheck final : public OwnerCheck
 public:
     QList<Answer> script;
     int checks = 0;
+    QString accountName = QStringLiteral("ada");
+
+    QString account() const override { return accountName; }
 
     void check(CredentialPrompt &, QObject *context, Done done) override
     {

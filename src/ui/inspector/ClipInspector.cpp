@@ -113,7 +113,7 @@ void ClipInspector::reset()
     ++m_generation;
     m_checkContext.reset();
     if (m_prompt)
-        m_prompt->close();
+        m_prompt->dismiss();
     m_checking = false;
     m_revealed = false;
     m_showAllCode = false;
@@ -600,6 +600,13 @@ void ClipInspector::reveal()
     rebuild();
     if (!m_prompt)
         m_prompt = std::make_unique<RevealPrompt>(this);
+    // Open before the system asks, which can take a while to start.
+    m_prompt->open(m_ownerCheck->account(), [this] { dropCheck(); });
+    startCheck();
+}
+
+void ClipInspector::startCheck()
+{
     m_checkContext = std::make_unique<QObject>();
     const QUuid id = m_clip->id;
     const quint64 generation = m_generation;
@@ -608,14 +615,29 @@ void ClipInspector::reveal()
         [this, id, generation](OwnerCheck::Answer answer) { finishCheck(id, generation, answer); });
 }
 
+void ClipInspector::dropCheck()
+{
+    if (!m_checking)
+        return;
+    m_checkContext.reset();
+    m_checking = false;
+    rebuild();
+}
+
 void ClipInspector::finishCheck(const QUuid &clipId, quint64 generation, OwnerCheck::Answer answer)
 {
     // An answer for a clip no longer shown is dropped.
     if (generation != m_generation || !m_clip || m_clip->id != clipId)
         return;
-    m_checking = false;
     m_checkContext.release()->deleteLater();
-    m_prompt->close();
+    // A refused password is asked for again; the text stays masked meanwhile.
+    if (answer == OwnerCheck::Answer::Denied && m_prompt->handedPassword()) {
+        m_prompt->tryAgain();
+        startCheck();
+        return;
+    }
+    m_checking = false;
+    m_prompt->dismiss();
     // Only a yes shows the text; a check that could not run keeps it hidden.
     m_revealed = answer == OwnerCheck::Answer::Granted;
     rebuild();

@@ -97,6 +97,9 @@ private:
     void toggleCode();
     // A link in the clip's text, opened through the host's opener.
     void openLink(const QUrl &address);
+    void startCheck();
+    // The user gave up the check before it answered.
+    void dropCheck();
     void finishCheck(const QUuid &clipId, quint64 generation, OwnerCheck::Answer answer);
     void scheduleMinute();
 

@@ -3,11 +3,19 @@
 #include "common/Eventually.h"
 #include "common/WidgetTexts.h"
 #include "fakes/FakeOwnerCheck.h"
+#include "platform/CredentialPrompt.h"
 #include "ui/inspector/SecretBlock.h"
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/ThemeAppearance.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -46,6 +54,54 @@ ActionButton *revealButton(ClipInspector &inspector)
     auto *block = inspector.findChild<SecretBlock *>();
     return block ? block->revealButton() : nullptr;
 }
+
+QDialog *revealDialog(ClipInspector &inspector)
+{
+    return inspector.window()->findChild<QDialog *>(QStringLiteral("revealPrompt"));
+}
+
+QString dialogText(QDialog &dialog)
+{
+    QStringList texts;
+    for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->isVisible())
+            texts.append(label->text());
+    }
+    return texts.join(u'\n');
+}
+
+// Types into the dialog's field and confirms, as a user would.
+void typePassword(QDialog &dialog, const QString &password)
+{
+    auto *field = dialog.findChild<QLineEdit *>();
+    QTest::keyClicks(field, password);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+// Asks the prompt for the password on the next turn of the event loop, as the system does
+// once it has started, and grants only "right horse".
+class PasswordCheck final : public OwnerCheck
+{
+public:
+    int checks = 0;
+
+    QString account() const override { return QStringLiteral("ada"); }
+    void check(CredentialPrompt &prompt, QObject *context, Done done) override
+    {
+        ++checks;
+        QMetaObject::invokeMethod(
+            context,
+            [&prompt, done] {
+                prompt.ask({{}, QStringLiteral("Password: "), false},
+                           [&prompt, done](std::optional<QString> typed) {
+                               prompt.close();
+                               done(typed == QStringLiteral("right horse") ? Answer::Granted
+                                                                           : Answer::Denied);
+                           });
+            },
+            Qt::QueuedConnection);
+    }
+};
 
 class SecretRevealTest : public testing::Test
 {
@@ -139,6 +195,110 @@ TEST_F(SecretRevealTest, SameClipKeepsItsRevealAndAnotherStartsHidden)
     inspector->show(other, hosts.library());
     EXPECT_FALSE(inspector->revealed());
     EXPECT_FALSE(showsSecret(*inspector));
+}
+
+// The prompt is there before the system asks anything, names whose password it wants and
+// has room for every word, whatever the account's name.
+TEST_F(SecretRevealTest, PromptOpensAtOnceSizedForItsWords)
+{
+    for (const QString &account :
+         {QStringLiteral("ada"), QStringLiteral("bartholomew-featherstonehaugh-ignatius")}) {
+        check->accountName = account;
+        auto inspector = inspect(secretClip(), hosts.library());
+        QTest::mouseClick(revealButton(*inspector), Qt::LeftButton);
+        ASSERT_TRUE(check->holding());
+        QDialog *dialog = revealDialog(*inspector);
+        ASSERT_TRUE(dialog && dialog->isVisible()) << account.toStdString();
+        const QString words = dialogText(*dialog);
+        EXPECT_TRUE(words.contains(QStringLiteral("login password"))) << words.toStdString();
+        EXPECT_TRUE(words.contains(account)) << words.toStdString();
+        EXPECT_GE(dialog->width(),
+                  QFontMetrics(dialog->font()).horizontalAdvance(dialog->windowTitle()) + 100);
+        for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+            if (!label->isVisible())
+                continue;
+            const bool fits = label->wordWrap()
+                                  ? label->heightForWidth(label->width()) <= label->height()
+                                  : label->sizeHint().width() <= label->width();
+            EXPECT_TRUE(fits) << label->text().toStdString();
+        }
+        check->answer(Answer::Denied);
+        EXPECT_TRUE(eventually([&] { return !dialog->isVisible(); }, 2000));
+    }
+}
+
+TEST_F(SecretRevealTest, WrongPasswordIsToldAndAskedAgainUnderTheMask)
+{
+    auto asking = std::make_shared<PasswordCheck>();
+    auto inspector = desk.inspect(secretClip(), hosts.library());
+    inspector->setOwnerCheck(asking);
+    QTest::mouseClick(revealButton(*inspector), Qt::LeftButton);
+    QDialog *dialog = revealDialog(*inspector);
+    ASSERT_TRUE(dialog);
+    // Typed before the system asks: handed over once it does.
+    typePassword(*dialog, QStringLiteral("wrong horse"));
+    ASSERT_TRUE(eventually([&] { return asking->checks == 2; }, 2000));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialogText(*dialog).contains(QStringLiteral("wrong")))
+        << dialogText(*dialog).toStdString();
+    auto *field = dialog->findChild<QLineEdit *>();
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(field->isEnabled());
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_FALSE(inspector->revealed());
+    EXPECT_FALSE(showsSecret(*inspector));
+
+    typePassword(*dialog, QStringLiteral("right horse"));
+    EXPECT_TRUE(eventually([&] { return inspector->revealed(); }, 2000));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(inspector->checking());
+}
+
+// The prompt after a wrong password, for the pictures of the inspector's views.
+TEST_F(SecretRevealTest, PromptPictures)
+{
+    QDir().mkpath(QStringLiteral(INSPECTOR_PICTURES_DIR));
+    for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        auto asking = std::make_shared<PasswordCheck>();
+        auto inspector = desk.inspect(secretClip(), hosts.library());
+        inspector->setPalette(ThemeAppearance::palette(appearance));
+        inspector->setOwnerCheck(asking);
+        inspector->reveal();
+        QDialog *dialog = revealDialog(*inspector);
+        ASSERT_TRUE(dialog);
+        dialog->setPalette(ThemeAppearance::palette(appearance));
+        typePassword(*dialog, QStringLiteral("wrong horse"));
+        ASSERT_TRUE(eventually([&] { return asking->checks == 2; }, 2000));
+        const QString file = appearance == Appearance::Dark
+                                 ? QStringLiteral("reveal-prompt-dark.png")
+                                 : QStringLiteral("reveal-prompt-light.png");
+        EXPECT_TRUE(
+            dialog->grab().save(QDir(QStringLiteral(INSPECTOR_PICTURES_DIR)).filePath(file)));
+    }
+}
+
+TEST_F(SecretRevealTest, CancelEndsTheCheckWhateverItWasDoing)
+{
+    struct Case
+    {
+        const char *name;
+        bool typedFirst;
+    };
+    for (const Case &c : {Case{"before typing", false}, Case{"after typing", true}}) {
+        auto inspector = inspect(secretClip(), hosts.library());
+        QTest::mouseClick(revealButton(*inspector), Qt::LeftButton);
+        QDialog *dialog = revealDialog(*inspector);
+        ASSERT_TRUE(dialog) << c.name;
+        if (c.typedFirst)
+            typePassword(*dialog, QStringLiteral("right horse"));
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+        EXPECT_FALSE(dialog->isVisible()) << c.name;
+        EXPECT_FALSE(inspector->checking()) << c.name;
+        EXPECT_TRUE(revealButton(*inspector)->isEnabled()) << c.name;
+        check->answer(Answer::Granted);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(inspector->revealed()) << c.name;
+    }
 }
 
 TEST_F(SecretRevealTest, SecretNoteIsShownButNotEditable)
