@@ -34,6 +34,8 @@
 #include "ui/kit/UnreadDot.h"
 
 #include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -88,8 +90,10 @@ ClipInspector::ClipInspector(const KitContext &kit, QWidget *parent)
     m_column->setContentsMargins(0, 0, 0, 0);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     connect(&m_kit.images.thumbnails(), &Thumbnail::loaded, this, [this](const QUrl &file) {
-        if (m_clip && InspectorContent::heroAddress(*m_clip) == file)
+        if (m_clip && InspectorContent::heroAddress(*m_clip) == file) {
+            m_builtKey.clear();
             rebuild();
+        }
     });
 }
 
@@ -118,6 +122,7 @@ void ClipInspector::reset()
     m_revealed = false;
     m_showAllCode = false;
     m_clip.reset();
+    m_builtKey.clear();
     m_minute.reset();
     clearContent();
     delete m_note;
@@ -168,12 +173,51 @@ void ClipInspector::add(QWidget *widget)
     m_column->addWidget(widget);
 }
 
+// What the built widgets were made from: the same again keeps them, with an open menu, a
+// selection or a scrolled listing, and only the facts follow the clock.
+QByteArray ClipInspector::contentKey(const ClipDisplay &display) const
+{
+    QJsonObject clip = m_clip->toJson();
+    // Only the facts show these, and they are updated in place.
+    clip.remove(QStringLiteral("updatedAt"));
+    clip.remove(QStringLiteral("copyCount"));
+    Thumbnail &thumbnails = m_kit.images.thumbnails();
+    const Hero hero = InspectorContent::hero(
+        *m_clip, [&thumbnails](const QUrl &file) { return thumbnails.load(file).has_value(); });
+    const QJsonObject key{
+        {QStringLiteral("clip"), clip},
+        {QStringLiteral("title"), display.title},
+        {QStringLiteral("titlePrefix"), display.titlePrefix.value_or(QString())},
+        {QStringLiteral("titleIsRaw"), display.titleIsRaw},
+        {QStringLiteral("source"), display.source.value_or(QString())},
+        {QStringLiteral("sorting"), display.sorting},
+        {QStringLiteral("hero"), int(hero)},
+        {QStringLiteral("compact"), m_options.compact},
+        {QStringLiteral("performs"), bool(m_options.perform)},
+        {QStringLiteral("copyOnly"), m_options.copyOnly},
+        {QStringLiteral("edits"), m_options.editing.has_value()},
+        {QStringLiteral("detailsOnly"), m_options.detailsOnly},
+        {QStringLiteral("onMac"), m_options.onMac},
+        {QStringLiteral("revealed"), m_revealed},
+        {QStringLiteral("checking"), m_checking},
+    };
+    return QJsonDocument(key).toJson(QJsonDocument::Compact);
+}
+
 void ClipInspector::rebuild()
 {
-    clearContent();
-    if (!m_clip)
+    if (!m_clip) {
+        clearContent();
         return;
+    }
     const ClipDisplay display(*m_clip, m_kit.clock.now(), m_kit.display);
+    const QByteArray key = contentKey(display);
+    if (key == m_builtKey) {
+        setFacts(display);
+        return;
+    }
+    m_builtKey = key;
+    clearContent();
     m_column->setSpacing(m_options.detailsOnly || !m_options.compact ? 14 : 10);
     if (m_options.detailsOnly) {
         addShelfLine(display);
@@ -197,8 +241,9 @@ void ClipInspector::buildFull(const ClipDisplay &display)
         addDigest();
     addHeadlineAndSummary(display);
     if (m_options.perform && !m_options.compact)
-        add(new ActionRow(clip, ActionChoice::of(clip, m_options.onMac), m_options.copyOnly,
-                          m_options.perform, this));
+        add(new ActionRow(
+            clip, ActionChoice::of(clip, m_options.onMac), m_options.copyOnly,
+            [this](const ClipVerb &verb) { perform(verb); }, this));
     addKindBlock(display);
     addNote();
     addFacts(display);
@@ -291,16 +336,23 @@ void ClipInspector::addShelfLine(const ClipDisplay &display)
     case ShelfLine::Case::Menu:
         break;
     }
-    const ClipEditing &editing_ = *m_options.editing;
     QWidget *line = row(this, 10, &layout);
-    layout->addWidget(new ShelfMenuButton(clip, editing_.setShelf, line));
+    layout->addWidget(new ShelfMenuButton(
+        clip,
+        [this](std::optional<Collection> shelf) {
+            if (m_options.editing)
+                m_options.editing->setShelf(shelf);
+        },
+        line));
     if (ShelfLine::offersRuleUndo(clip)) {
         auto *undo = new TextButton(tr("Undo"), weighted(Theme::Font::meta(), QFont::DemiBold),
                                     Theme::ink, line);
         undo->setObjectName(QStringLiteral("undoRule"));
         undo->setToolTip(tr("Stop this rule and let Quillmoor decide"));
-        connect(undo, &QAbstractButton::clicked, this,
-                [undoRule = editing_.undoRule] { undoRule(); });
+        connect(undo, &QAbstractButton::clicked, this, [this] {
+            if (m_options.editing)
+                m_options.editing->undoRule();
+        });
         layout->addWidget(undo);
     }
     layout->addStretch(1);
@@ -546,7 +598,7 @@ void ClipInspector::addColourRows()
             const QString help = tr("Copy %1").arg(colourRow.label);
             copy->setToolTip(help);
             copy->setAccessibleName(help);
-            connect(copy, &QToolButton::clicked, this, [perform = m_options.perform, colourRow] {
+            connect(copy, &QToolButton::clicked, this, [this, colourRow] {
                 perform(ClipVerb::copyText(colourRow.label, colourRow.value));
             });
             layout->addWidget(copy);
@@ -564,7 +616,13 @@ void ClipInspector::addNote()
     const bool secret = InspectorContent::isSecret(clip);
     if (m_options.editing && !secret) {
         if (!m_note)
-            m_note = new NoteField(clip.note.value_or(QString()), m_options.editing->setNote, this);
+            m_note = new NoteField(
+                clip.note.value_or(QString()),
+                [this](const QString &note) {
+                    if (m_options.editing)
+                        m_options.editing->setNote(note);
+                },
+                this);
         add(m_note);
         return;
     }
@@ -580,14 +638,34 @@ void ClipInspector::addNote()
 
 void ClipInspector::addFacts(const ClipDisplay &display)
 {
-    const Clip &clip = *m_clip;
     if (!m_facts)
         m_facts = new FactsGrid(m_kit.images.appIcons(), m_options.compact, this);
+    setFacts(display);
+    add(m_facts);
+}
+
+void ClipInspector::setFacts(const ClipDisplay &display)
+{
+    if (!m_facts)
+        return;
+    const Clip &clip = *m_clip;
     const bool editing = m_options.editing.has_value();
-    FactsGrid::SaveTags saveTags = editing ? m_options.editing->setTags : FactsGrid::SaveTags();
+    FactsGrid::SaveTags saveTags;
+    if (editing) {
+        saveTags = [this](const std::optional<QStringList> &tags) {
+            if (m_options.editing)
+                m_options.editing->setTags(tags);
+        };
+    }
     m_facts->setFacts(InspectorFacts::of(clip, display, m_kit.display.sourceNames, editing), clip,
                       display.sourceBundle, saveTags);
-    add(m_facts);
+}
+
+// The host's action of the moment: widgets kept across updates still reach it.
+void ClipInspector::perform(const ClipVerb &verb)
+{
+    if (m_options.perform)
+        m_options.perform(verb);
 }
 
 void ClipInspector::reveal()

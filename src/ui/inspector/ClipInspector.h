@@ -76,7 +76,7 @@ public:
     void reveal();
 
 signals:
-    // The content was built again (a new clip, an update, the minute, a fold).
+    // The content was built again: another clip, or a change of what it shows.
     void rebuilt();
 
 private:
@@ -93,6 +93,9 @@ private:
     void addColourRows();
     void addNote();
     void addFacts(const ClipDisplay &display);
+    void setFacts(const ClipDisplay &display);
+    QByteArray contentKey(const ClipDisplay &display) const;
+    void perform(const ClipVerb &verb);
     void add(QWidget *widget);
     void toggleCode();
     // A link in the clip's text, opened through the host's opener.
@@ -117,6 +120,8 @@ private:
     std::optional<SkillRepoBlock::Environment> m_skillsEnvironment;
     UrlOpener *m_opener = nullptr;
     QVBoxLayout *m_column;
+    // What the content was last built from; empty when it must be built afresh.
+    QByteArray m_builtKey;
     // Kept across updates of the same clip.
     QPointer<NoteField> m_note;
     QPointer<FactsGrid> m_facts;

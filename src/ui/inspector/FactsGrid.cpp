@@ -63,6 +63,12 @@ FactsGrid::FactsGrid(AppIconCache &icons, bool compact, QWidget *parent)
 void FactsGrid::setFacts(const QList<Fact> &facts, const Clip &clip,
                          const std::optional<QString> &sourceBundle, const SaveTags &saveTags)
 {
+    if (m_shownClip && facts == m_shownFacts && clip == *m_shownClip &&
+        sourceBundle == m_shownBundle)
+        return;
+    m_shownFacts = facts;
+    m_shownClip = clip;
+    m_shownBundle = sourceBundle;
     while (QLayoutItem *item = m_grid->takeAt(0)) {
         if (QWidget *widget = item->widget(); widget && widget != m_tags) {
             // Out of the tree at once; deleted later, as a child may be emitting.

@@ -25,7 +25,8 @@ public:
 
     FactsGrid(AppIconCache &icons, bool compact, QWidget *parent = nullptr);
 
-    // sourceBundle: the application whose icon goes before the source's name.
+    // sourceBundle: the application whose icon goes before the source's name. The same facts
+    // of the same clip again leave the grid as it is.
     void setFacts(const QList<InspectorFacts::Fact> &facts, const Clip &clip,
                   const std::optional<QString> &sourceBundle, const SaveTags &saveTags);
     TagEditor *tagEditor() const { return m_tags; }
@@ -40,4 +41,7 @@ private:
     QFont m_font;
     QGridLayout *m_grid;
     QPointer<TagEditor> m_tags;
+    QList<InspectorFacts::Fact> m_shownFacts;
+    std::optional<Clip> m_shownClip;
+    std::optional<QString> m_shownBundle;
 };

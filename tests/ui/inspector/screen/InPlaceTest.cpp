@@ -1,0 +1,132 @@
+#include "InspectorFixture.h"
+#include "InspectorHosts.h"
+#include "common/Eventually.h"
+#include "common/WidgetTexts.h"
+#include "ui/inspector/ActionRow.h"
+#include "ui/inspector/InspectorFacts.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+Clip listingClip()
+{
+    QStringList lines;
+    for (int line = 1; line <= 30; ++line)
+        lines.append(QStringLiteral("let value%1 = compute(%1);").arg(line));
+    Clip clip = clipOf(ClipKind::Code, lines.join(u'\n'));
+    clip.collection = Collection::Code;
+    clip.tags = {QStringLiteral("rust")};
+    return clip;
+}
+
+Clip titledText()
+{
+    Clip clip = clipOf(ClipKind::Text, QStringLiteral("Bring the spare keys\nand the ladder"));
+    clip.title = QStringLiteral("Saturday");
+    clip.collection = Collection::Ideas;
+    return clip;
+}
+
+QString shownText(const QWidget &root)
+{
+    return everyText(root).join(u'\n');
+}
+
+QList<QPointer<QWidget>> sections(ClipInspector &inspector)
+{
+    QList<QPointer<QWidget>> kept;
+    for (QWidget *child : inspector.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        kept.append(child);
+    return kept;
+}
+
+// What a host's refreshes do to the clip it shows without changing it: the side column
+// shows it again with new options on every list change, new copy and "Copied" flash.
+struct Refresh
+{
+    const char *name;
+    std::function<void(InspectorDesk &, InspectorHosts &, ClipInspector &, const Clip &)> run;
+};
+
+const QList<Refresh> refreshes{
+    {"the minute passes", [](InspectorDesk &desk, InspectorHosts &, ClipInspector &,
+                             const Clip &) { desk.clock.advance(1min); }},
+    {"the host shows it again", [](InspectorDesk &, InspectorHosts &hosts, ClipInspector &inspector,
+                                   const Clip &clip) { inspector.show(clip, hosts.library()); }},
+};
+
+TEST(InPlaceTest, RefreshesKeepEveryWidgetOfTheSameClip)
+{
+    for (const Clip &clip : {listingClip(), titledText()}) {
+        for (const Refresh &refresh : refreshes) {
+            InspectorDesk desk;
+            InspectorHosts hosts;
+            auto inspector = desk.inspect(clip, hosts.library());
+            const QList<QPointer<QWidget>> before = sections(*inspector);
+            QSignalSpy rebuilt(inspector.get(), &ClipInspector::rebuilt);
+            refresh.run(desk, hosts, *inspector, clip);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(rebuilt.count(), 0) << refresh.name;
+            EXPECT_EQ(sections(*inspector), before) << refresh.name;
+        }
+    }
+}
+
+TEST(InPlaceTest, TheClipsAgeStillMovesInTheFacts)
+{
+    InspectorDesk desk;
+    InspectorHosts hosts;
+    Clip clip = titledText();
+    clip.createdAt = desk.clock.now().addSecs(-30);
+    auto inspector = desk.inspect(clip, hosts.library());
+    const auto copiedFact = [&] {
+        const ClipDisplay display(clip, desk.clock.now(), desk.context.display);
+        return InspectorFacts::copiedLine(clip, desk.clock.now(), display.calendar);
+    };
+    const QString before = copiedFact();
+    desk.clock.advance(24h);
+    ASSERT_NE(copiedFact(), before);
+    EXPECT_TRUE(eventually([&] { return shownText(*inspector).contains(copiedFact()); }, 2000));
+}
+
+TEST(InPlaceTest, AChangeOfTheClipIsShown)
+{
+    InspectorDesk desk;
+    InspectorHosts hosts;
+    Clip clip = titledText();
+    auto inspector = desk.inspect(clip, hosts.library());
+    clip.title = QStringLiteral("Sunday");
+    inspector->show(clip, hosts.library());
+    EXPECT_TRUE(shownText(*inspector).contains(QStringLiteral("Sunday")));
+    EXPECT_FALSE(shownText(*inspector).contains(QStringLiteral("Saturday")));
+}
+
+// A kept action row acts for the host of the moment, not for the one it was made with.
+TEST(InPlaceTest, KeptActionsReachTheLatestHost)
+{
+    InspectorDesk desk;
+    InspectorHosts first;
+    InspectorHosts latest;
+    const Clip clip = titledText();
+    auto inspector = desk.inspect(clip, first.library());
+    inspector->show(clip, latest.library());
+    auto *row = inspector->findChild<ActionRow *>();
+    ASSERT_TRUE(row);
+    QAbstractButton *button = row->findChild<QAbstractButton *>();
+    ASSERT_TRUE(button);
+    button->click();
+    EXPECT_TRUE(first.performed.isEmpty());
+    EXPECT_EQ(latest.performed.size(), 1);
+}
+
+} // namespace
