@@ -4,6 +4,7 @@
 
 #include <array>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,19 +13,21 @@ namespace {
 
 const QUrl articleBenchBase(QStringLiteral("https://example.org/notes/page.html"));
 
-// A hostile page: `lead` repeated over the first half of the size, `body` over the rest.
+// A hostile page: `opening` once, then `lead` repeated over the first half of the size and
+// `body` over the rest.
 struct PageShape
 {
     const char *name;
     QByteArray lead;
     QByteArray body;
+    QByteArray opening = {};
 };
 
 const std::array pageShapes{
     PageShape{"NestedLists", "<ul>", "<li>x"},
     PageShape{"NestedQuotes", "<blockquote>", "<p>x"},
-    PageShape{"QuotedNumberedLists", "<blockquote><ol>", "<li>*"},
-    PageShape{"BareAmpersands", "&", "&"},
+    PageShape{"QuotedNumberedLists", "<blockquote><ol>", "<li>x"},
+    PageShape{"BareAmpersands", "a&", "a&"},
     PageShape{"EntitiesWithoutSemicolons", "&eacute", "&amp"},
     PageShape{"LongRunsOfEntities", "&eacute;", "&#x1F426;"},
     PageShape{"UnclosedArticles", "<article>x", "<article>x"},
@@ -36,16 +39,18 @@ const std::array pageShapes{
     PageShape{"DeepDivisions", "<div>", "x"},
     PageShape{"DeepEmphasis", "<i>", "x"},
     PageShape{"NoClosingTags", "<p><b><i><a href=/x>x", "<li><td>y"},
-    PageShape{"ManyTinyElements", "<i></i>", "<b></b>"},
+    PageShape{"ManyTinyElements", "<i></i>", "<b></b>x"},
     PageShape{"ManyLinks", "<a href=#>x</a>", "<a href=?>y</a>"},
     PageShape{"ManyCells", "<table><tr>", "<td>x"},
-    PageShape{"HugeAttributeValue", "<a href=\"", "a"},
-    PageShape{"UnclosedComment", "<!--", "x"},
+    PageShape{"HugeAttributeValue", "a", "a", "<p>x<a href=\""},
+    PageShape{"HugeUnquotedAttribute", "a", "a", "<p>x<a href="},
+    PageShape{"UnclosedComment", "x", "x", "<p>x<!--"},
+    PageShape{"UnclosedScript", "x", "x", "<p>x<script>"},
 };
 
 QByteArray hostilePage(const PageShape &shape, qsizetype size)
 {
-    QByteArray page;
+    QByteArray page = shape.opening;
     page.reserve(size);
     while (page.size() + shape.lead.size() <= size / 2)
         page += shape.lead;
@@ -84,6 +89,9 @@ double peakMegabytes(const QByteArray &page)
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
+        // Free memory the parent left behind would hide what the extraction takes.
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5"; // the high-water mark starts again here
         const long before = residentKilobytes("VmRSS");
         benchmark::DoNotOptimize(ArticleExtractor::extract(page, "text/html", articleBenchBase));
         const long grown = residentKilobytes("VmHWM") - before;

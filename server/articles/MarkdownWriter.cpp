@@ -354,8 +354,12 @@ void MarkdownWriter::endPre()
     while (to > from && m_pre[to - 1] == u'\n')
         --to;
     const QStringView code = QStringView(m_pre).mid(from, to - from);
-    if (!code.trimmed().isEmpty())
-        appendBlock(QStringLiteral("```\n") + code.toString() + QStringLiteral("\n```"), false);
+    if (!code.trimmed().isEmpty()) {
+        startBlock(false);
+        m_markdown += QStringLiteral("```\n");
+        m_markdown += code;
+        m_markdown += QStringLiteral("\n```");
+    }
     m_pre.clear();
 }
 
@@ -363,9 +367,11 @@ void MarkdownWriter::endBlock()
 {
     const QString text = m_line.simplified();
     if (!text.isEmpty()) {
-        const int quotes = std::min(m_quoteDepth, maxQuoteDepth);
-        const QString quote = quotes > 0 ? QString(quotes, u'>') + u' ' : QString();
-        appendBlock(quote + m_prefix + text, m_listItem);
+        startBlock(m_listItem);
+        if (const int quotes = std::min(m_quoteDepth, maxQuoteDepth); quotes > 0)
+            m_markdown += QString(quotes, u'>') + u' ';
+        m_markdown += m_prefix;
+        m_markdown += text;
     }
     m_line.clear();
     m_lineHasText = false;
@@ -375,11 +381,10 @@ void MarkdownWriter::endBlock()
     m_marksOverflow = 0;
 }
 
-void MarkdownWriter::appendBlock(const QString &block, bool listItem)
+void MarkdownWriter::startBlock(bool listItem)
 {
     if (!m_markdown.isEmpty())
         m_markdown +=
             listItem && m_lastBlockListItem ? QStringLiteral("\n") : QStringLiteral("\n\n");
-    m_markdown += block;
     m_lastBlockListItem = listItem;
 }

@@ -51,7 +51,8 @@ private:
     void takeText(const QString &text);
     void endPre();
     void endBlock();
-    void appendBlock(const QString &block, bool listItem);
+    // Separates a block from the one before: list items follow each other line by line.
+    void startBlock(bool listItem);
 
     QUrl m_base;
     qsizetype m_linkBudget = 0;

@@ -172,4 +172,95 @@ TEST(ArticleExtractorTest, ALongTextTakesMinutesAtTwoHundredWordsEach)
     EXPECT_EQ(ArticleExtractor::extract(html, "text/html", base)->minutes, 3);
 }
 
+struct HeadlineCase
+{
+    const char *name;
+    QByteArray html;
+    std::optional<QString> title;
+    std::optional<QString> byline;
+};
+
+void PrintTo(const HeadlineCase &shown, std::ostream *out)
+{
+    *out << shown.name;
+}
+
+class HeadlineTest : public testing::TestWithParam<HeadlineCase>
+{};
+
+TEST_P(HeadlineTest, FindsTheTitleAndTheByline)
+{
+    const std::optional<ArticleText> article =
+        ArticleExtractor::extract("<p>text</p>" + GetParam().html, "text/html", base);
+
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->title, GetParam().title);
+    EXPECT_EQ(article->byline, GetParam().byline);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HeadlineTest,
+    testing::Values(
+        HeadlineCase{"FirstTitleWithText", "<title> </title><h1>Heading</h1><title>Second</title>",
+                     "Second", std::nullopt},
+        HeadlineCase{"FirstHeadingWithTextWithoutATitle",
+                     "<h1> </h1><h1>Real <b>one</b></h1><h1>Later</h1>", "Real one", std::nullopt},
+        HeadlineCase{"UnclosedHeadingEndsWithThePage", "<p>a</p><h1>Open <i>heading",
+                     "Open heading", std::nullopt},
+        HeadlineCase{"MetaAuthorCutToAHundredCharacters",
+                     "<meta name=AUTHOR content='" + QByteArray("a").repeated(150) + "'>",
+                     std::nullopt, QString(100, u'a')},
+        HeadlineCase{"OuterBylineHoldsTheInner",
+                     "<div class=Byline>By <span rel=author>Ann</span></div>", std::nullopt,
+                     "By Ann"},
+        HeadlineCase{"ALongBylineGivesWayToAShortOneInside",
+                     "<div class=byline>" + QByteArray("word ").repeated(30) +
+                         "<span rel=author>Ann</span></div><p class=byline>Later</p>",
+                     std::nullopt, "Ann"},
+        HeadlineCase{"UnclosedBylineEndsWithThePage", "<p>a<span class=byline>Ann  Moss",
+                     std::nullopt, "Ann Moss"}),
+    [](const testing::TestParamInfo<HeadlineCase> &info) { return info.param.name; });
+
+TEST(ArticleExtractorTest, ThousandsOfNestedListsKeepEveryItemThreeLevelsDeep)
+{
+    const QByteArray html = QByteArray("<ul>").repeated(5000) + QByteArray("<li>x").repeated(3000);
+
+    const QStringList lines = markdownOf(html).split(u'\n', Qt::SkipEmptyParts);
+
+    EXPECT_EQ(lines.size(), 3000);
+    EXPECT_EQ(lines.count(QStringLiteral("    - x")), 3000);
+}
+
+TEST(ArticleExtractorTest, ThousandsOfUnclosedArticlesKeepEachTextOnce)
+{
+    const QByteArray html = QByteArray("<article><p>x").repeated(3000);
+
+    const std::optional<ArticleText> article = ArticleExtractor::extract(html, "text/html", base);
+
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->words, 3000);
+    EXPECT_EQ(article->markdown, QStringLiteral("x\n\n").repeated(2999) + QStringLiteral("x\n"));
+}
+
+TEST(ArticleExtractorTest, ThousandsOfUnclosedBylinesGiveTheFirstThatIsShortEnough)
+{
+    // Each holds the ones after it: the 50 innermost have at most 100 characters.
+    const QByteArray html = QByteArray("<span class=byline>x").repeated(3000);
+
+    const std::optional<ArticleText> article = ArticleExtractor::extract(html, "text/html", base);
+
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->byline, QStringList(50, QStringLiteral("x")).join(u' '));
+}
+
+TEST(ArticleExtractorTest, LinksPastTheirShareOfThePageAreWrittenAsText)
+{
+    const QUrl longBase(QStringLiteral("https://example.org/") + QString(3000, u'p'));
+    const QByteArray html = "<p><a href=#one>one</a> <a href=#two>two</a></p>";
+
+    const QString markdown = ArticleExtractor::extract(html, "text/html", longBase)->markdown;
+
+    EXPECT_EQ(markdown, QStringLiteral("[one](%1#one) two\n").arg(longBase.toString()));
+}
+
 } // namespace
