@@ -25,7 +25,7 @@ namespace {
 
 // Every mistake the parser reports costs it far more than reading a character does, so a page
 // that is mostly mistakes is read no further than this many.
-constexpr int maxHtmlMistakes = 1 << 16;
+constexpr int maxHtmlMistakes = 1 << 18;
 
 constexpr int htmlChunkBytes = 64 * 1024;
 

@@ -295,7 +295,8 @@ std::optional<QString> MarkdownWriter::wrapped(const Mark &mark, const QString &
 
 std::optional<QString> MarkdownWriter::linkTarget(const QString &href)
 {
-    if (href.isEmpty())
+    // Once the budget is spent no address is worked out again.
+    if (href.isEmpty() || m_linkBudget <= 0)
         return std::nullopt;
     const QUrl target = m_base.resolved(QUrl(href));
     const QString scheme = target.scheme();
