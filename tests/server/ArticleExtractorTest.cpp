@@ -1,7 +1,6 @@
 #include "server/articles/ArticleExtractor.h"
 
 #include "common/QtPrinters.h"
-#include "server/articles/HtmlTokenizer.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         MarkdownCase{"MarkupCharactersAreEscaped", "<p>2*3 [not a link]</p>",
                      "2\\*3 \\[not a link\\]\n"},
         MarkdownCase{"Entities", "<p>caf&eacute; &#233; &#x1F426; &amp;amp;</p>",
-                     "caf&eacute; é 🐦 &amp;\n"},
+                     "café é 🐦 &amp;\n"},
         MarkdownCase{"DropsPageFrame",
                      "<body><header>Site</header><nav>Menu</nav><p>body</p><aside>ads</aside>"
                      "<form>x</form><footer>end</footer><script>var a = '<p>';</script></body>",
@@ -68,7 +67,56 @@ INSTANTIATE_TEST_SUITE_P(
             "the whole long story\n"},
         MarkdownCase{"PrefersMain", "<body><div>menu</div><main><p>content</p></main></body>",
                      "content\n"},
-        MarkdownCase{"UnclosedTagsStillRead", "<p>first<p>second", "first\n\nsecond\n"}),
+        MarkdownCase{"UnclosedTagsStillRead", "<p>first<p>second", "first\n\nsecond\n"},
+        MarkdownCase{"AttributesInEveryQuotingStyle",
+                     "<p><A HREF=\"x\">a</A> <a href='y z'>b</a> <a href=w>c</a> "
+                     "<a data-flag href=\"&#x2F;v\">d</a></p>",
+                     "[a](https://example.org/notes/x) [b](https://example.org/notes/y%20z) "
+                     "[c](https://example.org/notes/w) [d](https://example.org/v)\n"},
+        MarkdownCase{"DropsCommentsAndKeepsStrayAngles",
+                     "<p>a <!-- <p>hidden</p> --> 1 < 2 <!doctype x></p>", "a 1 < 2\n"},
+        MarkdownCase{"ANestedArticleNeverWinsOverItsOwn",
+                     "<article><p>outer</p><article><p>the longer inner text</p></article>"
+                     "</article><article><p>a short one</p></article>",
+                     "outer\n\nthe longer inner text\n"},
+        MarkdownCase{"AnArticleWinsOverMain",
+                     "<main><p>the main text is long</p><article><p>story</p></article></main>",
+                     "story\n"},
+        MarkdownCase{"RoleMainCountsAsMain",
+                     "<body><p>menu</p><div role=main><p>content</p></div></body>", "content\n"}),
+    [](const testing::TestParamInfo<MarkdownCase> &info) { return info.param.name; });
+
+// What is still open where the page ends closes there, its text kept.
+INSTANTIATE_TEST_SUITE_P(
+    UnclosedAtTheEnd, MarkdownTest,
+    testing::Values(MarkdownCase{"ListItems", "<ul><li>one<li>two", "- one\n- two\n"},
+                    MarkdownCase{"Quote", "<blockquote>said", "> said\n"},
+                    MarkdownCase{"CodeBlock", "<p>before</p><pre>a\n  b",
+                                 "before\n\n```\na\n  b\n```\n"},
+                    MarkdownCase{"CodeBlockBeforeMoreBlocks", "<pre>code</div><p>after",
+                                 "```\ncode\nafter\n```\n"},
+                    MarkdownCase{"Emphasis", "<p><b>bold <i>both", "**bold _both_**\n"},
+                    MarkdownCase{"Link", "<p><a href=/x>link", "[link](https://example.org/x)\n"},
+                    MarkdownCase{"Heading", "<h2>Head", "## Head\n"},
+                    MarkdownCase{"Article", "<article><h1>Title<p>body", "# Title\n\nbody\n"}),
+    [](const testing::TestParamInfo<MarkdownCase> &info) { return info.param.name; });
+
+// Lists, quotes and emphasis nest in the text no deeper than a few levels, however deep the page.
+INSTANTIATE_TEST_SUITE_P(
+    DeepNesting, MarkdownTest,
+    testing::Values(
+        MarkdownCase{"ListsIndentThreeLevelsAtMost",
+                     "<ul><li>a<ul><li>b<ul><li>c<ul><li>d<ul><li>e</ul></ul></ul></ul></ul>",
+                     "- a\n  - b\n    - c\n    - d\n    - e\n"},
+        MarkdownCase{"NumberingGoesOnBelowTheDeepestLevel",
+                     "<ol><li>a<ol><li>b<ol><li>c<ol><li>d<li>e</ol></ol></ol></ol>",
+                     "1. a\n  1. b\n    1. c\n    1. d\n    2. e\n"},
+        MarkdownCase{"QuotesThreeLevelsAtMost",
+                     "<blockquote><blockquote><blockquote><blockquote><blockquote>deep",
+                     ">>> deep\n"},
+        MarkdownCase{"EmphasisEightLevelsAtMost",
+                     "<p><i><i><i><i><i><i><i><i><i><i>x</i></i></i></i></i></i></i></i></i></i> y",
+                     "________x________ y\n"}),
     [](const testing::TestParamInfo<MarkdownCase> &info) { return info.param.name; });
 
 TEST(ArticleExtractorTest, ReadsTitleBylineAndCounts)
@@ -124,28 +172,95 @@ TEST(ArticleExtractorTest, ALongTextTakesMinutesAtTwoHundredWordsEach)
     EXPECT_EQ(ArticleExtractor::extract(html, "text/html", base)->minutes, 3);
 }
 
-TEST(HtmlTokenizerTest, ReadsAttributesInEveryQuotingStyle)
+struct HeadlineCase
 {
-    const QList<HtmlToken> tokens =
-        HtmlTokenizer::tokenize(R"(<A HREF="x" data-a='y z' bare=1 flag title="&lt;b&gt;">)");
+    const char *name;
+    QByteArray html;
+    std::optional<QString> title;
+    std::optional<QString> byline;
+};
 
-    ASSERT_EQ(tokens.size(), 1);
-    EXPECT_EQ(tokens[0].name, "a");
-    EXPECT_EQ(tokens[0].attributes.value("href"), "x");
-    EXPECT_EQ(tokens[0].attributes.value("data-a"), "y z");
-    EXPECT_EQ(tokens[0].attributes.value("bare"), "1");
-    EXPECT_TRUE(tokens[0].attributes.contains("flag"));
-    EXPECT_EQ(tokens[0].attributes.value("title"), "<b>");
+void PrintTo(const HeadlineCase &shown, std::ostream *out)
+{
+    *out << shown.name;
 }
 
-TEST(HtmlTokenizerTest, DropsCommentsAndKeepsStrayAngles)
-{
-    const QList<HtmlToken> tokens =
-        HtmlTokenizer::tokenize("a <!-- <p>hidden</p> --> 1 < 2 <!doctype x>");
+class HeadlineTest : public testing::TestWithParam<HeadlineCase>
+{};
 
-    ASSERT_EQ(tokens.size(), 2);
-    EXPECT_EQ(tokens[0].text, "a ");
-    EXPECT_EQ(tokens[1].text, " 1 < 2 ");
+TEST_P(HeadlineTest, FindsTheTitleAndTheByline)
+{
+    const std::optional<ArticleText> article =
+        ArticleExtractor::extract("<p>text</p>" + GetParam().html, "text/html", base);
+
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->title, GetParam().title);
+    EXPECT_EQ(article->byline, GetParam().byline);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HeadlineTest,
+    testing::Values(
+        HeadlineCase{"FirstTitleWithText", "<title> </title><h1>Heading</h1><title>Second</title>",
+                     "Second", std::nullopt},
+        HeadlineCase{"FirstHeadingWithTextWithoutATitle",
+                     "<h1> </h1><h1>Real <b>one</b></h1><h1>Later</h1>", "Real one", std::nullopt},
+        HeadlineCase{"UnclosedHeadingEndsWithThePage", "<p>a</p><h1>Open <i>heading",
+                     "Open heading", std::nullopt},
+        HeadlineCase{"MetaAuthorCutToAHundredCharacters",
+                     "<meta name=AUTHOR content='" + QByteArray("a").repeated(150) + "'>",
+                     std::nullopt, QString(100, u'a')},
+        HeadlineCase{"OuterBylineHoldsTheInner",
+                     "<div class=Byline>By <span rel=author>Ann</span></div>", std::nullopt,
+                     "By Ann"},
+        HeadlineCase{"ALongBylineGivesWayToAShortOneInside",
+                     "<div class=byline>" + QByteArray("word ").repeated(30) +
+                         "<span rel=author>Ann</span></div><p class=byline>Later</p>",
+                     std::nullopt, "Ann"},
+        HeadlineCase{"UnclosedBylineEndsWithThePage", "<p>a<span class=byline>Ann  Moss",
+                     std::nullopt, "Ann Moss"}),
+    [](const testing::TestParamInfo<HeadlineCase> &info) { return info.param.name; });
+
+TEST(ArticleExtractorTest, ThousandsOfNestedListsKeepEveryItemThreeLevelsDeep)
+{
+    const QByteArray html = QByteArray("<ul>").repeated(5000) + QByteArray("<li>x").repeated(3000);
+
+    const QStringList lines = markdownOf(html).split(u'\n', Qt::SkipEmptyParts);
+
+    EXPECT_EQ(lines.size(), 3000);
+    EXPECT_EQ(lines.count(QStringLiteral("    - x")), 3000);
+}
+
+TEST(ArticleExtractorTest, ThousandsOfUnclosedArticlesKeepEachTextOnce)
+{
+    const QByteArray html = QByteArray("<article><p>x").repeated(3000);
+
+    const std::optional<ArticleText> article = ArticleExtractor::extract(html, "text/html", base);
+
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->words, 3000);
+    EXPECT_EQ(article->markdown, QStringLiteral("x\n\n").repeated(2999) + QStringLiteral("x\n"));
+}
+
+TEST(ArticleExtractorTest, ThousandsOfUnclosedBylinesGiveTheFirstThatIsShortEnough)
+{
+    // Each holds the ones after it: the 50 innermost have at most 100 characters.
+    const QByteArray html = QByteArray("<span class=byline>x").repeated(3000);
+
+    const std::optional<ArticleText> article = ArticleExtractor::extract(html, "text/html", base);
+
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->byline, QStringList(50, QStringLiteral("x")).join(u' '));
+}
+
+TEST(ArticleExtractorTest, LinksPastTheirShareOfThePageAreWrittenAsText)
+{
+    const QUrl longBase(QStringLiteral("https://example.org/") + QString(3000, u'p'));
+    const QByteArray html = "<p><a href=#one>one</a> <a href=#two>two</a></p>";
+
+    const QString markdown = ArticleExtractor::extract(html, "text/html", longBase)->markdown;
+
+    EXPECT_EQ(markdown, QStringLiteral("[one](%1#one) two\n").arg(longBase.toString()));
 }
 
 } // namespace
