@@ -1,6 +1,8 @@
 # Set-up commands for a fresh Debian 12 machine. `make test` is the test command.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 180
 JOBS ?= $(shell nproc)
 # Leak detection on; leaks inside system libraries are listed, each with its reason, in
 # scripts/lsan.supp. Tests stretch their waits for real work, as this build runs slower.
@@ -9,7 +11,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test run install sanitize clean
+.PHONY: all deps configure build test run install sanitize fuzz clean
 
 all: build
 
@@ -46,5 +48,9 @@ sanitize: deps
 	$(SANITIZE_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) \
 		--repeat until-pass:2
 
+# Not part of `make test`: each fuzz target runs FUZZ_SECONDS seconds; see scripts/fuzz.sh.
+fuzz: deps
+	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) scripts/fuzz.sh
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -170,12 +170,14 @@ QMap<QString, QString> read(const QString &file)
     const ReadOnlyFile input(file);
     if (!input.isRegular())
         return {};
-    const auto content = input.readStart(maxReadBytes);
+    // One byte past the limit tells a file cut at the limit from one that ends there.
+    auto content = input.readStart(maxReadBytes + 1);
     if (!content)
         return {};
     // A cut through a character at the limit is left out; any other invalid byte, a last
-    // character cut short by the end of a smaller file too, makes the file unreadable as UTF-8.
-    const bool cutAtLimit = content->size() == maxReadBytes;
+    // character cut short by the end of the file too, makes the file unreadable as UTF-8.
+    const bool cutAtLimit = content->size() > maxReadBytes;
+    content->truncate(maxReadBytes);
     QStringDecoder decoder(QStringDecoder::Utf8, cutAtLimit ? QStringDecoder::Flag::Default
                                                             : QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(*content);

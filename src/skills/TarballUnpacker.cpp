@@ -159,6 +159,11 @@ private:
         if (isSpecialFile(entry))
             throw SkillInstallError::unsafeContent(QFile::decodeName(name));
         const qint64 size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+        // A sparse member's real size is read as written, sign and all: counted as it is, a
+        // negative one would make room for more than the limits allow.
+        if (size < 0)
+            throw SkillInstallError::extractFailed(QFile::decodeName(name) +
+                                                   QStringLiteral(": negative size"));
         if (size > m_limits.maxFileBytes)
             throw ExtractLimits::fileTooLarge(QFile::decodeName(name));
         m_bytes += size;

@@ -171,6 +171,14 @@ QByteArray deepSkill(int depth)
     return paxStream(skillMembers() + QList<Member>{{.path = path + "f", .content = "x"}});
 }
 
+// A tar stream of tests/skills/data/, gzipped into the stage.
+QString storedArchive(const Scene &scene, const QString &name)
+{
+    QFile stream(QStringLiteral(SKILLS_TEST_DATA "/") + name);
+    EXPECT_TRUE(stream.open(QIODevice::ReadOnly)) << name.toStdString();
+    return save(scene.staged(name + ".gz"), gzipped(stream.readAll()));
+}
+
 struct HostileCase
 {
     const char *name;
@@ -543,7 +551,21 @@ INSTANTIATE_TEST_SUITE_P(
                             return save(scene.staged("short.tgz"), gzipped(stream));
                         },
                     .expected = unpackRefused("top/skills/pdf/big: Write failed"),
-                    .processLimit = ProcessLimit{RLIMIT_FSIZE, 64 << 10}}),
+                    .processLimit = ProcessLimit{RLIMIT_FSIZE, 64 << 10}},
+        // A sparse member whose real size is negative, then five sparse files of 256 KiB: the
+        // negative size must not make room for them under a 1 MiB limit.
+        HostileCase{
+            .name = "sparseFileOfNegativeSizeInAGnuHeader",
+            .build =
+                [](Scene &scene) { return storedArchive(scene, "negative-size-gnu-sparse.tar"); },
+            .limits = {.maxBytes = 1 << 20},
+            .expected = unpackRefused("top/skills/pdf/negative: negative size")},
+        HostileCase{
+            .name = "sparseFileOfNegativeSizeInAPaxRecord",
+            .build =
+                [](Scene &scene) { return storedArchive(scene, "negative-size-pax-sparse.tar"); },
+            .limits = {.maxBytes = 1 << 20},
+            .expected = unpackRefused("top/skills/pdf/negative: negative size")}),
     [](const testing::TestParamInfo<HostileCase> &info) { return info.param.name; });
 
 } // namespace

@@ -88,6 +88,8 @@ TEST(FrontMatterFile, ReadsOnlyTheStartOfRegularFilesInUtf8)
         {"large", top + QByteArray(2 << 20, 'x') + "\xC3", {{"description", "Big"}}},
         // The limit falls inside a euro sign.
         {"cutAtTheLimit", top + filler + "\xE2\x82\xAC", {{"description", "Big"}}},
+        // A file that ends at the limit is not cut there: its last character is cut short.
+        {"lastCharacterCutAtTheLimit", top + filler + "\xE2\x82", {}},
         {"invalid", "---\ndescription: \xFF\n---\n", {}},
         {"lastCharacterCut", "---\nname: x\n---\n\xE2\x82", {}},
     };
