@@ -59,10 +59,9 @@ void paintName(QPainter &painter, const Record &record, QPointF at, qreal width,
     record.name.paint(painter, at + QPointF(ownerWidth, 0), width - ownerWidth, appearance);
 }
 
-void paintPill(QPainter &painter, const Record &record, QPointF at, Appearance appearance)
+void paintPill(QPainter &painter, const Record &record, const QRectF &pill, Appearance appearance)
 {
     const qreal textWidth = record.pill.naturalWidth(1000);
-    const QRectF pill(at, QSizeF(textWidth + 2 * pillPadding, pillHeight));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(Shapes::capsule(pill), Theme::ink.resolve(appearance));
@@ -103,7 +102,7 @@ void paint(QPainter &painter, const Record &record, const QRectF &rect, const Fa
     paintName(painter, record, QPointF(x, y), inner, theme.appearance);
     y += std::max(record.owner.height(inner), record.name.height(inner)) + spacing;
     ShelfMeta::paint(painter, record.shelfLine, QPointF(x, y), inner, theme.appearance);
-    paintPill(painter, record, QPointF(x, pillTop(record, rect)), theme.appearance);
+    paintPill(painter, record, pillRect(record, rect), theme.appearance);
 }
 
 qreal detailsCentre(const Record &record, const QRectF &rect)
@@ -114,6 +113,12 @@ qreal detailsCentre(const Record &record, const QRectF &rect)
 qreal height(const Record &record, qreal width)
 {
     return (record.picture ? minimumPicture : 0) + columnHeight(record, width);
+}
+
+QRectF pillRect(const Record &record, const QRectF &rect)
+{
+    const QSizeF size(record.pill.naturalWidth(1000) + 2 * pillPadding, pillHeight);
+    return {QPointF(rect.left() + repoSide, pillTop(record, rect)), size};
 }
 
 } // namespace SkillRepoFace

@@ -35,5 +35,8 @@ void paint(QPainter &painter, const Record &record, const QRectF &rect, const Fa
 qreal height(const Record &record, qreal width);
 // The face has no foot: the host's details button stands level with the pill, at the right.
 qreal detailsCentre(const Record &record, const QRectF &rect);
+// Where the "Install…" pill stands in a card drawn into rect; a host that installs takes a
+// click there.
+QRectF pillRect(const Record &record, const QRectF &rect);
 
 } // namespace SkillRepoFace

@@ -514,6 +514,8 @@ void ClipGridView::mousePressEvent(QMouseEvent *event)
     if (!item) {
         m_state.setSelected(std::nullopt);
     } else if (const Clip *clip = item->clip()) {
+        // Judged before selecting: the side column it may bring in moves the cards.
+        m_pillPressed = installPill(*clip).contains(*m_pressAt);
         // Kept by value: selecting may bring in the side column and move the cards.
         m_pressed = *clip;
         m_state.setSelected(clip->id);
@@ -521,6 +523,26 @@ void ClipGridView::mousePressEvent(QMouseEvent *event)
         m_pressAt.reset();
         m_state.setScope(LibraryScope::agents());
     }
+}
+
+void ClipGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool pill = std::exchange(m_pillPressed, false);
+    // A press that became a drag installs nothing.
+    if (event->button() != Qt::LeftButton || !pill || !m_pressAt || !m_pressed ||
+        !m_pressed->skillRepo)
+        return;
+    const Clip pressed = *m_pressed;
+    m_runner.run(ClipVerb::installSkill(*pressed.skillRepo), pressed);
+}
+
+QRectF ClipGridView::installPill(const Clip &clip)
+{
+    const auto *skills = std::get_if<SkillRepoFace::Record>(&recordOf(clip));
+    if (!skills || !clip.skillRepo)
+        return {};
+    return SkillRepoFace::pillRect(*skills,
+                                   cardRect(clip.id.toString(QUuid::WithoutBraces).toUpper()));
 }
 
 void ClipGridView::mouseMoveEvent(QMouseEvent *event)

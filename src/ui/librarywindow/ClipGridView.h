@@ -47,6 +47,8 @@ public:
     EmptySlot *emptySlot() const { return m_empty; }
     // The rectangle of an item's card in viewport coordinates; empty when not laid out.
     QRect cardRect(const QString &itemId) const;
+    // Where the "Install…" pill of a skills repository's card stands; empty for other cards.
+    QRectF installPill(const Clip &clip);
     // What screen readers learn of the cards: their items' identifiers in grid order, and
     // each card's name, description and place in the viewport.
     struct AccessibleCard
@@ -77,6 +79,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -138,6 +141,8 @@ private:
     std::optional<QUuid> m_pointedAt;
     std::optional<QPoint> m_pressAt;
     std::optional<Clip> m_pressed;
+    // The press began on a skills card's "Install…" pill.
+    bool m_pillPressed = false;
     QTimer m_tick;
     int m_paints = 0;
 };

@@ -189,6 +189,25 @@ TEST_F(LibraryWindowTest, ARightClickSelectsTheCardItsMenuIsFor)
     EXPECT_EQ(state().selected(), second.id) << "a menu closed without a choice keeps it";
 }
 
+// A skills repository's card installs from its pill; a press elsewhere on it only selects.
+TEST_F(LibraryWindowTest, TheInstallPillOfASkillsCardInstallsItsRepository)
+{
+    const Clip repo = add(QStringLiteral("https://github.com/ada/skills"), [](Clip &clip) {
+        clip.kind = ClipKind::Url;
+        clip.skillRepo = SkillRepoRef{QStringLiteral("ada"), QStringLiteral("skills")};
+    });
+    open();
+    const QRect card = grid().cardRect(idOf(repo));
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {},
+                      QPoint(card.center().x(), card.top() + 8));
+    EXPECT_EQ(state().selected(), repo.id);
+    EXPECT_TRUE(installs.isEmpty());
+    const QRect pill = grid().installPill(repo).toAlignedRect();
+    ASSERT_FALSE(pill.isEmpty());
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, pill.center());
+    EXPECT_EQ(installs, QList<SkillRepoRef>{*repo.skillRepo});
+}
+
 // The grid paints its cards as the library's card widgets look, details button and all.
 TEST_F(LibraryWindowTest, GridCardsCarryTheDetailsButtonOfTheLibrarysCards)
 {

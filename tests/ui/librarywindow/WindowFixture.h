@@ -44,7 +44,7 @@ public:
             .revealer = this->revealer,
             .clock = *this->library.clock,
             .onActivate = [this](const Clip &clip) { this->capture.paste(clip); },
-            .onInstallSkill = {},
+            .onInstallSkill = [this](const SkillRepoRef &repo) { installs.append(repo); },
             .openReader = [this](const QUuid &clip) { this->readers.append(clip); },
             .ticker = &ticker,
         };
@@ -100,6 +100,7 @@ public:
     KitContext kit{display, *this->library.clock, images};
     BreathingTicker ticker{*this->library.clock};
     std::unique_ptr<LibraryWindow> window;
+    QList<SkillRepoRef> installs;
 };
 
 // The window with a fake clipboard.
