@@ -90,6 +90,12 @@ TokenSearchField::TokenSearchField(SearchModel &search, SearchSuggestionsView &s
     rebuildChips();
 }
 
+TokenSearchField::~TokenSearchField()
+{
+    // Events sent while the widgets below are torn down must not reach a half-destroyed field.
+    delete m_pressWatch;
+}
+
 QSize TokenSearchField::sizeHint() const
 {
     return QSize(fieldWidth, fieldHeight);

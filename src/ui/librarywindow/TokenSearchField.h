@@ -27,6 +27,8 @@ public:
 
     TokenSearchField(SearchModel &search, SearchSuggestionsView &suggestions,
                      QWidget *parent = nullptr);
+    // Stops watching the application's events before the widgets below it go.
+    ~TokenSearchField() override;
 
     QLineEdit *lineEdit() const { return m_edit; }
     const QList<SearchChip *> &chips() const { return m_chips; }
