@@ -53,26 +53,26 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         QStringLiteral("code-sends"),
         QStringLiteral("Sign-in codes one address may be sent per 15 minutes."),
         QStringLiteral("count"), QStringLiteral("5"));
-    const RequestGuard::Limits guard;
+    const HttpListener::Limits transport;
     const QCommandLineOption maxConnections(
         QStringLiteral("max-connections"), QStringLiteral("Connections open at once."),
-        QStringLiteral("count"), QString::number(guard.maxConnections));
+        QStringLiteral("count"), QString::number(transport.maxConnections));
     const QCommandLineOption maxPeerConnections(
         QStringLiteral("max-peer-connections"),
         QStringLiteral("Connections open at once from one address."), QStringLiteral("count"),
-        QString::number(guard.maxPeerConnections));
+        QString::number(transport.maxPeerConnections));
     const QCommandLineOption headTimeout(
         QStringLiteral("head-timeout"),
         QStringLiteral("Time a request line and its headers may take to arrive."),
-        QStringLiteral("ms"), QString::number(guard.headTimeout.count()));
+        QStringLiteral("ms"), QString::number(transport.headTimeout.count()));
     const QCommandLineOption idleTimeout(
         QStringLiteral("idle-timeout"),
         QStringLiteral("Time a connection may stay idle between requests."), QStringLiteral("ms"),
-        QString::number(guard.idleTimeout.count()));
+        QString::number(transport.idleTimeout.count()));
     const QCommandLineOption bodyTime(
         QStringLiteral("body-time-per-mb"),
         QStringLiteral("Time a request body is given for each MiB it sends."), QStringLiteral("ms"),
-        QString::number(guard.bodyTimePerMiB.count()));
+        QString::number(transport.bodyTimePerMiB.count()));
     parser.addOptions({listen, data, outbox, appleTokens, catalogue, publicUrl, devProvider,
                        allowLoopback, filerDelay, pageSize, codeSends, maxConnections,
                        maxPeerConnections, headTimeout, idleTimeout, bodyTime});
@@ -129,7 +129,10 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         *error = QStringLiteral("the connection limits and time-outs take whole numbers");
         return std::nullopt;
     }
-    options.guard = {*connections, *peerConnections, std::chrono::milliseconds(*head),
-                     std::chrono::milliseconds(*idle), std::chrono::milliseconds(*body)};
+    options.transport.maxConnections = *connections;
+    options.transport.maxPeerConnections = *peerConnections;
+    options.transport.headTimeout = std::chrono::milliseconds(*head);
+    options.transport.idleTimeout = std::chrono::milliseconds(*idle);
+    options.transport.bodyTimePerMiB = std::chrono::milliseconds(*body);
     return options;
 }

@@ -16,27 +16,18 @@ SignInEndpoints::SignInEndpoints(const BearerAuth &auth, SignInCompletion &compl
     , m_apple(apple)
 {}
 
-void SignInEndpoints::addRoutes(QHttpServer &server)
+void SignInEndpoints::addRoutes(HttpRouter &router)
 {
-    server.route(Routes::signInAnonymous.path, Routes::signInAnonymous.method,
-                 [this](const QHttpServerRequest &) {
-                     return HttpReply::guard([&] { return m_completion.signInAnonymously(); });
-                 });
-    server.route(Routes::sendCode.path, Routes::sendCode.method,
-                 [this](const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return sendCode(request); });
-                 });
-    server.route(Routes::verifyCode.path, Routes::verifyCode.method,
-                 [this](const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return verifyCode(request); });
-                 });
-    server.route(Routes::signInSocial.path, Routes::signInSocial.method,
-                 [this](const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return signInWithApple(request); });
-                 });
+    router.add(Routes::signInAnonymous,
+               [this](const HttpRequest &) { return m_completion.signInAnonymously(); });
+    router.add(Routes::sendCode, [this](const HttpRequest &request) { return sendCode(request); });
+    router.add(Routes::verifyCode,
+               [this](const HttpRequest &request) { return verifyCode(request); });
+    router.add(Routes::signInSocial,
+               [this](const HttpRequest &request) { return signInWithApple(request); });
 }
 
-QHttpServerResponse SignInEndpoints::sendCode(const QHttpServerRequest &request)
+HttpAnswer SignInEndpoints::sendCode(const HttpRequest &request)
 {
     m_auth.require(request);
     const QJsonObject body = HttpReply::objectBody(request, Routes::sendCode);
@@ -62,7 +53,7 @@ QHttpServerResponse SignInEndpoints::sendCode(const QHttpServerRequest &request)
     return HttpReply::ok();
 }
 
-QHttpServerResponse SignInEndpoints::verifyCode(const QHttpServerRequest &request)
+HttpAnswer SignInEndpoints::verifyCode(const HttpRequest &request)
 {
     const ServerAccount caller = m_auth.require(request);
     const QJsonObject body = HttpReply::objectBody(request, Routes::verifyCode);
@@ -74,7 +65,7 @@ QHttpServerResponse SignInEndpoints::verifyCode(const QHttpServerRequest &reques
     return m_completion.signIn({QStringLiteral("email"), address, address}, caller.id);
 }
 
-QHttpServerResponse SignInEndpoints::signInWithApple(const QHttpServerRequest &request)
+HttpAnswer SignInEndpoints::signInWithApple(const HttpRequest &request)
 {
     const ServerAccount caller = m_auth.require(request);
     const QJsonObject body = HttpReply::objectBody(request, Routes::signInSocial);

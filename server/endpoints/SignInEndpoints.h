@@ -4,9 +4,8 @@
 #include "server/accounts/EmailCodes.h"
 #include "server/accounts/Mailer.h"
 #include "server/core/BearerAuth.h"
+#include "server/core/HttpRouter.h"
 #include "server/endpoints/SignInCompletion.h"
-
-#include <QHttpServer>
 
 // Anonymous sign-in, e-mail codes and Sign in with Apple.
 class SignInEndpoints
@@ -16,12 +15,12 @@ public:
     SignInEndpoints(const BearerAuth &auth, SignInCompletion &completion, EmailCodes &codes,
                     Mailer *mailer, const AppleVerifier *apple);
 
-    void addRoutes(QHttpServer &server);
+    void addRoutes(HttpRouter &router);
 
 private:
-    QHttpServerResponse sendCode(const QHttpServerRequest &request);
-    QHttpServerResponse verifyCode(const QHttpServerRequest &request);
-    QHttpServerResponse signInWithApple(const QHttpServerRequest &request);
+    HttpAnswer sendCode(const HttpRequest &request);
+    HttpAnswer verifyCode(const HttpRequest &request);
+    HttpAnswer signInWithApple(const HttpRequest &request);
 
     const BearerAuth &m_auth;
     SignInCompletion &m_completion;

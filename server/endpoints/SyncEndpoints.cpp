@@ -44,17 +44,13 @@ SyncEndpoints::SyncEndpoints(const BearerAuth &auth, SyncStore &clips, FilingSer
     , m_pageSize(pageSize)
 {}
 
-void SyncEndpoints::addRoutes(QHttpServer &server)
+void SyncEndpoints::addRoutes(HttpRouter &router)
 {
-    server.route(Routes::push.path, Routes::push.method, [this](const QHttpServerRequest &request) {
-        return HttpReply::guard([&] { return push(request); });
-    });
-    server.route(Routes::pull.path, Routes::pull.method, [this](const QHttpServerRequest &request) {
-        return HttpReply::guard([&] { return pull(request); });
-    });
+    router.add(Routes::push, [this](const HttpRequest &request) { return push(request); });
+    router.add(Routes::pull, [this](const HttpRequest &request) { return pull(request); });
 }
 
-QHttpServerResponse SyncEndpoints::push(const QHttpServerRequest &request)
+HttpAnswer SyncEndpoints::push(const HttpRequest &request)
 {
     const ServerAccount account = m_auth.require(request);
     const HttpReply::ObjectBody body = HttpReply::flawedObjectBody(request, Routes::push);
@@ -88,11 +84,11 @@ QHttpServerResponse SyncEndpoints::push(const QHttpServerRequest &request)
                             {QStringLiteral("rejected"), rejected}});
 }
 
-QHttpServerResponse SyncEndpoints::pull(const QHttpServerRequest &request) const
+HttpAnswer SyncEndpoints::pull(const HttpRequest &request) const
 {
     const ServerAccount account = m_auth.require(request);
     const std::optional<qint64> since = HttpReply::queryNumber(
-        request.query().queryItemValue(QStringLiteral("since"), QUrl::FullyDecoded));
+        request.query.queryItemValue(QStringLiteral("since"), QUrl::FullyDecoded));
     if (!since)
         throw Failure(Status::BadRequest, QStringLiteral("\"since\" must be a cursor"));
     // The page is written as it is read, so that its size is known before a clip joins it.
@@ -111,5 +107,5 @@ QHttpServerResponse SyncEndpoints::pull(const QHttpServerRequest &request) const
     const QByteArray body = "{\"clips\":[" + clips +
                             "],\"cursor\":" + QByteArray::number(end.cursor) +
                             ",\"more\":" + (end.more ? "true" : "false") + '}';
-    return QHttpServerResponse(QByteArrayLiteral("application/json"), body);
+    return {Status::Ok, QByteArrayLiteral("application/json"), body, {}};
 }
