@@ -12,13 +12,15 @@
 
 namespace {
 
-std::shared_ptr<Database> openDatabase(const QString &folder)
+// Readers for the workers, the filer's thread and the main thread, so that no read waits for
+// a write.
+std::shared_ptr<Database> openDatabase(const QString &folder, int readers)
 {
     if (!QDir().mkpath(folder))
         throw std::runtime_error("cannot create the data folder");
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return ServerSchema::open(QDir(folder).filePath(QStringLiteral("server.sqlite")));
+    return ServerSchema::open(QDir(folder).filePath(QStringLiteral("server.sqlite")), readers);
 }
 
 SkillCatalogue loadCatalogue(const QString &path)
@@ -47,7 +49,7 @@ std::unique_ptr<AppleVerifier> loadAppleVerifier(const QString &path)
 QuillmoorServer::QuillmoorServer(const ServerOptions &options, ServerClock clock)
     : m_options(options)
     , m_clock(std::move(clock))
-    , m_database(openDatabase(options.dataFolder))
+    , m_database(openDatabase(options.dataFolder, options.transport.workers + 2))
     , m_catalogue(loadCatalogue(options.catalogueFile))
     , m_mailer(options.mailOutbox.isEmpty()
                    ? nullptr
@@ -55,6 +57,7 @@ QuillmoorServer::QuillmoorServer(const ServerOptions &options, ServerClock clock
     , m_apple(loadAppleVerifier(options.appleTokensFile))
     , m_accounts(m_database, m_clock)
     , m_codes(m_database, m_clock, {options.codeSendsPerWindow, 15})
+    , m_anonymousRate(options.anonymousSignInsPerMinute, m_clock)
     , m_handoffs(m_database, m_clock)
     , m_clips(m_database, m_clock)
     , m_search(m_database)
@@ -115,8 +118,8 @@ void QuillmoorServer::addRoutes(quint16 port)
 {
     m_handoffEndpoints = std::make_unique<HandoffEndpoints>(
         m_auth, m_completion, m_handoffs, publicBase(port), m_options.devProvider);
-    m_signInEndpoints = std::make_unique<SignInEndpoints>(m_auth, m_completion, m_codes,
-                                                          m_mailer.get(), m_apple.get());
+    m_signInEndpoints = std::make_unique<SignInEndpoints>(m_auth, m_completion, m_anonymousRate,
+                                                          m_codes, m_mailer.get(), m_apple.get());
     m_accountEndpoints =
         std::make_unique<AccountEndpoints>(m_auth, m_accounts, m_hub, m_diagnostics);
     m_syncEndpoints =

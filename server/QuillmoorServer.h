@@ -71,6 +71,7 @@ private:
 
     AccountStore m_accounts;
     EmailCodes m_codes;
+    AddressRate m_anonymousRate;
     HandoffStore m_handoffs;
     SyncStore m_clips;
     ClipSearch m_search;

@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr qint64 optionMiB = 1024 * 1024;
+
 std::optional<int> positiveNumber(const QString &text, int minimum)
 {
     bool valid = false;
@@ -53,6 +55,10 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         QStringLiteral("code-sends"),
         QStringLiteral("Sign-in codes one address may be sent per 15 minutes."),
         QStringLiteral("count"), QStringLiteral("5"));
+    const QCommandLineOption anonymousSignIns(
+        QStringLiteral("anonymous-sign-ins"),
+        QStringLiteral("Anonymous sign-ins one address may make a minute."),
+        QStringLiteral("count"), QStringLiteral("60"));
     const HttpListener::Limits transport;
     const QCommandLineOption maxConnections(
         QStringLiteral("max-connections"), QStringLiteral("Connections open at once."),
@@ -73,9 +79,18 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         QStringLiteral("body-time-per-mb"),
         QStringLiteral("Time a request body is given for each MiB it sends."), QStringLiteral("ms"),
         QString::number(transport.bodyTimePerMiB.count()));
+    const QCommandLineOption maxBuffered(
+        QStringLiteral("max-buffered-mb"),
+        QStringLiteral("Request bodies held at once, in all, in MiB."), QStringLiteral("count"),
+        QString::number(transport.maxBufferedBytes / optionMiB));
+    const QCommandLineOption socketTimeout(
+        QStringLiteral("socket-timeout"),
+        QStringLiteral("Time a WebSocket may leave a ping unanswered."), QStringLiteral("ms"),
+        QString::number(transport.socketTimeout.count()));
     parser.addOptions({listen, data, outbox, appleTokens, catalogue, publicUrl, devProvider,
-                       allowLoopback, filerDelay, pageSize, codeSends, maxConnections,
-                       maxPeerConnections, headTimeout, idleTimeout, bodyTime});
+                       allowLoopback, filerDelay, pageSize, codeSends, anonymousSignIns,
+                       maxConnections, maxPeerConnections, headTimeout, idleTimeout, bodyTime,
+                       maxBuffered, socketTimeout});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -112,10 +127,13 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     const std::optional<int> delay = positiveNumber(parser.value(filerDelay), 0);
     const std::optional<int> size = positiveNumber(parser.value(pageSize), 1);
     const std::optional<int> sends = positiveNumber(parser.value(codeSends), 1);
-    if (!delay || !size || !sends) {
-        *error = QStringLiteral("--filer-delay, --page-size and --code-sends take whole numbers");
+    const std::optional<int> anonymous = positiveNumber(parser.value(anonymousSignIns), 1);
+    if (!delay || !size || !sends || !anonymous) {
+        *error = QStringLiteral("--filer-delay, --page-size, --code-sends and "
+                                "--anonymous-sign-ins take whole numbers");
         return std::nullopt;
     }
+    options.anonymousSignInsPerMinute = *anonymous;
     options.filerDelayMs = *delay;
     options.pageSize = *size;
     options.codeSendsPerWindow = *sends;
@@ -125,7 +143,9 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     const std::optional<int> head = positiveNumber(parser.value(headTimeout), 1);
     const std::optional<int> idle = positiveNumber(parser.value(idleTimeout), 1);
     const std::optional<int> body = positiveNumber(parser.value(bodyTime), 1);
-    if (!connections || !peerConnections || !head || !idle || !body) {
+    const std::optional<int> socket = positiveNumber(parser.value(socketTimeout), 1);
+    const std::optional<int> buffered = positiveNumber(parser.value(maxBuffered), 1);
+    if (!connections || !peerConnections || !head || !idle || !body || !socket || !buffered) {
         *error = QStringLiteral("the connection limits and time-outs take whole numbers");
         return std::nullopt;
     }
@@ -134,5 +154,7 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     options.transport.headTimeout = std::chrono::milliseconds(*head);
     options.transport.idleTimeout = std::chrono::milliseconds(*idle);
     options.transport.bodyTimePerMiB = std::chrono::milliseconds(*body);
+    options.transport.socketTimeout = std::chrono::milliseconds(*socket);
+    options.transport.maxBufferedBytes = qint64(*buffered) * optionMiB;
     return options;
 }

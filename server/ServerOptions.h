@@ -23,6 +23,8 @@ struct ServerOptions
     int filerDelayMs = 0;
     int pageSize = 500;
     int codeSendsPerWindow = 5;
+    // Anonymous sign-ins one address may make a minute, in a burst or spread out.
+    int anonymousSignInsPerMinute = 60;
     HttpListener::Limits transport;
 
     // Nothing, with the reason in error, when the arguments are unusable.

@@ -8,9 +8,11 @@ using HttpReply::Failure;
 using HttpReply::Status;
 
 SignInEndpoints::SignInEndpoints(const BearerAuth &auth, SignInCompletion &completion,
-                                 EmailCodes &codes, Mailer *mailer, const AppleVerifier *apple)
+                                 AddressRate &anonymousRate, EmailCodes &codes, Mailer *mailer,
+                                 const AppleVerifier *apple)
     : m_auth(auth)
     , m_completion(completion)
+    , m_anonymousRate(anonymousRate)
     , m_codes(codes)
     , m_mailer(mailer)
     , m_apple(apple)
@@ -19,12 +21,23 @@ SignInEndpoints::SignInEndpoints(const BearerAuth &auth, SignInCompletion &compl
 void SignInEndpoints::addRoutes(HttpRouter &router)
 {
     router.add(Routes::signInAnonymous,
-               [this](const HttpRequest &) { return m_completion.signInAnonymously(); });
+               [this](const HttpRequest &request) { return signInAnonymously(request); });
     router.add(Routes::sendCode, [this](const HttpRequest &request) { return sendCode(request); });
     router.add(Routes::verifyCode,
                [this](const HttpRequest &request) { return verifyCode(request); });
     router.add(Routes::signInSocial,
                [this](const HttpRequest &request) { return signInWithApple(request); });
+}
+
+HttpAnswer SignInEndpoints::signInAnonymously(const HttpRequest &request)
+{
+    if (const std::optional<int> wait = m_anonymousRate.take(request.peer)) {
+        HttpAnswer refused = HttpReply::error(Status::TooManyRequests,
+                                              QStringLiteral("too many sign-ins; try again later"));
+        refused.setHeader("Retry-After", QByteArray::number(*wait));
+        return refused;
+    }
+    return m_completion.signInAnonymously();
 }
 
 HttpAnswer SignInEndpoints::sendCode(const HttpRequest &request)
