@@ -12,8 +12,8 @@
 
 namespace {
 
-// Readers for the workers, the filer's thread and the main thread, so that no read waits for
-// a write.
+// Readers for the workers, the filer's thread, the main thread and the thread that looks up
+// bearers as heads arrive, so that no read waits for a write or for another read.
 std::shared_ptr<Database> openDatabase(const QString &folder, int readers)
 {
     if (!QDir().mkpath(folder))
@@ -49,7 +49,7 @@ std::unique_ptr<AppleVerifier> loadAppleVerifier(const QString &path)
 QuillmoorServer::QuillmoorServer(const ServerOptions &options, ServerClock clock)
     : m_options(options)
     , m_clock(std::move(clock))
-    , m_database(openDatabase(options.dataFolder, options.transport.workers + 2))
+    , m_database(openDatabase(options.dataFolder, options.transport.workers + 3))
     , m_catalogue(loadCatalogue(options.catalogueFile))
     , m_mailer(options.mailOutbox.isEmpty()
                    ? nullptr

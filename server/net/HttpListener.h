@@ -40,11 +40,12 @@ public:
         qint64 maxBufferedBytes = 256 * 1024 * 1024;
         // A WebSocket that answers no ping within this time is closed.
         std::chrono::milliseconds socketTimeout{60'000};
-        int workers = 4;
+        // Requests served at once; a few may wait for the database's one writer.
+        int workers = 8;
     };
 
-    // What the connections call out to. bearer and serve run on the worker threads, the
-    // others on the thread that moves bytes; none may throw.
+    // What the connections call out to. serve runs on the worker threads, the others on the
+    // thread that moves bytes; only bearer may throw.
     struct Service
     {
         // The account of an Authorization field, or nothing for an unknown token.

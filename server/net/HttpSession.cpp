@@ -395,20 +395,17 @@ void HttpSession::admit()
         admitted(std::nullopt, false);
         return;
     }
-    // The token is looked up off this thread; the body waits in the peer until it is known.
-    m_state = State::Serving;
-    asio::post(core().workers, [self = shared_from_this(), authorization] {
-        std::optional<ServerAccount> account;
-        bool failed = false;
-        try {
-            account = self->core().service.bearer(authorization);
-        } catch (const std::exception &failure) {
-            qCCritical(serverLog, "bearer look-up failed: %s", failure.what());
-            failed = true;
-        }
-        asio::post(self->m_socket.get_executor(),
-                   [self, account, failed] { self->admitted(account, failed); });
-    });
+    // One indexed read, on a database connection kept free for this thread, while the body
+    // waits in the peer.
+    std::optional<ServerAccount> account;
+    try {
+        account = core().service.bearer(authorization);
+    } catch (const std::exception &failure) {
+        qCCritical(serverLog, "bearer look-up failed: %s", failure.what());
+        admitted(std::nullopt, true);
+        return;
+    }
+    admitted(account, false);
 }
 
 void HttpSession::admitted(std::optional<ServerAccount> account, bool failed)
