@@ -420,7 +420,8 @@ void HttpSession::admitted(std::optional<ServerAccount> account, bool failed)
     }
     m_request.account = account;
     // Only the notices' route upgrades; elsewhere an upgrade is an ordinary request.
-    if (m_route && m_route->path == Routes::socket.path && websocket::is_upgrade(m_parser->get())) {
+    if (m_route && QByteArrayView(m_route->path) == Routes::socket.path &&
+        websocket::is_upgrade(m_parser->get())) {
         upgrade(*account);
         return;
     }
