@@ -182,12 +182,6 @@ void ListenerCore::track(ConnectionSlot &slot, std::weak_ptr<OpenConnection> con
     m_connections[slot.id()] = std::move(connection);
 }
 
-bool ListenerCore::draining() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_draining;
-}
-
 void ListenerCore::leave(quint64 id, const asio::ip::address &peer)
 {
     bool drained = false;

@@ -49,7 +49,6 @@ public:
     // listener drains.
     std::unique_ptr<ConnectionSlot> admit(const boost::asio::ip::address &peer);
     void track(ConnectionSlot &slot, std::weak_ptr<OpenConnection> connection);
-    bool draining() const;
 
     // Runs on the I/O thread.
     void startDrain(std::chrono::milliseconds grace, std::function<void()> done);
@@ -60,7 +59,7 @@ private:
     void leave(quint64 id, const boost::asio::ip::address &peer);
     void finishDrain();
 
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::atomic<qint64> m_buffered = 0;
     std::map<boost::asio::ip::address, int> m_perPeer;
     std::map<quint64, std::weak_ptr<OpenConnection>> m_connections;
