@@ -1,8 +1,9 @@
 // A bounded load on the real server over loopback: concurrent accounts, each with a network
 // session of its own, sign in anonymously and then push a batch of clips and pull the
 // changes, round after round. Reports requests per second and latency percentiles, also
-// while idle connections from another address are held open, and how long one request
-// waits for its answer while a crowd of idle connections is refused.
+// while idle connections from another address are held open or two accounts push 64 MiB
+// batches over and over, and how long one request waits for its answer while a crowd of
+// idle connections is refused.
 #include "server/RawConnection.h" // tests/server: plain connections from any loopback address
 #include "server/ServerProcess.h" // tests/server: starts the program on a free port
 
@@ -28,8 +29,11 @@ namespace {
 constexpr int clipsPerPush = 20;
 constexpr int timeLimitMs = 120'000;
 
-// Every loopback client shares one address; the load must not meet the per-address cap.
-const QStringList loadArguments{"--max-peer-connections", "4096", "--max-connections", "4096"};
+// Every loopback client shares one address; the load must not meet the per-address caps.
+const QStringList loadArguments{"--max-peer-connections", "4096",  "--max-connections", "4096",
+                                "--anonymous-sign-ins",   "100000"};
+constexpr int largeClips = 1000;
+constexpr qsizetype largeClipChars = 64 * 1000;
 
 struct LoadFigures
 {
@@ -200,6 +204,96 @@ void pushAndPull(benchmark::State &state)
     }
 }
 
+// An account that pushes a batch of 64 MiB, again and again, until it goes. The batch is made
+// before the load starts, and only its dates change, so that making it holds up no one.
+class LargePusher
+{
+public:
+    explicit LargePusher(const QUrl &base)
+        : m_base(base)
+        , m_date(dateNow())
+        , m_body(batch(m_date))
+    {
+        QNetworkRequest request(m_base.resolved(QUrl("/api/auth/sign-in/anonymous")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply *reply = m_network.post(request, QByteArray("{}"));
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
+            m_token = reply->rawHeader("set-auth-token");
+            reply->deleteLater();
+            push();
+        });
+    }
+
+    int pushes() const { return m_pushes; }
+
+private:
+    static QByteArray dateNow()
+    {
+        return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
+    }
+
+    static QByteArray batch(const QByteArray &date)
+    {
+        QJsonArray clips;
+        for (int i = 0; i < largeClips; ++i) {
+            clips.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                     {"createdAt", QString::fromLatin1(date)},
+                                     {"updatedAt", QString::fromLatin1(date)},
+                                     {"kind", "text"},
+                                     {"text", QString(largeClipChars, QChar(u'a' + i % 26))},
+                                     {"contentHash", QString::number(i)},
+                                     {"pinned", false},
+                                     {"copyCount", 1}});
+        }
+        return QJsonDocument(QJsonObject{{"clips", clips}}).toJson(QJsonDocument::Compact);
+    }
+
+    // The same clips each time, newer, so that every push writes them all.
+    void push()
+    {
+        const QByteArray now = dateNow();
+        m_body.replace(m_date, now);
+        m_date = now;
+        QNetworkRequest request(m_base.resolved(QUrl("/api/sync/push")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        request.setRawHeader("Authorization", "Bearer " + m_token);
+        QNetworkReply *reply = m_network.post(request, m_body);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
+            ++m_pushes;
+            reply->deleteLater();
+            push();
+        });
+    }
+
+    QUrl m_base;
+    QNetworkAccessManager m_network;
+    QByteArray m_token;
+    QByteArray m_date;
+    QByteArray m_body;
+    int m_pushes = 0;
+};
+
+// Other accounts' load while two accounts push 64 MiB batches in a loop.
+void othersWhileTwoPushLarge(benchmark::State &state)
+{
+    const int accounts = int(state.range(0));
+    const int rounds = int(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ServerProcess server(loadArguments);
+        if (!server.isRunning()) {
+            state.SkipWithError("the server did not start");
+            return;
+        }
+        std::vector<std::unique_ptr<LargePusher>> pushers;
+        for (int i = 0; i < 2; ++i)
+            pushers.push_back(std::make_unique<LargePusher>(server.baseUrl()));
+        state.ResumeTiming();
+        report(state, runLoad(server.baseUrl(), accounts, rounds));
+        state.counters["large_pushes"] = pushers[0]->pushes() + pushers[1]->pushes();
+    }
+}
+
 // The server runs with 1,024 descriptors; the per-address cap refuses most of the crowd.
 void answerAmidIdleCrowd(benchmark::State &state)
 {
@@ -236,6 +330,13 @@ BENCHMARK(pushAndPull)
     ->Args({32, 25, 0})
     ->Args({128, 10, 0})
     ->Args({32, 25, 1000})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(othersWhileTwoPushLarge)
+    ->ArgNames({"accounts", "rounds"})
+    ->Args({8, 200})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -5,21 +5,22 @@
 #include "server/core/HttpReply.h"
 #include "server/core/ServerSchema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <stdexcept>
 
 namespace {
 
-constexpr int listenBacklog = 1024;
-
-std::shared_ptr<Database> openDatabase(const QString &folder)
+// Readers for the workers, the filer's thread, the main thread and the thread that looks up
+// bearers as heads arrive, so that no read waits for a write or for another read.
+std::shared_ptr<Database> openDatabase(const QString &folder, int readers)
 {
     if (!QDir().mkpath(folder))
         throw std::runtime_error("cannot create the data folder");
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return ServerSchema::open(QDir(folder).filePath(QStringLiteral("server.sqlite")));
+    return ServerSchema::open(QDir(folder).filePath(QStringLiteral("server.sqlite")), readers);
 }
 
 SkillCatalogue loadCatalogue(const QString &path)
@@ -48,7 +49,7 @@ std::unique_ptr<AppleVerifier> loadAppleVerifier(const QString &path)
 QuillmoorServer::QuillmoorServer(const ServerOptions &options, ServerClock clock)
     : m_options(options)
     , m_clock(std::move(clock))
-    , m_database(openDatabase(options.dataFolder))
+    , m_database(openDatabase(options.dataFolder, options.transport.workers + 3))
     , m_catalogue(loadCatalogue(options.catalogueFile))
     , m_mailer(options.mailOutbox.isEmpty()
                    ? nullptr
@@ -56,6 +57,7 @@ QuillmoorServer::QuillmoorServer(const ServerOptions &options, ServerClock clock
     , m_apple(loadAppleVerifier(options.appleTokensFile))
     , m_accounts(m_database, m_clock)
     , m_codes(m_database, m_clock, {options.codeSendsPerWindow, 15})
+    , m_anonymousRate(options.anonymousSignInsPerMinute, m_clock)
     , m_handoffs(m_database, m_clock)
     , m_clips(m_database, m_clock)
     , m_search(m_database)
@@ -78,33 +80,46 @@ QuillmoorServer::~QuillmoorServer() = default;
 
 quint16 QuillmoorServer::listen()
 {
-    auto guard = std::make_unique<RequestGuard>(m_options.guard);
-    guard->setListenBacklogSize(listenBacklog);
-    if (!guard->listen(m_options.listenAddress, m_options.port))
+    m_listener = std::make_unique<HttpListener>(m_options.transport, service());
+    const quint16 port = m_listener->listen(m_options.listenAddress, m_options.port);
+    if (port == 0)
         return 0;
-    m_guard = guard.release();
-    m_http.bind(m_guard);
-    addRoutes();
-    return m_guard->serverPort();
+    addRoutes(port);
+    m_listener->start();
+    return port;
 }
 
 void QuillmoorServer::stop(std::function<void()> done)
 {
-    if (!m_guard) {
+    if (!m_listener) {
         done();
         return;
     }
     m_hub.closeAll();
-    m_guard->drain(stopGrace, std::move(done));
+    // The listener ends its drain on a thread of its own; done belongs to this one.
+    m_listener->drain(stopGrace, [done = std::move(done)] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), done, Qt::QueuedConnection);
+    });
 }
 
-void QuillmoorServer::addRoutes()
+HttpListener::Service QuillmoorServer::service()
 {
-    const quint16 port = m_http.serverPorts().value(0);
+    return {[this](const QByteArray &authorization) { return m_auth.accountOf(authorization); },
+            [this](const Routes::Route *route, const HttpRequest &request, HttpResponder respond) {
+                m_router.serve(route, request, respond);
+            },
+            [this](const QString &account, std::shared_ptr<NoticeSocket> socket) {
+                m_hub.adopt(account, socket);
+            },
+            [this](const NoticeSocket *socket) { m_hub.forget(socket); }};
+}
+
+void QuillmoorServer::addRoutes(quint16 port)
+{
     m_handoffEndpoints = std::make_unique<HandoffEndpoints>(
         m_auth, m_completion, m_handoffs, publicBase(port), m_options.devProvider);
-    m_signInEndpoints = std::make_unique<SignInEndpoints>(m_auth, m_completion, m_codes,
-                                                          m_mailer.get(), m_apple.get());
+    m_signInEndpoints = std::make_unique<SignInEndpoints>(m_auth, m_completion, m_anonymousRate,
+                                                          m_codes, m_mailer.get(), m_apple.get());
     m_accountEndpoints =
         std::make_unique<AccountEndpoints>(m_auth, m_accounts, m_hub, m_diagnostics);
     m_syncEndpoints =
@@ -116,28 +131,19 @@ void QuillmoorServer::addRoutes()
     m_skillEndpoints = std::make_unique<SkillEndpoints>(m_auth, m_catalogue);
     m_pictureEndpoints = std::make_unique<PictureEndpoints>(m_auth, m_pictures, m_hub);
     m_diagnosticsEndpoints = std::make_unique<DiagnosticsEndpoints>(m_auth, m_diagnostics);
-    m_socketEndpoint = std::make_unique<SocketEndpoint>(m_auth, m_hub);
 
-    m_handoffEndpoints->addRoutes(m_http);
-    m_signInEndpoints->addRoutes(m_http);
-    m_accountEndpoints->addRoutes(m_http);
-    m_syncEndpoints->addRoutes(m_http);
-    m_ruleEndpoints->addRoutes(m_http);
-    m_searchEndpoints->addRoutes(m_http);
-    m_articleEndpoints->addRoutes(m_http);
-    m_installEndpoints->addRoutes(m_http);
-    m_skillEndpoints->addRoutes(m_http);
-    m_pictureEndpoints->addRoutes(m_http);
-    m_diagnosticsEndpoints->addRoutes(m_http);
-    m_socketEndpoint->addRoutes(m_http);
-
-    m_http.setMissingHandler(
-        [](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-            const bool socket = request.url().path() == QLatin1String(Routes::socket.path);
-            HttpReply::error(socket ? HttpReply::Status::Unauthorized : HttpReply::Status::NotFound,
-                             socket ? QStringLiteral("unauthorized") : QStringLiteral("not found"))
-                .write(std::move(responder));
-        });
+    m_handoffEndpoints->addRoutes(m_router);
+    m_signInEndpoints->addRoutes(m_router);
+    m_accountEndpoints->addRoutes(m_router);
+    m_syncEndpoints->addRoutes(m_router);
+    m_ruleEndpoints->addRoutes(m_router);
+    m_searchEndpoints->addRoutes(m_router);
+    m_articleEndpoints->addRoutes(m_router);
+    m_installEndpoints->addRoutes(m_router);
+    m_skillEndpoints->addRoutes(m_router);
+    m_pictureEndpoints->addRoutes(m_router);
+    m_diagnosticsEndpoints->addRoutes(m_router);
+    SocketEndpoint::addRoutes(m_router);
 }
 
 QUrl QuillmoorServer::publicBase(quint16 port) const

@@ -11,6 +11,7 @@
 #include "server/catalogue/SkillCatalogue.h"
 #include "server/core/BearerAuth.h"
 #include "server/core/ChangeHub.h"
+#include "server/core/HttpRouter.h"
 #include "server/endpoints/AccountEndpoints.h"
 #include "server/endpoints/ArticleEndpoints.h"
 #include "server/endpoints/DiagnosticsEndpoints.h"
@@ -26,13 +27,12 @@
 #include "server/endpoints/SyncEndpoints.h"
 #include "server/filing/FilingService.h"
 #include "server/filing/RuleBook.h"
+#include "server/net/HttpListener.h"
 #include "server/sync/ClipSearch.h"
 #include "server/sync/DiagnosticsStore.h"
 #include "server/sync/InstallStore.h"
 #include "server/sync/PictureStore.h"
 #include "server/sync/SyncStore.h"
-
-#include <QHttpServer>
 
 #include <chrono>
 #include <functional>
@@ -58,7 +58,8 @@ public:
     static constexpr std::chrono::milliseconds stopGrace{5000};
 
 private:
-    void addRoutes();
+    void addRoutes(quint16 port);
+    HttpListener::Service service();
     QUrl publicBase(quint16 port) const;
 
     ServerOptions m_options;
@@ -70,6 +71,7 @@ private:
 
     AccountStore m_accounts;
     EmailCodes m_codes;
+    AddressRate m_anonymousRate;
     HandoffStore m_handoffs;
     SyncStore m_clips;
     ClipSearch m_search;
@@ -84,8 +86,7 @@ private:
     ArticleService m_articles;
     SignInCompletion m_completion;
 
-    QHttpServer m_http;
-    RequestGuard *m_guard = nullptr; // owned by m_http
+    HttpRouter m_router;
     std::unique_ptr<HandoffEndpoints> m_handoffEndpoints;
     std::unique_ptr<SignInEndpoints> m_signInEndpoints;
     std::unique_ptr<AccountEndpoints> m_accountEndpoints;
@@ -97,5 +98,6 @@ private:
     std::unique_ptr<SkillEndpoints> m_skillEndpoints;
     std::unique_ptr<PictureEndpoints> m_pictureEndpoints;
     std::unique_ptr<DiagnosticsEndpoints> m_diagnosticsEndpoints;
-    std::unique_ptr<SocketEndpoint> m_socketEndpoint;
+    // Last: goes first, so that no request reaches an endpoint that has gone.
+    std::unique_ptr<HttpListener> m_listener;
 };

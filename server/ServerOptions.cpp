@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr qint64 optionMiB = 1024 * 1024;
+
 std::optional<int> positiveNumber(const QString &text, int minimum)
 {
     bool valid = false;
@@ -53,29 +55,42 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         QStringLiteral("code-sends"),
         QStringLiteral("Sign-in codes one address may be sent per 15 minutes."),
         QStringLiteral("count"), QStringLiteral("5"));
-    const RequestGuard::Limits guard;
+    const QCommandLineOption anonymousSignIns(
+        QStringLiteral("anonymous-sign-ins"),
+        QStringLiteral("Anonymous sign-ins one address may make a minute."),
+        QStringLiteral("count"), QStringLiteral("60"));
+    const HttpListener::Limits transport;
     const QCommandLineOption maxConnections(
         QStringLiteral("max-connections"), QStringLiteral("Connections open at once."),
-        QStringLiteral("count"), QString::number(guard.maxConnections));
+        QStringLiteral("count"), QString::number(transport.maxConnections));
     const QCommandLineOption maxPeerConnections(
         QStringLiteral("max-peer-connections"),
         QStringLiteral("Connections open at once from one address."), QStringLiteral("count"),
-        QString::number(guard.maxPeerConnections));
+        QString::number(transport.maxPeerConnections));
     const QCommandLineOption headTimeout(
         QStringLiteral("head-timeout"),
         QStringLiteral("Time a request line and its headers may take to arrive."),
-        QStringLiteral("ms"), QString::number(guard.headTimeout.count()));
+        QStringLiteral("ms"), QString::number(transport.headTimeout.count()));
     const QCommandLineOption idleTimeout(
         QStringLiteral("idle-timeout"),
         QStringLiteral("Time a connection may stay idle between requests."), QStringLiteral("ms"),
-        QString::number(guard.idleTimeout.count()));
+        QString::number(transport.idleTimeout.count()));
     const QCommandLineOption bodyTime(
         QStringLiteral("body-time-per-mb"),
         QStringLiteral("Time a request body is given for each MiB it sends."), QStringLiteral("ms"),
-        QString::number(guard.bodyTimePerMiB.count()));
+        QString::number(transport.bodyTimePerMiB.count()));
+    const QCommandLineOption maxBuffered(
+        QStringLiteral("max-buffered-mb"),
+        QStringLiteral("Request bodies held at once, in all, in MiB."), QStringLiteral("count"),
+        QString::number(transport.maxBufferedBytes / optionMiB));
+    const QCommandLineOption socketTimeout(
+        QStringLiteral("socket-timeout"),
+        QStringLiteral("Time a WebSocket may leave a ping unanswered."), QStringLiteral("ms"),
+        QString::number(transport.socketTimeout.count()));
     parser.addOptions({listen, data, outbox, appleTokens, catalogue, publicUrl, devProvider,
-                       allowLoopback, filerDelay, pageSize, codeSends, maxConnections,
-                       maxPeerConnections, headTimeout, idleTimeout, bodyTime});
+                       allowLoopback, filerDelay, pageSize, codeSends, anonymousSignIns,
+                       maxConnections, maxPeerConnections, headTimeout, idleTimeout, bodyTime,
+                       maxBuffered, socketTimeout});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -112,10 +127,13 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     const std::optional<int> delay = positiveNumber(parser.value(filerDelay), 0);
     const std::optional<int> size = positiveNumber(parser.value(pageSize), 1);
     const std::optional<int> sends = positiveNumber(parser.value(codeSends), 1);
-    if (!delay || !size || !sends) {
-        *error = QStringLiteral("--filer-delay, --page-size and --code-sends take whole numbers");
+    const std::optional<int> anonymous = positiveNumber(parser.value(anonymousSignIns), 1);
+    if (!delay || !size || !sends || !anonymous) {
+        *error = QStringLiteral("--filer-delay, --page-size, --code-sends and "
+                                "--anonymous-sign-ins take whole numbers");
         return std::nullopt;
     }
+    options.anonymousSignInsPerMinute = *anonymous;
     options.filerDelayMs = *delay;
     options.pageSize = *size;
     options.codeSendsPerWindow = *sends;
@@ -125,11 +143,18 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     const std::optional<int> head = positiveNumber(parser.value(headTimeout), 1);
     const std::optional<int> idle = positiveNumber(parser.value(idleTimeout), 1);
     const std::optional<int> body = positiveNumber(parser.value(bodyTime), 1);
-    if (!connections || !peerConnections || !head || !idle || !body) {
+    const std::optional<int> socket = positiveNumber(parser.value(socketTimeout), 1);
+    const std::optional<int> buffered = positiveNumber(parser.value(maxBuffered), 1);
+    if (!connections || !peerConnections || !head || !idle || !body || !socket || !buffered) {
         *error = QStringLiteral("the connection limits and time-outs take whole numbers");
         return std::nullopt;
     }
-    options.guard = {*connections, *peerConnections, std::chrono::milliseconds(*head),
-                     std::chrono::milliseconds(*idle), std::chrono::milliseconds(*body)};
+    options.transport.maxConnections = *connections;
+    options.transport.maxPeerConnections = *peerConnections;
+    options.transport.headTimeout = std::chrono::milliseconds(*head);
+    options.transport.idleTimeout = std::chrono::milliseconds(*idle);
+    options.transport.bodyTimePerMiB = std::chrono::milliseconds(*body);
+    options.transport.socketTimeout = std::chrono::milliseconds(*socket);
+    options.transport.maxBufferedBytes = qint64(*buffered) * optionMiB;
     return options;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/core/RequestGuard.h"
+#include "server/net/HttpListener.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -23,7 +23,9 @@ struct ServerOptions
     int filerDelayMs = 0;
     int pageSize = 500;
     int codeSendsPerWindow = 5;
-    RequestGuard::Limits guard;
+    // Anonymous sign-ins one address may make a minute, in a burst or spread out.
+    int anonymousSignInsPerMinute = 60;
+    HttpListener::Limits transport;
 
     // Nothing, with the reason in error, when the arguments are unusable.
     static std::optional<ServerOptions> parse(const QStringList &arguments, QString *error);

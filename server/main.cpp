@@ -3,7 +3,6 @@
 #include "server/core/ServerLog.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 
 #include <csignal>
 #include <cstdio>
@@ -21,8 +20,6 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmoor-server"));
-    // Refused WebSocket upgrades are expected; Qt would warn about each.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.httpserver.warning=false"));
 
     QString error;
     const std::optional<ServerOptions> options =

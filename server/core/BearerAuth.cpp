@@ -23,12 +23,14 @@ std::optional<ServerAccount> BearerAuth::accountOf(const QByteArray &authorizati
     return m_accounts.accountForToken(token);
 }
 
-std::optional<ServerAccount> BearerAuth::optionalAccount(const QHttpServerRequest &request) const
+std::optional<ServerAccount> BearerAuth::optionalAccount(const HttpRequest &request) const
 {
+    if (request.account)
+        return request.account;
     return accountOf(request.value("Authorization"));
 }
 
-ServerAccount BearerAuth::require(const QHttpServerRequest &request) const
+ServerAccount BearerAuth::require(const HttpRequest &request) const
 {
     std::optional<ServerAccount> account = optionalAccount(request);
     if (!account)

@@ -4,26 +4,30 @@
 #include "store/DatabaseError.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 namespace HttpReply {
 
-QHttpServerResponse json(const QJsonObject &body, Status status)
+HttpAnswer json(const QJsonObject &body, Status status)
 {
-    return QHttpServerResponse(body, status);
+    return {status,
+            QByteArrayLiteral("application/json"),
+            QJsonDocument(body).toJson(QJsonDocument::Compact),
+            {}};
 }
 
-QHttpServerResponse error(Status status, const QString &message)
+HttpAnswer error(Status status, const QString &message)
 {
     return json(QJsonObject{{QStringLiteral("error"), message}}, status);
 }
 
-QHttpServerResponse ok(bool flag)
+HttpAnswer ok(bool flag)
 {
     return json(QJsonObject{{QStringLiteral("ok"), flag}});
 }
 
-QHttpServerResponse guard(const std::function<QHttpServerResponse()> &handler)
+HttpAnswer guard(const std::function<HttpAnswer()> &handler)
 {
     try {
         return handler();
@@ -33,15 +37,15 @@ QHttpServerResponse guard(const std::function<QHttpServerResponse()> &handler)
         qCCritical(serverLog, "database failure: %s", failure.what());
         return error(Status::InternalServerError, QStringLiteral("internal error"));
     } catch (const std::exception &failure) {
-        // Nothing may escape into Qt's event loop; the request fails alone.
+        // Nothing may escape into the worker that serves it; the request fails alone.
         qCCritical(serverLog, "request failed: %s", failure.what());
         return error(Status::InternalServerError, QStringLiteral("internal error"));
     }
 }
 
-ObjectBody flawedObjectBody(const QHttpServerRequest &request, const Routes::Route &route)
+ObjectBody flawedObjectBody(const HttpRequest &request, const Routes::Route &route)
 {
-    const QByteArray body = request.body();
+    const QByteArray &body = request.body;
     if (body.size() > route.bodyCap)
         throw Failure(Status::PayloadTooLarge, QStringLiteral("body too large"));
     JsonReader::Result read = JsonReader::read(body);
@@ -50,7 +54,7 @@ ObjectBody flawedObjectBody(const QHttpServerRequest &request, const Routes::Rou
     return {read.value.toObject(), std::move(read.flaws)};
 }
 
-QJsonObject objectBody(const QHttpServerRequest &request, const Routes::Route &route)
+QJsonObject objectBody(const HttpRequest &request, const Routes::Route &route)
 {
     ObjectBody body = flawedObjectBody(request, route);
     if (!body.flaws.isEmpty())

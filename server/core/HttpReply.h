@@ -1,10 +1,9 @@
 #pragma once
 
+#include "server/core/HttpMessage.h"
 #include "server/core/JsonReader.h"
 #include "server/core/Routes.h"
 
-#include <QHttpServerRequest>
-#include <QHttpServerResponse>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -16,12 +15,12 @@
 // error names what went wrong in a fixed text and never echoes a token, code or address.
 namespace HttpReply {
 
-using Status = QHttpServerResponder::StatusCode;
+using Status = HttpStatus;
 
-QHttpServerResponse json(const QJsonObject &body, Status status = Status::Ok);
-QHttpServerResponse error(Status status, const QString &message);
+HttpAnswer json(const QJsonObject &body, Status status = Status::Ok);
+HttpAnswer error(Status status, const QString &message);
 // {"ok": flag}
-QHttpServerResponse ok(bool flag = true);
+HttpAnswer ok(bool flag = true);
 
 // A request that cannot be served; handlers throw it and guard() turns it into its reply.
 class Failure
@@ -32,7 +31,7 @@ public:
         , m_message(std::move(message))
     {}
 
-    QHttpServerResponse reply() const { return error(m_status, m_message); }
+    HttpAnswer reply() const { return error(m_status, m_message); }
     Status status() const { return m_status; }
 
 private:
@@ -41,7 +40,7 @@ private:
 };
 
 // Runs a handler: a Failure becomes its reply, any other exception a 500.
-QHttpServerResponse guard(const std::function<QHttpServerResponse()> &handler);
+HttpAnswer guard(const std::function<HttpAnswer()> &handler);
 
 // A body read as a JSON object once, with the values it holds that cannot be kept as sent
 // (they read as null).
@@ -53,9 +52,9 @@ struct ObjectBody
 
 // The body as a JSON object, after checking its size against the route's cap (413 above
 // it, 400 when it is not a JSON object).
-ObjectBody flawedObjectBody(const QHttpServerRequest &request, const Routes::Route &route);
+ObjectBody flawedObjectBody(const HttpRequest &request, const Routes::Route &route);
 // The same, and a 400 naming the first value that cannot be kept as sent.
-QJsonObject objectBody(const QHttpServerRequest &request, const Routes::Route &route);
+QJsonObject objectBody(const HttpRequest &request, const Routes::Route &route);
 
 // Readers of one key of a JSON object; a missing key or a value of another type is a 400
 // naming the key.

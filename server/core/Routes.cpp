@@ -1,6 +1,7 @@
 #include "server/core/Routes.h"
 
 #include <QLatin1StringView>
+#include <QUrl>
 
 #include <array>
 
@@ -15,27 +16,36 @@ constexpr std::array table{
     requestInstall,  resolveInstall, skillUpdates, skillRepository, uploadPicture, downloadPicture,
     diagnostics,     socket};
 
-bool matches(QLatin1StringView pattern, const QList<QStringView> &segments)
+bool matches(QLatin1StringView pattern, const QList<QStringView> &segments, QStringList *arguments)
 {
     qsizetype index = 0;
     for (const QLatin1StringView part : pattern.tokenize(u'/')) {
         if (index == segments.size())
             return false;
         const QStringView segment = segments[index++];
-        if (part == QLatin1StringView("<arg>") ? segment.isEmpty() : segment != part)
+        const bool argument = part == QLatin1StringView("<arg>");
+        // An encoded slash would make one argument of two segments.
+        if (argument ? segment.isEmpty() || segment.contains(u"%2f", Qt::CaseInsensitive)
+                     : segment != part)
             return false;
+        if (argument && arguments)
+            arguments->append(QUrl::fromPercentEncoding(segment.toUtf8()));
     }
     return index == segments.size();
 }
 
 } // namespace
 
-const Route *find(Method method, QStringView path)
+const Route *find(Method method, QStringView path, QStringList *arguments)
 {
     const QList<QStringView> segments = path.split(u'/');
     for (const Route &route : table) {
-        if (route.method == method && matches(QLatin1StringView(route.path), segments))
+        QStringList found;
+        if (route.method == method && matches(QLatin1StringView(route.path), segments, &found)) {
+            if (arguments)
+                *arguments = std::move(found);
             return &route;
+        }
     }
     return nullptr;
 }

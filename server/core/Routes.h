@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QHttpServerRequest>
+#include "server/core/HttpMessage.h"
+
+#include <QStringList>
 #include <QStringView>
 
 // Every route of the API in one table: its method and path, the largest body it takes (0
@@ -9,7 +11,7 @@
 // with the same entries.
 namespace Routes {
 
-using Method = QHttpServerRequest::Method;
+using Method = HttpMethod;
 
 struct Route
 {
@@ -49,7 +51,8 @@ constexpr Route downloadPicture{Method::Get, "/api/media/<arg>", 0, true};
 constexpr Route diagnostics{Method::Post, "/api/diagnostics", 1 * MiB, true};
 constexpr Route socket{Method::Get, "/ws", 0, true};
 
-// The route of a method and a decoded path, or nullptr when there is none.
-const Route *find(Method method, QStringView path);
+// The route of a method and a path whose segments are still percent-encoded, or nullptr
+// when there is none; arguments, when given, receives the "<arg>" segments decoded.
+const Route *find(Method method, QStringView path, QStringList *arguments = nullptr);
 
 } // namespace Routes

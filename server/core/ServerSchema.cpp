@@ -151,13 +151,15 @@ QList<Database::Migration> migrations()
              [](Connection &db) { db.executeScript(QString::fromUtf8(firstVersion)); }}};
 }
 
-std::shared_ptr<Database> open(const QString &path)
+std::shared_ptr<Database> open(const QString &path, int readers)
 {
-    std::shared_ptr<Database> database = Database::openFile(path, [](Connection &db) {
-        db.executeScript(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"));
-    });
-    database->migrate(migrations());
-    return database;
+    return Database::openFileWithReaders(
+        path,
+        [](Connection &db) {
+            db.executeScript(
+                QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"));
+        },
+        migrations(), readers);
 }
 
 } // namespace ServerSchema

@@ -11,7 +11,8 @@ namespace ServerSchema {
 
 QList<Database::Migration> migrations();
 
-// Opens (creating when missing) and migrates the database file.
-std::shared_ptr<Database> open(const QString &path);
+// Opens (creating when missing) and migrates the database file, in WAL mode, with that many
+// reading connections beside the writing one.
+std::shared_ptr<Database> open(const QString &path, int readers);
 
 } // namespace ServerSchema

@@ -13,19 +13,14 @@ AccountEndpoints::AccountEndpoints(const BearerAuth &auth, AccountStore &account
     , m_diagnostics(diagnostics)
 {}
 
-void AccountEndpoints::addRoutes(QHttpServer &server)
+void AccountEndpoints::addRoutes(HttpRouter &router)
 {
-    server.route(Routes::account.path, Routes::account.method,
-                 [this](const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return account(request); });
-                 });
-    server.route(Routes::deleteAccount.path, Routes::deleteAccount.method,
-                 [this](const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return deleteAccount(request); });
-                 });
+    router.add(Routes::account, [this](const HttpRequest &request) { return account(request); });
+    router.add(Routes::deleteAccount,
+               [this](const HttpRequest &request) { return deleteAccount(request); });
 }
 
-QHttpServerResponse AccountEndpoints::account(const QHttpServerRequest &request) const
+HttpAnswer AccountEndpoints::account(const HttpRequest &request) const
 {
     const ServerAccount account = m_auth.require(request);
     QJsonObject body{{QStringLiteral("userId"), account.id},
@@ -35,7 +30,7 @@ QHttpServerResponse AccountEndpoints::account(const QHttpServerRequest &request)
     return HttpReply::json(body);
 }
 
-QHttpServerResponse AccountEndpoints::deleteAccount(const QHttpServerRequest &request)
+HttpAnswer AccountEndpoints::deleteAccount(const HttpRequest &request)
 {
     const ServerAccount account = m_auth.require(request);
     m_accounts.deleteAccount(account.id);

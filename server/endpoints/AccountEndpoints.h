@@ -1,8 +1,7 @@
 #pragma once
 
 #include "server/core/BearerAuth.h"
-
-#include <QHttpServer>
+#include "server/core/HttpRouter.h"
 
 class ChangeHub;
 class DiagnosticsStore;
@@ -14,11 +13,11 @@ public:
     AccountEndpoints(const BearerAuth &auth, AccountStore &accounts, ChangeHub &hub,
                      DiagnosticsStore &diagnostics);
 
-    void addRoutes(QHttpServer &server);
+    void addRoutes(HttpRouter &router);
 
 private:
-    QHttpServerResponse account(const QHttpServerRequest &request) const;
-    QHttpServerResponse deleteAccount(const QHttpServerRequest &request);
+    HttpAnswer account(const HttpRequest &request) const;
+    HttpAnswer deleteAccount(const HttpRequest &request);
 
     const BearerAuth &m_auth;
     AccountStore &m_accounts;

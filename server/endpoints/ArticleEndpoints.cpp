@@ -4,15 +4,13 @@
 #include "server/core/Routes.h"
 #include "server/core/ServerLog.h"
 
-#include <QPointer>
-#include <QTcpSocket>
 #include <QUrlQuery>
 
 using HttpReply::Status;
 
 namespace {
 
-QHttpServerResponse replyOf(ArticleService::Outcome outcome, const ArticleText &article)
+HttpAnswer replyOf(ArticleService::Outcome outcome, const ArticleText &article)
 {
     switch (outcome) {
     case ArticleService::Outcome::None:
@@ -40,40 +38,39 @@ ArticleEndpoints::ArticleEndpoints(const BearerAuth &auth, ArticleService &artic
     , m_articles(articles)
 {}
 
-void ArticleEndpoints::addRoutes(QHttpServer &server)
+void ArticleEndpoints::addRoutes(HttpRouter &router)
 {
-    server.route(Routes::article.path, Routes::article.method,
-                 [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-                     article(request, std::move(responder));
-                 });
+    router.addAsync(Routes::article, [this](const HttpRequest &request, HttpResponder respond) {
+        article(request, std::move(respond));
+    });
 }
 
-void ArticleEndpoints::article(const QHttpServerRequest &request, QHttpServerResponder &&responder)
+void ArticleEndpoints::article(const HttpRequest &request, HttpResponder respond)
 {
-    // The responder outlives this call; its socket goes away if the client leaves first.
-    auto kept = std::make_shared<QHttpServerResponder>(std::move(responder));
-    QPointer<QTcpSocket> socket = kept->socket();
-    const auto answer = [kept, socket](const QHttpServerResponse &reply) {
-        if (socket && socket->state() == QAbstractSocket::ConnectedState)
-            reply.write(std::move(*kept));
-    };
     try {
         const std::optional<ServerAccount> account = m_auth.optionalAccount(request);
-        const QString id = request.query().queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded);
+        const QString id = request.query.queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded);
         if (!account) {
-            answer(HttpReply::error(Status::Unauthorized, QStringLiteral("unauthorized")));
+            respond(HttpReply::error(Status::Unauthorized, QStringLiteral("unauthorized")));
             return;
         }
         if (!HttpReply::isUuidText(id)) {
-            answer(HttpReply::error(Status::BadRequest, QStringLiteral("\"id\" must be a UUID")));
+            respond(HttpReply::error(Status::BadRequest, QStringLiteral("\"id\" must be a UUID")));
             return;
         }
-        m_articles.article(account->id, id.toLower(),
-                           [answer](ArticleService::Outcome outcome, const ArticleText &article) {
-                               answer(replyOf(outcome, article));
-                           });
+        // The service lives on its own thread, and answers there.
+        QMetaObject::invokeMethod(
+            &m_articles,
+            [this, account = account->id, id = id.toLower(), respond] {
+                m_articles.article(
+                    account, id,
+                    [respond](ArticleService::Outcome outcome, const ArticleText &article) {
+                        respond(replyOf(outcome, article));
+                    });
+            },
+            Qt::QueuedConnection);
     } catch (const std::exception &failure) {
         qCCritical(serverLog, "article request failed: %s", failure.what());
-        answer(HttpReply::error(Status::InternalServerError, QStringLiteral("internal error")));
+        respond(HttpReply::error(Status::InternalServerError, QStringLiteral("internal error")));
     }
 }

@@ -2,8 +2,7 @@
 
 #include "server/articles/ArticleService.h"
 #include "server/core/BearerAuth.h"
-
-#include <QHttpServer>
+#include "server/core/HttpRouter.h"
 
 // The readable text of a clip's page. The answer may wait for the page; the serving thread
 // does not.
@@ -12,10 +11,10 @@ class ArticleEndpoints
 public:
     ArticleEndpoints(const BearerAuth &auth, ArticleService &articles);
 
-    void addRoutes(QHttpServer &server);
+    void addRoutes(HttpRouter &router);
 
 private:
-    void article(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    void article(const HttpRequest &request, HttpResponder respond);
 
     const BearerAuth &m_auth;
     ArticleService &m_articles;

@@ -14,18 +14,16 @@ DiagnosticsEndpoints::DiagnosticsEndpoints(const BearerAuth &auth, DiagnosticsSt
     , m_diagnostics(diagnostics)
 {}
 
-void DiagnosticsEndpoints::addRoutes(QHttpServer &server)
+void DiagnosticsEndpoints::addRoutes(HttpRouter &router)
 {
-    server.route(Routes::diagnostics.path, Routes::diagnostics.method,
-                 [this](const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return receive(request); });
-                 });
+    router.add(Routes::diagnostics,
+               [this](const HttpRequest &request) { return receive(request); });
 }
 
-QHttpServerResponse DiagnosticsEndpoints::receive(const QHttpServerRequest &request)
+HttpAnswer DiagnosticsEndpoints::receive(const HttpRequest &request)
 {
     const ServerAccount account = m_auth.require(request);
-    const QByteArray payload = request.body();
+    const QByteArray payload = request.body;
     if (payload.size() > Routes::diagnostics.bodyCap)
         throw Failure(Status::PayloadTooLarge, QStringLiteral("payload too large"));
     QJsonParseError parseError;

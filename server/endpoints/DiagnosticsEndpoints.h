@@ -1,9 +1,8 @@
 #pragma once
 
 #include "server/core/BearerAuth.h"
+#include "server/core/HttpRouter.h"
 #include "server/sync/DiagnosticsStore.h"
-
-#include <QHttpServer>
 
 // Crash diagnostics from devices.
 class DiagnosticsEndpoints
@@ -11,10 +10,10 @@ class DiagnosticsEndpoints
 public:
     DiagnosticsEndpoints(const BearerAuth &auth, DiagnosticsStore &diagnostics);
 
-    void addRoutes(QHttpServer &server);
+    void addRoutes(HttpRouter &router);
 
 private:
-    QHttpServerResponse receive(const QHttpServerRequest &request);
+    HttpAnswer receive(const HttpRequest &request);
 
     const BearerAuth &m_auth;
     DiagnosticsStore &m_diagnostics;

@@ -31,32 +31,23 @@ HandoffEndpoints::HandoffEndpoints(const BearerAuth &auth, SignInCompletion &com
     , m_devProvider(devProvider)
 {}
 
-void HandoffEndpoints::addRoutes(QHttpServer &server)
+void HandoffEndpoints::addRoutes(HttpRouter &router)
 {
-    server.route(Routes::providers.path, Routes::providers.method,
-                 [this](const QHttpServerRequest &) {
-                     return HttpReply::guard([&] { return providers(); });
-                 });
-    server.route(Routes::handoffStart.path, Routes::handoffStart.method,
-                 [this](const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return start(request); });
-                 });
-    server.route(Routes::handoffPage.path, Routes::handoffPage.method,
-                 [this](const QString &pageId, const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return page(pageId, request); });
-                 });
-    server.route(Routes::handoffFinish.path, Routes::handoffFinish.method,
-                 [this](const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return finish(request); });
-                 });
+    router.add(Routes::providers, [this](const HttpRequest &) { return providers(); });
+    router.add(Routes::handoffStart, [this](const HttpRequest &request) { return start(request); });
+    router.add(Routes::handoffPage, [this](const HttpRequest &request) {
+        return page(request.arguments.at(0), request);
+    });
+    router.add(Routes::handoffFinish,
+               [this](const HttpRequest &request) { return finish(request); });
 }
 
-QHttpServerResponse HandoffEndpoints::providers() const
+HttpAnswer HandoffEndpoints::providers() const
 {
     return HttpReply::json({{google, offers(google)}, {apple, offers(apple)}});
 }
 
-QHttpServerResponse HandoffEndpoints::start(const QHttpServerRequest &request)
+HttpAnswer HandoffEndpoints::start(const HttpRequest &request)
 {
     const ServerAccount caller = m_auth.require(request);
     const QJsonObject body = HttpReply::objectBody(request, Routes::handoffStart);
@@ -75,7 +66,7 @@ QHttpServerResponse HandoffEndpoints::start(const QHttpServerRequest &request)
     return HttpReply::json({{QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}});
 }
 
-QHttpServerResponse HandoffEndpoints::page(const QString &pageId, const QHttpServerRequest &request)
+HttpAnswer HandoffEndpoints::page(const QString &pageId, const HttpRequest &request)
 {
     const std::optional<HandoffStore::Started> started = m_handoffs.takeStart(pageId);
     if (!started)
@@ -84,7 +75,7 @@ QHttpServerResponse HandoffEndpoints::page(const QString &pageId, const QHttpSer
         return backToApp(QStringLiteral("error"), QStringLiteral("unavailable"));
 
     // The development provider: "deny" plays a user who refuses, "login" picks who signs in.
-    const QUrlQuery query = request.query();
+    const QUrlQuery query = request.query;
     if (query.hasQueryItem(QStringLiteral("deny")))
         return backToApp(QStringLiteral("error"), QStringLiteral("access_denied"));
     static const QRegularExpression loginForm(QStringLiteral("^[a-z0-9._-]{1,64}$"));
@@ -98,7 +89,7 @@ QHttpServerResponse HandoffEndpoints::page(const QString &pageId, const QHttpSer
     return backToApp(QStringLiteral("code"), m_handoffs.issueCode(*started, identity));
 }
 
-QHttpServerResponse HandoffEndpoints::finish(const QHttpServerRequest &request)
+HttpAnswer HandoffEndpoints::finish(const HttpRequest &request)
 {
     const QJsonObject body = HttpReply::objectBody(request, Routes::handoffFinish);
     const QString code = HttpReply::requiredText(body, QStringLiteral("code"));
@@ -116,16 +107,17 @@ bool HandoffEndpoints::offers(const QString &provider) const
     return provider == google && m_devProvider;
 }
 
-QHttpServerResponse HandoffEndpoints::backToApp(const QString &item, const QString &value)
+HttpAnswer HandoffEndpoints::backToApp(const QString &item, const QString &value)
 {
     QUrl target{QString(callback)};
     QUrlQuery query;
     query.addQueryItem(item, value);
     target.setQuery(query);
-    QHttpServerResponse response(QByteArrayLiteral("text/html; charset=utf-8"),
-                                 QByteArrayLiteral("<!doctype html><title>Quillmoor</title>"
-                                                   "<p>Returning to Quillmoor…</p>"),
-                                 Status::Found);
+    HttpAnswer response{Status::Found,
+                        QByteArrayLiteral("text/html; charset=utf-8"),
+                        QByteArrayLiteral("<!doctype html><title>Quillmoor</title>"
+                                          "<p>Returning to Quillmoor…</p>"),
+                        {}};
     response.setHeader("Location", target.toEncoded());
     response.setHeader("Cache-Control", "no-store");
     response.setHeader("Referrer-Policy", "no-referrer");

@@ -2,9 +2,9 @@
 
 #include "server/accounts/HandoffStore.h"
 #include "server/core/BearerAuth.h"
+#include "server/core/HttpRouter.h"
 #include "server/endpoints/SignInCompletion.h"
 
-#include <QHttpServer>
 #include <QUrl>
 
 // Browser sign-in: the offered providers, the start, the page the browser opens, and the
@@ -16,19 +16,19 @@ public:
     HandoffEndpoints(const BearerAuth &auth, SignInCompletion &completion, HandoffStore &handoffs,
                      QUrl publicBase, bool devProvider);
 
-    void addRoutes(QHttpServer &server);
+    void addRoutes(HttpRouter &router);
 
     // The app's address that the browser returns to.
     static constexpr QLatin1String callback{"quillmoor://auth"};
 
 private:
-    QHttpServerResponse providers() const;
-    QHttpServerResponse start(const QHttpServerRequest &request);
-    QHttpServerResponse page(const QString &pageId, const QHttpServerRequest &request);
-    QHttpServerResponse finish(const QHttpServerRequest &request);
+    HttpAnswer providers() const;
+    HttpAnswer start(const HttpRequest &request);
+    HttpAnswer page(const QString &pageId, const HttpRequest &request);
+    HttpAnswer finish(const HttpRequest &request);
 
     bool offers(const QString &provider) const;
-    static QHttpServerResponse backToApp(const QString &item, const QString &value);
+    static HttpAnswer backToApp(const QString &item, const QString &value);
 
     const BearerAuth &m_auth;
     SignInCompletion &m_completion;

@@ -28,23 +28,17 @@ InstallEndpoints::InstallEndpoints(const BearerAuth &auth, InstallStore &install
     , m_hub(hub)
 {}
 
-void InstallEndpoints::addRoutes(QHttpServer &server)
+void InstallEndpoints::addRoutes(HttpRouter &router)
 {
-    server.route(Routes::installs.path, Routes::installs.method,
-                 [this](const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return list(request); });
-                 });
-    server.route(Routes::requestInstall.path, Routes::requestInstall.method,
-                 [this](const QHttpServerRequest &incoming) {
-                     return HttpReply::guard([&] { return request(incoming); });
-                 });
-    server.route(Routes::resolveInstall.path, Routes::resolveInstall.method,
-                 [this](const QString &id, const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return resolve(id, request); });
-                 });
+    router.add(Routes::installs, [this](const HttpRequest &request) { return list(request); });
+    router.add(Routes::requestInstall,
+               [this](const HttpRequest &incoming) { return request(incoming); });
+    router.add(Routes::resolveInstall, [this](const HttpRequest &request) {
+        return resolve(request.arguments.at(0), request);
+    });
 }
 
-QHttpServerResponse InstallEndpoints::list(const QHttpServerRequest &request) const
+HttpAnswer InstallEndpoints::list(const HttpRequest &request) const
 {
     const ServerAccount account = m_auth.require(request);
     QJsonArray requests;
@@ -53,7 +47,7 @@ QHttpServerResponse InstallEndpoints::list(const QHttpServerRequest &request) co
     return HttpReply::json({{QStringLiteral("requests"), requests}});
 }
 
-QHttpServerResponse InstallEndpoints::request(const QHttpServerRequest &request)
+HttpAnswer InstallEndpoints::request(const HttpRequest &request)
 {
     const ServerAccount account = m_auth.require(request);
     const QJsonObject body = HttpReply::objectBody(request, Routes::requestInstall);
@@ -66,7 +60,7 @@ QHttpServerResponse InstallEndpoints::request(const QHttpServerRequest &request)
     return HttpReply::json(jsonOf(install));
 }
 
-QHttpServerResponse InstallEndpoints::resolve(const QString &id, const QHttpServerRequest &request)
+HttpAnswer InstallEndpoints::resolve(const QString &id, const HttpRequest &request)
 {
     const ServerAccount account = m_auth.require(request);
     const QString state = HttpReply::requiredText(

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "server/core/BearerAuth.h"
+#include "server/core/HttpRouter.h"
 #include "server/sync/InstallStore.h"
-
-#include <QHttpServer>
 
 class ChangeHub;
 
@@ -13,12 +12,12 @@ class InstallEndpoints
 public:
     InstallEndpoints(const BearerAuth &auth, InstallStore &installs, ChangeHub &hub);
 
-    void addRoutes(QHttpServer &server);
+    void addRoutes(HttpRouter &router);
 
 private:
-    QHttpServerResponse list(const QHttpServerRequest &request) const;
-    QHttpServerResponse request(const QHttpServerRequest &request);
-    QHttpServerResponse resolve(const QString &id, const QHttpServerRequest &request);
+    HttpAnswer list(const HttpRequest &request) const;
+    HttpAnswer request(const HttpRequest &request);
+    HttpAnswer resolve(const QString &id, const HttpRequest &request);
 
     const BearerAuth &m_auth;
     InstallStore &m_installs;

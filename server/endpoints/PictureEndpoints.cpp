@@ -24,22 +24,20 @@ PictureEndpoints::PictureEndpoints(const BearerAuth &auth, PictureStore &picture
     , m_hub(hub)
 {}
 
-void PictureEndpoints::addRoutes(QHttpServer &server)
+void PictureEndpoints::addRoutes(HttpRouter &router)
 {
-    server.route(Routes::uploadPicture.path, Routes::uploadPicture.method,
-                 [this](const QString &id, const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return upload(id, request); });
-                 });
-    server.route(Routes::downloadPicture.path, Routes::downloadPicture.method,
-                 [this](const QString &id, const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return download(id, request); });
-                 });
+    router.add(Routes::uploadPicture, [this](const HttpRequest &request) {
+        return upload(request.arguments.at(0), request);
+    });
+    router.add(Routes::downloadPicture, [this](const HttpRequest &request) {
+        return download(request.arguments.at(0), request);
+    });
 }
 
-QHttpServerResponse PictureEndpoints::upload(const QString &id, const QHttpServerRequest &request)
+HttpAnswer PictureEndpoints::upload(const QString &id, const HttpRequest &request)
 {
     const ServerAccount account = m_auth.require(request);
-    const QByteArray body = request.body();
+    const QByteArray body = request.body;
     if (body.size() > Routes::uploadPicture.bodyCap)
         throw Failure(Status::PayloadTooLarge, QStringLiteral("picture too large"));
     const QString clipId = clipIdOf(id);
@@ -50,12 +48,11 @@ QHttpServerResponse PictureEndpoints::upload(const QString &id, const QHttpServe
     return HttpReply::ok();
 }
 
-QHttpServerResponse PictureEndpoints::download(const QString &id,
-                                               const QHttpServerRequest &request) const
+HttpAnswer PictureEndpoints::download(const QString &id, const HttpRequest &request) const
 {
     const ServerAccount account = m_auth.require(request);
     const std::optional<QByteArray> jpeg = m_pictures.get(account.id, clipIdOf(id));
     if (!jpeg)
         throw Failure(Status::NotFound, QStringLiteral("no picture"));
-    return QHttpServerResponse(QByteArrayLiteral("image/jpeg"), *jpeg);
+    return {Status::Ok, QByteArrayLiteral("image/jpeg"), *jpeg, {}};
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "server/core/BearerAuth.h"
+#include "server/core/HttpRouter.h"
 #include "server/sync/PictureStore.h"
-
-#include <QHttpServer>
 
 class ChangeHub;
 
@@ -13,11 +12,11 @@ class PictureEndpoints
 public:
     PictureEndpoints(const BearerAuth &auth, PictureStore &pictures, ChangeHub &hub);
 
-    void addRoutes(QHttpServer &server);
+    void addRoutes(HttpRouter &router);
 
 private:
-    QHttpServerResponse upload(const QString &id, const QHttpServerRequest &request);
-    QHttpServerResponse download(const QString &id, const QHttpServerRequest &request) const;
+    HttpAnswer upload(const QString &id, const HttpRequest &request);
+    HttpAnswer download(const QString &id, const HttpRequest &request) const;
 
     const BearerAuth &m_auth;
     PictureStore &m_pictures;

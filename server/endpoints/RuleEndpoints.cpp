@@ -19,23 +19,14 @@ RuleEndpoints::RuleEndpoints(const BearerAuth &auth, RuleBook &rules, FilingServ
     , m_hub(hub)
 {}
 
-void RuleEndpoints::addRoutes(QHttpServer &server)
+void RuleEndpoints::addRoutes(HttpRouter &router)
 {
-    server.route(Routes::rules.path, Routes::rules.method,
-                 [this](const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return list(request); });
-                 });
-    server.route(Routes::deleteRule.path, Routes::deleteRule.method,
-                 [this](const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return remove(request); });
-                 });
-    server.route(Routes::undoRule.path, Routes::undoRule.method,
-                 [this](const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return undo(request); });
-                 });
+    router.add(Routes::rules, [this](const HttpRequest &request) { return list(request); });
+    router.add(Routes::deleteRule, [this](const HttpRequest &request) { return remove(request); });
+    router.add(Routes::undoRule, [this](const HttpRequest &request) { return undo(request); });
 }
 
-QHttpServerResponse RuleEndpoints::list(const QHttpServerRequest &request) const
+HttpAnswer RuleEndpoints::list(const HttpRequest &request) const
 {
     const ServerAccount account = m_auth.require(request);
     QJsonArray rules;
@@ -48,7 +39,7 @@ QHttpServerResponse RuleEndpoints::list(const QHttpServerRequest &request) const
     return HttpReply::json({{QStringLiteral("rules"), rules}});
 }
 
-QHttpServerResponse RuleEndpoints::remove(const QHttpServerRequest &request)
+HttpAnswer RuleEndpoints::remove(const HttpRequest &request)
 {
     const ServerAccount account = m_auth.require(request);
     const QString site = HttpReply::requiredText(HttpReply::objectBody(request, Routes::deleteRule),
@@ -56,7 +47,7 @@ QHttpServerResponse RuleEndpoints::remove(const QHttpServerRequest &request)
     return HttpReply::ok(m_rules.remove(account.id, site));
 }
 
-QHttpServerResponse RuleEndpoints::undo(const QHttpServerRequest &request)
+HttpAnswer RuleEndpoints::undo(const HttpRequest &request)
 {
     const ServerAccount account = m_auth.require(request);
     const QString clipId = HttpReply::requiredText(HttpReply::objectBody(request, Routes::undoRule),

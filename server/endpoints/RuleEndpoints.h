@@ -1,9 +1,8 @@
 #pragma once
 
 #include "server/core/BearerAuth.h"
+#include "server/core/HttpRouter.h"
 #include "server/filing/RuleBook.h"
-
-#include <QHttpServer>
 
 class ChangeHub;
 class FilingService;
@@ -14,12 +13,12 @@ class RuleEndpoints
 public:
     RuleEndpoints(const BearerAuth &auth, RuleBook &rules, FilingService &filing, ChangeHub &hub);
 
-    void addRoutes(QHttpServer &server);
+    void addRoutes(HttpRouter &router);
 
 private:
-    QHttpServerResponse list(const QHttpServerRequest &request) const;
-    QHttpServerResponse remove(const QHttpServerRequest &request);
-    QHttpServerResponse undo(const QHttpServerRequest &request);
+    HttpAnswer list(const HttpRequest &request) const;
+    HttpAnswer remove(const HttpRequest &request);
+    HttpAnswer undo(const HttpRequest &request);
 
     const BearerAuth &m_auth;
     RuleBook &m_rules;

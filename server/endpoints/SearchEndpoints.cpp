@@ -15,18 +15,15 @@ SearchEndpoints::SearchEndpoints(const BearerAuth &auth, const ClipSearch &searc
     , m_search(search)
 {}
 
-void SearchEndpoints::addRoutes(QHttpServer &server)
+void SearchEndpoints::addRoutes(HttpRouter &router)
 {
-    server.route(Routes::search.path, Routes::search.method,
-                 [this](const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return search(request); });
-                 });
+    router.add(Routes::search, [this](const HttpRequest &request) { return search(request); });
 }
 
-QHttpServerResponse SearchEndpoints::search(const QHttpServerRequest &request) const
+HttpAnswer SearchEndpoints::search(const HttpRequest &request) const
 {
     const ServerAccount account = m_auth.require(request);
-    const QUrlQuery query = request.query();
+    const QUrlQuery query = request.query;
     int limit = defaultLimit;
     if (query.hasQueryItem(QStringLiteral("limit"))) {
         const std::optional<qint64> asked = HttpReply::queryNumber(

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "server/core/BearerAuth.h"
+#include "server/core/HttpRouter.h"
 #include "server/sync/ClipSearch.h"
-
-#include <QHttpServer>
 
 // Search over the account's clips.
 class SearchEndpoints
@@ -11,13 +10,13 @@ class SearchEndpoints
 public:
     SearchEndpoints(const BearerAuth &auth, const ClipSearch &search);
 
-    void addRoutes(QHttpServer &server);
+    void addRoutes(HttpRouter &router);
 
     static constexpr int defaultLimit = 20;
     static constexpr int maxLimit = 100;
 
 private:
-    QHttpServerResponse search(const QHttpServerRequest &request) const;
+    HttpAnswer search(const HttpRequest &request) const;
 
     const BearerAuth &m_auth;
     const ClipSearch &m_search;

@@ -13,8 +13,8 @@ SignInCompletion::SignInCompletion(AccountStore &accounts, ChangeHub &hub, Filin
     , m_diagnostics(diagnostics)
 {}
 
-QHttpServerResponse SignInCompletion::signIn(const SignInIdentity &identity,
-                                             const std::optional<QString> &caller)
+HttpAnswer SignInCompletion::signIn(const SignInIdentity &identity,
+                                    const std::optional<QString> &caller)
 {
     const SignInResult result = m_accounts.signIn(identity, caller);
     if (result.mergedFrom) {
@@ -26,14 +26,14 @@ QHttpServerResponse SignInCompletion::signIn(const SignInIdentity &identity,
     return reply(result);
 }
 
-QHttpServerResponse SignInCompletion::signInAnonymously()
+HttpAnswer SignInCompletion::signInAnonymously()
 {
     return reply(m_accounts.signInAnonymously());
 }
 
-QHttpServerResponse SignInCompletion::reply(const SignInResult &result)
+HttpAnswer SignInCompletion::reply(const SignInResult &result)
 {
-    QHttpServerResponse response =
+    HttpAnswer response =
         HttpReply::json({{QStringLiteral("userId"), result.account.id},
                          {QStringLiteral("anonymous"), result.account.anonymous}});
     response.setHeader("set-auth-token", result.token.toLatin1());

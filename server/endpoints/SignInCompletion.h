@@ -1,8 +1,7 @@
 #pragma once
 
 #include "server/accounts/AccountStore.h"
-
-#include <QHttpServerResponse>
+#include "server/core/HttpMessage.h"
 
 class ChangeHub;
 class DiagnosticsStore;
@@ -16,12 +15,11 @@ public:
     SignInCompletion(AccountStore &accounts, ChangeHub &hub, FilingService &filing,
                      DiagnosticsStore &diagnostics);
 
-    QHttpServerResponse signIn(const SignInIdentity &identity,
-                               const std::optional<QString> &caller);
-    QHttpServerResponse signInAnonymously();
+    HttpAnswer signIn(const SignInIdentity &identity, const std::optional<QString> &caller);
+    HttpAnswer signInAnonymously();
 
 private:
-    static QHttpServerResponse reply(const SignInResult &result);
+    static HttpAnswer reply(const SignInResult &result);
 
     AccountStore &m_accounts;
     ChangeHub &m_hub;

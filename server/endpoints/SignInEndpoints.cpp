@@ -8,35 +8,39 @@ using HttpReply::Failure;
 using HttpReply::Status;
 
 SignInEndpoints::SignInEndpoints(const BearerAuth &auth, SignInCompletion &completion,
-                                 EmailCodes &codes, Mailer *mailer, const AppleVerifier *apple)
+                                 AddressRate &anonymousRate, EmailCodes &codes, Mailer *mailer,
+                                 const AppleVerifier *apple)
     : m_auth(auth)
     , m_completion(completion)
+    , m_anonymousRate(anonymousRate)
     , m_codes(codes)
     , m_mailer(mailer)
     , m_apple(apple)
 {}
 
-void SignInEndpoints::addRoutes(QHttpServer &server)
+void SignInEndpoints::addRoutes(HttpRouter &router)
 {
-    server.route(Routes::signInAnonymous.path, Routes::signInAnonymous.method,
-                 [this](const QHttpServerRequest &) {
-                     return HttpReply::guard([&] { return m_completion.signInAnonymously(); });
-                 });
-    server.route(Routes::sendCode.path, Routes::sendCode.method,
-                 [this](const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return sendCode(request); });
-                 });
-    server.route(Routes::verifyCode.path, Routes::verifyCode.method,
-                 [this](const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return verifyCode(request); });
-                 });
-    server.route(Routes::signInSocial.path, Routes::signInSocial.method,
-                 [this](const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return signInWithApple(request); });
-                 });
+    router.add(Routes::signInAnonymous,
+               [this](const HttpRequest &request) { return signInAnonymously(request); });
+    router.add(Routes::sendCode, [this](const HttpRequest &request) { return sendCode(request); });
+    router.add(Routes::verifyCode,
+               [this](const HttpRequest &request) { return verifyCode(request); });
+    router.add(Routes::signInSocial,
+               [this](const HttpRequest &request) { return signInWithApple(request); });
 }
 
-QHttpServerResponse SignInEndpoints::sendCode(const QHttpServerRequest &request)
+HttpAnswer SignInEndpoints::signInAnonymously(const HttpRequest &request)
+{
+    if (const std::optional<int> wait = m_anonymousRate.take(request.peer)) {
+        HttpAnswer refused = HttpReply::error(Status::TooManyRequests,
+                                              QStringLiteral("too many sign-ins; try again later"));
+        refused.setHeader("Retry-After", QByteArray::number(*wait));
+        return refused;
+    }
+    return m_completion.signInAnonymously();
+}
+
+HttpAnswer SignInEndpoints::sendCode(const HttpRequest &request)
 {
     m_auth.require(request);
     const QJsonObject body = HttpReply::objectBody(request, Routes::sendCode);
@@ -62,7 +66,7 @@ QHttpServerResponse SignInEndpoints::sendCode(const QHttpServerRequest &request)
     return HttpReply::ok();
 }
 
-QHttpServerResponse SignInEndpoints::verifyCode(const QHttpServerRequest &request)
+HttpAnswer SignInEndpoints::verifyCode(const HttpRequest &request)
 {
     const ServerAccount caller = m_auth.require(request);
     const QJsonObject body = HttpReply::objectBody(request, Routes::verifyCode);
@@ -74,7 +78,7 @@ QHttpServerResponse SignInEndpoints::verifyCode(const QHttpServerRequest &reques
     return m_completion.signIn({QStringLiteral("email"), address, address}, caller.id);
 }
 
-QHttpServerResponse SignInEndpoints::signInWithApple(const QHttpServerRequest &request)
+HttpAnswer SignInEndpoints::signInWithApple(const HttpRequest &request)
 {
     const ServerAccount caller = m_auth.require(request);
     const QJsonObject body = HttpReply::objectBody(request, Routes::signInSocial);

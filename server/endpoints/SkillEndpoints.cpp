@@ -52,19 +52,16 @@ SkillEndpoints::SkillEndpoints(const BearerAuth &auth, const SkillCatalogue &cat
     , m_catalogue(catalogue)
 {}
 
-void SkillEndpoints::addRoutes(QHttpServer &server)
+void SkillEndpoints::addRoutes(HttpRouter &router)
 {
-    server.route(Routes::skillUpdates.path, Routes::skillUpdates.method,
-                 [this](const QHttpServerRequest &request) {
-                     return HttpReply::guard([&] { return updates(request); });
-                 });
-    server.route(Routes::skillRepository.path, Routes::skillRepository.method,
-                 [this](const QString &owner, const QString &repo, const QHttpServerRequest &) {
-                     return HttpReply::guard([&] { return repository(owner, repo); });
-                 });
+    router.add(Routes::skillUpdates,
+               [this](const HttpRequest &request) { return updates(request); });
+    router.add(Routes::skillRepository, [this](const HttpRequest &request) {
+        return repository(request.arguments.at(0), request.arguments.at(1));
+    });
 }
 
-QHttpServerResponse SkillEndpoints::repository(const QString &owner, const QString &repo) const
+HttpAnswer SkillEndpoints::repository(const QString &owner, const QString &repo) const
 {
     if (!HttpReply::isSafeName(owner) || !HttpReply::isSafeName(repo))
         throw Failure(Status::BadRequest, QStringLiteral("not a repository name"));
@@ -75,7 +72,7 @@ QHttpServerResponse SkillEndpoints::repository(const QString &owner, const QStri
                             {QStringLiteral("skills"), skillsOf(*repository)}});
 }
 
-QHttpServerResponse SkillEndpoints::updates(const QHttpServerRequest &request) const
+HttpAnswer SkillEndpoints::updates(const HttpRequest &request) const
 {
     m_auth.require(request);
     const QJsonArray installed = HttpReply::requiredArray(

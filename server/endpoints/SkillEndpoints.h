@@ -2,8 +2,7 @@
 
 #include "server/catalogue/SkillCatalogue.h"
 #include "server/core/BearerAuth.h"
-
-#include <QHttpServer>
+#include "server/core/HttpRouter.h"
 
 // Skill repositories and skill updates, from the operator's catalogue.
 class SkillEndpoints
@@ -11,13 +10,13 @@ class SkillEndpoints
 public:
     SkillEndpoints(const BearerAuth &auth, const SkillCatalogue &catalogue);
 
-    void addRoutes(QHttpServer &server);
+    void addRoutes(HttpRouter &router);
 
     static constexpr qsizetype maxQueries = 1000;
 
 private:
-    QHttpServerResponse repository(const QString &owner, const QString &repo) const;
-    QHttpServerResponse updates(const QHttpServerRequest &request) const;
+    HttpAnswer repository(const QString &owner, const QString &repo) const;
+    HttpAnswer updates(const HttpRequest &request) const;
 
     const BearerAuth &m_auth;
     const SkillCatalogue &m_catalogue;

@@ -1,23 +1,12 @@
 #pragma once
 
-#include "server/core/BearerAuth.h"
+#include "server/core/HttpRouter.h"
 
-#include <QHttpServer>
-
-class ChangeHub;
-
-// The change-notice WebSocket at "/ws". An upgrade without a valid bearer token is refused
-// with 401 before it is accepted.
+// The change-notice WebSocket at "/ws". The listener upgrades only there, and only with a
+// valid bearer token (401 before the upgrade otherwise), then hands the socket to the hub;
+// a request there that is not an upgrade is told to be one.
 class SocketEndpoint
 {
 public:
-    SocketEndpoint(const BearerAuth &auth, ChangeHub &hub);
-
-    void addRoutes(QHttpServer &server);
-
-private:
-    void accept(QHttpServer &server);
-
-    const BearerAuth &m_auth;
-    ChangeHub &m_hub;
+    static void addRoutes(HttpRouter &router);
 };

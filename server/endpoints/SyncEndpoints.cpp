@@ -16,6 +16,19 @@ namespace {
 
 // The clips of one pull page stay below this, with room left for the rest of the page.
 constexpr qsizetype maxClipBytes = 8 * 1024 * 1024 - 256;
+// Room in a page for what the server adds to a clip after its push: the filer's title,
+// summary, key points and tags, each a few hundred characters at most, and a picture's link.
+constexpr qsizetype filingRoomBytes = 64 * 1024;
+
+// Whether the clip, as pulls will write it, fits a page: one that did not could never be
+// pulled by a client that takes pages of that bound.
+bool fitsAPage(const PushedClip &pushed)
+{
+    ServerClip clip;
+    clip.pushed = pushed;
+    return QJsonDocument(ClipJson::write(clip)).toJson(QJsonDocument::Compact).size() <=
+           maxClipBytes - filingRoomBytes;
+}
 
 // The reason each clip holding a value that cannot be kept is refused for; such a value
 // outside the clips fails the push.
@@ -44,17 +57,13 @@ SyncEndpoints::SyncEndpoints(const BearerAuth &auth, SyncStore &clips, FilingSer
     , m_pageSize(pageSize)
 {}
 
-void SyncEndpoints::addRoutes(QHttpServer &server)
+void SyncEndpoints::addRoutes(HttpRouter &router)
 {
-    server.route(Routes::push.path, Routes::push.method, [this](const QHttpServerRequest &request) {
-        return HttpReply::guard([&] { return push(request); });
-    });
-    server.route(Routes::pull.path, Routes::pull.method, [this](const QHttpServerRequest &request) {
-        return HttpReply::guard([&] { return pull(request); });
-    });
+    router.add(Routes::push, [this](const HttpRequest &request) { return push(request); });
+    router.add(Routes::pull, [this](const HttpRequest &request) { return pull(request); });
 }
 
-QHttpServerResponse SyncEndpoints::push(const QHttpServerRequest &request)
+HttpAnswer SyncEndpoints::push(const HttpRequest &request)
 {
     const ServerAccount account = m_auth.require(request);
     const HttpReply::ObjectBody body = HttpReply::flawedObjectBody(request, Routes::push);
@@ -66,8 +75,12 @@ QHttpServerResponse SyncEndpoints::push(const QHttpServerRequest &request)
     received.reserve(clips.size());
     for (qsizetype index = 0; index < clips.size(); ++index) {
         const auto refusal = refusals.constFind(index);
-        received.append(refusal == refusals.cend() ? ClipJson::readPushed(clips[index])
-                                                   : ClipJson::refused(clips[index], *refusal));
+        ClipJson::Received clip = refusal == refusals.cend()
+                                      ? ClipJson::readPushed(clips[index])
+                                      : ClipJson::refused(clips[index], *refusal);
+        if (clip.clip && !fitsAPage(*clip.clip))
+            clip = ClipJson::refused(clips[index], QStringLiteral("clip too large"));
+        received.append(std::move(clip));
     }
 
     const SyncStore::PushOutcome outcome = m_clips.push(account.id, received);
@@ -88,28 +101,32 @@ QHttpServerResponse SyncEndpoints::push(const QHttpServerRequest &request)
                             {QStringLiteral("rejected"), rejected}});
 }
 
-QHttpServerResponse SyncEndpoints::pull(const QHttpServerRequest &request) const
+HttpAnswer SyncEndpoints::pull(const HttpRequest &request) const
 {
     const ServerAccount account = m_auth.require(request);
     const std::optional<qint64> since = HttpReply::queryNumber(
-        request.query().queryItemValue(QStringLiteral("since"), QUrl::FullyDecoded));
+        request.query.queryItemValue(QStringLiteral("since"), QUrl::FullyDecoded));
     if (!since)
         throw Failure(Status::BadRequest, QStringLiteral("\"since\" must be a cursor"));
     // The page is written as it is read, so that its size is known before a clip joins it.
-    QByteArray clips;
+    // Its room is taken once: a large allocation is mapped, and holds only what is written.
+    static constexpr QByteArrayView opening = "{\"clips\":[";
+    QByteArray body;
+    body.reserve(opening.size() + maxClipBytes + 64);
+    body += opening;
     const SyncStore::PageEnd end =
-        m_clips.pull(account.id, *since, m_pageSize, [&clips](const ServerClip &clip) {
+        m_clips.pull(account.id, *since, m_pageSize, [&body](const ServerClip &clip) {
             const QByteArray encoded =
                 QJsonDocument(ClipJson::write(clip)).toJson(QJsonDocument::Compact);
-            if (!clips.isEmpty() && clips.size() + 1 + encoded.size() > maxClipBytes)
+            const qsizetype written = body.size() - opening.size();
+            if (written > 0 && written + 1 + encoded.size() > maxClipBytes)
                 return false;
-            if (!clips.isEmpty())
-                clips += ',';
-            clips += encoded;
+            if (written > 0)
+                body += ',';
+            body += encoded;
             return true;
         });
-    const QByteArray body = "{\"clips\":[" + clips +
-                            "],\"cursor\":" + QByteArray::number(end.cursor) +
-                            ",\"more\":" + (end.more ? "true" : "false") + '}';
-    return QHttpServerResponse(QByteArrayLiteral("application/json"), body);
+    body += "],\"cursor\":" + QByteArray::number(end.cursor) +
+            ",\"more\":" + (end.more ? "true" : "false") + '}';
+    return {Status::Ok, QByteArrayLiteral("application/json"), std::move(body), {}};
 }

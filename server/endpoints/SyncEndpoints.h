@@ -1,9 +1,8 @@
 #pragma once
 
 #include "server/core/BearerAuth.h"
+#include "server/core/HttpRouter.h"
 #include "server/sync/SyncStore.h"
-
-#include <QHttpServer>
 
 class ChangeHub;
 class FilingService;
@@ -15,13 +14,13 @@ public:
     SyncEndpoints(const BearerAuth &auth, SyncStore &clips, FilingService &filing, ChangeHub &hub,
                   int pageSize);
 
-    void addRoutes(QHttpServer &server);
+    void addRoutes(HttpRouter &router);
 
     static constexpr qsizetype maxClipsPerPush = 1000;
 
 private:
-    QHttpServerResponse push(const QHttpServerRequest &request);
-    QHttpServerResponse pull(const QHttpServerRequest &request) const;
+    HttpAnswer push(const HttpRequest &request);
+    HttpAnswer pull(const HttpRequest &request) const;
 
     const BearerAuth &m_auth;
     SyncStore &m_clips;

@@ -35,39 +35,65 @@ SyncStore::SyncStore(std::shared_ptr<Database> database, ServerClock clock)
 SyncStore::PushOutcome SyncStore::push(const QString &account,
                                        const QList<ClipJson::Received> &clips)
 {
-    return m_database->write([&](Connection &db) {
-        PushOutcome outcome;
-        for (const ClipJson::Received &received : clips) {
-            if (!received.clip) {
-                outcome.rejected.append({received.receivedId, received.refusal});
-                continue;
-            }
-            const PushedClip &clip = *received.clip;
-            const std::optional<Stored> stored = db.firstRow(
-                QStringLiteral("SELECT num, updatedAt, kind, text, sourceUrl, userCollection, "
-                               "collection FROM clip WHERE account = ? AND id = ?"),
-                {account, clip.id}, [](const Row &row) {
-                    return Stored{row.integer("num"),
-                                  row.integer("updatedAt"),
-                                  row.text("kind"),
-                                  row.text("text"),
-                                  row.optionalText("sourceUrl"),
-                                  row.optionalText("userCollection"),
-                                  row.optionalText("collection")};
-                });
-            if (stored && clip.updatedAt < stored->updatedAt) {
-                // The refusing device pulls the newer copy again.
-                db.execute(QStringLiteral("UPDATE clip SET seq = ? WHERE num = ?"),
-                           {AccountSequence::next(db, account), stored->num});
-                outcome.rejected.append({received.receivedId, QStringLiteral("stale")});
-                continue;
-            }
-            take(db, account, clip, stored, outcome);
-            outcome.accepted.append({received.receivedId, ClipJson::dateText(clip.updatedAt)});
-        }
-        outcome.cursor = AccountSequence::current(db, account);
-        return outcome;
-    });
+    // A large push is written in slices, each a transaction of its own, so that other
+    // accounts' writes go between them instead of waiting for the whole push.
+    PushOutcome outcome;
+    qsizetype from = 0;
+    do {
+        const qsizetype to = sliceEnd(clips, from);
+        m_database->write([&](Connection &db) {
+            for (qsizetype index = from; index < to; ++index)
+                pushOne(db, account, clips[index], outcome);
+            outcome.cursor = AccountSequence::current(db, account);
+        });
+        from = to;
+    } while (from < clips.size());
+    return outcome;
+}
+
+qsizetype SyncStore::sliceEnd(const QList<ClipJson::Received> &clips, qsizetype from)
+{
+    constexpr qsizetype sliceTextUnits = 256 * 1024;
+    constexpr qsizetype sliceClips = 100;
+    qsizetype units = 0;
+    qsizetype to = from;
+    while (to < clips.size() && to - from < sliceClips && units < sliceTextUnits) {
+        if (clips[to].clip)
+            units += clips[to].clip->text.size();
+        ++to;
+    }
+    return to;
+}
+
+void SyncStore::pushOne(Connection &db, const QString &account, const ClipJson::Received &received,
+                        PushOutcome &outcome) const
+{
+    if (!received.clip) {
+        outcome.rejected.append({received.receivedId, received.refusal});
+        return;
+    }
+    const PushedClip &clip = *received.clip;
+    const std::optional<Stored> stored =
+        db.firstRow(QStringLiteral("SELECT num, updatedAt, kind, text, sourceUrl, userCollection, "
+                                   "collection FROM clip WHERE account = ? AND id = ?"),
+                    {account, clip.id}, [](const Row &row) {
+                        return Stored{row.integer("num"),
+                                      row.integer("updatedAt"),
+                                      row.text("kind"),
+                                      row.text("text"),
+                                      row.optionalText("sourceUrl"),
+                                      row.optionalText("userCollection"),
+                                      row.optionalText("collection")};
+                    });
+    if (stored && clip.updatedAt < stored->updatedAt) {
+        // The refusing device pulls the newer copy again.
+        db.execute(QStringLiteral("UPDATE clip SET seq = ? WHERE num = ?"),
+                   {AccountSequence::next(db, account), stored->num});
+        outcome.rejected.append({received.receivedId, QStringLiteral("stale")});
+        return;
+    }
+    take(db, account, clip, stored, outcome);
+    outcome.accepted.append({received.receivedId, ClipJson::dateText(clip.updatedAt)});
 }
 
 void SyncStore::take(Connection &db, const QString &account, const PushedClip &clip,

@@ -55,6 +55,9 @@ public:
 private:
     struct Stored;
 
+    static qsizetype sliceEnd(const QList<ClipJson::Received> &clips, qsizetype from);
+    void pushOne(Connection &db, const QString &account, const ClipJson::Received &received,
+                 PushOutcome &outcome) const;
     void take(Connection &db, const QString &account, const PushedClip &clip,
               const std::optional<Stored> &stored, PushOutcome &outcome) const;
     void teachRule(Connection &db, const QString &account, const PushedClip &clip,

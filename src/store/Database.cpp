@@ -137,6 +137,10 @@ Database::Database(sqlite3 *db)
 
 Database::~Database()
 {
+    for (Reader &reader : m_readers) {
+        reader.connection.reset();
+        sqlite3_close_v2(reader.db);
+    }
     m_connection.reset();
     sqlite3_close_v2(m_db);
 }
@@ -146,12 +150,29 @@ std::shared_ptr<Database> Database::openFile(const QString &path, const SetupHoo
     return open(path, true, setup);
 }
 
+std::shared_ptr<Database> Database::openFileWithReaders(const QString &path, const SetupHook &setup,
+                                                        const QList<Migration> &migrations,
+                                                        int readers)
+{
+    std::shared_ptr<Database> database = open(path, true, setup);
+    database->migrate(migrations);
+    for (int index = 0; index < readers; ++index) {
+        sqlite3 *db = connect(path, true);
+        Reader &reader = database->m_readers.emplace_back(Reader{db, nullptr});
+        reader.connection = std::make_unique<Connection>(db);
+        configure(db, *reader.connection, setup);
+        reader.connection->execute(QStringLiteral("PRAGMA query_only = ON"));
+        database->m_freeReaders.push_back(std::size_t(index));
+    }
+    return database;
+}
+
 std::shared_ptr<Database> Database::openInMemory()
 {
     return open(QStringLiteral(":memory:"), false, {});
 }
 
-std::shared_ptr<Database> Database::open(const QString &path, bool file, const SetupHook &setup)
+sqlite3 *Database::connect(const QString &path, bool file)
 {
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
@@ -164,17 +185,51 @@ std::shared_ptr<Database> Database::open(const QString &path, bool file, const S
         sqlite3_close_v2(db);
         throw error;
     }
-    std::shared_ptr<Database> database(new Database(db));
+    return db;
+}
+
+void Database::configure(sqlite3 *db, Connection &connection, const SetupHook &setup)
+{
     sqlite3_busy_timeout(db, busyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
     if (sqlite3_create_function_v2(db, "casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    &foldCase, nullptr, nullptr, nullptr) != SQLITE_OK) {
         failWith(db, SQLITE_ERROR);
     }
-    database->m_connection->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     if (setup)
-        setup(*database->m_connection);
+        setup(connection);
+}
+
+std::shared_ptr<Database> Database::open(const QString &path, bool file, const SetupHook &setup)
+{
+    std::shared_ptr<Database> database(new Database(connect(path, file)));
+    configure(database->m_db, *database->m_connection, setup);
     return database;
+}
+
+Database::ReaderLease::ReaderLease(Database &database)
+    : database(database)
+{
+    std::unique_lock lock(database.m_readersMutex);
+    database.m_readerFreed.wait(lock, [&] { return !database.m_freeReaders.empty(); });
+    index = database.m_freeReaders.back();
+    database.m_freeReaders.pop_back();
+}
+
+Database::ReaderLease::~ReaderLease()
+{
+    {
+        std::lock_guard lock(database.m_readersMutex);
+        database.m_freeReaders.push_back(index);
+    }
+    database.m_readerFreed.notify_one();
+}
+
+void Database::endRead(std::size_t reader)
+{
+    if (!sqlite3_get_autocommit(m_readers[reader].db))
+        sqlite3_exec(m_readers[reader].db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Database::migrate(const QList<Migration> &migrations)

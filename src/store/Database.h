@@ -10,10 +10,12 @@
 #include <QString>
 #include <QVariantList>
 
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 struct sqlite3;
 
@@ -81,6 +83,8 @@ class DatabaseObservation;
 // the callers asked for it, so callers on any thread run one at a time, each synchronously,
 // and none waits behind a caller that came after it; calls must not nest. After each
 // committed write that changed rows, the observers of those tables are told.
+// Opened with readers (a file in WAL mode), reads go to a few further connections of their
+// own instead, each read on whichever is free, beside each other and beside the one writer.
 class Database : public std::enable_shared_from_this<Database>
 {
 public:
@@ -95,6 +99,12 @@ public:
     // Opens (creating when missing) the file, turns foreign keys on, waits up to the busy
     // time-out for a locked file and runs the set-up hook. Throws DatabaseError.
     static std::shared_ptr<Database> openFile(const QString &path, const SetupHook &setup = {});
+    // The same, with that many reading connections (each set up with the same hook, and
+    // refusing to write) after the migrations have run.
+    static std::shared_ptr<Database> openFileWithReaders(const QString &path,
+                                                         const SetupHook &setup,
+                                                         const QList<Migration> &migrations,
+                                                         int readers);
     static std::shared_ptr<Database> openInMemory();
     ~Database();
 
@@ -103,7 +113,24 @@ public:
 
     template<typename Work> auto read(Work &&work)
     {
-        return transaction(QStringLiteral("BEGIN DEFERRED"), std::forward<Work>(work));
+        if (m_readers.empty())
+            return transaction(QStringLiteral("BEGIN DEFERRED"), std::forward<Work>(work));
+        const ReaderLease lease(*this);
+        Connection &reader = *m_readers[lease.index].connection;
+        reader.execute(QStringLiteral("BEGIN DEFERRED"));
+        try {
+            if constexpr (std::is_void_v<std::invoke_result_t<Work, Connection &>>) {
+                work(reader);
+                reader.execute(QStringLiteral("COMMIT"));
+            } else {
+                auto result = work(reader);
+                reader.execute(QStringLiteral("COMMIT"));
+                return result;
+            }
+        } catch (...) {
+            endRead(lease.index);
+            throw;
+        }
     }
 
     template<typename Work> auto write(Work &&work)
@@ -132,8 +159,29 @@ private:
     friend class DatabaseObservation;
     struct Listeners;
 
+    struct Reader
+    {
+        sqlite3 *db = nullptr;
+        std::unique_ptr<Connection> connection;
+    };
+
+    // A free reader, held for one read.
+    struct ReaderLease
+    {
+        explicit ReaderLease(Database &database);
+        ~ReaderLease();
+        ReaderLease(const ReaderLease &) = delete;
+        ReaderLease &operator=(const ReaderLease &) = delete;
+
+        Database &database;
+        std::size_t index;
+    };
+
     explicit Database(sqlite3 *db);
     static std::shared_ptr<Database> open(const QString &path, bool file, const SetupHook &setup);
+    static sqlite3 *connect(const QString &path, bool file);
+    static void configure(sqlite3 *db, Connection &connection, const SetupHook &setup);
+    void endRead(std::size_t reader);
 
     template<typename Work> auto transaction(const QString &begin, Work &&work)
     {
@@ -166,6 +214,10 @@ private:
     sqlite3 *m_db;
     std::unique_ptr<Connection> m_connection;
     TurnLock m_lock;
+    std::vector<Reader> m_readers;
+    std::mutex m_readersMutex;
+    std::condition_variable m_readerFreed;
+    std::vector<std::size_t> m_freeReaders;
     QSet<QString> m_changedTables;
     std::shared_ptr<Listeners> m_listeners;
 };

@@ -280,6 +280,33 @@ TEST_F(ClientEndToEndTest, TextsComeBackExactlyAsPushed)
     }
 }
 
+// A push takes no clip that a pull could not give back: the largest one taken, found by
+// halving, comes back through the client's pull, whose answers are capped.
+TEST_F(ClientEndToEndTest, TheLargestClipAPushTakesComesBackInAPull)
+{
+    const APIClient client = signedInClient();
+    Clip clip = clipOf("", minute(1));
+    // A control character takes six bytes of JSON, the most any character takes.
+    const auto taken = [&](qsizetype length, int round) {
+        clip.text = QString(length, QChar(1));
+        clip.updatedAt = minute(1).addSecs(round);
+        return resultOf(client.push({WireClip::pushing(clip)})).accepted.size() == 1;
+    };
+    qsizetype largest = 0;
+    qsizetype refused = 8 * 1024 * 1024 / 6;
+    ASSERT_FALSE(taken(refused, 0));
+    for (int round = 1; refused - largest > 1; ++round) {
+        const qsizetype middle = (largest + refused) / 2;
+        (taken(middle, round) ? largest : refused) = middle;
+    }
+
+    // The last push taken was the largest, and is the one the server holds.
+    const std::optional<Clip> back = pulled(client, clip.id);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->text, QString(largest, QChar(1)));
+    EXPECT_GT(largest, 1024 * 1024);
+}
+
 TEST_F(ClientEndToEndTest, MovesAPictureUpAndDown)
 {
     const APIClient client = signedInClient();

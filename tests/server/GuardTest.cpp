@@ -21,7 +21,7 @@ struct Refusal
 {
     const char *name;
     QStringList arguments;
-    QByteArray request; // sent as it is; the peer then waits
+    QByteArray request; // sent with a session's token for {token}; the peer then waits
     int status;
 };
 
@@ -41,13 +41,14 @@ TEST_P(GuardRefusalTest, AnswersItselfAndCloses)
     RawConnection connection(server->port());
     ASSERT_TRUE(connection.isOpen());
 
-    connection.send(GetParam().request);
+    connection.send(QByteArray(GetParam().request).replace("{token}", anonymousToken().toUtf8()));
 
     EXPECT_TRUE(connection.readUntilClosed(answerTimeoutMs));
     EXPECT_EQ(connection.status(), GetParam().status) << connection.received().left(200).data();
 }
 
-const QByteArray anyBearer = "Authorization: Bearer anything\r\n";
+// A token of a real session: an unknown one is refused before anything else about the body.
+const QByteArray sessionBearer = "Authorization: Bearer {token}\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Hostile, GuardRefusalTest,
@@ -60,33 +61,33 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"HeadTooSlow", {"--head-timeout", "300"}, "GET /api/sign-in/prov", 408},
         Refusal{"BodyTooSlow",
                 {"--body-time-per-mb", "300"},
-                "POST /api/diagnostics HTTP/1.1\r\n" + anyBearer +
+                "POST /api/diagnostics HTTP/1.1\r\n" + sessionBearer +
                     "Content-Length: 100\r\n\r\n{\"crash\":",
                 408},
         Refusal{"LengthAboveTheCap",
                 {},
-                "POST /api/diagnostics HTTP/1.1\r\n" + anyBearer +
+                "POST /api/diagnostics HTTP/1.1\r\n" + sessionBearer +
                     "Content-Length: 1048577\r\n\r\n",
                 413},
         Refusal{"ChunksPastTheCap",
                 {},
-                "POST /api/diagnostics HTTP/1.1\r\n" + anyBearer +
+                "POST /api/diagnostics HTTP/1.1\r\n" + sessionBearer +
                     "Transfer-Encoding: chunked\r\n\r\n80000\r\n" + QByteArray(512 * 1024, 'x') +
                     "\r\n80001\r\n",
                 413},
         Refusal{"BodyOnARouteWithoutOne",
                 {},
-                "GET /api/account HTTP/1.1\r\n" + anyBearer + "Content-Length: 5\r\n\r\n",
+                "GET /api/account HTTP/1.1\r\n" + sessionBearer + "Content-Length: 5\r\n\r\n",
                 413},
         Refusal{"NoBearer", {}, "POST /api/sync/push HTTP/1.1\r\nContent-Length: 2\r\n\r\n", 401},
         Refusal{"TwoLengths",
                 {},
-                "POST /api/diagnostics HTTP/1.1\r\n" + anyBearer +
+                "POST /api/diagnostics HTTP/1.1\r\n" + sessionBearer +
                     "Content-Length: 0\r\nContent-Length: 5\r\n\r\n",
                 400},
         Refusal{"LengthAndChunks",
                 {},
-                "POST /api/diagnostics HTTP/1.1\r\n" + anyBearer +
+                "POST /api/diagnostics HTTP/1.1\r\n" + sessionBearer +
                     "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n",
                 400}),
     [](const testing::TestParamInfo<Refusal> &info) { return info.param.name; });

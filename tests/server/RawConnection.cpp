@@ -104,6 +104,12 @@ bool RawConnection::readHead(int timeoutMs)
     return m_received.contains("\r\n\r\n");
 }
 
+bool RawConnection::wasReset() const
+{
+    pollfd entry{m_descriptor, 0, 0};
+    return isOpen() && ::poll(&entry, 1, 0) == 1 && (entry.revents & (POLLERR | POLLHUP)) != 0;
+}
+
 int RawConnection::status() const
 {
     if (!m_received.startsWith("HTTP/1.1 "))

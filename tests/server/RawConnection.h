@@ -23,6 +23,9 @@ public:
     // Reads until an answer's head has arrived or the time-out passes.
     bool readHead(int timeoutMs);
 
+    // True once the peer has reset the connection, without reading what it sent.
+    bool wasReset() const;
+
     const QByteArray &received() const { return m_received; }
     // The status of the answer received, 0 before one.
     int status() const;

@@ -1,0 +1,314 @@
+#include "server/net/HttpListener.h"
+
+#include "server/core/ServerLog.h"
+#include "server/net/HttpSession.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <sys/resource.h>
+#include <thread>
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Descriptors kept back from connections: the database, diagnostics, outgoing fetches.
+constexpr rlim_t reservedDescriptors = 64;
+constexpr auto acceptRetry = 1s;
+constexpr int listenBacklog = 1024;
+
+// The connections the descriptor limit allows, after raising the soft limit towards the
+// hard one if the wanted number does not fit.
+int connectionsAllowed(int wanted)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return wanted;
+    const rlim_t needed = rlim_t(wanted) + reservedDescriptors;
+    if (limit.rlim_cur < needed && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = std::min(needed, limit.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (limit.rlim_cur >= needed)
+        return wanted;
+    const int allowed =
+        int(std::max<rlim_t>(limit.rlim_cur, reservedDescriptors + 1) - reservedDescriptors);
+    qCInfo(serverLog, "at most %d connections: the descriptor limit is %llu", allowed,
+           static_cast<unsigned long long>(limit.rlim_cur));
+    return allowed;
+}
+
+HttpListener::Limits withDescriptorLimit(HttpListener::Limits limits)
+{
+    limits.maxConnections = connectionsAllowed(limits.maxConnections);
+    return limits;
+}
+
+asio::ip::address plainAddress(const asio::ip::address &address)
+{
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    return address;
+}
+
+std::vector<std::shared_ptr<OpenConnection>>
+liveConnections(const std::map<quint64, std::weak_ptr<OpenConnection>> &connections)
+{
+    std::vector<std::shared_ptr<OpenConnection>> live;
+    for (const auto &[id, weak] : connections) {
+        if (std::shared_ptr<OpenConnection> connection = weak.lock())
+            live.push_back(std::move(connection));
+    }
+    return live;
+}
+
+} // namespace
+
+// The accepting socket, its I/O thread and the loop that takes connections.
+class Acceptor : public std::enable_shared_from_this<Acceptor>
+{
+public:
+    explicit Acceptor(std::shared_ptr<ListenerCore> core)
+        : m_core(std::move(core))
+        , m_acceptor(m_core->io)
+        , m_retry(m_core->io)
+    {}
+
+    quint16 listen(const QHostAddress &address, quint16 port)
+    {
+        boost::system::error_code error;
+        const tcp::endpoint endpoint(
+            asio::ip::make_address(address.toString().toStdString(), error), port);
+        if (error)
+            return 0;
+        m_acceptor.open(endpoint.protocol(), error);
+        if (!error)
+            m_acceptor.set_option(asio::socket_base::reuse_address(true), error);
+        if (!error)
+            m_acceptor.bind(endpoint, error);
+        if (!error)
+            m_acceptor.listen(listenBacklog, error);
+        if (error)
+            return 0;
+        return m_acceptor.local_endpoint().port();
+    }
+
+    void accept()
+    {
+        m_acceptor.async_accept(
+            [self = shared_from_this()](boost::system::error_code error, tcp::socket socket) {
+                self->accepted(error, std::move(socket));
+            });
+    }
+
+    void close()
+    {
+        boost::system::error_code ignored;
+        m_acceptor.close(ignored);
+        m_retry.cancel();
+    }
+
+private:
+    void accepted(boost::system::error_code error, tcp::socket socket)
+    {
+        if (error == asio::error::operation_aborted || !m_acceptor.is_open())
+            return;
+        if (error) {
+            // Accepting pauses on a failure such as running out of descriptors; it resumes.
+            qCWarning(serverLog, "accepting a connection failed: %s", error.message().c_str());
+            m_retry.expires_after(acceptRetry);
+            m_retry.async_wait([self = shared_from_this()](boost::system::error_code waited) {
+                if (!waited)
+                    self->accept();
+            });
+            return;
+        }
+        boost::system::error_code peerError;
+        const tcp::endpoint peer = socket.remote_endpoint(peerError);
+        std::unique_ptr<ConnectionSlot> slot =
+            peerError ? nullptr : m_core->admit(plainAddress(peer.address()));
+        if (slot)
+            std::make_shared<HttpSession>(std::move(socket), std::move(slot))->start();
+        accept();
+    }
+
+    std::shared_ptr<ListenerCore> m_core;
+    tcp::acceptor m_acceptor;
+    asio::steady_timer m_retry;
+};
+
+ListenerCore::ListenerCore(const HttpListener::Limits &limits, HttpListener::Service service)
+    : limits(withDescriptorLimit(limits))
+    , service(std::move(service))
+    , workers(std::size_t(std::max(1, limits.workers)))
+{}
+
+bool ListenerCore::reserve(qint64 bytes)
+{
+    qint64 held = m_buffered.load();
+    do {
+        if (held + bytes > limits.maxBufferedBytes)
+            return false;
+    } while (!m_buffered.compare_exchange_weak(held, held + bytes));
+    return true;
+}
+
+void ListenerCore::release(qint64 bytes)
+{
+    m_buffered -= bytes;
+}
+
+std::unique_ptr<ConnectionSlot> ListenerCore::admit(const asio::ip::address &peer)
+{
+    std::lock_guard lock(m_mutex);
+    int &fromPeer = m_perPeer[peer];
+    if (m_draining || m_open >= limits.maxConnections || fromPeer >= limits.maxPeerConnections) {
+        if (fromPeer == 0)
+            m_perPeer.erase(peer);
+        return nullptr;
+    }
+    ++fromPeer;
+    ++m_open;
+    return std::make_unique<ConnectionSlot>(shared_from_this(), m_nextId++, peer);
+}
+
+void ListenerCore::track(ConnectionSlot &slot, std::weak_ptr<OpenConnection> connection)
+{
+    std::lock_guard lock(m_mutex);
+    m_connections[slot.id()] = std::move(connection);
+}
+
+void ListenerCore::leave(quint64 id, const asio::ip::address &peer)
+{
+    bool drained = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_connections.erase(id);
+        const auto count = m_perPeer.find(peer);
+        if (count != m_perPeer.end() && --count->second == 0)
+            m_perPeer.erase(count);
+        --m_open;
+        drained = m_draining && m_open == 0 && m_drained;
+    }
+    if (drained)
+        asio::post(io, [self = shared_from_this()] { self->finishDrain(); });
+}
+
+void ListenerCore::startDrain(std::chrono::milliseconds grace, std::function<void()> done)
+{
+    std::vector<std::shared_ptr<OpenConnection>> live;
+    bool empty = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_draining = true;
+        m_drained = std::move(done);
+        live = liveConnections(m_connections);
+        empty = m_open == 0;
+    }
+    m_grace = std::make_unique<asio::steady_timer>(io, grace);
+    m_grace->async_wait([self = shared_from_this()](boost::system::error_code error) {
+        if (!error)
+            self->finishDrain();
+    });
+    for (const std::shared_ptr<OpenConnection> &connection : live)
+        connection->drainNow();
+    if (empty)
+        finishDrain();
+}
+
+void ListenerCore::abortAll()
+{
+    std::vector<std::shared_ptr<OpenConnection>> live;
+    {
+        std::lock_guard lock(m_mutex);
+        m_draining = true;
+        live = liveConnections(m_connections);
+    }
+    if (m_grace)
+        m_grace->cancel();
+    for (const std::shared_ptr<OpenConnection> &connection : live)
+        connection->abort();
+}
+
+void ListenerCore::finishDrain()
+{
+    std::function<void()> done;
+    {
+        std::lock_guard lock(m_mutex);
+        done = std::exchange(m_drained, nullptr);
+    }
+    if (m_grace)
+        m_grace->cancel();
+    if (done)
+        done();
+}
+
+ConnectionSlot::ConnectionSlot(std::shared_ptr<ListenerCore> core, quint64 id,
+                               asio::ip::address peer)
+    : m_core(std::move(core))
+    , m_id(id)
+    , m_peer(std::move(peer))
+{}
+
+ConnectionSlot::~ConnectionSlot()
+{
+    m_core->leave(m_id, m_peer);
+}
+
+struct HttpListenerThreads
+{
+    asio::executor_work_guard<asio::io_context::executor_type> work;
+    std::thread io;
+};
+
+HttpListener::HttpListener(const Limits &limits, Service service)
+    : m_core(std::make_shared<ListenerCore>(limits, std::move(service)))
+{}
+
+HttpListener::~HttpListener()
+{
+    if (!m_threads)
+        return;
+    // Every connection ends; the workers finish what they run and the I/O thread delivers
+    // their answers into closed sockets, then finds nothing left to do.
+    asio::post(m_core->io, [core = m_core, acceptor = m_acceptor] {
+        acceptor->close();
+        core->abortAll();
+    });
+    m_core->workers.join();
+    m_threads->work.reset();
+    m_threads->io.join();
+}
+
+quint16 HttpListener::listen(const QHostAddress &address, quint16 port)
+{
+    auto acceptor = std::make_shared<Acceptor>(m_core);
+    const quint16 bound = acceptor->listen(address, port);
+    if (bound != 0)
+        m_acceptor = std::move(acceptor);
+    return bound;
+}
+
+void HttpListener::start()
+{
+    m_acceptor->accept();
+    m_threads = std::make_unique<HttpListenerThreads>(HttpListenerThreads{
+        asio::make_work_guard(m_core->io), std::thread([core = m_core] { core->io.run(); })});
+}
+
+void HttpListener::drain(std::chrono::milliseconds grace, std::function<void()> done)
+{
+    if (!m_threads) {
+        done();
+        return;
+    }
+    asio::post(m_core->io,
+               [core = m_core, acceptor = m_acceptor, grace, done = std::move(done)]() mutable {
+                   acceptor->close();
+                   core->startDrain(grace, std::move(done));
+               });
+}

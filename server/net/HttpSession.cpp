@@ -1,0 +1,597 @@
+#include "server/net/HttpSession.h"
+
+#include "server/core/ChangeHub.h"
+#include "server/core/ServerLog.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/status.hpp>
+#include <boost/beast/websocket.hpp>
+#include <deque>
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr qint64 sessionMiB = 1024 * 1024;
+// Room for a head and for what a body read brings in at once.
+constexpr std::size_t sessionBufferBytes = 64 * 1024;
+// After a refusal or a last answer the connection keeps draining input this long, so that
+// the peer reads the answer instead of a reset.
+constexpr auto sessionLinger = 2s;
+// Notices waiting for a WebSocket that does not read them; beyond this it is closed.
+constexpr std::size_t maxQueuedNotices = 64;
+
+HttpMethod methodOfVerb(http::verb verb)
+{
+    switch (verb) {
+    case http::verb::get:
+        return HttpMethod::Get;
+    case http::verb::post:
+        return HttpMethod::Post;
+    case http::verb::put:
+        return HttpMethod::Put;
+    case http::verb::delete_:
+        return HttpMethod::Delete;
+    case http::verb::head:
+        return HttpMethod::Head;
+    case http::verb::options:
+        return HttpMethod::Options;
+    case http::verb::patch:
+        return HttpMethod::Patch;
+    default:
+        return HttpMethod::Unknown;
+    }
+}
+
+QByteArray bytesOf(beast::string_view text)
+{
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+HttpAnswer refusalAnswer(HttpStatus status, const char *message)
+{
+    return {status,
+            QByteArrayLiteral("application/json"),
+            QJsonDocument(QJsonObject{{QStringLiteral("error"), QLatin1String(message)}})
+                .toJson(QJsonDocument::Compact),
+            {}};
+}
+
+QByteArray headOf(const HttpAnswer &answer, qsizetype bodyLength, bool close)
+{
+    const auto status = http::status(int(answer.status));
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(int(answer.status)) + ' ' +
+                      bytesOf(http::obsolete_reason(status)) + "\r\n";
+    if (!answer.contentType.isEmpty())
+        head += "Content-Type: " + answer.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(bodyLength) + "\r\n";
+    for (const auto &[name, value] : answer.fields)
+        head += name + ": " + value + "\r\n";
+    if (close)
+        head += "Connection: close\r\n";
+    return head + "\r\n";
+}
+
+// What the parser's failure to read a head or a body is answered with.
+std::pair<HttpStatus, const char *> refusalOf(beast::error_code error)
+{
+    if (error == http::error::header_limit || error == http::error::buffer_overflow)
+        return {HttpStatus::RequestHeaderFieldsTooLarge, "request head too large"};
+    if (error == http::error::body_limit)
+        return {HttpStatus::PayloadTooLarge, "body too large"};
+    return {HttpStatus::BadRequest, "malformed request"};
+}
+
+bool isPeerGone(beast::error_code error)
+{
+    return error == http::error::end_of_stream || error == http::error::partial_message ||
+           error == asio::error::eof || error == asio::error::connection_reset ||
+           error == asio::error::broken_pipe;
+}
+
+// Where a request's framing could be read two ways it is refused: a second length, a
+// length with chunks, an encoding other than chunked.
+bool hasOneFraming(const http::request_parser<http::string_body>::value_type &request)
+{
+    const auto lengths = request.count(http::field::content_length);
+    const auto encodings = request.count(http::field::transfer_encoding);
+    if (lengths > 1 || encodings > 1 || (lengths == 1 && encodings == 1))
+        return false;
+    return encodings == 0 ||
+           beast::iequals(request[http::field::transfer_encoding], beast::string_view("chunked"));
+}
+
+} // namespace
+
+// An accepted WebSocket of the change notices. It reads (and drops) what the peer sends, so
+// that pings are answered and closes seen, and writes the hub's notices one at a time.
+class NoticeSession : public NoticeSocket,
+                      public OpenConnection,
+                      public std::enable_shared_from_this<NoticeSession>
+{
+public:
+    NoticeSession(tcp::socket socket, std::unique_ptr<ConnectionSlot> slot, QString account)
+        : m_socket(std::move(socket))
+        , m_slot(std::move(slot))
+        , m_account(std::move(account))
+    {}
+
+    void start(http::request<http::string_body> request)
+    {
+        const HttpListener::Limits &limits = m_slot->core().limits;
+        websocket::stream_base::timeout timeout{limits.headTimeout, limits.socketTimeout, true};
+        m_socket.set_option(timeout);
+        m_socket.read_message_max(std::size_t(ChangeHub::maxIncomingBytes));
+        m_slot->core().track(*m_slot, weak_from_this());
+        m_socket.async_accept(request, [self = shared_from_this()](beast::error_code error) {
+            if (error)
+                return;
+            self->m_open = true;
+            self->m_slot->core().service.adopt(self->m_account, self);
+            self->read();
+        });
+    }
+
+    void send(const QByteArray &text) override
+    {
+        asio::post(m_socket.get_executor(), [self = shared_from_this(), text] {
+            if (!self->m_open || self->m_closing)
+                return;
+            // A peer that does not read its notices is not waited for.
+            if (self->m_queue.size() >= maxQueuedNotices) {
+                self->abort();
+                return;
+            }
+            self->m_queue.emplace_back(text.toStdString());
+            self->writeNext();
+        });
+    }
+
+    void close(quint16 code, const QByteArray &reason) override
+    {
+        asio::post(m_socket.get_executor(), [self = shared_from_this(), code, reason] {
+            self->closeWith(websocket::close_code(code), reason.toStdString());
+        });
+    }
+
+    void drainNow() override {}
+
+    void abort() override
+    {
+        beast::error_code ignored;
+        beast::get_lowest_layer(m_socket).close(ignored);
+    }
+
+private:
+    void read()
+    {
+        m_socket.async_read(m_in,
+                            [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                self->m_in.clear();
+                                if (error) {
+                                    self->end();
+                                    return;
+                                }
+                                self->read();
+                            });
+    }
+
+    void writeNext()
+    {
+        if (m_writing || m_queue.empty())
+            return;
+        m_writing = true;
+        m_socket.text(true);
+        m_socket.async_write(asio::buffer(m_queue.front()),
+                             [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                 self->m_writing = false;
+                                 self->m_queue.pop_front();
+                                 if (error) {
+                                     self->abort();
+                                     return;
+                                 }
+                                 if (!self->m_queue.empty())
+                                     self->writeNext();
+                                 else if (self->m_closing)
+                                     self->sendClose();
+                             });
+    }
+
+    void closeWith(websocket::close_code code, const std::string &reason)
+    {
+        if (!m_open || m_closing)
+            return;
+        // The notices already queued go first.
+        m_closing = websocket::close_reason(code, reason);
+        if (!m_writing)
+            sendClose();
+    }
+
+    void sendClose()
+    {
+        m_socket.async_close(*m_closing, [self = shared_from_this()](beast::error_code error) {
+            if (error)
+                self->abort();
+        });
+    }
+
+    void end()
+    {
+        if (!m_open)
+            return;
+        m_open = false;
+        m_slot->core().service.forget(this);
+    }
+
+    websocket::stream<tcp::socket> m_socket;
+    std::unique_ptr<ConnectionSlot> m_slot;
+    QString m_account;
+    beast::flat_buffer m_in;
+    std::deque<std::string> m_queue;
+    std::optional<websocket::close_reason> m_closing;
+    bool m_open = false;
+    bool m_writing = false;
+};
+
+HttpSession::HttpSession(tcp::socket socket, std::unique_ptr<ConnectionSlot> slot)
+    : m_socket(std::move(socket))
+    , m_slot(std::move(slot))
+    , m_timer(m_socket.get_executor())
+    , m_buffer(sessionBufferBytes)
+{}
+
+HttpSession::~HttpSession()
+{
+    if (m_reserved > 0)
+        core().release(m_reserved);
+}
+
+void HttpSession::start()
+{
+    core().track(*m_slot, weak_from_this());
+    readHead();
+}
+
+void HttpSession::drainNow()
+{
+    m_draining = true;
+    const bool idle = m_state == State::WaitingForRequest ||
+                      (m_state == State::ReadingHead && m_buffer.size() == 0 &&
+                       !(m_parser && m_parser->got_some()));
+    if (idle)
+        close();
+}
+
+void HttpSession::abort()
+{
+    close();
+}
+
+void HttpSession::arm(std::chrono::steady_clock::duration after, Expiry why)
+{
+    m_armedFor = why;
+    m_expired = Expiry::None;
+    m_timer.expires_after(after);
+    m_timer.async_wait(
+        [self = shared_from_this(), round = ++m_timerRound](beast::error_code error) {
+            if (error || round != self->m_timerRound)
+                return;
+            self->m_expired = self->m_armedFor;
+            beast::error_code ignored;
+            self->m_socket.cancel(ignored);
+        });
+}
+
+void HttpSession::disarm()
+{
+    ++m_timerRound;
+    m_timer.cancel();
+}
+
+void HttpSession::nextRequest()
+{
+    if (m_draining) {
+        linger();
+        return;
+    }
+    if (m_buffer.size() > 0) {
+        readHead();
+        return;
+    }
+    m_state = State::WaitingForRequest;
+    arm(core().limits.idleTimeout, Expiry::Idle);
+    m_socket.async_wait(tcp::socket::wait_read,
+                        [self = shared_from_this()](beast::error_code error) {
+                            if (error || self->m_expired == Expiry::Idle) {
+                                self->close();
+                                return;
+                            }
+                            self->readHead();
+                        });
+}
+
+void HttpSession::readHead()
+{
+    m_state = State::ReadingHead;
+    m_parser.emplace();
+    m_parser->header_limit(std::uint32_t(HttpListener::maxHeadBytes));
+    // The route's cap is applied once the head is known.
+    m_parser->body_limit(std::numeric_limits<std::uint64_t>::max());
+    m_route = nullptr;
+    m_request = {};
+    arm(core().limits.headTimeout, Expiry::Head);
+    http::async_read_header(m_socket, m_buffer, *m_parser,
+                            [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                self->headRead(error);
+                            });
+}
+
+void HttpSession::headRead(beast::error_code error)
+{
+    if (m_expired == Expiry::Head) {
+        refuse(HttpStatus::RequestTimeout, "request head too slow");
+        return;
+    }
+    disarm();
+    if (error) {
+        if (isPeerGone(error) || error == asio::error::operation_aborted) {
+            close();
+            return;
+        }
+        const auto [status, message] = refusalOf(error);
+        refuse(status, message);
+        return;
+    }
+    admit();
+}
+
+void HttpSession::admit()
+{
+    const auto &head = m_parser->get();
+    if (!hasOneFraming(head)) {
+        refuse(HttpStatus::BadRequest, "malformed request");
+        return;
+    }
+    const QByteArray target = bytesOf(head.target());
+    const QUrl url = QUrl::fromEncoded(target);
+    m_request.method = methodOfVerb(head.method());
+    m_request.path = url.path(QUrl::FullyDecoded);
+    m_request.query = QUrlQuery(url);
+    for (const auto &field : head)
+        m_request.fields.insert(bytesOf(field.name_string()).toLower(), bytesOf(field.value()));
+    const auto address = m_slot->peer();
+    m_request.peer = QHostAddress(QString::fromStdString(address.to_string()));
+    m_route = Routes::find(m_request.method, url.path(QUrl::PrettyDecoded), &m_request.arguments);
+    m_closeAfter = !head.keep_alive();
+    m_headOnly = m_request.method == HttpMethod::Head;
+
+    const bool chunked = m_parser->chunked();
+    const qint64 length = qint64(m_parser->content_length().value_or(0));
+    const qint64 cap = m_route ? m_route->bodyCap : 0;
+    const QByteArray authorization = m_request.value("authorization");
+    const bool bearer = authorization.size() > 7 && authorization.left(7).toLower() == "bearer " &&
+                        !authorization.mid(7).trimmed().isEmpty();
+    if (m_route && m_route->bearer && !bearer) {
+        refuse(HttpStatus::Unauthorized, "unauthorized");
+        return;
+    }
+    if (chunked ? cap == 0 : length > cap) {
+        refuse(HttpStatus::PayloadTooLarge, "body too large");
+        return;
+    }
+    if (!m_route || !m_route->bearer) {
+        admitted(std::nullopt, false);
+        return;
+    }
+    // One indexed read, on a database connection kept free for this thread, while the body
+    // waits in the peer.
+    std::optional<ServerAccount> account;
+    try {
+        account = core().service.bearer(authorization);
+    } catch (const std::exception &failure) {
+        qCCritical(serverLog, "bearer look-up failed: %s", failure.what());
+        admitted(std::nullopt, true);
+        return;
+    }
+    admitted(account, false);
+}
+
+void HttpSession::admitted(std::optional<ServerAccount> account, bool failed)
+{
+    if (failed) {
+        refuse(HttpStatus::InternalServerError, "internal error");
+        return;
+    }
+    if (m_route && m_route->bearer && !account) {
+        refuse(HttpStatus::Unauthorized, "unauthorized");
+        return;
+    }
+    m_request.account = account;
+    // Only the notices' route upgrades; elsewhere an upgrade is an ordinary request.
+    if (m_route && QByteArrayView(m_route->path) == Routes::socket.path &&
+        websocket::is_upgrade(m_parser->get())) {
+        upgrade(*account);
+        return;
+    }
+    const qint64 cap = m_route ? m_route->bodyCap : 0;
+    const qint64 expected =
+        m_parser->chunked() ? cap : qint64(m_parser->content_length().value_or(0));
+    if (expected > 0 && !core().reserve(expected)) {
+        HttpAnswer busy = refusalAnswer(HttpStatus::ServiceUnavailable, "busy; try again");
+        busy.setHeader("Retry-After", "1");
+        m_closeAfter = true;
+        answer(std::move(busy), true);
+        return;
+    }
+    m_reserved = expected;
+    m_parser->body_limit(std::uint64_t(cap));
+    if (m_parser->is_done()) {
+        serve();
+        return;
+    }
+    m_state = State::ReadingBody;
+    m_bodyStart = std::chrono::steady_clock::now();
+    m_bodyAllowanceMiB = 1;
+    arm(core().limits.bodyTimePerMiB, Expiry::Body);
+    if (beast::iequals(m_parser->get()[http::field::expect], beast::string_view("100-continue"))) {
+        static const char continueLine[] = "HTTP/1.1 100 Continue\r\n\r\n";
+        asio::async_write(m_socket, asio::buffer(continueLine, sizeof(continueLine) - 1),
+                          [self = shared_from_this()](beast::error_code error, std::size_t) {
+                              if (error) {
+                                  self->bodyRead(error);
+                                  return;
+                              }
+                              self->readBody();
+                          });
+        return;
+    }
+    readBody();
+}
+
+void HttpSession::readBody()
+{
+    http::async_read_some(m_socket, m_buffer, *m_parser,
+                          [self = shared_from_this()](beast::error_code error, std::size_t) {
+                              self->bodyRead(error);
+                          });
+}
+
+void HttpSession::bodyRead(beast::error_code error)
+{
+    if (m_expired == Expiry::Body) {
+        refuse(HttpStatus::RequestTimeout, "request body too slow");
+        return;
+    }
+    if (error) {
+        disarm();
+        if (isPeerGone(error) || error == asio::error::operation_aborted) {
+            close();
+            return;
+        }
+        const auto [status, message] = refusalOf(error);
+        refuse(status, message);
+        return;
+    }
+    if (m_parser->is_done()) {
+        disarm();
+        serve();
+        return;
+    }
+    // Each MiB received earns the body another period of time.
+    const qint64 earned = 1 + qint64(m_parser->get().body().size()) / sessionMiB;
+    if (earned > m_bodyAllowanceMiB) {
+        m_bodyAllowanceMiB = earned;
+        arm(m_bodyStart + core().limits.bodyTimePerMiB * earned - std::chrono::steady_clock::now(),
+            Expiry::Body);
+    }
+    readBody();
+}
+
+void HttpSession::serve()
+{
+    m_state = State::Serving;
+    std::string &body = m_parser->get().body();
+    m_request.body = QByteArray(body.data(), qsizetype(body.size()));
+    std::string().swap(body);
+    HttpResponder respond = [self = shared_from_this()](HttpAnswer answer) {
+        asio::post(self->m_socket.get_executor(), [self, answer = std::move(answer)]() mutable {
+            self->answer(std::move(answer), self->m_closeAfter);
+        });
+    };
+    asio::post(core().workers, [self = shared_from_this(), request = std::move(m_request),
+                                respond = std::move(respond)]() mutable {
+        self->core().service.serve(self->m_route, request, std::move(respond));
+    });
+}
+
+void HttpSession::answer(HttpAnswer answer, bool close)
+{
+    if (m_reserved > 0) {
+        core().release(m_reserved);
+        m_reserved = 0;
+    }
+    m_closeAfter = close || m_draining;
+    m_state = State::Writing;
+    m_body = m_headOnly ? QByteArray() : std::move(answer.body);
+    m_head = headOf(answer, m_body.size(), m_closeAfter);
+    const qint64 mebibytes = 1 + (m_head.size() + m_body.size()) / sessionMiB;
+    arm(core().limits.idleTimeout + core().limits.bodyTimePerMiB * mebibytes, Expiry::Write);
+    const std::array buffers{asio::const_buffer(m_head.constData(), std::size_t(m_head.size())),
+                             asio::const_buffer(m_body.constData(), std::size_t(m_body.size()))};
+    asio::async_write(m_socket, buffers,
+                      [self = shared_from_this()](beast::error_code error, std::size_t) {
+                          self->written(error);
+                      });
+}
+
+void HttpSession::written(beast::error_code error)
+{
+    disarm();
+    m_head.clear();
+    m_body.clear();
+    if (error || m_expired == Expiry::Write) {
+        close();
+        return;
+    }
+    if (m_closeAfter) {
+        linger();
+        return;
+    }
+    nextRequest();
+}
+
+void HttpSession::refuse(HttpStatus status, const char *message)
+{
+    disarm();
+    answer(refusalAnswer(status, message), true);
+}
+
+void HttpSession::linger()
+{
+    m_state = State::Closing;
+    beast::error_code ignored;
+    m_socket.shutdown(tcp::socket::shutdown_send, ignored);
+    arm(sessionLinger, Expiry::Linger);
+    dropInput();
+}
+
+void HttpSession::dropInput()
+{
+    m_socket.async_read_some(asio::buffer(m_scratch),
+                             [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                 if (error) {
+                                     self->close();
+                                     return;
+                                 }
+                                 self->dropInput();
+                             });
+}
+
+void HttpSession::upgrade(ServerAccount account)
+{
+    disarm();
+    m_state = State::Closing;
+    auto socket = std::make_shared<NoticeSession>(std::move(m_socket), std::move(m_slot),
+                                                  std::move(account.id));
+    socket->start(m_parser->release());
+}
+
+void HttpSession::close()
+{
+    disarm();
+    m_state = State::Closing;
+    beast::error_code ignored;
+    m_socket.close(ignored);
+}
