@@ -329,6 +329,13 @@
 </context>
 <context>
     <name>PanelWords</name>
+    <message numerus="yes">
+        <source>%lld clips</source>
+        <translation>
+            <numerusform>%n clip</numerusform>
+            <numerusform>%n clips</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Try fewer words, or ⇥ to another shelf.</source>
         <translation>Try fewer words, or Tab to another shelf.</translation>

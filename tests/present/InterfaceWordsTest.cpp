@@ -4,6 +4,7 @@
 #include "common/QtPrinters.h"
 #include "present/ClipDisplay.h"
 #include "present/ClipVerb.h"
+#include "present/PanelWords.h"
 #include "present/SourceName.h"
 #include "present/Vocabulary.h"
 
@@ -51,6 +52,14 @@ TEST_F(InterfaceWordsTest, LeavesOtherWordsAndNamesAsTheyAre)
     // Names of the source table are shown as they stand.
     EXPECT_EQ(SourceName().of(QStringLiteral("com.apple.finder")), u"Finder");
     EXPECT_EQ(SourceName().of(QStringLiteral("ios.clipboard")), u"Copied on iPhone");
+}
+
+TEST_F(InterfaceWordsTest, TheClipCountTakesTheSingularForOne)
+{
+    const std::pair<qint64, const char16_t *> counts[] = {
+        {0, u"0 clips"}, {1, u"1 clip"}, {2, u"2 clips"}, {21, u"21 clips"}};
+    for (const auto &[count, words] : counts)
+        EXPECT_EQ(PanelWords::clipCount(count), words) << count;
 }
 
 } // namespace
