@@ -26,4 +26,30 @@ TEST(PanelEndToEnd, WithoutATrayThePanelShowsInAWindowThatEscapeCloses)
         << app->readLog().toStdString();
 }
 
+// The user clicks the icon and types at once: the letters go to the panel's search field,
+// which hands them to the quick panel.
+TEST(PanelEndToEnd, TypingIntoTheTrayPanelAtOnceOpensTheQuickPanel)
+{
+    UserDesktop desktop;
+    ASSERT_TRUE(desktop.fault().isEmpty()) << desktop.fault().toStdString();
+    std::unique_ptr<RunningQuillmoor> app = desktop.start();
+    const std::optional<QPoint> icon = desktop.trayIcon(*app);
+    ASSERT_TRUE(icon) << app->readLog().toStdString();
+    desktop.click(*icon);
+    std::optional<ProgramPopup> panel;
+    ASSERT_TRUE(eventually([&] {
+        panel = ProgramPopup::find(desktop.x11(), "quillmoor");
+        return panel.has_value();
+    })) << app->readLog().toStdString();
+    desktop.keepPictureOf(panel->geometry, QStringLiteral("tray-panel"));
+
+    desktop.type(QStringLiteral("fox"));
+    EXPECT_TRUE(eventually([&] {
+        return !ProgramPopup::find(desktop.x11(), "quillmoor") &&
+               ShownWindow::focused(desktop.x11()).has_value();
+    })) << app->readLog().toStdString();
+    if (const std::optional<ShownWindow> quickPanel = ShownWindow::focused(desktop.x11()))
+        desktop.keepPictureOf(*quickPanel, QStringLiteral("quick-panel"));
+}
+
 } // namespace

@@ -107,6 +107,12 @@ void MenuPanel::paintEvent(QPaintEvent *)
     QPainter(this).fillRect(rect(), Theme::drawer.resolve(this));
 }
 
+void MenuPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_search->setFocus(Qt::PopupFocusReason);
+}
+
 void MenuPanel::rebuild(QWidget *&section, QWidget *(MenuPanel::*make)())
 {
     QWidget *fresh = (this->*make)();

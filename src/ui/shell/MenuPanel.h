@@ -44,6 +44,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Typing goes to the search field as soon as the panel opens.
+    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *makeSearchRow();
