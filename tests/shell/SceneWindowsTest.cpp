@@ -3,9 +3,11 @@
 #include "shell/LogLines.h"
 #include "shell/PanelFixture.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -31,10 +33,13 @@ struct Windows
     PanelFixture fixture;
     ShellRegistry registry;
     int made = 0;
-    SceneWindows windows{registry, fixture.context, [] {
-                             auto *bar = new QMenuBar;
-                             bar->addMenu(QStringLiteral("Quillmoor"));
-                             return bar;
+    int skillsAsked = 0;
+    SceneWindows windows{registry, fixture.context, [this](QWidget *window) {
+                             auto *skills = new QAction(window);
+                             skills->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+                             QObject::connect(skills, &QAction::triggered,
+                                              [this] { ++skillsAsked; });
+                             return QList<QAction *>{skills};
                          }};
 };
 
@@ -48,7 +53,24 @@ TEST(SceneWindows, ANamedWindowIsMadeOnceAndRaisedAgain)
     EXPECT_EQ(scene.windows.open(QStringLiteral("library")), first);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(scene.made, 1);
-    EXPECT_FALSE(static_cast<QMainWindow *>(first)->menuBar()->actions().isEmpty());
+}
+
+// The desktop has no application menu bar: the application's keys work in each window, and
+// Ctrl+W closes the one it is pressed in.
+TEST(SceneWindows, EveryWindowTakesTheKeysWithoutAMenuBarAndCtrlWClosesIt)
+{
+    Windows scene;
+    QWidget *library = scene.windows.open(QStringLiteral("library"));
+    ASSERT_TRUE(library);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(library));
+    EXPECT_TRUE(library->findChildren<QMenuBar *>().isEmpty());
+    EXPECT_FALSE(static_cast<QMainWindow *>(library)->menuWidget());
+    QTest::keyClick(library, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(scene.skillsAsked, 1);
+    QTest::keyClick(library, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(library->isVisible());
+    QTest::keyClick(library, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(library->isVisible());
 }
 
 TEST(SceneWindows, AWindowNotBuiltYetIsOnlyLogged)

@@ -405,6 +405,8 @@ QWidget *MenuPanel::makeMoreButton()
     });
     // Always the default combination, whatever is stored.
     quickPaste->setText(tr("Quick Paste") + u'\t' + HotKeyCombo::commandShiftV().linuxDisplay());
+    if (m_actions.openSkills)
+        menu->addAction(tr("Skills…"), this, [this] { m_actions.openSkills(); });
     if (m_actions.checkForUpdates)
         menu->addAction(tr("Check for Updates…"), this, [this] { m_actions.checkForUpdates(); });
     menu->addSeparator();

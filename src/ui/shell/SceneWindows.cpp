@@ -5,16 +5,14 @@
 #include "store/LibraryStore.h"
 #include "ui/shell/ShellContext.h"
 
-#include <QLayout>
-#include <QMainWindow>
-#include <QMenuBar>
+#include <QAction>
 
 SceneWindows::SceneWindows(const ShellRegistry &registry, ShellContext &context,
-                           MenuBarMaker menuBar, QObject *parent)
+                           ShortcutsMaker shortcuts, QObject *parent)
     : QObject(parent)
     , m_registry(registry)
     , m_context(context)
-    , m_menuBar(std::move(menuBar))
+    , m_shortcuts(std::move(shortcuts))
 {}
 
 SceneWindows::~SceneWindows()
@@ -46,7 +44,7 @@ QWidget *SceneWindows::open(const QString &name)
         qCWarning(Log::ui, "window \"%s\" could not be made", qPrintable(name));
         return nullptr;
     }
-    installMenuBar(window);
+    installShortcuts(window);
     m_windows.insert(name, window);
     present(window);
     return window;
@@ -71,7 +69,7 @@ QWidget *SceneWindows::openReader(const QUuid &clip)
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (window->windowTitle().isEmpty())
         window->setWindowTitle(QObject::tr("Reader"));
-    installMenuBar(window);
+    installShortcuts(window);
     m_readers.insert(clip, window);
     present(window);
     return window;
@@ -84,13 +82,17 @@ void SceneWindows::present(QWidget *window)
     window->activateWindow();
 }
 
-void SceneWindows::installMenuBar(QWidget *window) const
+void SceneWindows::installShortcuts(QWidget *window) const
 {
-    if (!m_menuBar)
+    auto *close = new QAction(window);
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, window, &QWidget::close);
+    window->addAction(close);
+    if (!m_shortcuts)
         return;
-    if (auto *main = qobject_cast<QMainWindow *>(window)) {
-        main->setMenuBar(m_menuBar());
-    } else if (QLayout *layout = window->layout(); layout && !layout->menuBar()) {
-        layout->setMenuBar(m_menuBar());
+    for (QAction *action : m_shortcuts(window)) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(action);
     }
 }

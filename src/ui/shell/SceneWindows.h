@@ -10,20 +10,22 @@
 
 #include <functional>
 
-class QMenuBar;
+class QAction;
 
 // The shell's top-level windows: one each of the named windows ("welcome", "skills",
-// "library"), made by their registered makers, kept, raised again when asked for, and
-// given the application's menus; and one reader window per clip. A window whose maker is
-// not registered yet is not opened: the request is logged.
+// "library"), made by their registered makers, kept, raised again when asked for; and one
+// reader window per clip. A window whose maker is not registered yet is not opened: the
+// request is logged. No window has a menu bar: each takes the application's shortcuts as
+// window shortcuts, and Ctrl+W closes it.
 class SceneWindows : public QObject
 {
     Q_OBJECT
 
 public:
-    using MenuBarMaker = std::function<QMenuBar *()>;
+    // Makes the application's shortcuts, owned by the window given.
+    using ShortcutsMaker = std::function<QList<QAction *>(QWidget *window)>;
 
-    SceneWindows(const ShellRegistry &registry, ShellContext &context, MenuBarMaker menuBar,
+    SceneWindows(const ShellRegistry &registry, ShellContext &context, ShortcutsMaker shortcuts,
                  QObject *parent = nullptr);
     ~SceneWindows() override;
 
@@ -35,11 +37,11 @@ public:
 
 private:
     void present(QWidget *window);
-    void installMenuBar(QWidget *window) const;
+    void installShortcuts(QWidget *window) const;
 
     const ShellRegistry &m_registry;
     ShellContext &m_context;
-    MenuBarMaker m_menuBar;
+    ShortcutsMaker m_shortcuts;
     QHash<QString, QPointer<QWidget>> m_windows;
     QHash<QUuid, QPointer<QWidget>> m_readers;
 };
