@@ -25,7 +25,8 @@ struct Windows
         });
         registry.setReader([](ShellContext &, const Clip &clip) {
             auto *window = new QLabel(clip.text);
-            window->setWindowTitle(QStringLiteral("Reader"));
+            window->setWindowTitle(QStringLiteral(" "));
+            window->resize(720, 820);
             return window;
         });
     }
@@ -93,6 +94,59 @@ TEST(SceneWindows, OneReaderPerClipAndAnEmptyOneForAMissingClip)
     ASSERT_TRUE(missing);
     EXPECT_NE(missing, reader);
     EXPECT_FALSE(qobject_cast<QLabel *>(missing));
+    // Each is named and sized as designed, however its maker left it.
+    for (const QWidget *window : {reader, missing}) {
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Reader"));
+        EXPECT_EQ(window->minimumSize(), QSize(560, 600));
+    }
 }
+
+struct PlacementCase
+{
+    const char *name;
+    QSize wanted;
+    QSize minimum;
+    QRect area;
+    QRect placed;
+};
+
+void PrintTo(const PlacementCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class WindowPlacement : public testing::TestWithParam<PlacementCase>
+{};
+
+// The frame: a 30-pixel title bar and 1-pixel borders.
+TEST_P(WindowPlacement, OpensWhollyOnTheScreensFreeArea)
+{
+    const PlacementCase &c = GetParam();
+    EXPECT_EQ(SceneWindows::placement(c.wanted, c.minimum, QMargins(1, 30, 1, 1), c.area),
+              c.placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowPlacement,
+    testing::Values(
+        PlacementCase{"SmallIsCentred", {400, 300}, {}, {0, 0, 1280, 800}, {440, 264, 400, 300}},
+        PlacementCase{"TheReaderShrinksToA900PixelScreen",
+                      {780, 900},
+                      {560, 600},
+                      {0, 24, 1440, 876},
+                      {330, 54, 780, 845}},
+        PlacementCase{
+            "WiderThanTheScreenIsNarrowed", {1400, 700}, {}, {0, 0, 1280, 800}, {1, 64, 1278, 700}},
+        PlacementCase{"ASecondScreenKeepsItsOwnWindows",
+                      {400, 300},
+                      {},
+                      {1280, 0, 1024, 768},
+                      {1592, 248, 400, 300}},
+        PlacementCase{"AMinimumBeyondTheScreenKeepsTheTitleBarOnIt",
+                      {900, 900},
+                      {600, 700},
+                      {0, 0, 800, 600},
+                      {1, 30, 798, 700}}),
+    [](const testing::TestParamInfo<PlacementCase> &info) { return info.param.name; });
 
 } // namespace

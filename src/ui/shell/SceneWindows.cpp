@@ -6,6 +6,29 @@
 #include "ui/shell/ShellContext.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+// What the window manager adds around a window before it has framed one of ours: a title
+// bar and thin borders.
+constexpr QMargins frameAllowance(8, 40, 8, 8);
+constexpr QSize readerSize(780, 900);
+constexpr QSize readerMinimum(560, 600);
+
+QMargins frameOf(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    return frame.isNull() ? frameAllowance : frame;
+}
+
+} // namespace
 
 SceneWindows::SceneWindows(const ShellRegistry &registry, ShellContext &context,
                            ShortcutsMaker shortcuts, QObject *parent)
@@ -46,6 +69,7 @@ QWidget *SceneWindows::open(const QString &name)
     }
     installShortcuts(window);
     m_windows.insert(name, window);
+    placeOnPointerScreen(window);
     present(window);
     return window;
 }
@@ -64,15 +88,45 @@ QWidget *SceneWindows::openReader(const QUuid &clip)
         logged("reader", [&] { return m_context.model.store().clip(clip); }).value_or(std::nullopt);
     // A clip that cannot be read gives an empty window.
     QWidget *window = found ? m_registry.reader()(m_context, *found) : new QWidget;
-    if (!found)
-        window->resize(780, 900);
+    window->resize(readerSize);
+    window->setMinimumSize(readerMinimum);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (window->windowTitle().isEmpty())
+    if (window->windowTitle().trimmed().isEmpty())
         window->setWindowTitle(QObject::tr("Reader"));
     installShortcuts(window);
     m_readers.insert(clip, window);
+    placeOnPointerScreen(window);
     present(window);
     return window;
+}
+
+QRect SceneWindows::placement(QSize wanted, QSize minimum, QMargins frame, QRect area)
+{
+    const QSize size = wanted.boundedTo(area.size().shrunkBy(frame)).expandedTo(minimum);
+    QRect framed(QPoint(), size.grownBy(frame));
+    framed.moveCenter(area.center());
+    // A window larger than the screen keeps its title bar on it.
+    framed.moveTopLeft(
+        QPoint(std::max(framed.left(), area.left()), std::max(framed.top(), area.top())));
+    return QRect(framed.topLeft() + QPoint(frame.left(), frame.top()), size);
+}
+
+void SceneWindows::placeOnPointerScreen(QWidget *window)
+{
+    const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QMargins frame = frameOf(window);
+    // The size showing would give it: its own, or the one its content asks for.
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    const QRect placed =
+        placement(window->size(), window->minimumSize(), frame, screen->availableGeometry());
+    window->resize(placed.size());
+    // A top-level window's position is its frame's.
+    window->move(placed.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 void SceneWindows::present(QWidget *window)
