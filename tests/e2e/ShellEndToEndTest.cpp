@@ -93,7 +93,7 @@ TEST(ShellEndToEnd, ASnapshotRunWritesItsPicturesAndEnds)
     for (const char *name :
          {"library-Quillmoor.png", "account.png", "library-settings.png", "general-settings.png",
           "copied-hud.png", "inspector-digest.png", "skills-manager.png", "skill-import.png",
-          "onboarding.png", "menu-panel.png"})
+          "onboarding.png", "menu-panel.png", "quick-panel-Quick-Paste.png"})
         EXPECT_TRUE(written.contains(QString::fromLatin1(name)))
             << name << " not in " << written.join(u' ').toStdString();
     EXPECT_FALSE(written.filter(QStringLiteral("quick-panel-")).isEmpty())

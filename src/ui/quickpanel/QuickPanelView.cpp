@@ -91,7 +91,7 @@ QuickPanelView::QuickPanelView(const KitContext &kit, PreviewFactory preview, QW
     , m_previewFactory(std::move(preview))
 {
     setObjectName(QStringLiteral("quickPanel"));
-    setWindowTitle(QStringLiteral("Quillmoor"));
+    setWindowTitle(windowTitle);
     setFixedSize(panelSize);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
