@@ -52,6 +52,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +80,14 @@ QString runtimeFolder()
 
 int ClipMacApp::exec(int argc, char **argv)
 {
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    // Answered before anything needs the display.
+    if (LaunchOptions::asksForHelp(arguments)) {
+        std::fputs(LaunchOptions::usage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     StopSignals::block(stopSignalNumbers);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
