@@ -54,6 +54,28 @@ TEST_F(InterfaceWordsTest, LeavesOtherWordsAndNamesAsTheyAre)
     EXPECT_EQ(SourceName().of(QStringLiteral("ios.clipboard")), u"Copied on iPhone");
 }
 
+// Pasting for the user is said in what the user sees, not in the X server's terms.
+TEST_F(InterfaceWordsTest, PastingForTheUserIsSaidInPlainWords)
+{
+    const std::pair<const char *, const char *> keys[] = {
+        {"OnboardingView", "Turn on Quillmoor under Accessibility, then come back here. Without "
+                           "it, the clip goes on the clipboard and you press ⌘V."},
+        {"PanelWords", "Quillmoor needs Accessibility access to press ⌘V for you. Without it, "
+                       "press ⌘V yourself after choosing."},
+        {"GeneralTab", "Without Accessibility access the clip is put on the clipboard and you "
+                       "press ⌘V yourself."},
+        {"PermissionsTab", "Lets the quick panel and Return paste for you. Without it the clip "
+                           "goes on the clipboard and you press ⌘V."},
+    };
+    for (const auto &[context, key] : keys) {
+        const QString words = QCoreApplication::translate(context, key);
+        EXPECT_NE(words, QString::fromUtf8(key)) << context;
+        EXPECT_TRUE(words.contains(u"Ctrl+V")) << words.toStdString();
+        for (const char16_t *jargon : {u"XTest", u"X server", u"extension"})
+            EXPECT_FALSE(words.contains(jargon)) << words.toStdString();
+    }
+}
+
 TEST_F(InterfaceWordsTest, TheClipCountTakesTheSingularForOne)
 {
     const std::pair<qint64, const char16_t *> counts[] = {

@@ -230,7 +230,9 @@ TEST_F(WelcomeWindowTest, EveryStepSpeaksOfThisDesktopNotAnother)
     const QString all = texts.join(u'\n');
     for (const QString &foreign : {u"Mac"_s, u"⌘"_s, u"Accessibility"_s, u"iPhone"_s})
         EXPECT_FALSE(all.contains(foreign)) << foreign.toStdString() << "\n" << all.toStdString();
-    EXPECT_TRUE(all.contains(u"XTest"_s));
+    // Pasting for the user is said in what the user gets, not in the X server's terms.
+    EXPECT_FALSE(all.contains(u"XTest"_s));
+    EXPECT_TRUE(all.contains(u"presses Ctrl+V for you in the app you were using"_s));
     EXPECT_TRUE(all.contains(u"Check Again"_s));
     EXPECT_TRUE(all.contains(u"When you continue, Quillmoor starts keeping what you copy."_s));
 }
