@@ -190,7 +190,13 @@ TEST(MenuPanel, APauseShowsItsEndAndAClickResumes)
     const QStringList timed = texts(*panel);
     EXPECT_TRUE(timed.contains(QStringLiteral("Paused")));
     EXPECT_EQ(timed.filter(QStringLiteral(" · click to resume")).size(), 1);
-    EXPECT_TRUE(timed.filter(QStringLiteral(" · click to resume")).first().startsWith(u"Until "));
+    // The one short time of the interface, the locale's hours and minutes, no seconds.
+    const QString until = timed.filter(QStringLiteral(" · click to resume")).first();
+    const QDateTime end = *fixture.capture.pausedUntil();
+    EXPECT_EQ(until, QStringLiteral("Until %1 · click to resume")
+                         .arg(fixture.display.calendar.format(end, u"jmm")));
+    EXPECT_FALSE(until.contains(QLocale::c().toString(end.time(), QStringLiteral("HH:mm:ss"))))
+        << until.toStdString();
 
     fixture.capture.pause();
     settle();

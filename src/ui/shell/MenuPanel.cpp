@@ -5,6 +5,7 @@
 #include "library/LibraryModel.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/Hairline.h"
+#include "ui/kit/KitContext.h"
 #include "ui/kit/RoundedPanel.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Theme.h"
@@ -15,7 +16,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -353,10 +353,10 @@ QWidget *MenuPanel::makeCaptureStatus()
         texts->addWidget(
             new TintedLabel(tr("Paused"), weighted(callout, QFont::DemiBold), Theme::primary));
         const std::optional<QDateTime> until = capture.pausedUntil();
-        const QString second =
-            until ? tr("Until %1 · click to resume")
-                        .arg(QLocale().toString(until->toLocalTime().time(), QLocale::ShortFormat))
-                  : tr("Click to resume");
+        const QString second = until
+                                   ? tr("Until %1 · click to resume")
+                                         .arg(m_context.kit.display.calendar.format(*until, u"jmm"))
+                                   : tr("Click to resume");
         texts->addWidget(
             new TintedLabel(second, Theme::font(Theme::TextStyle::Caption), Theme::secondary));
         row->addLayout(texts);
