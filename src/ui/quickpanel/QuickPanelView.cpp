@@ -66,11 +66,18 @@ DividerTabs::Item itemFor(const LibraryScope &scope, std::optional<int> count)
 }
 
 // A scroll area drawn over the panel or a card, without a background of its own.
-void clearBase(QWidget *area)
+// The area shows the panel through it. Its colours keep the panel's ground, only made
+// transparent: the kit reads light or dark from the window colour, and plain transparent is
+// black, which would draw dark ink on a light panel's preview.
+void clearBase(QWidget *area, const QPalette &panel)
 {
+    if (!area)
+        return;
+    QColor clear = panel.color(QPalette::Window);
+    clear.setAlpha(0);
     QPalette palette = area->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Window, Qt::transparent);
+    palette.setColor(QPalette::Base, clear);
+    palette.setColor(QPalette::Window, clear);
     area->setPalette(palette);
 }
 
@@ -130,6 +137,8 @@ void QuickPanelView::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() != QEvent::PaletteChange)
         return;
+    clearBase(m_list, palette());
+    clearBase(m_previewScroll, palette());
     for (const auto &[widget, color] : std::as_const(m_tinted)) {
         if (widget)
             applyTint(widget, color);
@@ -194,7 +203,7 @@ QWidget *QuickPanelView::buildBand()
     // The list scrolls to the selection only when the selection moves, not when new rows
     // bring the current row back.
     m_list->setAutoScroll(false);
-    clearBase(m_list);
+    clearBase(m_list, palette());
     m_list->viewport()->setAutoFillBackground(false);
     m_listModel = new QuickPanelListModel(this);
     m_delegate = new CardTopRowDelegate(m_kit, false, this);
@@ -249,7 +258,7 @@ QWidget *QuickPanelView::buildBand()
     m_previewScroll = new QScrollArea(cardContent);
     m_previewScroll->setFrameShape(QFrame::NoFrame);
     m_previewScroll->setWidgetResizable(true);
-    clearBase(m_previewScroll);
+    clearBase(m_previewScroll, palette());
     m_previewScroll->viewport()->setAutoFillBackground(false);
     cardColumn->addWidget(m_previewScroll, 1);
     auto *buttons = new QWidget(cardContent);

@@ -272,6 +272,10 @@ TEST_P(QuickPanelGallery, BrowsingAndSearching)
     ASSERT_NE(panel->previewContent(), nullptr);
     write(*panel, QStringLiteral("browse"));
     EXPECT_EQ(panel->grab().toImage().pixelColor(4, 560), Theme::drawer.resolve(GetParam()));
+    // The preview and the list see through to the panel and take its appearance for their ink.
+    for (const QWidget *inside : {panel->previewContent(), static_cast<QWidget *>(panel->list())})
+        EXPECT_EQ(Theme::ink.resolve(inside), Theme::ink.resolve(GetParam()))
+            << inside->metaObject()->className();
 
     QTest::keyClicks(panel->searchField(), QStringLiteral("plan"));
     ASSERT_TRUE(settle());
