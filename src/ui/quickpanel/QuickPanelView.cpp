@@ -358,6 +358,8 @@ void QuickPanelView::setModel(QuickPanelModel *model)
                     if (m_search->text() != query)
                         m_search->setText(query);
                     m_delegate->setQuery(query);
+                    // Rows whose clips stay are not told of the new word by the list.
+                    m_list->viewport()->update();
                 }),
         connect(model, &QuickPanelModel::scopeChanged, this, &QuickPanelView::refreshTabs),
     };

@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPaintEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <QTranslator>
 
 namespace {
@@ -126,6 +128,47 @@ TEST_F(PanelFixture, TheListScrollsWhenTheSelectionMovesNotWhenItsRowsAreReadAga
     EXPECT_EQ(scroll->value(), 0) << "fresh rows leave the list where the user put it";
     model.setSelection(24);
     EXPECT_GT(scroll->value(), 0);
+}
+
+// Notes the part of a widget that has been drawn since it began watching.
+class DrawnArea : public QObject
+{
+public:
+    explicit DrawnArea(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion drawn;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            drawn += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// The rows that match "fo" match "fox" too and stay as they are: each is drawn again all the
+// same, to mark the whole word typed.
+TEST_F(PanelFixture, EachLetterTypedDrawsEveryRowAgainForTheNewWord)
+{
+    add("the quick brown fox");
+    add("a fox in the snow");
+    controller.install();
+    open();
+    QuickPanelView *panel = controller.panel();
+    QTest::keyClicks(panel->searchField(), QStringLiteral("fo"));
+    ASSERT_TRUE(settle());
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(listed().size(), 2);
+    const DrawnArea area(panel->list()->viewport());
+    QTest::keyClicks(panel->searchField(), QStringLiteral("x"));
+    ASSERT_TRUE(settle());
+    QAbstractItemModel *rows = panel->list()->model();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const QRect shown =
+            panel->list()->visualRect(rows->index(row, 0)) & panel->list()->viewport()->rect();
+        EXPECT_TRUE(eventually([&] { return (QRegion(shown) - area.drawn).isEmpty(); }, 2000))
+            << row;
+    }
 }
 
 // The preview's text remembers its heights, but a new font lays it out again; markup in a
