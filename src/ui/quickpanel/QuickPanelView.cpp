@@ -9,6 +9,7 @@
 #include "ui/kit/ClipRow.h"
 #include "ui/kit/IndexCard.h"
 #include "ui/kit/KitContext.h"
+#include "ui/kit/SlimScrollBar.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/quickpanel/CardTopRowDelegate.h"
@@ -109,6 +110,7 @@ QuickPanelView::QuickPanelView(const KitContext &kit, PreviewFactory preview, QW
     column->addWidget(m_tabs);
     column->addWidget(buildBand(), 1);
     column->addWidget(buildFooter());
+    styleScrollBars();
 }
 
 QuickPanelView::~QuickPanelView() = default;
@@ -139,12 +141,22 @@ void QuickPanelView::changeEvent(QEvent *event)
         return;
     clearBase(m_list, palette());
     clearBase(m_previewScroll, palette());
+    styleScrollBars();
     for (const auto &[widget, color] : std::as_const(m_tinted)) {
         if (widget)
             applyTint(widget, color);
     }
     paintGlass();
     refreshLists();
+}
+
+void QuickPanelView::styleScrollBars()
+{
+    if (!m_list || !m_previewScroll)
+        return;
+    const Appearance appearance = appearanceOf(palette());
+    SlimScrollBar::style(m_list->verticalScrollBar(), appearance);
+    SlimScrollBar::style(m_previewScroll->verticalScrollBar(), appearance);
 }
 
 void QuickPanelView::paintGlass()
@@ -199,6 +211,9 @@ QWidget *QuickPanelView::buildBand()
     m_list->setSpacing(2);
     m_list->setUniformItemSizes(false);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows are as wide as the list beside its scroll bar, never wider.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     // The list scrolls to the selection only when the selection moves, not when new rows
     // bring the current row back.
@@ -258,6 +273,7 @@ QWidget *QuickPanelView::buildBand()
     m_previewScroll = new QScrollArea(cardContent);
     m_previewScroll->setFrameShape(QFrame::NoFrame);
     m_previewScroll->setWidgetResizable(true);
+    m_previewScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     clearBase(m_previewScroll, palette());
     m_previewScroll->viewport()->setAutoFillBackground(false);
     cardColumn->addWidget(m_previewScroll, 1);

@@ -78,6 +78,8 @@ private:
     void tint(QWidget *widget, const DynamicColor &color);
     void applyTint(QWidget *widget, const DynamicColor &color) const;
     void paintGlass();
+    // Slim thumbs over the panel, in its appearance.
+    void styleScrollBars();
     QWidget *buildSearchBar();
     QWidget *buildBand();
     QWidget *buildFooter();

@@ -171,6 +171,28 @@ TEST_F(PanelFixture, EachLetterTypedDrawsEveryRowAgainForTheNewWord)
     }
 }
 
+// A long list scrolls up and down only: its rows end beside its slim scroll bar, and
+// neither it nor the preview draws the style's grey groove.
+TEST_F(PanelFixture, TheListScrollsOnlyUpAndDownBesideASlimThumb)
+{
+    for (int n = 0; n < 30; ++n)
+        add(QStringLiteral("clip number %1 with a line long enough to need the row's width")
+                .arg(n));
+    controller.install();
+    open();
+    QuickPanelView *panel = controller.panel();
+    QListView *list = panel->list();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(eventually([&] { return list->verticalScrollBar()->isVisible(); }));
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    const QModelIndex first = list->model()->index(0, 0);
+    EXPECT_LE(list->visualRect(first).right(), list->viewport()->rect().right());
+    // Between the thumb's end and the bar's end lies the track: nothing is drawn there.
+    QScrollBar *bar = list->verticalScrollBar();
+    const QImage track = bar->grab().toImage();
+    EXPECT_EQ(qAlpha(track.pixel(track.width() / 2, track.height() - 8)), 0);
+}
+
 // The preview's text remembers its heights, but a new font lays it out again; markup in a
 // clip stays text.
 TEST(PreviewText, AnswersEachWidthAsALabelWouldUntilTheFontChanges)
