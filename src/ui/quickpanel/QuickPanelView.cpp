@@ -107,6 +107,8 @@ QuickPanelView::QuickPanelView(const KitContext &kit, PreviewFactory preview, QW
     column->addWidget(buildSearchBar());
     m_tabs = new DividerTabs(28, 13, this);
     connect(m_tabs, &DividerTabs::selectionChanged, this, &QuickPanelView::chooseScope);
+    // The tab already chosen starts its shelf over: the first clip, freshly listed.
+    connect(m_tabs, &DividerTabs::selectedTabClicked, this, &QuickPanelView::chooseScope);
     column->addWidget(m_tabs);
     column->addWidget(buildBand(), 1);
     column->addWidget(buildFooter());

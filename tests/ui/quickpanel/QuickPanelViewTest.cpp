@@ -193,6 +193,27 @@ TEST_F(PanelFixture, TheListScrollsOnlyUpAndDownBesideASlimThumb)
     EXPECT_EQ(qAlpha(track.pixel(track.width() / 2, track.height() - 8)), 0);
 }
 
+// A click on the shelf tab already chosen starts it over: the first clip selected and the
+// list asked for again, so a clip copied meanwhile shows.
+TEST_F(PanelFixture, ClickingTheChosenTabSelectsTheFirstClipAndListsAgain)
+{
+    add("first");
+    add("second");
+    add("third");
+    controller.install();
+    QuickPanelModel &model = open();
+    QuickPanelView *panel = controller.panel();
+    model.move(+2);
+    ASSERT_EQ(model.selection(), 2);
+    add("copied meanwhile");
+    QWidget *chosen = panel->tabs()->tab(panel->tabs()->selection());
+    ASSERT_TRUE(chosen);
+    QTest::mouseClick(chosen, Qt::LeftButton);
+    EXPECT_EQ(model.selection(), 0);
+    EXPECT_TRUE(eventually([&] { return listed().contains(QStringLiteral("copied meanwhile")); }))
+        << listed().join(u',').toStdString();
+}
+
 // The preview's text remembers its heights, but a new font lays it out again; markup in a
 // clip stays text.
 TEST(PreviewText, AnswersEachWidthAsALabelWouldUntilTheFontChanges)
