@@ -9,6 +9,7 @@
 #include "ui/kit/TintedLabel.h"
 #include "ui/quickpanel/CopiedLabel.h"
 #include "ui/shell/PanelClipButton.h"
+#include "ui/shell/PanelRowWidget.h"
 #include "ui/shell/ShellRegistry.h"
 #include "ui/shell/TrayIcon.h"
 
@@ -295,6 +296,36 @@ TEST(MenuPanel, SpeaksOfThisDesktopWithTheLinuxCatalog)
         EXPECT_TRUE(shown.contains(line)) << line.toStdString();
     const QStringList foreign = foreignDesktopTexts(*panel);
     EXPECT_TRUE(foreign.isEmpty()) << foreign.join(u'\n').toStdString();
+}
+
+// The middle of a tray panel row's leading square, where the clip's picture or glyph goes.
+QImage rowLead(PanelRowWidget &row)
+{
+    row.resize(320, row.sizeHint().height());
+    const QImage drawn = row.grab().toImage();
+    return drawn.copy(QRect(20, drawn.height() / 2 - 8, 16, 16));
+}
+
+// The tray panel's rows lead as the quick panel's do: an image clip with its picture, a
+// file clip with its file's glyph.
+TEST(PanelRow, AnImageClipShowsItsPictureAndAFileClipItsGlyph)
+{
+    PanelFixture fixture;
+    const QDir images(fixture.folder.filePath(QStringLiteral("images")));
+    ASSERT_TRUE(images.mkpath(QStringLiteral(".")));
+    const QString red = images.filePath(QStringLiteral("red.png"));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(red));
+    PanelRowWidget image(Clip{.kind = ClipKind::Image,
+                              .text = QStringLiteral("a picture"),
+                              .imageURL = QUrl::fromLocalFile(red).toString()},
+                         fixture.kit);
+    EXPECT_TRUE(eventually([&] { return rowLead(image).pixelColor(8, 8) == QColor(Qt::red); }));
+
+    PanelRowWidget file(
+        Clip{.kind = ClipKind::File, .text = QStringLiteral("/home/ada/report.pdf")}, fixture.kit);
+    EXPECT_GT(distinctColours(rowLead(file)), 1);
 }
 
 TEST(TrayIcon, APauseIsSaidInItsLabel)
