@@ -298,6 +298,24 @@ TEST(MenuPanel, SpeaksOfThisDesktopWithTheLinuxCatalog)
     EXPECT_TRUE(foreign.isEmpty()) << foreign.join(u'\n').toStdString();
 }
 
+// Shown as a pop-up, without the window manager's frame, the panel draws its own edge, so
+// that it stands apart from a light window behind it.
+TEST(MenuPanel, APopUpPanelHasAnEdgeOfItsOwn)
+{
+    PanelFixture fixture;
+    QWidget popup(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    MenuPanel *panel = fixture.makePanel();
+    (new QVBoxLayout(&popup))->addWidget(panel);
+    popup.layout()->setContentsMargins(0, 0, 0, 0);
+    popup.show();
+    const QImage drawn = panel->grab().toImage();
+    const QColor ground = Theme::drawer.resolve(panel);
+    for (const QPoint edge : {QPoint(0, drawn.height() / 2), QPoint(drawn.width() - 1, 4),
+                              QPoint(drawn.width() / 2, drawn.height() - 1)})
+        EXPECT_NE(drawn.pixelColor(edge), ground) << edge.x() << ',' << edge.y();
+    popup.close();
+}
+
 // The middle of a tray panel row's leading square, where the clip's picture or glyph goes.
 QImage rowLead(PanelRowWidget &row)
 {

@@ -104,7 +104,14 @@ MenuPanel::MenuPanel(ShellContext &context, Actions actions, QWidget *parent)
 
 void MenuPanel::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), Theme::drawer.resolve(this));
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::drawer.resolve(this));
+    // A pop-up has no frame of the window manager's: an edge keeps it apart from the window
+    // behind, which may be as light as the panel.
+    if (window()->windowFlags().testFlag(Qt::Popup)) {
+        painter.setPen(Theme::tertiary.resolve(this));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 void MenuPanel::showEvent(QShowEvent *event)
