@@ -289,7 +289,7 @@
     </message>
     <message>
         <source>Turn on Quillmoor under Accessibility, then come back here. Without it, the clip goes on the clipboard and you press ⌘V.</source>
-        <translation>Quillmoor pastes for you through the XTest extension of the X server. Without it, the clip goes on the clipboard and you press Ctrl+V.</translation>
+        <translation>Quillmoor presses Ctrl+V for you in the app you were using. Where your desktop does not let it, the clip goes on the clipboard and you press Ctrl+V.</translation>
     </message>
     <message>
         <source>Open Settings…</source>
@@ -329,6 +329,13 @@
 </context>
 <context>
     <name>PanelWords</name>
+    <message numerus="yes">
+        <source>%lld clips</source>
+        <translation>
+            <numerusform>%n clip</numerusform>
+            <numerusform>%n clips</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Try fewer words, or ⇥ to another shelf.</source>
         <translation>Try fewer words, or Tab to another shelf.</translation>
@@ -339,7 +346,7 @@
     </message>
     <message>
         <source>Quillmoor needs Accessibility access to press ⌘V for you. Without it, press ⌘V yourself after choosing.</source>
-        <translation>Quillmoor types Ctrl+V for you through the XTest extension of the X server. Without it, press Ctrl+V yourself after choosing.</translation>
+        <translation>Quillmoor presses Ctrl+V for you in the app you were using. Where your desktop does not let it, press Ctrl+V yourself after choosing.</translation>
     </message>
     <message>
         <source>Copied — press ⌘V</source>
@@ -537,7 +544,7 @@
     <name>GeneralTab</name>
     <message>
         <source>Without Accessibility access the clip is put on the clipboard and you press ⌘V yourself.</source>
-        <translation>Without the XTest extension of the X server the clip is put on the clipboard and you press Ctrl+V yourself.</translation>
+        <translation>Where your desktop does not let Quillmoor press keys for you, the clip is put on the clipboard and you press Ctrl+V yourself.</translation>
     </message>
     <message>
         <source>Open Accessibility Settings…</source>
@@ -552,7 +559,7 @@
     </message>
     <message>
         <source>Lets the quick panel and Return paste for you. Without it the clip goes on the clipboard and you press ⌘V.</source>
-        <translation>Lets the quick panel and Return paste for you through the XTest extension of the X server. Without it the clip goes on the clipboard and you press Ctrl+V.</translation>
+        <translation>Lets the quick panel and Return paste for you by pressing Ctrl+V in the app you were using. Where your desktop does not let Quillmoor press keys, the clip goes on the clipboard and you press Ctrl+V.</translation>
     </message>
     <message>
         <source>Open Settings…</source>

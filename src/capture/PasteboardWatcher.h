@@ -20,7 +20,7 @@ class PasteboardWatcher : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString selfMarker = QStringLiteral("app.clip.self");
+    static inline const QString &selfMarker = ClipboardFormats::selfMarker;
     static inline const QString chromiumSourceURL = QStringLiteral("chromium/x-source-url");
     static constexpr qsizetype maxImageBytes = 12'000'000;
     static constexpr std::chrono::milliseconds defaultInterval{350};

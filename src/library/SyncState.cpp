@@ -24,6 +24,7 @@ void SyncState::start(const QString &imagesFolder, const std::optional<APIClient
         CrashReporter::shared().setUpload(
             [client = *client](const QByteArray &report) { client.uploadDiagnostic(report); });
     }
+    connect(m_sync, &SyncEngine::accountChanged, this, [this] { setAccount(m_sync->account()); });
     m_sync->setMediaDirectory(imagesFolder);
     m_sync->run(syncInterval);
     mirror();

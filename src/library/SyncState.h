@@ -14,8 +14,8 @@
 
 class SyncEngine;
 
-// The account and the sync state the screens show, copied from the engine every few
-// seconds once sync has started. Main thread only.
+// The account and the sync state the screens show, once sync has started: the account as
+// the engine learns it, and everything again every few seconds. Main thread only.
 class SyncState : public QObject
 {
     Q_OBJECT

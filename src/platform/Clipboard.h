@@ -26,6 +26,8 @@ inline const QString gnomeCopiedFiles = QStringLiteral("x-special/gnome-copied-f
 // Password managers mark their copies with it, holding "secret".
 inline const QString passwordManagerHint = QStringLiteral("x-kde-passwordManagerHint");
 inline const QByteArray passwordManagerSecret = QByteArrayLiteral("secret");
+// Marks the copies this program puts back, so that capture leaves them out.
+inline const QString selfMarker = QStringLiteral("app.clip.self");
 } // namespace ClipboardFormats
 
 // The clipboard (not the primary selection), with a change counter of our own.
@@ -44,8 +46,9 @@ public:
     virtual ClipboardAccess accessBehavior() const = 0;
 
     // Asks for the formats on offer, then for the data of those chosen, in one pass. None
-    // when there is nothing to read: the clipboard is our own, or its owner changed during
-    // the read (that change is announced in turn).
+    // when there is nothing to read: the clipboard holds one of our own marked copies, or its
+    // owner changed during the read (that change is announced in turn). An unmarked copy of
+    // ours, written as any program would write it, reads as any copy.
     virtual std::optional<ClipboardSnapshot> read(const FormatChooser &choose) = 0;
 
     // Replaces the content; the clipboard offers it until someone else takes over.

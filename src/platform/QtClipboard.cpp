@@ -18,11 +18,27 @@ QtClipboard::QtClipboard(QObject *parent)
 
 std::optional<ClipboardSnapshot> QtClipboard::read(const FormatChooser &choose)
 {
-    return m_reader ? m_reader->read(choose) : std::nullopt;
+    if (!m_reader)
+        return std::nullopt;
+    if (m_clipboard->ownsClipboard() && !m_written.data(ClipboardFormats::selfMarker))
+        return ownSnapshot(choose);
+    return m_reader->read(choose);
+}
+
+ClipboardSnapshot QtClipboard::ownSnapshot(const FormatChooser &choose) const
+{
+    // Each write of ours is a change of owner, which tells the copies apart.
+    ClipboardSnapshot snapshot{.formats = m_written.names(), .stamp = {.change = changeCount()}};
+    for (const QString &format : choose(snapshot.formats)) {
+        if (const std::optional<QByteArray> data = m_written.data(format))
+            snapshot.data.insert(format, *data);
+    }
+    return snapshot;
 }
 
 void QtClipboard::write(const ClipboardContent &content)
 {
+    m_written = content;
     auto *mime = new QMimeData;
     for (const ClipboardContent::Format &format : content.formats())
         mime->setData(format.name, format.data);

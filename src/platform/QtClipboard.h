@@ -9,7 +9,9 @@ class QClipboard;
 
 // The X11 clipboard: written through Qt, which then serves our content to other
 // applications, and watched and read on a connection of its own. Needs a QGuiApplication
-// on the xcb platform; the offscreen platform has no clipboard to share.
+// on the xcb platform; the offscreen platform has no clipboard to share. The server would
+// ask this very thread for content of ours, so an unmarked copy of ours is read from what
+// was written.
 class QtClipboard final : public Clipboard
 {
     Q_OBJECT
@@ -26,6 +28,9 @@ public:
     void write(const ClipboardContent &content) override;
 
 private:
+    ClipboardSnapshot ownSnapshot(const FormatChooser &choose) const;
+
     QClipboard *m_clipboard;
     std::unique_ptr<X11ClipboardReader> m_reader;
+    ClipboardContent m_written;
 };

@@ -20,7 +20,10 @@ QString searchPlaceholder(qint64 total)
 
 QString clipCount(qint64 count)
 {
-    return panelWord(QT_TRANSLATE_NOOP("PanelWords", "%1 clips")).arg(count);
+    // The designed key; the catalogue gives its singular and plural forms in %n.
+    QString words = QCoreApplication::translate(
+        "PanelWords", QT_TRANSLATE_N_NOOP("PanelWords", "%lld clips"), nullptr, int(count));
+    return words.replace(QStringLiteral("%lld"), QString::number(count));
 }
 
 QString noMatch(const QString &query)

@@ -7,7 +7,7 @@
 namespace PanelWords {
 
 QString searchPlaceholder(qint64 total); // "Search %1 clips"
-QString clipCount(qint64 count);         // "%1 clips"
+QString clipCount(qint64 count);         // "%n clips", "1 clip"
 QString noMatch(const QString &query);   // "No clips match “%1”"
 QString noMatchHint();
 QString emptyTitle();

@@ -63,6 +63,9 @@ signals:
     // Before and after every pass, failed or not.
     void passStarted();
     void passFinished();
+    // On the engine's thread, whenever account() has become another: a sign-in, a sign-out,
+    // the account a pass reads.
+    void accountChanged();
     // Emitted on the engine's thread as a batch goes out, and as pictures move: for
     // connections that watch the engine at work.
     void pushSent(const QList<QUuid> &ids);

@@ -118,9 +118,14 @@ Task<void> SyncWorker::ensureSession()
 
 void SyncWorker::setAccount(const std::optional<AccountInfo> &account)
 {
+    const bool changed = m_account != account;
     m_account = account;
-    QMutexLocker locker(&m_state->mutex);
-    m_state->account = account;
+    {
+        QMutexLocker locker(&m_state->mutex);
+        m_state->account = account;
+    }
+    if (changed)
+        emit m_engine.accountChanged();
 }
 
 Task<void> SyncWorker::syncOnce()
@@ -255,6 +260,17 @@ Task<void> SyncWorker::pullChanges()
     }
 }
 
+Task<void> SyncWorker::takeNewAccount()
+{
+    accountChanged();
+    // The screens show who signed in as the answer arrives, not a pass later.
+    try {
+        setAccount(co_await m_api.account());
+    } catch (const std::exception &error) {
+        qCInfo(Log::sync, "the new account is read on the next pass: %s", error.what());
+    }
+}
+
 void SyncWorker::accountChanged()
 {
     m_libraryKept = false;
@@ -270,7 +286,7 @@ void SyncWorker::accountChanged()
 Task<void> SyncWorker::signIn(QString email, QString code)
 {
     co_await m_api.verifyCode(email, code);
-    accountChanged();
+    co_await takeNewAccount();
 }
 
 Task<void> SyncWorker::signInWithApple(QString identityToken, QString rawNonce,
@@ -281,7 +297,7 @@ Task<void> SyncWorker::signInWithApple(QString identityToken, QString rawNonce,
     co_await ensureSession();
     co_await m_api.signInWithApple(identityToken, rawNonce, authorizationCode, givenName,
                                    familyName);
-    accountChanged();
+    co_await takeNewAccount();
 }
 
 Task<QUrl> SyncWorker::startBrowserSignIn(BrowserSignIn::Provider provider, QString challenge)
@@ -293,7 +309,7 @@ Task<QUrl> SyncWorker::startBrowserSignIn(BrowserSignIn::Provider provider, QStr
 Task<void> SyncWorker::finishBrowserSignIn(QString code, QString verifier)
 {
     co_await m_api.finishBrowserSignIn(code, verifier);
-    accountChanged();
+    co_await takeNewAccount();
 }
 
 Task<void> SyncWorker::signOut()

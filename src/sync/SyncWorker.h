@@ -49,6 +49,8 @@ public:
     Task<void> ensureSession();
     Task<void> syncOnce();
     void accountChanged();
+    // After a sign-in: starts over for the new account and reads it at once.
+    Task<void> takeNewAccount();
 
     Task<void> signIn(QString email, QString code);
     Task<void> signInWithApple(QString identityToken, QString rawNonce,

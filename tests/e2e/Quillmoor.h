@@ -14,6 +14,15 @@ struct RunningQuillmoor
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
     QString log;
 
+    // A run the test left running ends with it, as a session's end would end it.
+    ~RunningQuillmoor()
+    {
+        if (process->state() == QProcess::NotRunning)
+            return;
+        process->terminate();
+        process->waitForFinished();
+    }
+
     // Everything written to its standard error so far.
     const QString &readLog()
     {

@@ -93,13 +93,32 @@ TEST(ShellEndToEnd, ASnapshotRunWritesItsPicturesAndEnds)
     for (const char *name :
          {"library-Quillmoor.png", "account.png", "library-settings.png", "general-settings.png",
           "copied-hud.png", "inspector-digest.png", "skills-manager.png", "skill-import.png",
-          "onboarding.png", "menu-panel.png"})
+          "onboarding.png", "menu-panel.png", "quick-panel-Quick-Paste.png"})
         EXPECT_TRUE(written.contains(QString::fromLatin1(name)))
             << name << " not in " << written.join(u' ').toStdString();
     EXPECT_FALSE(written.filter(QStringLiteral("quick-panel-")).isEmpty())
         << written.join(u' ').toStdString();
     for (const QString &name : written)
         EXPECT_TRUE(isDrawn(QImage(QDir(folder).filePath(name)))) << name.toStdString();
+}
+
+// Asked for help, it answers and ends, whether or not it could reach a display.
+TEST(ShellEndToEnd, HelpPrintsTheOptionsAndEndsWithOrWithoutADisplay)
+{
+    for (const bool display : {true, false}) {
+        QuillmoorHome home;
+        if (!display)
+            home.setEnvironment(QStringLiteral("DISPLAY"), QString());
+        std::unique_ptr<RunningQuillmoor> app = home.start({QStringLiteral("--help")});
+        ASSERT_TRUE(eventually([&] { return app->process->state() == QProcess::NotRunning; }))
+            << display;
+        EXPECT_EQ(app->process->exitStatus(), QProcess::NormalExit) << display;
+        EXPECT_EQ(app->process->exitCode(), 0) << display << app->readLog().toStdString();
+        const QString printed = QString::fromLocal8Bit(app->process->readAllStandardOutput());
+        for (const char *option : {"--library", "--snapshot", "--help"})
+            EXPECT_TRUE(printed.contains(QLatin1String(option))) << display << option;
+        EXPECT_FALSE(QFile::exists(home.path(QStringLiteral("home/.local/share/Clip")))) << display;
+    }
 }
 
 TEST(ShellEndToEnd, ASnapshotIntoAnUnwritableFolderEndsWithOne)

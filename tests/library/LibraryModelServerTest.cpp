@@ -251,16 +251,14 @@ TEST_F(NudgedSync, SecretDrawnInAPictureNeverReachesTheServer)
     EXPECT_FALSE(library.store->anyClipHasContentHash(secret.contentHash));
 }
 
-TEST_F(LibraryModelServerTest, StateIsCopiedFromTheEngineEveryFiveSeconds)
+// The clock stands still: what arrives comes from the engine's own word, not the copy.
+TEST_F(LibraryModelServerTest, TheAccountArrivesAsTheEngineLearnsItAndIsCopiedEveryFiveSeconds)
 {
-    signIn();
     start();
-    library.clock->advance(LibraryModel::mirrorInterval - 1ms);
-    for (int round = 0; round < 10; ++round)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(m().account(), std::nullopt);
-    library.clock->advance(1ms);
     ASSERT_TRUE(eventually([&] { return m().account().has_value(); }));
+    EXPECT_TRUE(m().account()->anonymous);
+    signIn();
+    ASSERT_TRUE(eventually([&] { return m().account() && !m().account()->anonymous; }));
     EXPECT_EQ(m().account()->email, address);
     // The copy goes on every five seconds.
     m().setAccount(std::nullopt);
@@ -268,7 +266,8 @@ TEST_F(LibraryModelServerTest, StateIsCopiedFromTheEngineEveryFiveSeconds)
     EXPECT_TRUE(eventually([&] { return m().account().has_value(); }));
 
     settled(m().signOut().future());
-    EXPECT_EQ(m().account(), std::nullopt);
+    // Signed out: the engine may already have begun the fresh anonymous session.
+    EXPECT_FALSE(m().account() && !m().account()->anonymous);
 }
 
 TEST_F(LibraryModelServerTest, ThreeQuickFilterChangesSendOneSearchByMeaning)

@@ -144,4 +144,24 @@ TEST(QtClipboard, WritesEveryFormatUnderItsOwnNameForOtherClientsButNeverReadsIt
     EXPECT_EQ(Xclip::read(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
 }
 
+// The welcome's sample link is written as any program would write it, unmarked: it reads
+// back as a copy, though the X server cannot ask this very thread for it.
+TEST(QtClipboard, AnUnmarkedCopyOfOursReadsAsAnyCopy)
+{
+    QtClipboard clipboard;
+    for (const QByteArray &text :
+         {QByteArray("https://example.com/first"), QByteArray("https://example.com/second")}) {
+        ClipboardContent content;
+        content.add(QStringLiteral("text/plain"), text);
+        const qint64 before = clipboard.changeCount();
+        clipboard.write(content);
+        ASSERT_TRUE(waitForChange(clipboard, before + 1));
+        const std::optional<ClipboardSnapshot> snapshot = clipboard.read(everything);
+        ASSERT_TRUE(snapshot) << text.constData();
+        EXPECT_EQ(snapshot->formats, QStringList{QStringLiteral("text/plain")});
+        EXPECT_EQ(snapshot->value(QStringLiteral("text/plain")), text);
+        EXPECT_EQ(snapshot->stamp.change, clipboard.changeCount());
+    }
+}
+
 } // namespace

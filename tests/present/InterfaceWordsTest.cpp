@@ -4,6 +4,7 @@
 #include "common/QtPrinters.h"
 #include "present/ClipDisplay.h"
 #include "present/ClipVerb.h"
+#include "present/PanelWords.h"
 #include "present/SourceName.h"
 #include "present/Vocabulary.h"
 
@@ -51,6 +52,36 @@ TEST_F(InterfaceWordsTest, LeavesOtherWordsAndNamesAsTheyAre)
     // Names of the source table are shown as they stand.
     EXPECT_EQ(SourceName().of(QStringLiteral("com.apple.finder")), u"Finder");
     EXPECT_EQ(SourceName().of(QStringLiteral("ios.clipboard")), u"Copied on iPhone");
+}
+
+// Pasting for the user is said in what the user sees, not in the X server's terms.
+TEST_F(InterfaceWordsTest, PastingForTheUserIsSaidInPlainWords)
+{
+    const std::pair<const char *, const char *> keys[] = {
+        {"OnboardingView", "Turn on Quillmoor under Accessibility, then come back here. Without "
+                           "it, the clip goes on the clipboard and you press ⌘V."},
+        {"PanelWords", "Quillmoor needs Accessibility access to press ⌘V for you. Without it, "
+                       "press ⌘V yourself after choosing."},
+        {"GeneralTab", "Without Accessibility access the clip is put on the clipboard and you "
+                       "press ⌘V yourself."},
+        {"PermissionsTab", "Lets the quick panel and Return paste for you. Without it the clip "
+                           "goes on the clipboard and you press ⌘V."},
+    };
+    for (const auto &[context, key] : keys) {
+        const QString words = QCoreApplication::translate(context, key);
+        EXPECT_NE(words, QString::fromUtf8(key)) << context;
+        EXPECT_TRUE(words.contains(u"Ctrl+V")) << words.toStdString();
+        for (const char16_t *jargon : {u"XTest", u"X server", u"extension"})
+            EXPECT_FALSE(words.contains(jargon)) << words.toStdString();
+    }
+}
+
+TEST_F(InterfaceWordsTest, TheClipCountTakesTheSingularForOne)
+{
+    const std::pair<qint64, const char16_t *> counts[] = {
+        {0, u"0 clips"}, {1, u"1 clip"}, {2, u"2 clips"}, {21, u"21 clips"}};
+    for (const auto &[count, words] : counts)
+        EXPECT_EQ(PanelWords::clipCount(count), words) << count;
 }
 
 } // namespace

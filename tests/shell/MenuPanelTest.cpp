@@ -9,6 +9,7 @@
 #include "ui/kit/TintedLabel.h"
 #include "ui/quickpanel/CopiedLabel.h"
 #include "ui/shell/PanelClipButton.h"
+#include "ui/shell/PanelRowWidget.h"
 #include "ui/shell/ShellRegistry.h"
 #include "ui/shell/TrayIcon.h"
 
@@ -190,7 +191,13 @@ TEST(MenuPanel, APauseShowsItsEndAndAClickResumes)
     const QStringList timed = texts(*panel);
     EXPECT_TRUE(timed.contains(QStringLiteral("Paused")));
     EXPECT_EQ(timed.filter(QStringLiteral(" · click to resume")).size(), 1);
-    EXPECT_TRUE(timed.filter(QStringLiteral(" · click to resume")).first().startsWith(u"Until "));
+    // The one short time of the interface, the locale's hours and minutes, no seconds.
+    const QString until = timed.filter(QStringLiteral(" · click to resume")).first();
+    const QDateTime end = *fixture.capture.pausedUntil();
+    EXPECT_EQ(until, QStringLiteral("Until %1 · click to resume")
+                         .arg(fixture.display.calendar.format(end, u"jmm")));
+    EXPECT_FALSE(until.contains(QLocale::c().toString(end.time(), QStringLiteral("HH:mm:ss"))))
+        << until.toStdString();
 
     fixture.capture.pause();
     settle();
@@ -289,6 +296,54 @@ TEST(MenuPanel, SpeaksOfThisDesktopWithTheLinuxCatalog)
         EXPECT_TRUE(shown.contains(line)) << line.toStdString();
     const QStringList foreign = foreignDesktopTexts(*panel);
     EXPECT_TRUE(foreign.isEmpty()) << foreign.join(u'\n').toStdString();
+}
+
+// Shown as a pop-up, without the window manager's frame, the panel draws its own edge, so
+// that it stands apart from a light window behind it.
+TEST(MenuPanel, APopUpPanelHasAnEdgeOfItsOwn)
+{
+    PanelFixture fixture;
+    QWidget popup(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    MenuPanel *panel = fixture.makePanel();
+    (new QVBoxLayout(&popup))->addWidget(panel);
+    popup.layout()->setContentsMargins(0, 0, 0, 0);
+    popup.show();
+    const QImage drawn = panel->grab().toImage();
+    const QColor ground = Theme::drawer.resolve(panel);
+    for (const QPoint edge : {QPoint(0, drawn.height() / 2), QPoint(drawn.width() - 1, 4),
+                              QPoint(drawn.width() / 2, drawn.height() - 1)})
+        EXPECT_NE(drawn.pixelColor(edge), ground) << edge.x() << ',' << edge.y();
+    popup.close();
+}
+
+// The middle of a tray panel row's leading square, where the clip's picture or glyph goes.
+QImage rowLead(PanelRowWidget &row)
+{
+    row.resize(320, row.sizeHint().height());
+    const QImage drawn = row.grab().toImage();
+    return drawn.copy(QRect(20, drawn.height() / 2 - 8, 16, 16));
+}
+
+// The tray panel's rows lead as the quick panel's do: an image clip with its picture, a
+// file clip with its file's glyph.
+TEST(PanelRow, AnImageClipShowsItsPictureAndAFileClipItsGlyph)
+{
+    PanelFixture fixture;
+    const QDir images(fixture.folder.filePath(QStringLiteral("images")));
+    ASSERT_TRUE(images.mkpath(QStringLiteral(".")));
+    const QString red = images.filePath(QStringLiteral("red.png"));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(red));
+    PanelRowWidget image(Clip{.kind = ClipKind::Image,
+                              .text = QStringLiteral("a picture"),
+                              .imageURL = QUrl::fromLocalFile(red).toString()},
+                         fixture.kit);
+    EXPECT_TRUE(eventually([&] { return rowLead(image).pixelColor(8, 8) == QColor(Qt::red); }));
+
+    PanelRowWidget file(
+        Clip{.kind = ClipKind::File, .text = QStringLiteral("/home/ada/report.pdf")}, fixture.kit);
+    EXPECT_GT(distinctColours(rowLead(file)), 1);
 }
 
 TEST(TrayIcon, APauseIsSaidInItsLabel)

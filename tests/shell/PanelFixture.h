@@ -37,9 +37,16 @@ class RecordingQuickPanel final : public QuickPanelHost
 public:
     QStringList shown;
     QStringList copied;
+    // Runs at each showing, as the real panel's window would appear.
+    std::function<void()> onShow;
 
     void install() override {}
-    void show(const QString &query) override { shown.append(query); }
+    void show(const QString &query) override
+    {
+        shown.append(query);
+        if (onShow)
+            onShow();
+    }
     void showCopied(const QString &text) override { copied.append(text); }
     bool setHotKey(const HotKeyCombo &) override { return false; }
     void selfTestEscape(LogLine, std::function<void()> done) override { done(); }

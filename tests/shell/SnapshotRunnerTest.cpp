@@ -2,7 +2,9 @@
 
 #include "common/DrawnPicture.h"
 #include "fakes/ManualClock.h"
+#include "shell/LogLines.h"
 #include "shell/PanelFixture.h"
+#include "ui/quickpanel/QuickPanelView.h"
 
 #include <QFile>
 #include <QLabel>
@@ -64,6 +66,23 @@ struct SnapshotRun
     SnapshotRunner runner;
 };
 
+// The two windows whose pictures a run owes, each by its title.
+struct OwedWindows
+{
+    explicit OwedWindows(SnapshotRun &run)
+    {
+        library.setWindowTitle(SnapshotRunner::libraryTitle);
+        library.resize(300, 200);
+        library.show();
+        quickPanel.setWindowTitle(QuickPanelView::windowTitle);
+        quickPanel.resize(300, 200);
+        run.fixture.quickPanel.onShow = [this] { quickPanel.show(); };
+    }
+
+    QLabel library{QStringLiteral("library")};
+    QLabel quickPanel{QStringLiteral("quick panel")};
+};
+
 TEST(SnapshotRuns, WritesTheGalleryThePanelAndTheQuickPanelThenEnds)
 {
     QTemporaryDir folder;
@@ -73,13 +92,34 @@ TEST(SnapshotRuns, WritesTheGalleryThePanelAndTheQuickPanelThenEnds)
     run.runner.run();
     run.clock.advance(SnapshotRunner::pollInterval * SnapshotRunner::polls);
     EXPECT_FALSE(run.status.has_value());
+    const OwedWindows windows(run);
     run.clock.advance(SnapshotRunner::settleTime + SnapshotRunner::pictureTime * 4);
     ASSERT_EQ(run.status, 0);
-    for (const char *name : {"first.png", "second-part.png", "menu-panel.png"})
+    for (const char *name : {"first.png", "second-part.png", "menu-panel.png",
+                             "library-Quillmoor.png", "quick-panel-Quick-Paste.png"})
         EXPECT_TRUE(isDrawn(QImage(pictures + u'/' + QLatin1String(name)))) << name;
     EXPECT_EQ(run.fixture.quickPanel.shown, QStringList{QStringLiteral("prompt")});
     const QImage panel(pictures + QStringLiteral("/menu-panel.png"));
     EXPECT_EQ(panel.width(), int(MenuPanel::panelWidth * SnapshotRunner::pixelRatio));
+}
+
+// A quick panel that never showed, or shares the library window's title, leaves its
+// picture missing: the run says which and fails.
+TEST(SnapshotRuns, APictureItOwesThatIsMissingFailsTheRunNamingIt)
+{
+    QTemporaryDir folder;
+    SnapshotRun run(folder.path());
+    OwedWindows windows(run);
+    run.fixture.quickPanel.onShow = {};
+    LogLines log;
+    run.runner.run();
+    run.clock.advance(SnapshotRunner::pollInterval);
+    run.clock.advance(SnapshotRunner::settleTime + SnapshotRunner::pictureTime * 4);
+    ASSERT_EQ(run.status, 1);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("quick-panel-Quick-Paste.png is missing")).size(),
+              1)
+        << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("library-Quillmoor.png")).isEmpty());
 }
 
 TEST(SnapshotRuns, AFolderThatCannotBeMadeEndsWithOne)

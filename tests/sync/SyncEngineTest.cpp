@@ -292,19 +292,24 @@ TEST_F(SyncEngineTest, SignInSignOutAndDeletionResetTheSyncState)
     const auto expectReset = [this](const char *step) {
         EXPECT_EQ(a->store->meta(u"sync.cursor"_s), u"0"_s) << step;
         EXPECT_EQ(a->store->meta(u"sync.owner"_s), QString()) << step;
-        EXPECT_EQ(a->engine->account(), std::nullopt) << step;
     };
     signInByEmail(*a, *server, address);
     expectReset("sign-in");
+    // The account that signed in is known as the answer arrives, not a pass later.
+    ASSERT_TRUE(a->engine->account());
+    EXPECT_EQ(a->engine->account()->email, address);
+    EXPECT_FALSE(a->engine->account()->anonymous);
     a->store->setMeta(u"sync.cursor"_s, u"7"_s);
     settled(a->engine->signOut());
     expectReset("sign-out");
+    EXPECT_EQ(a->engine->account(), std::nullopt);
 
     signInByEmail(*a, *server, address);
     a->store->setMeta(u"sync.cursor"_s, u"9"_s);
     settled(a->engine->deleteAccount());
     EXPECT_TRUE(a->store->exportable().isEmpty()) << "the library is erased";
     expectReset("deletion");
+    EXPECT_EQ(a->engine->account(), std::nullopt);
 }
 
 // The server deleted the account but the library here could not be erased: it stays on this

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
 XTestKeyboard::XTestKeyboard()
@@ -37,6 +38,24 @@ void XTestKeyboard::tap(const QList<quint32> &keysyms)
         press(keysym);
     for (qsizetype index = keysyms.size() - 1; index >= 0; --index)
         release(keysyms.at(index));
+}
+
+void XTestKeyboard::type(const QString &text)
+{
+    constexpr quint32 returnKey = 0xff0d;
+    constexpr quint32 shiftKey = 0xffe1;
+    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(
+        xcb_key_symbols_alloc(m_x11.raw()), &xcb_key_symbols_free);
+    for (const QChar character : text) {
+        // Latin-1 characters are their own key symbols.
+        const quint32 keysym = character == u'\n' ? returnKey : character.unicode();
+        const xcb_keycode_t code = m_x11.keycodeOf(keysym);
+        const bool shifted = xcb_key_symbols_get_keysym(symbols.get(), code, 0) != keysym;
+        if (shifted)
+            tap({shiftKey, keysym});
+        else
+            tap({keysym});
+    }
 }
 
 quint16 XTestKeyboard::modifierState() const

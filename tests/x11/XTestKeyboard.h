@@ -3,6 +3,7 @@
 #include "platform/X11Connection.h"
 
 #include <QList>
+#include <QString>
 
 // The user's hands: presses keys through the XTest extension on a connection of its
 // own, so the application sees them as it would see real ones.
@@ -18,6 +19,8 @@ public:
     void release(quint32 keysym);
     // Presses the keys in order and releases them in reverse.
     void tap(const QList<quint32> &keysyms);
+    // Types Latin-1 text key by key, holding Shift where the keyboard needs it; "\n" is Return.
+    void type(const QString &text);
     // The modifier and lock state of the keyboard now.
     quint16 modifierState() const;
     const X11Connection &connection() const { return m_x11; }

@@ -263,6 +263,7 @@ void DividerTabs::select(const LibraryScope &scope)
     if (scope == m_selection) {
         if (QWidget *current = tab(scope))
             static_cast<DividerTab *>(current)->setSelected(true);
+        emit selectedTabClicked(scope);
         return;
     }
     setSelection(scope);

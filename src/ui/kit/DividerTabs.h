@@ -74,6 +74,8 @@ public:
 
 signals:
     void selectionChanged(const LibraryScope &scope);
+    // A click on the tab already selected, which stays selected: hosts may start it over.
+    void selectedTabClicked(const LibraryScope &scope);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -72,6 +72,10 @@ QFont font(qreal size, QFont::Weight weight, Design design)
     result.setStyleHint(styleHint(design));
     result.setPointSizeF(size * pointsPerDesignPoint);
     result.setWeight(weight);
+    // The monospaced face joins "->" into an arrow; code shows the characters copied. Latin
+    // text then skips shaping and its ligatures; scripts that need shaping keep it.
+    if (design == Design::Monospaced)
+        result.setStyleStrategy(QFont::PreferNoShaping);
     return result;
 }
 

@@ -105,6 +105,11 @@ void SignInForm::follow()
 {
     const SignInFlow &flow = *m_flow;
     const bool emailStep = flow.step() == SignInFlow::Step::Email;
+    // Hiding the focused field would hand the keys to the window and its main button.
+    const QWidget *focus = window()->focusWidget();
+    const bool hadFocus = focus && isAncestorOf(focus);
+    const bool stepChanged = emailStep != m_showsEmailStep;
+    m_showsEmailStep = emailStep;
     m_apple->setVisible(emailStep && flow.providers().apple);
     m_google->setVisible(emailStep && flow.providers().google);
     m_emailField->setVisible(emailStep);
@@ -124,4 +129,6 @@ void SignInForm::follow()
     m_verify->setEnabled(flow.canVerify());
     m_message->setVisible(flow.error().has_value());
     m_message->setText(flow.error().value_or(QString()));
+    if (stepChanged && hadFocus)
+        (emailStep ? m_emailField : m_codeField)->setFocus(Qt::OtherFocusReason);
 }

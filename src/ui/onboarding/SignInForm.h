@@ -16,7 +16,8 @@ class ThemedLabel;
 // The sign-in form: the browser buttons the server offers, then an e-mail address and a
 // mailed code, with one message line under either step. It has no frame of its own; the
 // Account tab and the welcome window place it. Return in a field runs that field's button
-// and goes no further. The server's providers are asked each time the form is shown.
+// and goes no further. When the step changes under the keyboard, the new step's field takes
+// the focus. The server's providers are asked each time the form is shown.
 class SignInForm : public QWidget
 {
     Q_OBJECT
@@ -58,4 +59,5 @@ private:
     QPushButton *m_verify;
     QPushButton *m_another;
     ThemedLabel *m_message;
+    bool m_showsEmailStep = true;
 };

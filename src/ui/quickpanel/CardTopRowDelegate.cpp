@@ -11,6 +11,7 @@
 #include "ui/quickpanel/CardTopRow.h"
 #include "ui/quickpanel/QuickPanelListModel.h"
 
+#include <QListView>
 #include <QPainter>
 
 CardTopRowDelegate::CardTopRowDelegate(const KitContext &context, bool compact, QObject *parent)
@@ -64,9 +65,13 @@ void CardTopRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 QSize CardTopRowDelegate::sizeHint(const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
+    // A list sets its rows in from both sides by its spacing: a row that took the whole
+    // width would run under the scroll bar.
+    const auto *list = qobject_cast<const QListView *>(option.widget);
+    const int width = option.rect.width() - (list ? 2 * list->spacing() : 0);
     if (index.data(QuickPanelListModel::headerRole).isValid())
-        return {option.rect.width(), int(QFontMetricsF(headerFont()).height()) + headerTop + 2};
-    return {option.rect.width(), int(CardTopRow::rowHeight(m_compact))};
+        return {width, int(QFontMetricsF(headerFont()).height()) + headerTop + 2};
+    return {width, int(CardTopRow::rowHeight(m_compact))};
 }
 
 // A section's title over its rows, with an optional symbol before it.

@@ -9,6 +9,7 @@
 #include "ui/kit/ClipRow.h"
 #include "ui/kit/IndexCard.h"
 #include "ui/kit/KitContext.h"
+#include "ui/kit/SlimScrollBar.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/quickpanel/CardTopRowDelegate.h"
@@ -66,11 +67,18 @@ DividerTabs::Item itemFor(const LibraryScope &scope, std::optional<int> count)
 }
 
 // A scroll area drawn over the panel or a card, without a background of its own.
-void clearBase(QWidget *area)
+// The area shows the panel through it. Its colours keep the panel's ground, only made
+// transparent: the kit reads light or dark from the window colour, and plain transparent is
+// black, which would draw dark ink on a light panel's preview.
+void clearBase(QWidget *area, const QPalette &panel)
 {
+    if (!area)
+        return;
+    QColor clear = panel.color(QPalette::Window);
+    clear.setAlpha(0);
     QPalette palette = area->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Window, Qt::transparent);
+    palette.setColor(QPalette::Base, clear);
+    palette.setColor(QPalette::Window, clear);
     area->setPalette(palette);
 }
 
@@ -91,7 +99,7 @@ QuickPanelView::QuickPanelView(const KitContext &kit, PreviewFactory preview, QW
     , m_previewFactory(std::move(preview))
 {
     setObjectName(QStringLiteral("quickPanel"));
-    setWindowTitle(QStringLiteral("Quillmoor"));
+    setWindowTitle(windowTitle);
     setFixedSize(panelSize);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -99,9 +107,12 @@ QuickPanelView::QuickPanelView(const KitContext &kit, PreviewFactory preview, QW
     column->addWidget(buildSearchBar());
     m_tabs = new DividerTabs(28, 13, this);
     connect(m_tabs, &DividerTabs::selectionChanged, this, &QuickPanelView::chooseScope);
+    // The tab already chosen starts its shelf over: the first clip, freshly listed.
+    connect(m_tabs, &DividerTabs::selectedTabClicked, this, &QuickPanelView::chooseScope);
     column->addWidget(m_tabs);
     column->addWidget(buildBand(), 1);
     column->addWidget(buildFooter());
+    styleScrollBars();
 }
 
 QuickPanelView::~QuickPanelView() = default;
@@ -130,12 +141,24 @@ void QuickPanelView::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() != QEvent::PaletteChange)
         return;
+    clearBase(m_list, palette());
+    clearBase(m_previewScroll, palette());
+    styleScrollBars();
     for (const auto &[widget, color] : std::as_const(m_tinted)) {
         if (widget)
             applyTint(widget, color);
     }
     paintGlass();
     refreshLists();
+}
+
+void QuickPanelView::styleScrollBars()
+{
+    if (!m_list || !m_previewScroll)
+        return;
+    const Appearance appearance = appearanceOf(palette());
+    SlimScrollBar::style(m_list->verticalScrollBar(), appearance);
+    SlimScrollBar::style(m_previewScroll->verticalScrollBar(), appearance);
 }
 
 void QuickPanelView::paintGlass()
@@ -190,11 +213,14 @@ QWidget *QuickPanelView::buildBand()
     m_list->setSpacing(2);
     m_list->setUniformItemSizes(false);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows are as wide as the list beside its scroll bar, never wider.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     // The list scrolls to the selection only when the selection moves, not when new rows
     // bring the current row back.
     m_list->setAutoScroll(false);
-    clearBase(m_list);
+    clearBase(m_list, palette());
     m_list->viewport()->setAutoFillBackground(false);
     m_listModel = new QuickPanelListModel(this);
     m_delegate = new CardTopRowDelegate(m_kit, false, this);
@@ -249,7 +275,8 @@ QWidget *QuickPanelView::buildBand()
     m_previewScroll = new QScrollArea(cardContent);
     m_previewScroll->setFrameShape(QFrame::NoFrame);
     m_previewScroll->setWidgetResizable(true);
-    clearBase(m_previewScroll);
+    m_previewScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    clearBase(m_previewScroll, palette());
     m_previewScroll->viewport()->setAutoFillBackground(false);
     cardColumn->addWidget(m_previewScroll, 1);
     auto *buttons = new QWidget(cardContent);
@@ -349,6 +376,8 @@ void QuickPanelView::setModel(QuickPanelModel *model)
                     if (m_search->text() != query)
                         m_search->setText(query);
                     m_delegate->setQuery(query);
+                    // Rows whose clips stay are not told of the new word by the list.
+                    m_list->viewport()->update();
                 }),
         connect(model, &QuickPanelModel::scopeChanged, this, &QuickPanelView::refreshTabs),
     };

@@ -30,6 +30,8 @@ class QuickPanelView : public QWidget
 
 public:
     static constexpr QSize panelSize{900, 590};
+    // Its own title: the library window is "Quillmoor", and tools find each by its title.
+    static inline const QString windowTitle = QStringLiteral("Quick Paste");
     static constexpr int listWidth = 440;
     static constexpr qreal cornerRadius = 18;
 
@@ -76,6 +78,8 @@ private:
     void tint(QWidget *widget, const DynamicColor &color);
     void applyTint(QWidget *widget, const DynamicColor &color) const;
     void paintGlass();
+    // Slim thumbs over the panel, in its appearance.
+    void styleScrollBars();
     QWidget *buildSearchBar();
     QWidget *buildBand();
     QWidget *buildFooter();

@@ -41,10 +41,10 @@
 #include "ui/shell/UrlRouter.h"
 #include "ui/skills/models/SkillUpdateChecker.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -52,6 +52,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +80,14 @@ QString runtimeFolder()
 
 int ClipMacApp::exec(int argc, char **argv)
 {
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    // Answered before anything needs the display.
+    if (LaunchOptions::asksForHelp(arguments)) {
+        std::fputs(LaunchOptions::usage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     StopSignals::block(stopSignalNumbers);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -260,8 +269,8 @@ void ClipMacApp::startShell()
     if (m_updates->enabled())
         m_context->checkForUpdates = [this] { checkForUpdates(); };
     registerScreens(m_registry);
-    m_windows =
-        std::make_unique<SceneWindows>(m_registry, *m_context, [this] { return makeMenuBar(); });
+    m_windows = std::make_unique<SceneWindows>(
+        m_registry, *m_context, [this](QWidget *window) { return makeWindowShortcuts(window); });
     m_panel = std::make_unique<PanelPopup>([this] { return makePanel(); }, SystemClock::shared());
     if (m_registry.quickPanel())
         m_quickPanel = m_registry.quickPanel()(*m_context);
@@ -320,6 +329,7 @@ QWidget *ClipMacApp::makePanel()
     MenuPanel::Actions actions;
     actions.close = [this] { m_panel->close(); };
     actions.openSettings = [this] { openSettings(); };
+    actions.openSkills = [this] { openWindow(u"skills"_s); };
     actions.quit = [this] { quit(); };
     if (m_updates->enabled())
         actions.checkForUpdates = [this] { checkForUpdates(); };
@@ -327,19 +337,17 @@ QWidget *ClipMacApp::makePanel()
     return new MenuPanel(*m_context, std::move(actions));
 }
 
-QMenuBar *ClipMacApp::makeMenuBar()
+// The desktop has no application menu bar: what it held lives in the tray panel's menu, and
+// its keys work in every window. Quitting is named in that menu only.
+QList<QAction *> ClipMacApp::makeWindowShortcuts(QWidget *window)
 {
-    auto *bar = new QMenuBar;
-    QMenu *menu = bar->addMenu(tr("Quillmoor"));
-    QAction *skills = menu->addAction(tr("Skills…"), this, [this] { openWindow(u"skills"_s); });
+    auto *skills = new QAction(tr("Skills…"), window);
     skills->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
-    menu->addAction(tr("Settings…"), this, [this] { openSettings(); });
-    if (m_updates->enabled())
-        menu->addAction(tr("Check for Updates…"), this, [this] { checkForUpdates(); });
-    menu->addSeparator();
-    QAction *quitAction = menu->addAction(tr("Quit Quillmoor"), this, [this] { quit(); });
-    quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    return bar;
+    connect(skills, &QAction::triggered, this, [this] { openWindow(u"skills"_s); });
+    auto *settings = new QAction(tr("Settings…"), window);
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(settings, &QAction::triggered, this, [this] { openSettings(); });
+    return {skills, settings};
 }
 
 void ClipMacApp::received(const QStringList &urls)

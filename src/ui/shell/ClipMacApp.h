@@ -24,7 +24,7 @@ class LibraryStore;
 class PanelPopup;
 class PortalDesktopPreferences;
 class QApplication;
-class QMenuBar;
+class QAction;
 class QSettings;
 class QtClipboard;
 class SceneWindows;
@@ -77,7 +77,7 @@ private:
     void startShell();
     void startTray();
     void startUnattended();
-    QMenuBar *makeMenuBar();
+    QList<QAction *> makeWindowShortcuts(QWidget *window);
     QWidget *makePanel();
 
     QApplication &m_application;

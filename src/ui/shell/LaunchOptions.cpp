@@ -43,3 +43,27 @@ bool LaunchOptions::unattended() const
 {
     return selfTest != SelfTest::None || snapshot;
 }
+
+bool LaunchOptions::asksForHelp(const QStringList &arguments)
+{
+    return arguments.contains(u"--help"_s) || arguments.contains(u"-h"_s);
+}
+
+QString LaunchOptions::usage()
+{
+    return uR"(Usage: quillmoor [options] [quillmoor://...]
+
+Keeps what you copy in a library, from the tray.
+
+Options:
+  --library                 open the library window
+  --welcome                 show the welcome again
+  --snapshot [folder]       write pictures of the windows into the folder and quit
+  --dark                    with --snapshot: draw the pictures in the dark appearance
+  --selftest                check the library and the clipboard, then quit
+  --selftest-quickpanel     check the quick panel, then quit
+  -h, --help                show these options and quit
+
+A quillmoor:// address is handed to the running Quillmoor.
+)"_s;
+}

@@ -33,4 +33,8 @@ struct LaunchOptions
 
     // A self-test or snapshot switch: such a run never shares a library with another.
     bool unattended() const;
+
+    // "--help" or "-h" among the arguments: the run prints usage() and ends, display or not.
+    static bool asksForHelp(const QStringList &arguments);
+    static QString usage();
 };

@@ -5,6 +5,7 @@
 #include "library/LibraryModel.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/Hairline.h"
+#include "ui/kit/KitContext.h"
 #include "ui/kit/RoundedPanel.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Theme.h"
@@ -15,7 +16,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -104,7 +104,20 @@ MenuPanel::MenuPanel(ShellContext &context, Actions actions, QWidget *parent)
 
 void MenuPanel::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), Theme::drawer.resolve(this));
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::drawer.resolve(this));
+    // A pop-up has no frame of the window manager's: an edge keeps it apart from the window
+    // behind, which may be as light as the panel.
+    if (window()->windowFlags().testFlag(Qt::Popup)) {
+        painter.setPen(Theme::tertiary.resolve(this));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void MenuPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_search->setFocus(Qt::PopupFocusReason);
 }
 
 void MenuPanel::rebuild(QWidget *&section, QWidget *(MenuPanel::*make)())
@@ -347,10 +360,10 @@ QWidget *MenuPanel::makeCaptureStatus()
         texts->addWidget(
             new TintedLabel(tr("Paused"), weighted(callout, QFont::DemiBold), Theme::primary));
         const std::optional<QDateTime> until = capture.pausedUntil();
-        const QString second =
-            until ? tr("Until %1 · click to resume")
-                        .arg(QLocale().toString(until->toLocalTime().time(), QLocale::ShortFormat))
-                  : tr("Click to resume");
+        const QString second = until
+                                   ? tr("Until %1 · click to resume")
+                                         .arg(m_context.kit.display.calendar.format(*until, u"jmm"))
+                                   : tr("Click to resume");
         texts->addWidget(
             new TintedLabel(second, Theme::font(Theme::TextStyle::Caption), Theme::secondary));
         row->addLayout(texts);
@@ -399,6 +412,8 @@ QWidget *MenuPanel::makeMoreButton()
     });
     // Always the default combination, whatever is stored.
     quickPaste->setText(tr("Quick Paste") + u'\t' + HotKeyCombo::commandShiftV().linuxDisplay());
+    if (m_actions.openSkills)
+        menu->addAction(tr("Skills…"), this, [this] { m_actions.openSkills(); });
     if (m_actions.checkForUpdates)
         menu->addAction(tr("Check for Updates…"), this, [this] { m_actions.checkForUpdates(); });
     menu->addSeparator();

@@ -29,6 +29,7 @@ public:
         // Closes the window the panel is in.
         std::function<void()> close;
         std::function<void()> openSettings;
+        std::function<void()> openSkills;
         // Absent: the update check is off and its item hidden.
         std::function<void()> checkForUpdates;
         std::function<void()> quit;
@@ -44,6 +45,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Typing goes to the search field as soon as the panel opens.
+    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *makeSearchRow();

@@ -53,7 +53,7 @@ void PanelPopup::showPopup(const QRect &anchor)
     auto *window = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint);
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_maker());
+    hold(window, layout);
     window->adjustSize();
     const QPoint pointer = QCursor::pos();
     QScreen *screen = QGuiApplication::screenAt(anchor.isEmpty() ? pointer : anchor.center());
@@ -77,8 +77,16 @@ void PanelPopup::showWindow()
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(m_maker());
+    hold(window, layout);
     present(window);
+}
+
+void PanelPopup::hold(QWidget *window, QLayout *layout)
+{
+    QWidget *panel = m_maker();
+    // Whoever looks among the top-level windows for the panel finds its window.
+    window->setObjectName(panel->objectName());
+    layout->addWidget(panel);
 }
 
 void PanelPopup::present(QWidget *window)

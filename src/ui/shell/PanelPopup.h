@@ -8,6 +8,8 @@
 #include <chrono>
 #include <functional>
 
+class QLayout;
+
 // Shows the tray panel: as a frameless pop-up under the tray icon (or at the pointer when
 // the tray gives no place), kept on the screen, or as an ordinary window titled
 // "Quillmoor Clips" where no tray exists. A click that comes within a moment of the
@@ -45,6 +47,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Makes a panel into the window's layout; the window takes the panel's name.
+    void hold(QWidget *window, QLayout *layout);
     void present(QWidget *window);
 
     PanelMaker m_maker;

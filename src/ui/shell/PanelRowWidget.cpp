@@ -2,8 +2,11 @@
 
 #include "clips/Clock.h"
 #include "present/ClipDisplay.h"
+#include "ui/kit/FileGlyph.h"
 #include "ui/kit/KitContext.h"
-#include "ui/quickpanel/CardTopRow.h"
+#include "ui/kit/KitImages.h"
+#include "ui/kit/RowPictures.h"
+#include "ui/quickpanel/CardLead.h"
 
 #include <QPainter>
 
@@ -11,8 +14,10 @@ PanelRowWidget::PanelRowWidget(const Clip &clip, const KitContext &kit, QWidget 
     : QWidget(parent)
     , m_clip(clip)
     , m_kit(kit)
+    , m_remote(new RowPictures(kit.images.remote(), this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(&m_kit.images.thumbnails(), &Thumbnail::loaded, this, [this] { update(); });
     setAccessibleName(CardTopRow::title(ClipDisplay(m_clip, m_kit.clock.now(), m_kit.display)));
 }
 
@@ -26,6 +31,20 @@ void PanelRowWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ClipDisplay display(m_clip, m_kit.clock.now(), m_kit.display);
-    CardTopRow::paint(painter, rect(), {m_clip, QString(), std::nullopt, false, true}, display, {},
-                      palette());
+    CardTopRow::paint(painter, rect(), {m_clip, QString(), std::nullopt, false, true}, display,
+                      pictures(), palette());
+}
+
+CardTopRow::Pictures PanelRowWidget::pictures()
+{
+    CardTopRow::Pictures pictures;
+    const CardLead lead = CardLead::of(m_clip);
+    if (lead.kind == CardLead::Kind::Picture) {
+        pictures.picture = lead.picture.isLocalFile()
+                               ? m_kit.images.thumbnails().load(lead.picture).value_or(QImage())
+                               : m_remote->picture(lead.picture, this);
+    }
+    if (lead.kind == CardLead::Kind::File)
+        pictures.fileIcon = FileGlyph::iconFor(lead.path, style());
+    return pictures;
 }

@@ -5,16 +5,37 @@
 #include "store/LibraryStore.h"
 #include "ui/shell/ShellContext.h"
 
-#include <QLayout>
-#include <QMainWindow>
-#include <QMenuBar>
+#include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+// What the window manager adds around a window before it has framed one of ours: a title
+// bar and thin borders.
+constexpr QMargins frameAllowance(8, 40, 8, 8);
+constexpr QSize readerSize(780, 900);
+constexpr QSize readerMinimum(560, 600);
+
+QMargins frameOf(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    return frame.isNull() ? frameAllowance : frame;
+}
+
+} // namespace
 
 SceneWindows::SceneWindows(const ShellRegistry &registry, ShellContext &context,
-                           MenuBarMaker menuBar, QObject *parent)
+                           ShortcutsMaker shortcuts, QObject *parent)
     : QObject(parent)
     , m_registry(registry)
     , m_context(context)
-    , m_menuBar(std::move(menuBar))
+    , m_shortcuts(std::move(shortcuts))
 {}
 
 SceneWindows::~SceneWindows()
@@ -46,8 +67,9 @@ QWidget *SceneWindows::open(const QString &name)
         qCWarning(Log::ui, "window \"%s\" could not be made", qPrintable(name));
         return nullptr;
     }
-    installMenuBar(window);
+    installShortcuts(window);
     m_windows.insert(name, window);
+    placeOnPointerScreen(window);
     present(window);
     return window;
 }
@@ -66,15 +88,45 @@ QWidget *SceneWindows::openReader(const QUuid &clip)
         logged("reader", [&] { return m_context.model.store().clip(clip); }).value_or(std::nullopt);
     // A clip that cannot be read gives an empty window.
     QWidget *window = found ? m_registry.reader()(m_context, *found) : new QWidget;
-    if (!found)
-        window->resize(780, 900);
+    window->resize(readerSize);
+    window->setMinimumSize(readerMinimum);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (window->windowTitle().isEmpty())
+    if (window->windowTitle().trimmed().isEmpty())
         window->setWindowTitle(QObject::tr("Reader"));
-    installMenuBar(window);
+    installShortcuts(window);
     m_readers.insert(clip, window);
+    placeOnPointerScreen(window);
     present(window);
     return window;
+}
+
+QRect SceneWindows::placement(QSize wanted, QSize minimum, QMargins frame, QRect area)
+{
+    const QSize size = wanted.boundedTo(area.size().shrunkBy(frame)).expandedTo(minimum);
+    QRect framed(QPoint(), size.grownBy(frame));
+    framed.moveCenter(area.center());
+    // A window larger than the screen keeps its title bar on it.
+    framed.moveTopLeft(
+        QPoint(std::max(framed.left(), area.left()), std::max(framed.top(), area.top())));
+    return QRect(framed.topLeft() + QPoint(frame.left(), frame.top()), size);
+}
+
+void SceneWindows::placeOnPointerScreen(QWidget *window)
+{
+    const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QMargins frame = frameOf(window);
+    // The size showing would give it: its own, or the one its content asks for.
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    const QRect placed =
+        placement(window->size(), window->minimumSize(), frame, screen->availableGeometry());
+    window->resize(placed.size());
+    // A top-level window's position is its frame's.
+    window->move(placed.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 void SceneWindows::present(QWidget *window)
@@ -84,13 +136,17 @@ void SceneWindows::present(QWidget *window)
     window->activateWindow();
 }
 
-void SceneWindows::installMenuBar(QWidget *window) const
+void SceneWindows::installShortcuts(QWidget *window) const
 {
-    if (!m_menuBar)
+    auto *close = new QAction(window);
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, window, &QWidget::close);
+    window->addAction(close);
+    if (!m_shortcuts)
         return;
-    if (auto *main = qobject_cast<QMainWindow *>(window)) {
-        main->setMenuBar(m_menuBar());
-    } else if (QLayout *layout = window->layout(); layout && !layout->menuBar()) {
-        layout->setMenuBar(m_menuBar());
+    for (QAction *action : m_shortcuts(window)) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(action);
     }
 }

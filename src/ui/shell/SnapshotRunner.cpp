@@ -2,10 +2,12 @@
 
 #include "clips/Log.h"
 #include "ui/kit/Theme.h"
+#include "ui/quickpanel/QuickPanelView.h"
 #include "ui/shell/QuickPanelHost.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSettings>
@@ -104,6 +106,7 @@ void SnapshotRunner::picturesOfLibrary()
     }
     m_wait = m_clock.after(settleTime, [this] {
         capture(u"library"_s);
+        owe(u"library"_s, libraryTitle);
         galleryPicture(0);
     });
 }
@@ -146,6 +149,7 @@ void SnapshotRunner::quickPanelPictures()
     m_quickPanel.show(m_settings.value(quickQueryKey).toString());
     m_wait = m_clock.after(pictureTime, [this] {
         capture(u"quick-panel"_s);
+        owe(u"quick-panel"_s, QuickPanelView::windowTitle);
         finish();
     });
 }
@@ -177,7 +181,18 @@ bool SnapshotRunner::save(const QImage &image, const QString &name)
     return true;
 }
 
+void SnapshotRunner::owe(const QString &name, const QString &title)
+{
+    m_owed.append(QDir(m_folder).filePath(name + u'-' + label(title, 0) + u".png"_s));
+}
+
 void SnapshotRunner::finish()
 {
+    for (const QString &path : std::as_const(m_owed)) {
+        if (!QFile::exists(path)) {
+            qCCritical(Log::ui, "snapshot %s is missing", qPrintable(path));
+            m_failed = true;
+        }
+    }
     m_exit(m_failed ? 1 : 0);
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -20,7 +21,8 @@ class QuickPanelHost;
 // An unattended picture run: waits for the library window, then writes PNG pictures of
 // the visible windows, of each gallery screen, of the tray panel and, with the quick
 // panel open, of the windows again, then quits. A picture that cannot be written is
-// logged and the run ends with status 1, so that an empty folder never passes for success.
+// logged and the run ends with status 1, so that an empty folder never passes for success;
+// so does a run without the library window's picture or the quick panel's.
 class SnapshotRunner : public QObject
 {
     Q_OBJECT
@@ -59,6 +61,8 @@ private:
     void drawn(const QString &name, QWidget *view, const std::function<void()> &next);
     void quickPanelPictures();
     bool capture(const QString &name);
+    // The run fails unless the picture of the window with the title is among those written.
+    void owe(const QString &name, const QString &title);
     bool save(const QImage &image, const QString &name);
     void finish();
 
@@ -71,4 +75,5 @@ private:
     Exit m_exit;
     std::unique_ptr<Clock::Wait> m_wait;
     bool m_failed = false;
+    QStringList m_owed;
 };

@@ -4,7 +4,9 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QSet>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,21 @@ TEST(Theme, DesignsTakeTheirFamilies)
 }
 
 // An emoji comes from the colour emoji font: some of its pixels are neither gray nor the ink.
+// Code shows what was copied: "->" stays a hyphen and a bracket, not the face's arrow.
+TEST(Theme, TheMonospacedFaceDrawsEachCharacterAsTyped)
+{
+    const QString code = QStringLiteral("a -> b => c != d === e <= f");
+    QTextLayout layout(code, Theme::font(13, QFont::Normal, Theme::Design::Monospaced));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    ASSERT_EQ(runs.size(), 1);
+    const QRawFont face = runs.first().rawFont();
+    EXPECT_EQ(face.familyName(), QStringLiteral("JetBrains Mono"));
+    EXPECT_EQ(runs.first().glyphIndexes(), face.glyphIndexesForString(code));
+}
+
 TEST(Theme, EmojiDrawInColour)
 {
     for (const Theme::Design design :

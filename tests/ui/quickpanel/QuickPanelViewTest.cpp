@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPaintEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <QTranslator>
 
 namespace {
@@ -126,6 +128,90 @@ TEST_F(PanelFixture, TheListScrollsWhenTheSelectionMovesNotWhenItsRowsAreReadAga
     EXPECT_EQ(scroll->value(), 0) << "fresh rows leave the list where the user put it";
     model.setSelection(24);
     EXPECT_GT(scroll->value(), 0);
+}
+
+// Notes the part of a widget that has been drawn since it began watching.
+class DrawnArea : public QObject
+{
+public:
+    explicit DrawnArea(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion drawn;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            drawn += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// The rows that match "fo" match "fox" too and stay as they are: each is drawn again all the
+// same, to mark the whole word typed.
+TEST_F(PanelFixture, EachLetterTypedDrawsEveryRowAgainForTheNewWord)
+{
+    add("the quick brown fox");
+    add("a fox in the snow");
+    controller.install();
+    open();
+    QuickPanelView *panel = controller.panel();
+    QTest::keyClicks(panel->searchField(), QStringLiteral("fo"));
+    ASSERT_TRUE(settle());
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(listed().size(), 2);
+    const DrawnArea area(panel->list()->viewport());
+    QTest::keyClicks(panel->searchField(), QStringLiteral("x"));
+    ASSERT_TRUE(settle());
+    QAbstractItemModel *rows = panel->list()->model();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const QRect shown =
+            panel->list()->visualRect(rows->index(row, 0)) & panel->list()->viewport()->rect();
+        EXPECT_TRUE(eventually([&] { return (QRegion(shown) - area.drawn).isEmpty(); }, 2000))
+            << row;
+    }
+}
+
+// A long list scrolls up and down only: its rows end beside its slim scroll bar, and
+// neither it nor the preview draws the style's grey groove.
+TEST_F(PanelFixture, TheListScrollsOnlyUpAndDownBesideASlimThumb)
+{
+    for (int n = 0; n < 30; ++n)
+        add(QStringLiteral("clip number %1 with a line long enough to need the row's width")
+                .arg(n));
+    controller.install();
+    open();
+    QuickPanelView *panel = controller.panel();
+    QListView *list = panel->list();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(eventually([&] { return list->verticalScrollBar()->isVisible(); }));
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    const QModelIndex first = list->model()->index(0, 0);
+    EXPECT_LE(list->visualRect(first).right(), list->viewport()->rect().right());
+    // Between the thumb's end and the bar's end lies the track: nothing is drawn there.
+    QScrollBar *bar = list->verticalScrollBar();
+    const QImage track = bar->grab().toImage();
+    EXPECT_EQ(qAlpha(track.pixel(track.width() / 2, track.height() - 8)), 0);
+}
+
+// A click on the shelf tab already chosen starts it over: the first clip selected and the
+// list asked for again, so a clip copied meanwhile shows.
+TEST_F(PanelFixture, ClickingTheChosenTabSelectsTheFirstClipAndListsAgain)
+{
+    add("first");
+    add("second");
+    add("third");
+    controller.install();
+    QuickPanelModel &model = open();
+    QuickPanelView *panel = controller.panel();
+    model.move(+2);
+    ASSERT_EQ(model.selection(), 2);
+    add("copied meanwhile");
+    QWidget *chosen = panel->tabs()->tab(panel->tabs()->selection());
+    ASSERT_TRUE(chosen);
+    QTest::mouseClick(chosen, Qt::LeftButton);
+    EXPECT_EQ(model.selection(), 0);
+    EXPECT_TRUE(eventually([&] { return listed().contains(QStringLiteral("copied meanwhile")); }))
+        << listed().join(u',').toStdString();
 }
 
 // The preview's text remembers its heights, but a new font lays it out again; markup in a
@@ -272,6 +358,10 @@ TEST_P(QuickPanelGallery, BrowsingAndSearching)
     ASSERT_NE(panel->previewContent(), nullptr);
     write(*panel, QStringLiteral("browse"));
     EXPECT_EQ(panel->grab().toImage().pixelColor(4, 560), Theme::drawer.resolve(GetParam()));
+    // The preview and the list see through to the panel and take its appearance for their ink.
+    for (const QWidget *inside : {panel->previewContent(), static_cast<QWidget *>(panel->list())})
+        EXPECT_EQ(Theme::ink.resolve(inside), Theme::ink.resolve(GetParam()))
+            << inside->metaObject()->className();
 
     QTest::keyClicks(panel->searchField(), QStringLiteral("plan"));
     ASSERT_TRUE(settle());

@@ -76,7 +76,8 @@ TEST_F(SettingsServerTest, DeletingTheAccountEmptiesTheLibraryAndTheServerAccoun
     ASSERT_TRUE(eventually([&] { return !tab->deletion().isBusy(); }));
 
     EXPECT_EQ(tab->deletion().error(), QString());
-    EXPECT_EQ(model().account(), std::nullopt);
+    // Signed out: the engine may already have begun the fresh anonymous session.
+    EXPECT_FALSE(AccountDeletion::signedIn(model().account()));
     EXPECT_TRUE(eventually([&] { return model().clips().isEmpty(); }));
     EXPECT_EQ(library.store->exportable().size(), 0);
     EXPECT_TRUE(shownTexts(*tab).contains(u"form"_s));
@@ -101,7 +102,7 @@ TEST_F(SettingsServerTest, AnAccountDeletedWhoseLibraryStaysSaysSoWhereTheFormIs
     const QString message =
         u"Your account was deleted, but the library on this device could not be erased."_s;
     EXPECT_EQ(tab->deletion().error(), message);
-    EXPECT_EQ(model().account(), std::nullopt);
+    EXPECT_FALSE(AccountDeletion::signedIn(model().account()));
     // A row added to a shown section is shown by a queued call.
     EXPECT_TRUE(eventually([&] { return shownTexts(*tab).contains(message); }));
     EXPECT_EQ(library.store->exportable().size(), 1);

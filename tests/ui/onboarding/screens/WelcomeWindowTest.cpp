@@ -1,6 +1,7 @@
 #include "../WelcomeFixture.h"
 #include "api/LocalResponder.h"
 #include "present/InterfaceWords.h"
+#include "server/ServerProcess.h"
 #include "ui/cards/ClipCard.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/Theme.h"
@@ -96,6 +97,37 @@ TEST_F(WelcomeWindowTest, ReturnInASignInFieldStaysWithTheForm)
 
     EXPECT_TRUE(fixture.openedLibrary.isEmpty());
     EXPECT_EQ(window().steps().step(), 2);
+}
+
+// The keys follow the form from the address to the code: digits typed next land in the code
+// field, and Return there checks the code rather than skip the step.
+TEST(WelcomeWindowSignIn, OnceTheCodeIsSentTheKeysGoToTheCodeField)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.isRunning()) << server.errors().toStdString();
+    WelcomeScreenFixture fixture(server.baseUrl());
+    OnboardingView window(fixture.environment());
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.steps().advance();
+    window.steps().advance();
+    SignInForm *form = window.signInForm();
+    form->emailField()->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), u"ann@example.com"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return form->codeField()->isVisible(); }))
+        << form->flow().error().value_or(QString()).toStdString();
+
+    EXPECT_EQ(QApplication::focusWidget(), form->codeField());
+    QTest::keyClicks(QApplication::focusWidget(), u"000000"_s);
+    EXPECT_EQ(form->codeField()->text(), u"000000"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return !form->flow().busy(); }));
+    EXPECT_TRUE(fixture.openedLibrary.isEmpty());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(form->messageLine()->isVisible());
 }
 
 TEST_F(WelcomeWindowTest, AShowingOfThePanelBeforeStepTwoAlreadyTurnsTryItIntoThatsIt)
@@ -198,7 +230,9 @@ TEST_F(WelcomeWindowTest, EveryStepSpeaksOfThisDesktopNotAnother)
     const QString all = texts.join(u'\n');
     for (const QString &foreign : {u"Mac"_s, u"⌘"_s, u"Accessibility"_s, u"iPhone"_s})
         EXPECT_FALSE(all.contains(foreign)) << foreign.toStdString() << "\n" << all.toStdString();
-    EXPECT_TRUE(all.contains(u"XTest"_s));
+    // Pasting for the user is said in what the user gets, not in the X server's terms.
+    EXPECT_FALSE(all.contains(u"XTest"_s));
+    EXPECT_TRUE(all.contains(u"presses Ctrl+V for you in the app you were using"_s));
     EXPECT_TRUE(all.contains(u"Check Again"_s));
     EXPECT_TRUE(all.contains(u"When you continue, Quillmoor starts keeping what you copy."_s));
 }

@@ -1,0 +1,158 @@
+#include "e2e/UserDesktop.h"
+
+#include "common/DrawnPicture.h"
+#include "common/Eventually.h"
+#include "store/LibraryStore.h"
+#include "store/SharedStore.h"
+#include "x11/ScreenState.h"
+#include "x11/XTestPointer.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+X11Connection applicationConnection()
+{
+    const std::optional<X11Connection> x11 = X11Connection::ofApplication();
+    return x11 ? *x11 : X11Connection(nullptr);
+}
+
+// While a program holds the keyboard, keys go to it, whatever has the focus: for a moment
+// after a window of the program shows, one does. Asked by taking the keyboard and letting
+// it go at once.
+bool keyboardIsFree(const X11Connection &x11)
+{
+    std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> grab(
+        xcb_grab_keyboard_reply(x11.raw(),
+                                xcb_grab_keyboard(x11.raw(), 0, x11.root(), XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr),
+        &std::free);
+    xcb_ungrab_keyboard(x11.raw(), XCB_CURRENT_TIME);
+    xcb_flush(x11.raw());
+    return grab && grab->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+} // namespace
+
+UserDesktop::UserDesktop(Tray tray)
+    : m_x11(applicationConnection())
+{
+    if (!m_x11.raw() || !m_windowManager.start())
+        m_fault = QStringLiteral("the window manager did not start");
+    else if (!m_bus.isRunning())
+        m_fault = QStringLiteral("the session bus did not start");
+    else if (!m_server.isRunning())
+        m_fault = QStringLiteral("the server did not start: ") + m_server.errors();
+    if (!m_fault.isEmpty())
+        return;
+    if (tray == Tray::Docking) {
+        m_tray =
+            std::make_unique<HelperProcess>(QStringLiteral(QUILLMOOR_TRAY_HOST), QStringList());
+        if (m_tray->waitForLine(QStringLiteral("ready"), 10'000).isEmpty())
+            m_fault = QStringLiteral("the tray did not start");
+    }
+    m_home.useBus(m_bus.address());
+    m_home.installWithProperties(R"({"VodeRUZEzud":")" + m_server.baseUrl().toString().toUtf8() +
+                                 R"("})");
+}
+
+std::unique_ptr<RunningQuillmoor> UserDesktop::start(const QStringList &arguments,
+                                                     FirstRun firstRun)
+{
+    if (firstRun == FirstRun::No) {
+        QSettings settings(m_home.path(QStringLiteral("home/.config/Quillmoor/Quillmoor.conf")),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("onboardingDone"), true);
+        settings.setValue(QStringLiteral("captureIntroSeen"), true);
+    }
+    return m_home.start(arguments);
+}
+
+std::optional<QPoint> UserDesktop::trayIcon(RunningQuillmoor &app)
+{
+    if (!m_tray)
+        return std::nullopt;
+    const QStringList docked = m_tray->waitForLine(QStringLiteral("docked"), 20'000).split(u' ');
+    if (docked.size() != 3 ||
+        !eventually([&] { return ScreenState::isViewable(m_x11, docked[0].toUInt()); }) ||
+        !m_home.waitUntilServing(app))
+        return std::nullopt;
+    return QPoint(docked[1].toInt() + 12, docked[2].toInt() + 12);
+}
+
+std::optional<ShownWindow> UserDesktop::waitForWindow(const QString &title, int timeoutMs)
+{
+    std::optional<ShownWindow> shown;
+    eventually(
+        [&] {
+            shown = ShownWindow::titled(m_x11, title);
+            return shown.has_value();
+        },
+        timeoutMs);
+    return shown;
+}
+
+bool UserDesktop::waitForFocus(const QString &title, int timeoutMs)
+{
+    return eventually(
+        [&] {
+            const std::optional<ShownWindow> focused = ShownWindow::focused(m_x11);
+            return focused && focused->title == title && keyboardIsFree(m_x11);
+        },
+        timeoutMs);
+}
+
+void UserDesktop::click(QPoint onScreen)
+{
+    XTestPointer::click(m_x11, onScreen);
+}
+
+void UserDesktop::type(const QString &text)
+{
+    m_keyboard.type(text);
+}
+
+void UserDesktop::keepPictureOf(const ShownWindow &window, const QString &name) const
+{
+    keepSettledPicture(window.frame, window.geometry, name);
+}
+
+void UserDesktop::keepPictureOf(const QRect &popup, const QString &name) const
+{
+    keepSettledPicture(popup, popup, name);
+}
+
+void UserDesktop::keepSettledPicture(const QRect &area, const QRect &inside,
+                                     const QString &name) const
+{
+    // A window draws itself after it shows: the picture is kept once its own area holds more
+    // than one colour and two looks in a row agree.
+    QImage picture;
+    const bool settled = eventually(
+        [&] {
+            const QImage previous = std::exchange(picture, screenPicture(m_x11, area));
+            return distinctColours(screenPicture(m_x11, inside)) > 1 && picture == previous;
+        },
+        5000);
+    if (!settled || !keepPicture(picture, name))
+        qWarning("the picture %s could not be kept", qPrintable(name));
+}
+
+QStringList UserDesktop::libraryTexts()
+{
+    const QDir library(m_home.path(QStringLiteral("home/.local/share/Clip")));
+    const QString file = library.filePath(QString::fromLatin1(SharedStore::databaseFileName));
+    if (!QFile::exists(file))
+        return {};
+    const std::unique_ptr<LibraryStore> store =
+        LibraryStore::openFile(file, library.filePath(QStringLiteral("images")));
+    QStringList texts;
+    for (const Clip &clip : store->exportable())
+        texts.append(clip.text);
+    return texts;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "e2e/Quillmoor.h"
+#include "e2e/ShownWindow.h"
+#include "platform/X11Connection.h"
+#include "server/ServerProcess.h"
+#include "ui/kit/PrivateBus.h"
+#include "x11/HelperProcess.h"
+#include "x11/ProgramPopup.h"
+#include "x11/WindowManager.h"
+#include "x11/XTestKeyboard.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The desktop a Linux user has, on the test process's display: a window manager, a tray
+// that docks icons, a session bus and the loopback server. The program runs in a home of its
+// own that points at all of them, and the test's hands are XTest keys and clicks.
+class UserDesktop
+{
+public:
+    // Where no tray runs, the program shows its panel in a window.
+    enum class Tray { Docking, None };
+    explicit UserDesktop(Tray tray = Tray::Docking);
+    UserDesktop(const UserDesktop &) = delete;
+    UserDesktop &operator=(const UserDesktop &) = delete;
+
+    // Empty when everything runs; else what did not start.
+    const QString &fault() const { return m_fault; }
+
+    // Starts the program. Unless asked for, the welcome is taken as seen and capture as
+    // introduced, as on every day after the first.
+    enum class FirstRun { No, Yes };
+    std::unique_ptr<RunningQuillmoor> start(const QStringList &arguments = {},
+                                            FirstRun firstRun = FirstRun::No);
+    // Waits until the program's icon is docked in the tray and serves its clicks: where
+    // to click it.
+    std::optional<QPoint> trayIcon(RunningQuillmoor &app);
+
+    // Waits for a window with the title to show; it must come up active, with the focus.
+    std::optional<ShownWindow> waitForWindow(const QString &title, int timeoutMs = 20'000);
+    // Waits until the window holding the focus has the title and keys reach it.
+    bool waitForFocus(const QString &title, int timeoutMs = 10'000);
+    void click(QPoint onScreen);
+    // Types the text, Shift held where the keyboard needs it; "\n" is Return.
+    void type(const QString &text);
+    // Presses the keys together, as a shortcut: {XK_Control_L, XK_w}.
+    void press(const QList<quint32> &keysyms) { m_keyboard.tap(keysyms); }
+    // The text of every clip in the program's library file, newest first.
+    QStringList libraryTexts();
+    // Keeps a picture of the window under build/pictures/e2e/ for people to look at.
+    void keepPictureOf(const ShownWindow &window, const QString &name) const;
+    // The same for a pop-up, which has no frame: the area it covers on the screen.
+    void keepPictureOf(const QRect &popup, const QString &name) const;
+
+    const X11Connection &x11() const { return m_x11; }
+    QuillmoorHome &home() { return m_home; }
+    ServerProcess &server() { return m_server; }
+    const PrivateBus &bus() const { return m_bus; }
+
+private:
+    void keepSettledPicture(const QRect &area, const QRect &inside, const QString &name) const;
+
+    X11Connection m_x11;
+    WindowManager m_windowManager;
+    PrivateBus m_bus;
+    ServerProcess m_server;
+    std::unique_ptr<HelperProcess> m_tray;
+    QuillmoorHome m_home;
+    XTestKeyboard m_keyboard;
+    QString m_fault;
+};
