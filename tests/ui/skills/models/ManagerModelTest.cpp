@@ -187,8 +187,7 @@ TEST_F(ManagerModel, TheMessageComesAfterTheReloadAndTheCheck)
     finish(made->update(named(*made, {"pdf"})));
 
     EXPECT_EQ(made->message(), "Updated pdf.");
-    EXPECT_EQ(seenAtMessage,
-              (QStringList{"The pdf skill at managerV2.", "1", "checked", "stored"}));
+    EXPECT_EQ(seenAtMessage, (QStringList{"The pdf skill at v2.", "1", "checked", "stored"}));
     // "review" still has its older hash; "pdf" has none left.
     ASSERT_EQ(library().skillUpdates().size(), 1);
     EXPECT_EQ(library().skillUpdates()[0].name, "review");
