@@ -152,7 +152,7 @@ TEST(ActionButton, ASymbolIsDrawnBeforeTheTitleInItsColour)
         int inTitleColour = 0;
         for (int x = 14; x < 32; ++x) {
             for (int y = 8; y < shot.height() - 8; ++y)
-                inTitleColour += near(shot.pixelColor(x, y), title);
+                inTitleColour += nearColour(shot.pixelColor(x, y), title, 2);
         }
         EXPECT_GT(inTitleColour, 3) << int(style);
     }
