@@ -40,7 +40,7 @@ template<typename T> bool succeeded(QFuture<T> future)
     }
 }
 
-QDateTime utc(int day, int hour, int minute, int second, int ms)
+QDateTime marchUtc(int day, int hour, int minute, int second, int ms)
 {
     return QDateTime(QDate(2025, 3, day), QTime(hour, minute, second, ms), Qt::UTC);
 }
@@ -51,8 +51,8 @@ QList<WireClip> pushedClips()
 {
     const Clip filed{
         .id = clipID,
-        .createdAt = utc(4, 5, 6, 7, 89),
-        .updatedAt = utc(4, 6, 0, 0, 0),
+        .createdAt = marchUtc(4, 5, 6, 7, 89),
+        .updatedAt = marchUtc(4, 6, 0, 0, 0),
         .kind = ClipKind::Url,
         .text = QStringLiteral("https://github.com/acme/skills"),
         .contentHash =
@@ -70,9 +70,9 @@ QList<WireClip> pushedClips()
         .skillRepo = SkillRepoRef{QStringLiteral("acme"), QStringLiteral("skills")},
         .pinned = true,
         .copyCount = 3,
-        .expiresAt = utc(5, 0, 0, 0, 0),
+        .expiresAt = marchUtc(5, 0, 0, 0, 0),
         .kept = true,
-        .readAt = utc(4, 7, 30, 0, 500),
+        .readAt = marchUtc(4, 7, 30, 0, 500),
         .note = QStringLiteral("look later"),
         .userTags = QStringList{QStringLiteral("agents"), QStringLiteral("tools")},
         .userCollection = Collection::Tools,
@@ -84,9 +84,9 @@ QList<WireClip> pushedClips()
     };
     const Clip deletedAgentClip{
         .id = QUuid::fromString(QStringLiteral("0B5E1F7A-2C4D-4F60-8A1B-9C0D1E2F3A4B")),
-        .createdAt = utc(1, 0, 0, 0, 0),
-        .updatedAt = utc(2, 12, 0, 0, 1),
-        .deletedAt = utc(2, 12, 0, 0, 1),
+        .createdAt = marchUtc(1, 0, 0, 0, 0),
+        .updatedAt = marchUtc(2, 12, 0, 0, 1),
+        .deletedAt = marchUtc(2, 12, 0, 0, 1),
         .kind = ClipKind::Command,
         .text = QStringLiteral("make test"),
         .contentHash = QStringLiteral("c0ffee"),
@@ -98,8 +98,8 @@ QList<WireClip> pushedClips()
     };
     const Clip escapedText{
         .id = QUuid::fromString(QStringLiteral("a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d")),
-        .createdAt = utc(3, 23, 59, 59, 999),
-        .updatedAt = utc(3, 23, 59, 59, 999),
+        .createdAt = marchUtc(3, 23, 59, 59, 999),
+        .updatedAt = marchUtc(3, 23, 59, 59, 999),
         .kind = ClipKind::Text,
         .text = QStringLiteral("Grüße, \"quoted\" \\ back\n\ttabbed 雪"),
         .contentHash = QStringLiteral("abc"),

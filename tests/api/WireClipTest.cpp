@@ -57,7 +57,7 @@ DecodingError decodeFailure(const QJsonObject &object)
     return DecodingError(DecodingError::Case::NotJson, QString());
 }
 
-QDateTime utc(int hour, int minute, int second, int ms = 0)
+QDateTime march4Utc(int hour, int minute, int second, int ms = 0)
 {
     return QDateTime(QDate(2025, 3, 4), QTime(hour, minute, second, ms), Qt::UTC);
 }
@@ -67,8 +67,8 @@ TEST(WireClipDecoding, FullClipConvertsWithTheServersFiling)
     const std::optional<Clip> clip = WireClip::fromJson(fullWireClip()).toClip();
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->id, QUuid::fromString(QStringLiteral("6f1e2c0a-5b7d-4e3a-9c1f-0a2b3c4d5e6f")));
-    EXPECT_EQ(clip->createdAt, utc(5, 6, 7, 89));
-    EXPECT_EQ(clip->readAt, utc(5, 0, 0, 500));
+    EXPECT_EQ(clip->createdAt, march4Utc(5, 6, 7, 89));
+    EXPECT_EQ(clip->readAt, march4Utc(5, 0, 0, 500));
     EXPECT_EQ(clip->expiresAt, QDateTime(QDate(2025, 3, 5), QTime(5, 6, 7), Qt::UTC));
     EXPECT_EQ(clip->kind, ClipKind::Url);
     EXPECT_EQ(clip->aiState, AIState::Done);
@@ -219,9 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](auto clip) { EXPECT_FALSE(clip); }},
         Conversion{"NoIdentifier", "id", text("clip-1"), [](auto clip) { EXPECT_FALSE(clip); }},
         Conversion{"DateWithoutFraction", "createdAt", text("2025-03-04T05:06:07Z"),
-                   [](auto clip) { EXPECT_EQ(clip->createdAt, utc(5, 6, 7)); }},
+                   [](auto clip) { EXPECT_EQ(clip->createdAt, march4Utc(5, 6, 7)); }},
         Conversion{"DateWithOffset", "createdAt", text("2025-03-04T07:06:07.250+02:00"),
-                   [](auto clip) { EXPECT_EQ(clip->createdAt, utc(5, 6, 7, 250)); }},
+                   [](auto clip) { EXPECT_EQ(clip->createdAt, march4Utc(5, 6, 7, 250)); }},
         Conversion{"CreatedWithoutZone", "createdAt", text("2025-03-04T05:06:07"),
                    [](auto clip) { EXPECT_FALSE(clip); }},
         Conversion{"UpdatedNotADate", "updatedAt", text("yesterday"),
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_FALSE(clip->deletedAt);
                    }},
         Conversion{"DeletedWithFraction", "deletedAt", text("2025-03-04T05:06:07.001Z"),
-                   [](auto clip) { EXPECT_EQ(clip->deletedAt, utc(5, 6, 7, 1)); }},
+                   [](auto clip) { EXPECT_EQ(clip->deletedAt, march4Utc(5, 6, 7, 1)); }},
         Conversion{"ExpiryNotADate", "expiresAt", text("soon"),
                    [](auto clip) { EXPECT_FALSE(clip->expiresAt); }},
         Conversion{"ReadNotADate", "readAt", text("2025-13-01T00:00:00Z"),
@@ -269,8 +269,8 @@ Clip localClip(ClipOrigin origin)
 {
     return Clip{
         .id = QUuid::fromString(QStringLiteral("6F1E2C0A-5B7D-4E3A-9C1F-0A2B3C4D5E6F")),
-        .createdAt = utc(5, 6, 7, 89),
-        .updatedAt = utc(6, 0, 0),
+        .createdAt = march4Utc(5, 6, 7, 89),
+        .updatedAt = march4Utc(6, 0, 0),
         .kind = ClipKind::Url,
         .text = QStringLiteral("https://github.com/acme/skills"),
         .contentHash = QStringLiteral("ab12"),
@@ -290,9 +290,9 @@ Clip localClip(ClipOrigin origin)
         .copyCount = 2,
         .origin = origin,
         .agentClient = QStringLiteral("cli"),
-        .expiresAt = utc(9, 0, 0),
+        .expiresAt = march4Utc(9, 0, 0),
         .kept = true,
-        .readAt = utc(7, 0, 0),
+        .readAt = march4Utc(7, 0, 0),
         .note = QStringLiteral("n"),
         .userTags = QStringList(),
         .userCollection = Collection::Tools,
@@ -332,7 +332,7 @@ TEST(WireClipPushing, AbsentOptionalsAreLeftOut)
     clip.note.reset();
     clip.readAt.reset();
     clip.sourceApp.reset();
-    clip.deletedAt = utc(8, 0, 0);
+    clip.deletedAt = march4Utc(8, 0, 0);
     const QJsonObject json = WireClip::pushing(clip).toJson();
     for (const char *key : {"userTags", "note", "readAt", "sourceApp"})
         EXPECT_FALSE(json.contains(QLatin1String(key))) << key;

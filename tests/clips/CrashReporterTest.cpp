@@ -8,11 +8,11 @@
 
 namespace {
 
-QStringList lines;
+QStringList reporterLines;
 
-void capture(QtMsgType, const QMessageLogContext &context, const QString &message)
+void captureReporterLine(QtMsgType, const QMessageLogContext &context, const QString &message)
 {
-    lines.append(QString::fromLatin1(context.category) + QLatin1Char(' ') + message);
+    reporterLines.append(QString::fromLatin1(context.category) + QLatin1Char(' ') + message);
 }
 
 class CrashReporterTest : public testing::Test
@@ -20,8 +20,8 @@ class CrashReporterTest : public testing::Test
 protected:
     void SetUp() override
     {
-        lines.clear();
-        previous = qInstallMessageHandler(capture);
+        reporterLines.clear();
+        previous = qInstallMessageHandler(captureReporterLine);
     }
     void TearDown() override
     {
@@ -42,9 +42,9 @@ TEST_F(CrashReporterTest, EachReportIsLoggedAndUploadedInOrder)
     CrashReporter::shared().didReceive(reports);
 
     EXPECT_EQ(uploaded, reports);
-    EXPECT_EQ(lines, (QStringList{"com.marrowfield.clip.ui diagnostic payload: 2 bytes",
-                                  "com.marrowfield.clip.ui diagnostic payload: 13 bytes",
-                                  "com.marrowfield.clip.ui diagnostic payload: 26 bytes"}));
+    EXPECT_EQ(reporterLines, (QStringList{"com.marrowfield.clip.ui diagnostic payload: 2 bytes",
+                                          "com.marrowfield.clip.ui diagnostic payload: 13 bytes",
+                                          "com.marrowfield.clip.ui diagnostic payload: 26 bytes"}));
 }
 
 TEST_F(CrashReporterTest, WithoutAHookReportsAreOnlyLogged)
@@ -52,7 +52,7 @@ TEST_F(CrashReporterTest, WithoutAHookReportsAreOnlyLogged)
     EXPECT_FALSE(CrashReporter::shared().hasUpload());
     CrashReporter::shared().didReceive(reports);
     CrashReporter::shared().didReceive({});
-    EXPECT_EQ(lines.size(), 3);
+    EXPECT_EQ(reporterLines.size(), 3);
 }
 
 } // namespace

@@ -7,12 +7,12 @@
 
 namespace {
 
-QStringList lines;
+QStringList criticalLines;
 
-void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
+void captureCritical(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtCriticalMsg)
-        lines.append(QString::fromLatin1(context.category) + QLatin1Char(' ') + message);
+        criticalLines.append(QString::fromLatin1(context.category) + QLatin1Char(' ') + message);
 }
 
 class Logged : public testing::Test
@@ -20,8 +20,8 @@ class Logged : public testing::Test
 protected:
     void SetUp() override
     {
-        lines.clear();
-        previous = qInstallMessageHandler(capture);
+        criticalLines.clear();
+        previous = qInstallMessageHandler(captureCritical);
     }
     void TearDown() override { qInstallMessageHandler(previous); }
 
@@ -32,7 +32,7 @@ TEST_F(Logged, SucceedingStepGivesItsResultAndLogsNothing)
 {
     EXPECT_EQ(logged("update", [] { return 42; }), 42);
     EXPECT_TRUE(logged("pin", [] {}));
-    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_TRUE(criticalLines.isEmpty());
 }
 
 TEST_F(Logged, FailingStepLogsOneLineAndGivesNothing)
@@ -41,9 +41,10 @@ TEST_F(Logged, FailingStepLogsOneLineAndGivesNothing)
         logged("delete", []() -> int { throw std::runtime_error("disk I/O error"); });
     EXPECT_EQ(result, std::nullopt);
     EXPECT_FALSE(logged("erase", [] { throw std::runtime_error("locked"); }));
-    EXPECT_EQ(lines, (QStringList{
-                         QStringLiteral("com.marrowfield.clip.store delete failed: disk I/O error"),
-                         QStringLiteral("com.marrowfield.clip.store erase failed: locked")}));
+    EXPECT_EQ(
+        criticalLines,
+        (QStringList{QStringLiteral("com.marrowfield.clip.store delete failed: disk I/O error"),
+                     QStringLiteral("com.marrowfield.clip.store erase failed: locked")}));
 }
 
 } // namespace

@@ -46,7 +46,7 @@ private:
     mutable QSet<QThread *> m_readers;
 };
 
-Clip textClip(const QString &text, int secondsLater)
+Clip overviewClip(const QString &text, int secondsLater)
 {
     return Clip{.id = SecureRandom::uuid(),
                 .createdAt = QDateTime::currentDateTimeUtc().addSecs(secondsLater),
@@ -97,7 +97,7 @@ TEST_F(OverviewReaderTest, ReadsOffTheOwnerThreadAgainAfterEachWriteToTheClipsOn
     const QStringList texts{u"one"_s, u"two"_s, u"three"_s};
     for (int index = 0; index < texts.size(); ++index) {
         const qsizetype before = overviews.size();
-        store->ingest(textClip(texts[index], index));
+        store->ingest(overviewClip(texts[index], index));
         ASSERT_TRUE(eventually([&] { return overviews.size() == before + 1; }));
     }
     readsDone();

@@ -20,7 +20,7 @@ LibraryFilter withQuery(const QString &query)
     return LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .query = query};
 }
 
-Clip textClip(const QString &text)
+Clip storedClip(const QString &text)
 {
     return Clip{.id = SecureRandom::uuid(),
                 .createdAt = QDateTime::currentDateTimeUtc(),
@@ -47,7 +47,7 @@ public:
             }
             if (filter.query == u"broken"_s)
                 throw DatabaseError(1, u"no such column: nothing"_s);
-            return QList<Clip>{textClip(filter.query)};
+            return QList<Clip>{storedClip(filter.query)};
         };
     }
 
@@ -137,7 +137,7 @@ TEST_F(StoreReaderTest, ReadsOffTheOwnerThreadAndAgainOncePerBurstOfWrites)
     const qsizetype before = held.read().size();
     // Two hundred commits before the owner's thread serves its queue again.
     for (int index = 0; index < 200; ++index)
-        store->applyRemote(textClip(u"pulled %1"_s.arg(index)), QDateTime::currentDateTimeUtc());
+        store->applyRemote(storedClip(u"pulled %1"_s.arg(index)), QDateTime::currentDateTimeUtc());
     ASSERT_TRUE(eventually([&] { return held.read().size() > before; }));
     settle();
     EXPECT_EQ(held.read().size(), before + 1);
@@ -160,8 +160,8 @@ TEST_F(StoreReaderTest, AFailedReadIsReportedAndShowsNothing)
 TEST(StoreReaderOnTheStore, ListsTheFilterAndFollowsWrites)
 {
     const auto store = LibraryStore::openInMemory(QString());
-    store->ingest(textClip(u"alpine checklist"_s));
-    store->ingest(textClip(u"zebra crossing"_s));
+    store->ingest(storedClip(u"alpine checklist"_s));
+    store->ingest(storedClip(u"zebra crossing"_s));
     StoreReader reader(*store);
     QList<QList<Clip>> lists;
     QObject::connect(&reader, &StoreReader::rowsRead, &reader,
@@ -170,7 +170,7 @@ TEST(StoreReaderOnTheStore, ListsTheFilterAndFollowsWrites)
     ASSERT_TRUE(eventually([&] { return !lists.isEmpty(); }));
     ASSERT_EQ(lists.last().size(), 1);
     EXPECT_EQ(lists.last().first().text, u"alpine checklist"_s);
-    store->ingest(textClip(u"alpine hut"_s));
+    store->ingest(storedClip(u"alpine hut"_s));
     ASSERT_TRUE(eventually([&] { return lists.last().size() == 2; }));
 }
 

@@ -47,8 +47,6 @@ const auto sorting = [](Clip &clip) { clip.aiState = AIState::Pending; };
 const auto summarised = [](const char *summary) {
     return [summary](Clip &clip) { clip.summary = QString::fromUtf8(summary); };
 };
-const auto unchanged = [](Clip &) {};
-
 TEST_F(ClipDisplayTest, EveryKindHasItsTitleAndDetail)
 {
     const KindCase cases[] = {

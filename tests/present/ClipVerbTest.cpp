@@ -63,8 +63,6 @@ struct OfferCase
 const auto onShelf = [](Collection shelf) {
     return [shelf](Clip &clip) { clip.collection = shelf; };
 };
-const auto unchanged = [](Clip &) {};
-
 TEST(ClipVerb, OffersTheVerbsOfEachKindAndFlag)
 {
     const auto skills = [](Clip &clip) {

@@ -35,6 +35,10 @@ inline Clip clipOf(ClipKind kind, const QString &text)
     return clip;
 }
 
+// The change of a case that leaves its clip as made.
+inline void unchanged(Clip &)
+{}
+
 class FakeApplicationIndex : public ApplicationIndex
 {
 public:

@@ -19,7 +19,7 @@ QDateTime minute(int value)
     return QDateTime(QDate(2026, 3, 1), QTime(10, value), Qt::UTC);
 }
 
-Clip clipOf(const QString &text, const QDateTime &updatedAt, ClipKind kind = ClipKind::Text)
+Clip syncedClip(const QString &text, const QDateTime &updatedAt, ClipKind kind = ClipKind::Text)
 {
     Clip clip{.id = QUuid::createUuid(),
               .createdAt = minute(0),
@@ -122,7 +122,7 @@ TEST_F(ClientEndToEndTest, MakesAnAnonymousSessionOnce)
 TEST_F(ClientEndToEndTest, SignsInByEmailCodeKeepingTheAnonymousLibrary)
 {
     const APIClient client = signedInClient();
-    const Clip before = clipOf("copied while anonymous", minute(1));
+    const Clip before = syncedClip("copied while anonymous", minute(1));
     resultOf(client.push({WireClip::pushing(before)}));
 
     resultOf(client.sendCode("ada@example.com"));
@@ -195,8 +195,8 @@ TEST_F(ClientEndToEndTest, AnUnknownTokenIsRefusedAndNoTokenSendsNothing)
 TEST_F(ClientEndToEndTest, PushesTakingGoodClipsAndRefusingBadAndStaleOnes)
 {
     const APIClient client = signedInClient();
-    const Clip good = clipOf("good", minute(5));
-    WireClip bad = WireClip::pushing(clipOf("bad", minute(5)));
+    const Clip good = syncedClip("good", minute(5));
+    WireClip bad = WireClip::pushing(syncedClip("bad", minute(5)));
     bad.kind = QStringLiteral("video");
 
     const PushResult mixed = resultOf(client.push({WireClip::pushing(good), bad}));
@@ -220,8 +220,8 @@ TEST_F(ClientEndToEndTest, PullsAcrossPagesAndSeesFieldsClearedByAPush)
     const APIClient client = signedInClient();
     QList<WireClip> batch;
     for (int i = 0; i < 5; ++i)
-        batch.append(WireClip::pushing(clipOf(QStringLiteral("clip %1").arg(i), minute(i))));
-    Clip edited = clipOf("with a note", minute(1));
+        batch.append(WireClip::pushing(syncedClip(QStringLiteral("clip %1").arg(i), minute(i))));
+    Clip edited = syncedClip("with a note", minute(1));
     edited.note = QStringLiteral("remember");
     edited.userTags = QStringList{"a"};
     edited.userCollection = Collection::Ideas;
@@ -257,7 +257,7 @@ TEST_F(ClientEndToEndTest, TextsComeBackExactlyAsPushed)
                             QStringLiteral("in\uFEFFside")};
     QList<Clip> pushed;
     for (const QString &text : texts) {
-        Clip clip = clipOf(text, minute(5));
+        Clip clip = syncedClip(text, minute(5));
         clip.sourceApp = text;
         clip.note = text;
         clip.userTags = QStringList{text};
@@ -310,7 +310,7 @@ TEST_F(ClientEndToEndTest, TheLargestClipAPushTakesComesBackInAPull)
 TEST_F(ClientEndToEndTest, MovesAPictureUpAndDown)
 {
     const APIClient client = signedInClient();
-    const Clip image = clipOf("", minute(1), ClipKind::Image);
+    const Clip image = syncedClip("", minute(1), ClipKind::Image);
     resultOf(client.push({WireClip::pushing(image)}));
     const QByteArray jpeg("\xFF\xD8\xFF\xE0 pixels \xFF\xD9", 12);
 
@@ -331,7 +331,7 @@ TEST_F(ClientEndToEndTest, ReadsAnArticleOrLearnsThereIsNone)
     const quint16 port = site.listen(QHostAddress::LocalHost, 0);
     const APIClient client = signedInClient();
     const Clip link =
-        clipOf(QStringLiteral("http://127.0.0.1:%1/essay").arg(port), minute(1), ClipKind::Url);
+        syncedClip(QStringLiteral("http://127.0.0.1:%1/essay").arg(port), minute(1), ClipKind::Url);
     resultOf(client.push({WireClip::pushing(link)}));
 
     const Article article = resultOf(client.article(link.id));
@@ -366,7 +366,7 @@ TEST_F(ClientEndToEndTest, HearsHelloChangedAndInstallOnTheSocket)
     };
 
     EXPECT_TRUE(heard(R"("hello")"));
-    resultOf(client.push({WireClip::pushing(clipOf("news", minute(1)))}));
+    resultOf(client.push({WireClip::pushing(syncedClip("news", minute(1)))}));
     EXPECT_TRUE(heard(R"("changed")"));
     resultOf(client.requestInstall("acme", "agent-skills"));
     EXPECT_TRUE(heard(R"("install")"));
@@ -402,7 +402,7 @@ TEST_F(ClientEndToEndTest, LooksUpRepositoriesAndSkillUpdates)
 TEST_F(ClientEndToEndTest, ManagesFilingRulesAndSearches)
 {
     const APIClient client = signedInClient();
-    Clip moved = clipOf("https://news.example.org/kestrels", minute(1), ClipKind::Url);
+    Clip moved = syncedClip("https://news.example.org/kestrels", minute(1), ClipKind::Url);
     moved.userCollection = Collection::Reference;
     resultOf(client.push({WireClip::pushing(moved)}));
 
@@ -422,7 +422,7 @@ TEST_F(ClientEndToEndTest, ManagesFilingRulesAndSearches)
 TEST_F(ClientEndToEndTest, DeletesTheAccount)
 {
     const APIClient client = signedInClient();
-    resultOf(client.push({WireClip::pushing(clipOf("soon gone", minute(1)))}));
+    resultOf(client.push({WireClip::pushing(syncedClip("soon gone", minute(1)))}));
 
     resultOf(client.deleteAccount());
 

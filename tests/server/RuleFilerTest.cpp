@@ -6,8 +6,8 @@
 
 namespace {
 
-PushedClip clipOf(const QString &kind, const QString &text,
-                  const std::optional<QString> &sourceUrl = std::nullopt)
+PushedClip pushedClip(const QString &kind, const QString &text,
+                      const std::optional<QString> &sourceUrl = std::nullopt)
 {
     PushedClip clip;
     clip.id = QStringLiteral("5e0c1f62-9bd8-4f5a-8d8e-1b2f3c4d5e6f");
@@ -59,26 +59,28 @@ TEST_P(ShelfTest, FilesOntoTheExpectedShelf)
 INSTANTIATE_TEST_SUITE_P(
     ByKindAndContent, ShelfTest,
     testing::Values(
-        ShelfCase{"ShopLink", clipOf("url", "https://www.etsy.com/listing/1"), "shop"},
-        ShelfCase{"CodeHost", clipOf("url", "https://gitlab.com/a/b"), "code"},
-        ShelfCase{"Documentation", clipOf("url", "https://docs.example.com/guide"), "reference"},
-        ShelfCase{"OtherLink", clipOf("url", "https://example.org/essay"), "read"},
-        ShelfCase{"Address", clipOf("email", "ann@example.com"), "people"},
-        ShelfCase{"Phone", clipOf("phone", "+44 20 7946 0000"), "people"},
-        ShelfCase{"Shell", clipOf("command", "ls -la"), "code"},
-        ShelfCase{"Colour", clipOf("color", "#ff8800"), "reference"},
-        ShelfCase{"Prompt", clipOf("text", "You are a careful editor. Shorten this."), "prompts"},
-        ShelfCase{"Placeholder", clipOf("markdown", "Summarise {{text}} in a line"), "prompts"},
-        ShelfCase{"Note", clipOf("text", "buy oat milk"), "ideas"},
-        ShelfCase{"LongText", clipOf("text", longText(400)), "read"},
-        ShelfCase{"Picture", clipOf("image", ""), "ideas"}),
+        ShelfCase{"ShopLink", pushedClip("url", "https://www.etsy.com/listing/1"), "shop"},
+        ShelfCase{"CodeHost", pushedClip("url", "https://gitlab.com/a/b"), "code"},
+        ShelfCase{"Documentation", pushedClip("url", "https://docs.example.com/guide"),
+                  "reference"},
+        ShelfCase{"OtherLink", pushedClip("url", "https://example.org/essay"), "read"},
+        ShelfCase{"Address", pushedClip("email", "ann@example.com"), "people"},
+        ShelfCase{"Phone", pushedClip("phone", "+44 20 7946 0000"), "people"},
+        ShelfCase{"Shell", pushedClip("command", "ls -la"), "code"},
+        ShelfCase{"Colour", pushedClip("color", "#ff8800"), "reference"},
+        ShelfCase{"Prompt", pushedClip("text", "You are a careful editor. Shorten this."),
+                  "prompts"},
+        ShelfCase{"Placeholder", pushedClip("markdown", "Summarise {{text}} in a line"), "prompts"},
+        ShelfCase{"Note", pushedClip("text", "buy oat milk"), "ideas"},
+        ShelfCase{"LongText", pushedClip("text", longText(400)), "read"},
+        ShelfCase{"Picture", pushedClip("image", ""), "ideas"}),
     [](const testing::TestParamInfo<ShelfCase> &info) { return info.param.name; });
 
 TEST(RuleFilerTest, ALearnedRuleComesFirst)
 {
     const SkillCatalogue catalogue;
     const Filing filing = RuleFiler(catalogue).file(
-        clipOf("text", "a quote", QStringLiteral("https://www.Example.org/x")), "shop");
+        pushedClip("text", "a quote", QStringLiteral("https://www.Example.org/x")), "shop");
 
     EXPECT_EQ(filing.collection, "shop");
     EXPECT_EQ(filing.ruleSite, "example.org");
@@ -96,8 +98,9 @@ TEST(RuleFilerTest, ALinkToACatalogueRepositoryNamesIt)
     const RuleFiler filer(*catalogue);
 
     const Filing known =
-        filer.file(clipOf("url", "https://github.com/acme/skills.git"), std::nullopt);
-    const Filing unknown = filer.file(clipOf("url", "https://github.com/acme/other"), std::nullopt);
+        filer.file(pushedClip("url", "https://github.com/acme/skills.git"), std::nullopt);
+    const Filing unknown =
+        filer.file(pushedClip("url", "https://github.com/acme/other"), std::nullopt);
 
     ASSERT_TRUE(known.skillRepo);
     EXPECT_EQ(known.skillRepo->id(), "Acme/skills");
@@ -109,7 +112,8 @@ TEST(RuleFilerTest, ALinkToACatalogueRepositoryNamesIt)
 TEST(RuleFilerTest, LongTextsGetReadingFields)
 {
     const SkillCatalogue catalogue;
-    const Filing filing = RuleFiler(catalogue).file(clipOf("text", longText(450)), std::nullopt);
+    const Filing filing =
+        RuleFiler(catalogue).file(pushedClip("text", longText(450)), std::nullopt);
 
     EXPECT_EQ(filing.readingMinutes, 3);
     ASSERT_TRUE(filing.keyPoints);
@@ -123,7 +127,7 @@ TEST(RuleFilerTest, ShortTextsHaveNoReadingFields)
 {
     const SkillCatalogue catalogue;
     const Filing filing =
-        RuleFiler(catalogue).file(clipOf("text", "a short thought"), std::nullopt);
+        RuleFiler(catalogue).file(pushedClip("text", "a short thought"), std::nullopt);
 
     EXPECT_FALSE(filing.readingMinutes);
     EXPECT_FALSE(filing.keyPoints);
@@ -134,11 +138,11 @@ TEST(RuleFilerTest, PinnedClipsAreKeepersAndTinyOnesEphemeral)
 {
     const SkillCatalogue catalogue;
     const RuleFiler filer(catalogue);
-    PushedClip pinned = clipOf("text", "a thought worth keeping");
+    PushedClip pinned = pushedClip("text", "a thought worth keeping");
     pinned.pinned = true;
 
     EXPECT_EQ(filer.file(pinned, std::nullopt).tier, "keeper");
-    EXPECT_EQ(filer.file(clipOf("number", "42"), std::nullopt).tier, "ephemeral");
+    EXPECT_EQ(filer.file(pushedClip("number", "42"), std::nullopt).tier, "ephemeral");
 }
 
 TEST(RuleFilerTest, TitlesAreCutAtAWord)
@@ -146,7 +150,7 @@ TEST(RuleFilerTest, TitlesAreCutAtAWord)
     const SkillCatalogue catalogue;
     const QString line = QStringLiteral("# ") + QString(50, u'a') + u' ' + QString(60, u'b');
 
-    const Filing filing = RuleFiler(catalogue).file(clipOf("markdown", line), std::nullopt);
+    const Filing filing = RuleFiler(catalogue).file(pushedClip("markdown", line), std::nullopt);
 
     EXPECT_EQ(filing.title, QString(50, u'a') + QStringLiteral("…"));
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct SizeCase
+struct LibrarySizeCase
 {
     const char *name;
     int clips;
@@ -19,17 +19,17 @@ struct SizeCase
     int lines;
 };
 
-void PrintTo(const SizeCase &c, std::ostream *os)
+void PrintTo(const LibrarySizeCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class SelfTestLines : public testing::TestWithParam<SizeCase>
+class SelfTestLines : public testing::TestWithParam<LibrarySizeCase>
 {};
 
 TEST_P(SelfTestLines, CountTheLibraryAndDescribeTheNewestClips)
 {
-    const SizeCase &c = GetParam();
+    const LibrarySizeCase &c = GetParam();
     PanelFixture fixture;
     for (int i = 0; i < c.clips; ++i) {
         fixture.model.ingest(CopyEvent{.text = QStringLiteral("clip %1 é").arg(i),
@@ -49,9 +49,10 @@ TEST_P(SelfTestLines, CountTheLibraryAndDescribeTheNewestClips)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SelfTestLines,
-                         testing::Values(SizeCase{"Empty", 0, 0, 0}, SizeCase{"Three", 3, 3, 3},
-                                         SizeCase{"Eighty", 80, 50, 5}),
-                         [](const testing::TestParamInfo<SizeCase> &info) {
+                         testing::Values(LibrarySizeCase{"Empty", 0, 0, 0},
+                                         LibrarySizeCase{"Three", 3, 3, 3},
+                                         LibrarySizeCase{"Eighty", 80, 50, 5}),
+                         [](const testing::TestParamInfo<LibrarySizeCase> &info) {
                              return info.param.name;
                          });
 

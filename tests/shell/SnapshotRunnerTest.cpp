@@ -13,19 +13,19 @@
 
 namespace {
 
-struct SizeCase
+struct WindowSizeCase
 {
     const char *name;
     QString text;
     std::optional<QSize> size;
 };
 
-void PrintTo(const SizeCase &c, std::ostream *os)
+void PrintTo(const WindowSizeCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class WindowSizes : public testing::TestWithParam<SizeCase>
+class WindowSizes : public testing::TestWithParam<WindowSizeCase>
 {};
 
 TEST_P(WindowSizes, TakeExactlyTwoReadableNumbers)
@@ -35,12 +35,13 @@ TEST_P(WindowSizes, TakeExactlyTwoReadableNumbers)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WindowSizes,
-    testing::Values(SizeCase{"Two", "1280x800", QSize(1280, 800)},
-                    SizeCase{"Fractions", "1280.4x800.6", QSize(1280, 801)},
-                    SizeCase{"One", "1280", std::nullopt}, SizeCase{"Three", "1x2x3", std::nullopt},
-                    SizeCase{"UnreadablePieceDropped", "1280xwidex800", QSize(1280, 800)},
-                    SizeCase{"EmptyPiecesDropped", "x1280xx800x", QSize(1280, 800)}),
-    [](const testing::TestParamInfo<SizeCase> &info) { return info.param.name; });
+    testing::Values(WindowSizeCase{"Two", "1280x800", QSize(1280, 800)},
+                    WindowSizeCase{"Fractions", "1280.4x800.6", QSize(1280, 801)},
+                    WindowSizeCase{"One", "1280", std::nullopt},
+                    WindowSizeCase{"Three", "1x2x3", std::nullopt},
+                    WindowSizeCase{"UnreadablePieceDropped", "1280xwidex800", QSize(1280, 800)},
+                    WindowSizeCase{"EmptyPiecesDropped", "x1280xx800x", QSize(1280, 800)}),
+    [](const testing::TestParamInfo<WindowSizeCase> &info) { return info.param.name; });
 
 TEST(SnapshotLabels, SpacesAndSlashesBecomeHyphensAndUntitledWindowsTheirIndex)
 {

@@ -2,17 +2,13 @@
 
 #include "common/QtPrinters.h"
 #include "store/QueryPrinters.h"
+#include "store/UtcDates.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc());
-}
 
 struct WeekCase
 {
@@ -54,8 +50,8 @@ TEST(CalendarDays, StartWhereTheZonesDayStarts)
 {
     const Calendar tokyo{QTimeZone("Asia/Tokyo"), Qt::Monday};
     // 20:00 UTC on the 14th is already the 15th in Tokyo.
-    EXPECT_EQ(tokyo.dateOf(utc(2025, 6, 14, 20)), QDate(2025, 6, 15));
-    EXPECT_EQ(tokyo.startOfDay(utc(2025, 6, 14, 20)), utc(2025, 6, 14, 15));
+    EXPECT_EQ(tokyo.dateOf(utcAt(2025, 6, 14, 20)), QDate(2025, 6, 15));
+    EXPECT_EQ(tokyo.startOfDay(utcAt(2025, 6, 14, 20)), utcAt(2025, 6, 14, 15));
 }
 
 struct DayStartCase
@@ -69,19 +65,19 @@ TEST(CalendarDays, StartAtTheirFirstMoment)
 {
     const DayStartCase cases[] = {
         // Clocks move on from midnight to 01:00: the day starts at 01:00.
-        {"America/Santiago", QDate(2025, 9, 7), utc(2025, 9, 7, 4)},
-        {"America/Havana", QDate(2025, 3, 9), utc(2025, 3, 9, 5)},
-        {"Asia/Beirut", QDate(2025, 3, 30), utc(2025, 3, 29, 22)},
+        {"America/Santiago", QDate(2025, 9, 7), utcAt(2025, 9, 7, 4)},
+        {"America/Havana", QDate(2025, 3, 9), utcAt(2025, 3, 9, 5)},
+        {"Asia/Beirut", QDate(2025, 3, 30), utcAt(2025, 3, 29, 22)},
         // Clocks go back from 01:00 to midnight: the day starts at the first midnight.
-        {"America/Havana", QDate(2025, 11, 2), utc(2025, 11, 2, 4)},
+        {"America/Havana", QDate(2025, 11, 2), utcAt(2025, 11, 2, 4)},
         // Clocks go back from midnight to 23:00: the day starts at the one midnight.
-        {"Asia/Beirut", QDate(2025, 10, 26), utc(2025, 10, 25, 22)},
-        {"America/Santiago", QDate(2025, 4, 6), utc(2025, 4, 6, 4)},
+        {"Asia/Beirut", QDate(2025, 10, 26), utcAt(2025, 10, 25, 22)},
+        {"America/Santiago", QDate(2025, 4, 6), utcAt(2025, 4, 6, 4)},
         // Apia went from the 29th straight to the 31st: the 30th starts as the 31st does.
-        {"Pacific/Apia", QDate(2011, 12, 29), utc(2011, 12, 29, 10)},
-        {"Pacific/Apia", QDate(2011, 12, 30), utc(2011, 12, 30, 10)},
-        {"Pacific/Apia", QDate(2011, 12, 31), utc(2011, 12, 30, 10)},
-        {"UTC", QDate(2025, 6, 1), utc(2025, 6, 1)},
+        {"Pacific/Apia", QDate(2011, 12, 29), utcAt(2011, 12, 29, 10)},
+        {"Pacific/Apia", QDate(2011, 12, 30), utcAt(2011, 12, 30, 10)},
+        {"Pacific/Apia", QDate(2011, 12, 31), utcAt(2011, 12, 30, 10)},
+        {"UTC", QDate(2025, 6, 1), utcAt(2025, 6, 1)},
     };
     for (const DayStartCase &test : cases) {
         const Calendar calendar{QTimeZone(test.zone), Qt::Monday};

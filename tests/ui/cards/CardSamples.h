@@ -4,6 +4,7 @@
 #include "present/DisplayCalendar.h"
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
+#include "ui/cards/ShelfMeta.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -35,5 +36,11 @@ struct Display
     DisplayContext context{names, DisplayCalendar{QLocale(QLocale::English), QTimeZone::utc()},
                            QStringLiteral("/home/ada")};
 };
+
+// A shelf line as it reads: the tab's word, then the rest.
+inline QString lineText(const ShelfMeta::Record &line)
+{
+    return line.word.text() + line.rest.text();
+}
 
 } // namespace CardSamples

@@ -1,5 +1,6 @@
 #include "ui/kit/ActionButton.h"
 
+#include "PixelColours.h"
 #include "common/Eventually.h"
 #include "common/WindowShown.h"
 #include "ui/kit/Theme.h"
@@ -14,19 +15,6 @@
 namespace {
 
 const QColor ground(0xEC, 0xE9, 0xE3);
-
-QColor over(const QColor &top, qreal alpha, const QColor &below)
-{
-    return QColor::fromRgbF(float(top.redF() * alpha + below.redF() * (1 - alpha)),
-                            float(top.greenF() * alpha + below.greenF() * (1 - alpha)),
-                            float(top.blueF() * alpha + below.blueF() * (1 - alpha)));
-}
-
-bool near(const QColor &a, const QColor &b)
-{
-    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
-           std::abs(a.blue() - b.blue()) <= 2;
-}
 
 // A button on the light drawer, as a screen shows it.
 struct Stage
@@ -78,22 +66,22 @@ TEST_P(PressStates, CapsuleFollowsThePress)
         QTest::mousePress(stage.button, Qt::LeftButton, {}, stage.button->rect().center());
         stage.settle(1);
     }
-    EXPECT_TRUE(near(stage.capsulePixel(), GetParam().expected))
+    EXPECT_TRUE(nearColour(stage.capsulePixel(), GetParam().expected, 2))
         << stage.capsulePixel().name().toStdString() << " instead of "
         << GetParam().expected.name().toStdString();
     if (GetParam().pressed)
         QTest::mouseRelease(stage.button, Qt::LeftButton, {}, stage.button->rect().center());
 }
 
-const QColor ink(0x1C, 0x1B, 0x19);
+const QColor buttonInk(0x1C, 0x1B, 0x19);
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, PressStates,
     testing::Values(
-        PressCase{"InkAtRest", ActionButton::Style::Ink, false, ink},
-        PressCase{"InkPressed", ActionButton::Style::Ink, true, over(ink, 0.8, ground)},
-        PressCase{"GhostAtRest", ActionButton::Style::Ghost, false, over(ink, 0.055, ground)},
-        PressCase{"GhostPressed", ActionButton::Style::Ghost, true, over(ink, 0.1, ground)}),
+        PressCase{"InkAtRest", ActionButton::Style::Ink, false, buttonInk},
+        PressCase{"InkPressed", ActionButton::Style::Ink, true, over(buttonInk, 0.8, ground)},
+        PressCase{"GhostAtRest", ActionButton::Style::Ghost, false, over(buttonInk, 0.055, ground)},
+        PressCase{"GhostPressed", ActionButton::Style::Ghost, true, over(buttonInk, 0.1, ground)}),
     [](const testing::TestParamInfo<PressCase> &info) { return info.param.name; });
 
 TEST(ActionButton, ReleaseOffTheButtonEndsThePressWithoutAClick)
@@ -164,7 +152,7 @@ TEST(ActionButton, ASymbolIsDrawnBeforeTheTitleInItsColour)
         int inTitleColour = 0;
         for (int x = 14; x < 32; ++x) {
             for (int y = 8; y < shot.height() - 8; ++y)
-                inTitleColour += near(shot.pixelColor(x, y), title);
+                inTitleColour += nearColour(shot.pixelColor(x, y), title, 2);
         }
         EXPECT_GT(inTitleColour, 3) << int(style);
     }

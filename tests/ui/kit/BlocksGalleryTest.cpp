@@ -12,7 +12,7 @@ namespace {
 
 using namespace KitGallery;
 
-struct Board
+struct BlocksBoard
 {
     QWidget board;
     OfflineStrip *strip = new OfflineStrip(&board);
@@ -24,7 +24,7 @@ struct Board
     EmptySlot *bare = new EmptySlot(QStringLiteral("pin"), QStringLiteral("Nothing pinned"),
                                     QStringLiteral("Pin a clip to keep it here."), &board);
 
-    explicit Board(Appearance appearance)
+    explicit BlocksBoard(Appearance appearance)
     {
         board.setPalette(paletteOf(appearance));
         board.setAutoFillBackground(true);
@@ -49,7 +49,7 @@ class BlocksGallery : public testing::TestWithParam<Appearance>
 TEST_P(BlocksGallery, DrawsTheHeadingsNoticeAndEmptyPanels)
 {
     const Appearance appearance = GetParam();
-    Board board(appearance);
+    BlocksBoard board(appearance);
     const QImage image = shoot(QStringLiteral("blocks"), appearance, board.board);
 
     const QColor pressboard = Theme::pressboard.resolve(appearance);

@@ -1,3 +1,4 @@
+#include "PixelColours.h"
 #include "ui/kit/DocumentGlyph.h"
 #include "ui/kit/FaceDownPattern.h"
 #include "ui/kit/MarkdownLine.h"
@@ -10,18 +11,11 @@
 
 namespace {
 
-bool near(const QColor &a, const QColor &b, int tolerance)
-{
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
 bool contains(const QImage &image, const QColor &color, const QRect &area)
 {
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (near(image.pixelColor(x, y), color, 6))
+            if (nearColour(image.pixelColor(x, y), color, 6))
                 return true;
     return false;
 }
@@ -59,12 +53,12 @@ TEST(MarkdownLine, RulingLiesOnTheBottomEdge)
     EXPECT_EQ(line.height(), 22);
     const QImage picture = line.grab().toImage();
     const QColor rule = Theme::ruleBlue.resolve(appearanceOf(line.palette()));
-    EXPECT_TRUE(near(picture.pixelColor(100, 21), rule, 2));
-    EXPECT_FALSE(near(picture.pixelColor(100, 20), rule, 2));
+    EXPECT_TRUE(nearColour(picture.pixelColor(100, 21), rule, 2));
+    EXPECT_FALSE(nearColour(picture.pixelColor(100, 20), rule, 2));
 
     MarkdownLine plain(QStringLiteral("- milk"), false);
     plain.resize(200, 22);
-    EXPECT_FALSE(near(plain.grab().toImage().pixelColor(100, 21), rule, 2));
+    EXPECT_FALSE(nearColour(plain.grab().toImage().pixelColor(100, 21), rule, 2));
 }
 
 struct GlyphCase

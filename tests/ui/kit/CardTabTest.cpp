@@ -15,14 +15,14 @@ Clip clipWith(const std::function<void(Clip &)> &change)
     return clip;
 }
 
-struct Case
+struct CardTabCase
 {
     const char *name;
     Clip clip;
     CardTab expected;
 };
 
-class CardTabCases : public testing::TestWithParam<Case>
+class CardTabCases : public testing::TestWithParam<CardTabCase>
 {};
 
 TEST_P(CardTabCases, PicksTheFirstRuleThatApplies)
@@ -30,7 +30,7 @@ TEST_P(CardTabCases, PicksTheFirstRuleThatApplies)
     EXPECT_EQ(CardTab::of(GetParam().clip), GetParam().expected);
 }
 
-const Case cases[] = {
+const CardTabCase tabCases[] = {
     {"ServerShelf", clipWith([](Clip &c) { c.collection = Collection::Read; }),
      CardTab::onShelf(Collection::Read)},
     {"UserShelfWins", clipWith([](Clip &c) {
@@ -75,8 +75,10 @@ const Case cases[] = {
     {"LocalOnly", clipWith([](Clip &c) { c.aiState = AIState::LocalOnly; }), CardTab::none()},
 };
 
-INSTANTIATE_TEST_SUITE_P(Clips, CardTabCases, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Clips, CardTabCases, testing::ValuesIn(tabCases),
+                         [](const testing::TestParamInfo<CardTabCase> &info) {
+                             return info.param.name;
+                         });
 
 TEST(CardTab, Words)
 {

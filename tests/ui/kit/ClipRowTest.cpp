@@ -1,7 +1,9 @@
 #include "ui/kit/ClipRow.h"
 
+#include "PixelColours.h"
 #include "present/ClipDisplay.h"
 #include "present/DisplayContext.h"
+#include "present/PresentFixtures.h"
 #include "present/SourceName.h"
 #include "ui/kit/Theme.h"
 
@@ -13,8 +15,6 @@
 
 namespace {
 
-const QDateTime now(QDate(2025, 3, 12), QTime(12, 0), QTimeZone::utc());
-
 struct Fixture
 {
     SourceName names;
@@ -22,14 +22,14 @@ struct Fixture
                            {QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc()},
                            QStringLiteral("/home/ada")};
 
-    ClipDisplay display(const Clip &clip) const { return ClipDisplay(clip, now, context); }
+    ClipDisplay display(const Clip &clip) const { return ClipDisplay(clip, testNow(), context); }
 };
 
-Clip clipOf(ClipKind kind, const QString &text, const std::function<void(Clip &)> &change = {})
+Clip rowClip(ClipKind kind, const QString &text, const std::function<void(Clip &)> &change = {})
 {
     Clip clip;
     clip.id = QUuid::createUuid();
-    clip.createdAt = now.addSecs(-300);
+    clip.createdAt = testNow().addSecs(-300);
     clip.kind = kind;
     clip.text = text;
     clip.aiState = AIState::Done;
@@ -57,20 +57,13 @@ QImage drawRow(const ClipDisplay &display)
     return image;
 }
 
-bool near(const QColor &a, const QColor &b, int tolerance)
-{
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
 // The leftmost column right of the thumbnail whose pixels in rows [top, bottom)
 // come near the colour; -1 when none does.
 int firstColumnOf(const QImage &image, const QColor &color, int top, int bottom, int from = 52)
 {
     for (int x = from; x < image.width(); ++x)
         for (int y = top; y < bottom; ++y)
-            if (near(image.pixelColor(x, y), color, 24))
+            if (nearColour(image.pixelColor(x, y), color, 24))
                 return x;
     return -1;
 }
@@ -124,47 +117,47 @@ TEST_P(RowWords, JoinWhatEachPartSays)
 INSTANTIATE_TEST_SUITE_P(
     Clips, RowWords,
     testing::Values(WordsCase{"PinnedUnreadLink",
-                              clipOf(ClipKind::Url, "https://example.com/a",
-                                     [](Clip &c) {
-                                         c.collection = Collection::Read;
-                                         c.title = QStringLiteral("Paper cards");
-                                         c.pinned = true;
-                                         c.readingValue = 4;
-                                     }),
+                              rowClip(ClipKind::Url, "https://example.com/a",
+                                      [](Clip &c) {
+                                          c.collection = Collection::Read;
+                                          c.title = QStringLiteral("Paper cards");
+                                          c.pinned = true;
+                                          c.readingValue = 4;
+                                      }),
                               "Unread, Paper cards, Pinned, 5 min, Read, example.com, 4 "
                               "of 5 stars"},
                     WordsCase{"UnkeptSecretHasNoShelf",
-                              clipOf(ClipKind::Text, "hunter2",
-                                     [](Clip &c) { c.sensitive = SensitiveReason::PasswordLike; }),
+                              rowClip(ClipKind::Text, "hunter2",
+                                      [](Clip &c) { c.sensitive = SensitiveReason::PasswordLike; }),
                               "Password, 5 min, Gone in 55 min"},
                     WordsCase{"KeptSecretHasItsShelf",
-                              clipOf(ClipKind::Text, "hunter2",
-                                     [](Clip &c) {
-                                         c.sensitive = SensitiveReason::PasswordLike;
-                                         c.kept = true;
-                                     }),
+                              rowClip(ClipKind::Text, "hunter2",
+                                      [](Clip &c) {
+                                          c.sensitive = SensitiveReason::PasswordLike;
+                                          c.kept = true;
+                                      }),
                               "Password, 5 min, Gone in 55 min, Code"},
                     WordsCase{"UnkeptAgentRunHasNoShelf",
-                              clipOf(ClipKind::Command, "make test",
-                                     [](Clip &c) { c.origin = ClipOrigin::Agent; }),
+                              rowClip(ClipKind::Command, "make test",
+                                      [](Clip &c) { c.origin = ClipOrigin::Agent; }),
                               "make test, 5 min, Command, Agent"},
                     WordsCase{
                         "TemporaryClipHasNoShelf",
-                        clipOf(ClipKind::Text, "note", [](Clip &c) { c.tier = Tier::Ephemeral; }),
+                        rowClip(ClipKind::Text, "note", [](Clip &c) { c.tier = Tier::Ephemeral; }),
                         "note, 5 min, Temporary"},
                     WordsCase{"SortingClipSaysSorting",
-                              clipOf(ClipKind::Text, "note",
-                                     [](Clip &c) {
-                                         c.collection.reset();
-                                         c.aiState = AIState::Pending;
-                                     }),
+                              rowClip(ClipKind::Text, "note",
+                                      [](Clip &c) {
+                                          c.collection.reset();
+                                          c.aiState = AIState::Pending;
+                                      }),
                               "note, 5 min, Sorting"}),
     [](const testing::TestParamInfo<WordsCase> &info) { return info.param.name; });
 
 TEST(ClipRow, TitleLineReadsDotTitlePinTime)
 {
     Fixture fixture;
-    const Clip clip = clipOf(ClipKind::Url, "https://example.com/a", [](Clip &c) {
+    const Clip clip = rowClip(ClipKind::Url, "https://example.com/a", [](Clip &c) {
         c.collection = Collection::Read;
         c.title = QStringLiteral("Paper cards");
         c.pinned = true;
@@ -187,8 +180,8 @@ TEST(ClipRow, TitleLineReadsDotTitlePinTime)
 TEST(ClipRow, CodeDetailIsColoured)
 {
     Fixture fixture;
-    const Clip clip = clipOf(ClipKind::Code, "let name = 'Bob' // Greeting\nreturn name",
-                             [](Clip &c) { c.title = QStringLiteral("Greeting"); });
+    const Clip clip = rowClip(ClipKind::Code, "let name = 'Bob' // Greeting\nreturn name",
+                              [](Clip &c) { c.title = QStringLiteral("Greeting"); });
     const QImage row = drawRow(fixture.display(clip));
     EXPECT_GE(firstColumnOf(row, Theme::Platform::purple.resolve(Appearance::Light), 16, 34), 0);
     EXPECT_GE(firstColumnOf(row, Theme::Platform::red.resolve(Appearance::Light), 16, 34), 0);
@@ -200,7 +193,7 @@ int titleEnd(const QImage &row)
     const QColor ink = Theme::ink.resolve(Appearance::Light);
     for (int x = 250; x >= 52; --x)
         for (int y = 0; y < 15; ++y)
-            if (near(row.pixelColor(x, y), ink, 60))
+            if (nearColour(row.pixelColor(x, y), ink, 60))
                 return x;
     return -1;
 }
@@ -211,7 +204,7 @@ TEST(ClipRow, CodeTitleKeepsItsMarksApart)
 {
     Fixture fixture;
     const auto titled = [](ClipKind kind) {
-        return clipOf(kind, "x", [](Clip &c) { c.title = QStringLiteral("map => fold"); });
+        return rowClip(kind, "x", [](Clip &c) { c.title = QStringLiteral("map => fold"); });
     };
     const int code = titleEnd(drawRow(fixture.display(titled(ClipKind::Code))));
     const int note = titleEnd(drawRow(fixture.display(titled(ClipKind::Text))));

@@ -29,14 +29,14 @@ std::vector<Piece> pieces(const QString &code)
     return result;
 }
 
-struct Case
+struct HighlightCase
 {
     const char *name;
     QString code;
     std::vector<Piece> expected;
 };
 
-class CodeHighlightCases : public testing::TestWithParam<Case>
+class CodeHighlightCases : public testing::TestWithParam<HighlightCase>
 {};
 
 TEST_P(CodeHighlightCases, ColoursEachStretch)
@@ -44,7 +44,7 @@ TEST_P(CodeHighlightCases, ColoursEachStretch)
     EXPECT_EQ(pieces(GetParam().code), GetParam().expected);
 }
 
-const Case cases[] = {
+const HighlightCase highlightCases[] = {
     {"CommentWordsAreWords",
      "let name = 'Bob' // Greeting",
      {{"let", Role::Keyword},
@@ -115,8 +115,10 @@ const Case cases[] = {
     {"Empty", "", {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Code, CodeHighlightCases, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Code, CodeHighlightCases, testing::ValuesIn(highlightCases),
+                         [](const testing::TestParamInfo<HighlightCase> &info) {
+                             return info.param.name;
+                         });
 
 TEST(CodeHighlight, RunsCoverTheCodeWithoutGaps)
 {

@@ -1,4 +1,5 @@
 #include "KitGallery.h"
+#include "PixelColours.h"
 #include "clips/Clock.h"
 #include "common/Eventually.h"
 #include "ui/kit/ActionButton.h"
@@ -38,7 +39,7 @@ QWidget *faceDown()
 }
 
 // Everything drawn on the drawer, at fixed places so that pixels can be probed.
-struct Board
+struct DrawnBoard
 {
     static constexpr QSize cardSize{168, 124};
 
@@ -54,7 +55,7 @@ struct Board
     ActionButton *pressed =
         new ActionButton(QStringLiteral("Pressed"), ActionButton::Style::Ink, &board);
 
-    explicit Board(Appearance appearance)
+    explicit DrawnBoard(Appearance appearance)
     {
         board.setPalette(paletteOf(appearance));
         board.setAutoFillBackground(true);
@@ -84,7 +85,7 @@ struct Board
         EXPECT_TRUE(eventually([&] { return pressed->pressAmount() == 1; }, 2000));
     }
 
-    ~Board() { QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->rect().center()); }
+    ~DrawnBoard() { QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->rect().center()); }
 
     IndexCard *card(int column, const CardTab &tab, CardFace face, bool isSelected)
     {
@@ -103,30 +104,23 @@ struct Board
     }
 };
 
-QColor over(const QColor &top, qreal alpha, const QColor &below)
-{
-    return QColor::fromRgbF(float(top.redF() * alpha + below.redF() * (1 - alpha)),
-                            float(top.greenF() * alpha + below.greenF() * (1 - alpha)),
-                            float(top.blueF() * alpha + below.blueF() * (1 - alpha)));
-}
-
 class DrawnKitGallery : public testing::TestWithParam<Appearance>
 {};
 
 TEST_P(DrawnKitGallery, DrawsEveryPieceInItsColours)
 {
     const Appearance appearance = GetParam();
-    Board board(appearance);
+    DrawnBoard board(appearance);
     const QImage image = shoot(QStringLiteral("drawn"), appearance, board.board);
 
-    const QRect plain = Board::cardRect(0);
+    const QRect plain = DrawnBoard::cardRect(0);
     expectNear(image, plain.center(), Theme::paper.resolve(appearance), "card centre");
     expectNear(image, plain.topLeft() + QPoint(14 + 17, 1),
                Theme::pigment(Collection::Read).resolve(appearance), "cap");
     expectNear(image, plain.topLeft() + QPoint(14 + 17, 4), Theme::paper.resolve(appearance),
                "below the cap");
 
-    const QRect selected = Board::cardRect(1);
+    const QRect selected = DrawnBoard::cardRect(1);
     expectNear(image, QPoint(selected.left() + 1, selected.center().y()),
                Theme::accent.resolve(appearance), "ring 1 px inside the edge");
     expectNear(
@@ -134,7 +128,7 @@ TEST_P(DrawnKitGallery, DrawsEveryPieceInItsColours)
         over(QColor::fromRgbF(0.24f, 0.19f, 0.12f), 0.16 * 0.5, Theme::drawer.resolve(appearance)),
         "lifted shadow beside the card");
 
-    const QRect quiet = Board::cardRect(2);
+    const QRect quiet = DrawnBoard::cardRect(2);
     expectNear(image, quiet.center() + QPoint(0, 30),
                over(Theme::paperBack.resolve(appearance), IndexCard::quietOpacity,
                     Theme::drawer.resolve(appearance)),

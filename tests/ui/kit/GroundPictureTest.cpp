@@ -2,6 +2,7 @@
 
 #include "present/ClipDisplay.h"
 #include "present/DisplayContext.h"
+#include "present/PresentFixtures.h"
 #include "present/SourceName.h"
 #include "ui/kit/ClipRow.h"
 #include "ui/kit/ShapedText.h"
@@ -16,8 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QDateTime now(QDate(2025, 3, 12), QTime(12, 0), QTimeZone::utc());
 
 // Where a drawing lands: the device's pixel ratio and how far the painter is moved, so that
 // drawings start at whole and at fractional device pixels.
@@ -38,8 +37,8 @@ const Placement placements[] = {
 
 using Drawing = std::function<void(QPainter &, const QColor &ground)>;
 
-QImage drawn(const Placement &placement, const QColor &background, const QColor &ground,
-             const Drawing &draw)
+QImage groundDrawn(const Placement &placement, const QColor &background, const QColor &ground,
+                   const Drawing &draw)
 {
     QImage image(QSize(440, 60) * placement.ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(placement.ratio);
@@ -74,9 +73,9 @@ void expectSamePixels(const Drawing &draw, const QColor &ground)
 {
     for (const Placement &placement : placements) {
         ShapedText::clear();
-        const QImage direct = drawn(placement, ground, QColor(), draw);
-        const QImage first = drawn(placement, ground, ground, draw);
-        const QImage copied = drawn(placement, ground, ground, draw);
+        const QImage direct = groundDrawn(placement, ground, QColor(), draw);
+        const QImage first = groundDrawn(placement, ground, ground, draw);
+        const QImage copied = groundDrawn(placement, ground, ground, draw);
         EXPECT_TRUE(first == direct) << placement.name << ": " << difference(first, direct);
         EXPECT_TRUE(copied == direct) << placement.name << ": " << difference(copied, direct);
     }
@@ -137,12 +136,12 @@ TEST(GroundPicture, ShelfTabCopiesTheSamePixelsAsDrawing)
     }
 }
 
-Clip clipOf(int index, ClipKind kind, const QString &text,
-            const std::function<void(Clip &)> &change = {})
+Clip groundClip(int index, ClipKind kind, const QString &text,
+                const std::function<void(Clip &)> &change = {})
 {
     Clip clip;
     clip.id = QUuid::createUuid();
-    clip.createdAt = now.addSecs(-index * 5000);
+    clip.createdAt = testNow().addSecs(-index * 5000);
     clip.kind = kind;
     clip.text = text;
     clip.aiState = AIState::Done;
@@ -155,27 +154,27 @@ Clip clipOf(int index, ClipKind kind, const QString &text,
 TEST(GroundPicture, ClipRowsCopyTheSamePixelsAsDrawing)
 {
     const QList<Clip> clips{
-        clipOf(0, ClipKind::Url, "https://example.com/paper",
-               [](Clip &c) {
-                   c.title = QStringLiteral("Why paper index cards still win");
-                   c.collection = Collection::Read;
-                   c.readingMinutes = 7;
-                   c.readingValue = 4;
-                   c.pinned = true;
-               }),
-        clipOf(1, ClipKind::Code, "const total = items.reduce((s, i) => s + i.price, 0);",
-               [](Clip &c) { c.collection = Collection::Code; }),
-        clipOf(2, ClipKind::Markdown, "# Plan\n- **Buy** milk\n- call Bob",
-               [](Clip &c) { c.collection = Collection::Ideas; }),
-        clipOf(3, ClipKind::Text, "correct horse battery staple",
-               [](Clip &c) { c.sensitive = SensitiveReason::PasswordLike; }),
-        clipOf(4, ClipKind::Text, "Meet at the station",
-               [](Clip &c) { c.aiState = AIState::Pending; }),
-        clipOf(30, ClipKind::Text, QStringLiteral("ERROR worker=17 ").repeated(200),
-               [](Clip &c) {
-                   c.collection = Collection::Reference;
-                   c.copyCount = 3;
-               }),
+        groundClip(0, ClipKind::Url, "https://example.com/paper",
+                   [](Clip &c) {
+                       c.title = QStringLiteral("Why paper index cards still win");
+                       c.collection = Collection::Read;
+                       c.readingMinutes = 7;
+                       c.readingValue = 4;
+                       c.pinned = true;
+                   }),
+        groundClip(1, ClipKind::Code, "const total = items.reduce((s, i) => s + i.price, 0);",
+                   [](Clip &c) { c.collection = Collection::Code; }),
+        groundClip(2, ClipKind::Markdown, "# Plan\n- **Buy** milk\n- call Bob",
+                   [](Clip &c) { c.collection = Collection::Ideas; }),
+        groundClip(3, ClipKind::Text, "correct horse battery staple",
+                   [](Clip &c) { c.sensitive = SensitiveReason::PasswordLike; }),
+        groundClip(4, ClipKind::Text, "Meet at the station",
+                   [](Clip &c) { c.aiState = AIState::Pending; }),
+        groundClip(30, ClipKind::Text, QStringLiteral("ERROR worker=17 ").repeated(200),
+                   [](Clip &c) {
+                       c.collection = Collection::Reference;
+                       c.copyCount = 3;
+                   }),
     };
     const SourceName names;
     const DisplayContext context{
@@ -185,7 +184,7 @@ TEST(GroundPicture, ClipRowsCopyTheSamePixelsAsDrawing)
     for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
         const QPalette palette = ThemeAppearance::palette(appearance);
         for (const Clip &clip : clips) {
-            const ClipDisplay display(clip, now, context);
+            const ClipDisplay display(clip, testNow(), context);
             SCOPED_TRACE(display.title.left(20).toStdString());
             expectSamePixels(
                 [&](QPainter &painter, const QColor &under) {
@@ -211,9 +210,9 @@ TEST(GroundPicture, LeavesWhatItDidNotDrawUntouched)
                          Theme::primary.resolve(Appearance::Light), under);
     };
     ShapedText::clear();
-    drawn(placements[0], ground, ground, text);
-    const QImage copied = drawn(placements[0], selection, ground, text);
-    const QImage direct = drawn(placements[0], selection, QColor(), text);
+    groundDrawn(placements[0], ground, ground, text);
+    const QImage copied = groundDrawn(placements[0], selection, ground, text);
+    const QImage direct = groundDrawn(placements[0], selection, QColor(), text);
     int changed = 0;
     for (int y = 0; y < copied.height(); ++y) {
         for (int x = 0; x < copied.width(); ++x) {

@@ -61,7 +61,7 @@ QImage applicationIcon()
     return icon;
 }
 
-Clip clipOf(ClipKind kind, const QString &text)
+Clip pictureClip(ClipKind kind, const QString &text)
 {
     Clip clip;
     clip.kind = kind;
@@ -93,33 +93,34 @@ protected:
 
     QList<std::pair<QString, Clip>> thumbClips() const
     {
-        Clip secret = clipOf(ClipKind::Text, QStringLiteral("hunter2"));
+        Clip secret = pictureClip(ClipKind::Text, QStringLiteral("hunter2"));
         secret.sensitive = SensitiveReason::PasswordLike;
-        Clip shot = clipOf(ClipKind::Image, QString());
+        Clip shot = pictureClip(ClipKind::Image, QString());
         shot.imageURL = shotUrl();
-        Clip skills = clipOf(ClipKind::Url, QStringLiteral("https://github.com/o/r"));
+        Clip skills = pictureClip(ClipKind::Url, QStringLiteral("https://github.com/o/r"));
         skills.skillRepo = SkillRepoRef{QStringLiteral("o"), QStringLiteral("r")};
-        Clip web = clipOf(ClipKind::Url, QStringLiteral("https://example.com"));
+        Clip web = pictureClip(ClipKind::Url, QStringLiteral("https://example.com"));
         web.imageURL = responder.url(QStringLiteral("/og.png")).toString();
-        Clip agent = clipOf(ClipKind::Text, QStringLiteral("plan"));
+        Clip agent = pictureClip(ClipKind::Text, QStringLiteral("plan"));
         agent.origin = ClipOrigin::Agent;
         agent.agentClient = QStringLiteral("Cursor");
-        Clip idea = clipOf(ClipKind::Text, QStringLiteral("an idea"));
+        Clip idea = pictureClip(ClipKind::Text, QStringLiteral("an idea"));
         idea.collection = Collection::Ideas;
-        Clip abc = clipOf(ClipKind::Url, QStringLiteral("https://abc"));
+        Clip abc = pictureClip(ClipKind::Url, QStringLiteral("https://abc"));
         abc.site = QStringLiteral("abc");
-        return {
-            {QStringLiteral("Lock"), secret},
-            {QStringLiteral("Picture"), shot},
-            {QStringLiteral("Translucent"), clipOf(ClipKind::Color, QStringLiteral("#FF3B3080"))},
-            {QStringLiteral("Swatch"), clipOf(ClipKind::Color, QStringLiteral("rgb(52 199 89)"))},
-            {QStringLiteral("Skills"), skills},
-            {QStringLiteral("Web"), web},
-            {QStringLiteral("Agent"), agent},
-            {QStringLiteral("Symbol"), idea},
-            {QStringLiteral("Code"), clipOf(ClipKind::Code, QStringLiteral("int x;"))},
-            {QStringLiteral("Unknown"), clipOf(ClipKind::Url, QStringLiteral("no host"))},
-            {QStringLiteral("Site"), abc}};
+        return {{QStringLiteral("Lock"), secret},
+                {QStringLiteral("Picture"), shot},
+                {QStringLiteral("Translucent"),
+                 pictureClip(ClipKind::Color, QStringLiteral("#FF3B3080"))},
+                {QStringLiteral("Swatch"),
+                 pictureClip(ClipKind::Color, QStringLiteral("rgb(52 199 89)"))},
+                {QStringLiteral("Skills"), skills},
+                {QStringLiteral("Web"), web},
+                {QStringLiteral("Agent"), agent},
+                {QStringLiteral("Symbol"), idea},
+                {QStringLiteral("Code"), pictureClip(ClipKind::Code, QStringLiteral("int x;"))},
+                {QStringLiteral("Unknown"), pictureClip(ClipKind::Url, QStringLiteral("no host"))},
+                {QStringLiteral("Site"), abc}};
     }
 
     QLabel *caption(const QString &text)

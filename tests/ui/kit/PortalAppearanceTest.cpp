@@ -119,7 +119,7 @@ protected:
     QPalette startPalette;
 };
 
-struct SchemeCase
+struct PortalSchemeCase
 {
     const char *name;
     std::optional<uint> portalValue;
@@ -127,17 +127,17 @@ struct SchemeCase
     Appearance expected;
 };
 
-void PrintTo(const SchemeCase &c, std::ostream *out)
+void PrintTo(const PortalSchemeCase &c, std::ostream *out)
 {
     *out << c.name;
 }
 
-class PortalScheme : public PortalAppearance, public testing::WithParamInterface<SchemeCase>
+class PortalScheme : public PortalAppearance, public testing::WithParamInterface<PortalSchemeCase>
 {};
 
 TEST_P(PortalScheme, DecidesOverThePlatformPalette)
 {
-    const SchemeCase &c = GetParam();
+    const PortalSchemeCase &c = GetParam();
     if (c.portalValue)
         portal.values.insert(appearanceGroup + QStringLiteral("/color-scheme"), *c.portalValue);
     startPreferences();
@@ -148,13 +148,14 @@ TEST_P(PortalScheme, DecidesOverThePlatformPalette)
 
 INSTANTIATE_TEST_SUITE_P(
     Portal, PortalScheme,
-    testing::Values(SchemeCase{"darkOverLight", 1u, Appearance::Light, Appearance::Dark},
-                    SchemeCase{"darkOverDark", 1u, Appearance::Dark, Appearance::Dark},
-                    SchemeCase{"lightOverDark", 2u, Appearance::Dark, Appearance::Light},
-                    SchemeCase{"lightOverLight", 2u, Appearance::Light, Appearance::Light},
-                    SchemeCase{"noneOverDark", 0u, Appearance::Dark, Appearance::Dark},
-                    SchemeCase{"noneOverLight", 0u, Appearance::Light, Appearance::Light},
-                    SchemeCase{"unsetOverDark", std::nullopt, Appearance::Dark, Appearance::Dark}),
+    testing::Values(PortalSchemeCase{"darkOverLight", 1u, Appearance::Light, Appearance::Dark},
+                    PortalSchemeCase{"darkOverDark", 1u, Appearance::Dark, Appearance::Dark},
+                    PortalSchemeCase{"lightOverDark", 2u, Appearance::Dark, Appearance::Light},
+                    PortalSchemeCase{"lightOverLight", 2u, Appearance::Light, Appearance::Light},
+                    PortalSchemeCase{"noneOverDark", 0u, Appearance::Dark, Appearance::Dark},
+                    PortalSchemeCase{"noneOverLight", 0u, Appearance::Light, Appearance::Light},
+                    PortalSchemeCase{"unsetOverDark", std::nullopt, Appearance::Dark,
+                                     Appearance::Dark}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PortalAppearance, OverrideComesBeforeThePortal)

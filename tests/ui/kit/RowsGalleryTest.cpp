@@ -1,6 +1,7 @@
 #include "KitGallery.h"
 #include "present/ClipDisplay.h"
 #include "present/DisplayContext.h"
+#include "present/PresentFixtures.h"
 #include "present/SourceName.h"
 #include "ui/kit/ClipRow.h"
 #include "ui/kit/Theme.h"
@@ -13,14 +14,12 @@
 
 namespace {
 
-const QDateTime now(QDate(2025, 3, 12), QTime(12, 0), QTimeZone::utc());
-
-Clip clipOf(int minutesAgo, ClipKind kind, const QString &text,
-            const std::function<void(Clip &)> &change = {})
+Clip galleryClip(int minutesAgo, ClipKind kind, const QString &text,
+                 const std::function<void(Clip &)> &change = {})
 {
     Clip clip;
     clip.id = QUuid::createUuid();
-    clip.createdAt = now.addSecs(-minutesAgo * 60);
+    clip.createdAt = testNow().addSecs(-minutesAgo * 60);
     clip.kind = kind;
     clip.text = text;
     clip.aiState = AIState::Done;
@@ -34,45 +33,46 @@ Clip clipOf(int minutesAgo, ClipKind kind, const QString &text,
 QList<Clip> everyLook()
 {
     return {
-        clipOf(3, ClipKind::Url, "https://example.com/paper/index-cards",
-               [](Clip &c) {
-                   c.title = QStringLiteral("Why paper index cards still beat every notes app");
-                   c.collection = Collection::Read;
-                   c.readingMinutes = 7;
-                   c.readingValue = 4;
-                   c.pinned = true;
-               }),
-        clipOf(25, ClipKind::Code,
-               "const total = items.reduce((sum, item) => sum + item.price, 0); // \"prices\"",
-               [](Clip &c) { c.collection = Collection::Code; }),
-        clipOf(70, ClipKind::Command, "git log --oneline --graph | head -n 40",
-               [](Clip &c) { c.collection = Collection::Tools; }),
-        clipOf(130, ClipKind::Markdown, "# Plan for Monday\n- **Buy** milk\n- call Bob",
-               [](Clip &c) { c.collection = Collection::Ideas; }),
-        clipOf(200, ClipKind::Color, "rgba(255, 128, 0, 0.5)"),
-        clipOf(260, ClipKind::Text, "correct horse battery staple",
-               [](Clip &c) {
-                   c.sensitive = SensitiveReason::PasswordLike;
-                   c.expiresAt = now.addSecs(40 * 60);
-               }),
-        clipOf(400, ClipKind::File, "/home/ada/Documents/report.pdf"),
-        clipOf(500, ClipKind::Text, "Meet at the station at half past nine.",
-               [](Clip &c) { c.aiState = AIState::Pending; }),
-        clipOf(700, ClipKind::Command, "npm run build && npm test",
-               [](Clip &c) {
-                   c.origin = ClipOrigin::Agent;
-                   c.agentClient = QStringLiteral("cli");
-                   c.expiresAt = now.addDays(2);
-               }),
-        clipOf(1500, ClipKind::Text, QStringLiteral("ERROR worker=17 retry=3 ").repeated(400),
-               [](Clip &c) {
-                   c.collection = Collection::Reference;
-                   c.copyCount = 3;
-               }),
-        clipOf(3000, ClipKind::Text, "Temporary note for the call",
-               [](Clip &c) { c.tier = Tier::Ephemeral; }),
-        clipOf(9000, ClipKind::Text, "你好，世界 — a line in two scripts 🙂",
-               [](Clip &c) { c.collection = Collection::People; }),
+        galleryClip(3, ClipKind::Url, "https://example.com/paper/index-cards",
+                    [](Clip &c) {
+                        c.title =
+                            QStringLiteral("Why paper index cards still beat every notes app");
+                        c.collection = Collection::Read;
+                        c.readingMinutes = 7;
+                        c.readingValue = 4;
+                        c.pinned = true;
+                    }),
+        galleryClip(25, ClipKind::Code,
+                    "const total = items.reduce((sum, item) => sum + item.price, 0); // \"prices\"",
+                    [](Clip &c) { c.collection = Collection::Code; }),
+        galleryClip(70, ClipKind::Command, "git log --oneline --graph | head -n 40",
+                    [](Clip &c) { c.collection = Collection::Tools; }),
+        galleryClip(130, ClipKind::Markdown, "# Plan for Monday\n- **Buy** milk\n- call Bob",
+                    [](Clip &c) { c.collection = Collection::Ideas; }),
+        galleryClip(200, ClipKind::Color, "rgba(255, 128, 0, 0.5)"),
+        galleryClip(260, ClipKind::Text, "correct horse battery staple",
+                    [](Clip &c) {
+                        c.sensitive = SensitiveReason::PasswordLike;
+                        c.expiresAt = testNow().addSecs(40 * 60);
+                    }),
+        galleryClip(400, ClipKind::File, "/home/ada/Documents/report.pdf"),
+        galleryClip(500, ClipKind::Text, "Meet at the station at half past nine.",
+                    [](Clip &c) { c.aiState = AIState::Pending; }),
+        galleryClip(700, ClipKind::Command, "npm run build && npm test",
+                    [](Clip &c) {
+                        c.origin = ClipOrigin::Agent;
+                        c.agentClient = QStringLiteral("cli");
+                        c.expiresAt = testNow().addDays(2);
+                    }),
+        galleryClip(1500, ClipKind::Text, QStringLiteral("ERROR worker=17 retry=3 ").repeated(400),
+                    [](Clip &c) {
+                        c.collection = Collection::Reference;
+                        c.copyCount = 3;
+                    }),
+        galleryClip(3000, ClipKind::Text, "Temporary note for the call",
+                    [](Clip &c) { c.tier = Tier::Ephemeral; }),
+        galleryClip(9000, ClipKind::Text, "你好，世界 — a line in two scripts 🙂",
+                    [](Clip &c) { c.collection = Collection::People; }),
     };
 }
 
@@ -96,7 +96,7 @@ QImage drawRows(Appearance appearance, qreal ratio)
     image.fill(Theme::paper.resolve(appearance));
     QPainter painter(&image);
     for (qsizetype row = 0; row < clips.size(); ++row) {
-        const ClipDisplay display(clips[row], now, context);
+        const ClipDisplay display(clips[row], testNow(), context);
         const ClipRow::Pictures pictures{ThumbContent::choose(clips[row], sources), {}, {}};
         const qreal top = inset + row * (ClipRow::height + 1);
         ClipRow::paint(painter, QRectF(inset, top, width - 2 * inset, ClipRow::height), display,

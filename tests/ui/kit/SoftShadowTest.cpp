@@ -19,7 +19,7 @@ struct CoveredCase
     bool hollow = true;
 };
 
-QImage drawn(const CoveredCase &test, bool covered, bool filled)
+QImage shadowDrawn(const CoveredCase &test, bool covered, bool filled)
 {
     QImage image(QSize(200, 160) * test.ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(test.ratio);
@@ -40,23 +40,25 @@ class SoftShadowCovered : public testing::TestWithParam<CoveredCase>
 TEST_P(SoftShadowCovered, LeavesNoTraceUnderAnOpaqueFill)
 {
     const CoveredCase &test = GetParam();
-    EXPECT_EQ(drawn(test, true, true), drawn(test, false, true));
+    EXPECT_EQ(shadowDrawn(test, true, true), shadowDrawn(test, false, true));
     const QPoint middle = (test.shape.center() * test.ratio).toPoint();
-    EXPECT_EQ(drawn(test, true, false).pixel(middle) != drawn(test, false, false).pixel(middle),
+    EXPECT_EQ(shadowDrawn(test, true, false).pixel(middle) !=
+                  shadowDrawn(test, false, false).pixel(middle),
               test.hollow);
 }
 
-const QColor ink = QColor::fromRgbF(0.24f, 0.19f, 0.12f, 0.5f);
+const QColor shadowInk = QColor::fromRgbF(0.24f, 0.19f, 0.12f, 0.5f);
 
 INSTANTIATE_TEST_SUITE_P(
     Shadows, SoftShadowCovered,
-    testing::Values(CoveredCase{"contact", {ink, 0.5, {0, 0.5}, 10}, 1, {20, 20, 150, 110}},
-                    CoveredCase{"resting", {ink, 4, {0, 3}, 10}, 2, {20.5, 20.25, 150, 110}},
-                    CoveredCase{"lifted", {ink, 12, {0, 6}, 10}, 2, {30, 25, 140, 100}},
-                    CoveredCase{"square", {ink, 6, {2, 2}, 0}, 1, {30, 30, 60, 50}},
-                    CoveredCase{
-                        "offsetBeyondTheBlur", {ink, 2, {0, 9}, 10}, 2, {30, 25, 140, 100}, false},
-                    CoveredCase{"hard", {ink, 0, {0, 0}, 10}, 1, {30.5, 25.5, 140, 100}, false}),
+    testing::Values(
+        CoveredCase{"contact", {shadowInk, 0.5, {0, 0.5}, 10}, 1, {20, 20, 150, 110}},
+        CoveredCase{"resting", {shadowInk, 4, {0, 3}, 10}, 2, {20.5, 20.25, 150, 110}},
+        CoveredCase{"lifted", {shadowInk, 12, {0, 6}, 10}, 2, {30, 25, 140, 100}},
+        CoveredCase{"square", {shadowInk, 6, {2, 2}, 0}, 1, {30, 30, 60, 50}},
+        CoveredCase{
+            "offsetBeyondTheBlur", {shadowInk, 2, {0, 9}, 10}, 2, {30, 25, 140, 100}, false},
+        CoveredCase{"hard", {shadowInk, 0, {0, 0}, 10}, 1, {30.5, 25.5, 140, 100}, false}),
     [](const testing::TestParamInfo<CoveredCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "library/SearchToken.h"
 #include "present/ClipGrouping.h"
 #include "present/ClipVerb.h"
+#include "present/PresentFixtures.h"
 #include "present/Vocabulary.h"
 #include "ui/kit/ThumbContent.h"
 
@@ -17,18 +18,16 @@
 
 namespace {
 
-const QDateTime now(QDate(2025, 3, 12), QTime(12, 0), QTimeZone::utc());
-
-Clip clipOf(ClipKind kind, const QString &text, bool pinned, bool read)
+Clip symbolClip(ClipKind kind, const QString &text, bool pinned, bool read)
 {
     Clip clip;
     clip.id = QUuid::createUuid();
-    clip.createdAt = now.addSecs(-300);
+    clip.createdAt = testNow().addSecs(-300);
     clip.kind = kind;
     clip.text = text;
     clip.pinned = pinned;
     if (read)
-        clip.readAt = now;
+        clip.readAt = testNow();
     clip.readingValue = 4;
     return clip;
 }
@@ -44,7 +43,7 @@ QList<Clip> fixtureClips()
     QList<Clip> clips;
     for (const auto &[kind, text] : contents) {
         for (const bool flag : {false, true})
-            clips.append(clipOf(kind, text, flag, flag));
+            clips.append(symbolClip(kind, text, flag, flag));
     }
     return clips;
 }
@@ -79,7 +78,7 @@ QSet<QString> namedByTheLayersBelow()
                                    QTimeZone::utc()};
     for (const bool byValue : {false, true}) {
         for (const ClipSection &section :
-             ClipGrouping::sections(fixtureClips(), true, byValue, now, calendar)) {
+             ClipGrouping::sections(fixtureClips(), true, byValue, testNow(), calendar)) {
             if (section.symbol)
                 names.insert(*section.symbol);
         }

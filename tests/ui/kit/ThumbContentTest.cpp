@@ -10,7 +10,7 @@ using Tile = ThumbContent::Tile;
 
 const QString localFile = QStringLiteral("file:///library/images/a.png");
 
-Clip clipOf(ClipKind kind, const QString &text = QStringLiteral("something"))
+Clip thumbClip(ClipKind kind, const QString &text = QStringLiteral("something"))
 {
     Clip clip;
     clip.kind = kind;
@@ -64,7 +64,7 @@ TEST_P(ThumbRules, firstRuleThatHoldsDecides)
 
 Clip image(const QString &location)
 {
-    Clip clip = clipOf(ClipKind::Image);
+    Clip clip = thumbClip(ClipKind::Image);
     clip.imageURL = location;
     return clip;
 }
@@ -112,76 +112,80 @@ const ThumbCase thumbCases[] = {
      [] { return image(QStringLiteral("http://[::1")); }, Tile::Symbol, QStringLiteral("photo")},
     {"imageWithWebLocationShowsRemote",
      [] { return image(QStringLiteral("https://example.com/a.png")); }, Tile::Remote},
-    {"translucentColour", [] { return clipOf(ClipKind::Color, QStringLiteral("#ff000080")); },
+    {"translucentColour", [] { return thumbClip(ClipKind::Color, QStringLiteral("#ff000080")); },
      Tile::Swatch},
     {"unparsableColourFallsToSymbol",
-     [] { return clipOf(ClipKind::Color, QStringLiteral("hsl(0, 50%, 50%)")); }, Tile::Symbol,
+     [] { return thumbClip(ClipKind::Color, QStringLiteral("hsl(0, 50%, 50%)")); }, Tile::Symbol,
      QStringLiteral("paintpalette")},
     {"colourOnSkillsShelfStaysSwatch",
-     [] { return withShelf(clipOf(ClipKind::Color, QStringLiteral("#fff")), Collection::Skills); },
+     [] {
+         return withShelf(thumbClip(ClipKind::Color, QStringLiteral("#fff")), Collection::Skills);
+     },
      Tile::Swatch},
     {"textOnSkillsShelfWithWebImageShowsSkills",
      [] {
-         return withImage(withShelf(clipOf(ClipKind::Text), Collection::Skills),
+         return withImage(withShelf(thumbClip(ClipKind::Text), Collection::Skills),
                           QStringLiteral("https://example.com/a.png"));
      },
      Tile::Skills},
     {"linkToSkillRepository",
      [] {
-         Clip clip = clipOf(ClipKind::Url, QStringLiteral("https://github.com/o/r"));
+         Clip clip = thumbClip(ClipKind::Url, QStringLiteral("https://github.com/o/r"));
          clip.skillRepo = SkillRepoRef{QStringLiteral("o"), QStringLiteral("r")};
          return clip;
      },
      Tile::Skills},
     {"linkWithWebImage",
      [] {
-         return withImage(clipOf(ClipKind::Url, QStringLiteral("https://example.com")),
+         return withImage(thumbClip(ClipKind::Url, QStringLiteral("https://example.com")),
                           QStringLiteral("https://example.com/og.png"));
      },
      Tile::Remote},
     {"linkWithOtherSchemeShowsMonogram",
      [] {
-         return withImage(clipOf(ClipKind::Url, QStringLiteral("https://example.com")),
+         return withImage(thumbClip(ClipKind::Url, QStringLiteral("https://example.com")),
                           QStringLiteral("ftp://example.com/og.png"));
      },
      Tile::Monogram},
-    {"agentClipOfInstalledTool", [] { return fromAgent(clipOf(ClipKind::Text), "Codex"); },
+    {"agentClipOfInstalledTool", [] { return fromAgent(thumbClip(ClipKind::Text), "Codex"); },
      Tile::AgentIcon},
     {"agentTextOfToolWithoutIconFallsToSymbol",
-     [] { return fromAgent(clipOf(ClipKind::Text), "Claude"); }, Tile::Symbol,
+     [] { return fromAgent(thumbClip(ClipKind::Text), "Claude"); }, Tile::Symbol,
      QStringLiteral("text.quote")},
     {"agentLinkOfToolWithoutIconFallsToMonogram",
-     [] { return fromAgent(clipOf(ClipKind::Url, QStringLiteral("https://a.b")), "Claude"); },
+     [] { return fromAgent(thumbClip(ClipKind::Url, QStringLiteral("https://a.b")), "Claude"); },
      Tile::Monogram},
     {"userClipNamingToolIsNoAgentClip",
      [] {
-         Clip clip = clipOf(ClipKind::Text);
+         Clip clip = thumbClip(ClipKind::Text);
          clip.agentClient = QStringLiteral("Codex");
          return clip;
      },
      Tile::Symbol, QStringLiteral("text.quote")},
     {"ephemeralTextOnIdeasShowsClock",
-     [] { return ephemeral(withShelf(clipOf(ClipKind::Text), Collection::Ideas)); }, Tile::Symbol,
-     QStringLiteral("clock")},
+     [] { return ephemeral(withShelf(thumbClip(ClipKind::Text), Collection::Ideas)); },
+     Tile::Symbol, QStringLiteral("clock")},
     {"ephemeralOnSkillsShelfShowsSkills",
-     [] { return ephemeral(withShelf(clipOf(ClipKind::Text), Collection::Skills)); }, Tile::Skills},
+     [] { return ephemeral(withShelf(thumbClip(ClipKind::Text), Collection::Skills)); },
+     Tile::Skills},
     {"textOnIdeasShowsShelfSymbol",
-     [] { return withShelf(clipOf(ClipKind::Text), Collection::Ideas); }, Tile::Symbol,
+     [] { return withShelf(thumbClip(ClipKind::Text), Collection::Ideas); }, Tile::Symbol,
      QStringLiteral("lightbulb")},
     {"markdownOnUserShelfOverServerShelf",
      [] {
-         Clip clip = withShelf(clipOf(ClipKind::Markdown), Collection::Ideas);
+         Clip clip = withShelf(thumbClip(ClipKind::Markdown), Collection::Ideas);
          clip.userCollection = Collection::Shop;
          return clip;
      },
      Tile::Symbol, QStringLiteral("bag")},
     {"codeOnIdeasShowsKindSymbol",
-     [] { return withShelf(clipOf(ClipKind::Code), Collection::Ideas); }, Tile::Symbol,
+     [] { return withShelf(thumbClip(ClipKind::Code), Collection::Ideas); }, Tile::Symbol,
      QStringLiteral("chevron.left.forwardslash.chevron.right")},
-    {"textWithoutShelfShowsKindSymbol", [] { return clipOf(ClipKind::Text); }, Tile::Symbol,
+    {"textWithoutShelfShowsKindSymbol", [] { return thumbClip(ClipKind::Text); }, Tile::Symbol,
      QStringLiteral("text.quote")},
     {"plainLinkShowsMonogram",
-     [] { return clipOf(ClipKind::Url, QStringLiteral("https://example.com")); }, Tile::Monogram},
+     [] { return thumbClip(ClipKind::Url, QStringLiteral("https://example.com")); },
+     Tile::Monogram},
 };
 
 INSTANTIATE_TEST_SUITE_P(Thumbnail, ThumbRules, testing::ValuesIn(thumbCases),
@@ -189,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Thumbnail, ThumbRules, testing::ValuesIn(thumbCases),
 
 TEST(ThumbContent, remoteTileCarriesAddressAndMonogramOfItsLink)
 {
-    Clip clip = clipOf(ClipKind::Url, QStringLiteral("https://www.example.com/page"));
+    Clip clip = thumbClip(ClipKind::Url, QStringLiteral("https://www.example.com/page"));
     clip.imageURL = QStringLiteral("https://cdn.example.com/og.png");
     const ThumbContent content = ThumbContent::choose(clip, sources());
     EXPECT_EQ(content.remote, QUrl(QStringLiteral("https://cdn.example.com/og.png")));
@@ -199,7 +203,7 @@ TEST(ThumbContent, remoteTileCarriesAddressAndMonogramOfItsLink)
 TEST(ThumbContent, swatchCarriesParsedColour)
 {
     const ThumbContent content =
-        ThumbContent::choose(clipOf(ClipKind::Color, QStringLiteral("#ff000080")), sources());
+        ThumbContent::choose(thumbClip(ClipKind::Color, QStringLiteral("#ff000080")), sources());
     EXPECT_EQ(content.color.red, 1.0);
     EXPECT_NEAR(content.color.alpha, 128 / 255.0, 1e-9);
 }

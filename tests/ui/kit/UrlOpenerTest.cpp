@@ -9,7 +9,7 @@ namespace {
 
 enum class Door { Link, Compose };
 
-struct SchemeCase
+struct OpenerSchemeCase
 {
     const char *name;
     Door door;
@@ -17,17 +17,17 @@ struct SchemeCase
     bool passes;
 };
 
-void PrintTo(const SchemeCase &c, std::ostream *out)
+void PrintTo(const OpenerSchemeCase &c, std::ostream *out)
 {
     *out << c.name;
 }
 
-class UrlOpenerSchemes : public testing::TestWithParam<SchemeCase>
+class UrlOpenerSchemes : public testing::TestWithParam<OpenerSchemeCase>
 {};
 
 TEST_P(UrlOpenerSchemes, PassesOnlyWhatTheDoorAllows)
 {
-    const SchemeCase &c = GetParam();
+    const OpenerSchemeCase &c = GetParam();
     FakeUrlOpener opener;
     const QUrl address(QString::fromUtf8(c.address));
     const UrlOpener::Outcome outcome =
@@ -38,23 +38,23 @@ TEST_P(UrlOpenerSchemes, PassesOnlyWhatTheDoorAllows)
 
 INSTANTIATE_TEST_SUITE_P(
     Doors, UrlOpenerSchemes,
-    testing::Values(SchemeCase{"http", Door::Link, "http://example.com/a", true},
-                    SchemeCase{"https", Door::Link, "https://example.com/a?b=c#d", true},
-                    SchemeCase{"upperCaseHttp", Door::Link, "HTTP://example.com/", true},
-                    SchemeCase{"httpWithoutHost", Door::Link, "http:/relative", false},
-                    SchemeCase{"file", Door::Link, "file:///usr/bin/xterm", false},
-                    SchemeCase{"javascript", Door::Link, "javascript:alert(1)", false},
-                    SchemeCase{"customScheme", Door::Link, "steam://run/10", false},
-                    SchemeCase{"mailtoAsLink", Door::Link, "mailto:a@example.com", false},
-                    SchemeCase{"mailto", Door::Compose, "mailto:a@example.com", true},
-                    SchemeCase{"mailtoWithAttach", Door::Compose,
-                               "mailto:a@example.com?attach=/home/u/.ssh/id_rsa", false},
-                    SchemeCase{"mailtoWithFragment", Door::Compose, "mailto:a@example.com#x",
-                               false},
-                    SchemeCase{"tel", Door::Compose, "tel:+4930123456", true},
-                    SchemeCase{"sms", Door::Compose, "sms:+4930123456", true},
-                    SchemeCase{"httpsAsCompose", Door::Compose, "https://example.com/", false},
-                    SchemeCase{"fileAsCompose", Door::Compose, "file:///etc/passwd", false}),
+    testing::Values(
+        OpenerSchemeCase{"http", Door::Link, "http://example.com/a", true},
+        OpenerSchemeCase{"https", Door::Link, "https://example.com/a?b=c#d", true},
+        OpenerSchemeCase{"upperCaseHttp", Door::Link, "HTTP://example.com/", true},
+        OpenerSchemeCase{"httpWithoutHost", Door::Link, "http:/relative", false},
+        OpenerSchemeCase{"file", Door::Link, "file:///usr/bin/xterm", false},
+        OpenerSchemeCase{"javascript", Door::Link, "javascript:alert(1)", false},
+        OpenerSchemeCase{"customScheme", Door::Link, "steam://run/10", false},
+        OpenerSchemeCase{"mailtoAsLink", Door::Link, "mailto:a@example.com", false},
+        OpenerSchemeCase{"mailto", Door::Compose, "mailto:a@example.com", true},
+        OpenerSchemeCase{"mailtoWithAttach", Door::Compose,
+                         "mailto:a@example.com?attach=/home/u/.ssh/id_rsa", false},
+        OpenerSchemeCase{"mailtoWithFragment", Door::Compose, "mailto:a@example.com#x", false},
+        OpenerSchemeCase{"tel", Door::Compose, "tel:+4930123456", true},
+        OpenerSchemeCase{"sms", Door::Compose, "sms:+4930123456", true},
+        OpenerSchemeCase{"httpsAsCompose", Door::Compose, "https://example.com/", false},
+        OpenerSchemeCase{"fileAsCompose", Door::Compose, "file:///etc/passwd", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(UrlOpener, OpensAnExistingDirectoryOnly)

@@ -4,7 +4,7 @@
 
 namespace {
 
-struct Case
+struct ImageSizeCase
 {
     const char *text;
     std::optional<QSize> size;
@@ -12,7 +12,7 @@ struct Case
 
 TEST(ImageSize, ReadsTheWidthAndHeightOfTheFirstLine)
 {
-    const Case cases[] = {
+    const ImageSizeCase cases[] = {
         {"Image · 1200×800", QSize(1200, 800)},
         {"Image · 1200 × 800", QSize(1200, 800)},
         {"Image · 800×1200\n\nInvoice 42", QSize(800, 1200)},
@@ -26,7 +26,7 @@ TEST(ImageSize, ReadsTheWidthAndHeightOfTheFirstLine)
         {"Image · 99999999999×800", std::nullopt},
         {"Invoice\nImage · 1200×800", std::nullopt},
     };
-    for (const Case &c : cases)
+    for (const ImageSizeCase &c : cases)
         EXPECT_EQ(ImageSize::of(QString::fromUtf8(c.text)), c.size) << c.text;
 }
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-struct Case
+struct LinkDocumentCase
 {
     const char *text;
     std::optional<LinkDocument> document;
@@ -17,7 +17,7 @@ LinkDocument document(const char *name, const char *ext, const char *host)
 
 TEST(LinkDocument, NamesOfficeDocumentsAndArchivesByTheirFirstLine)
 {
-    const Case cases[] = {
+    const LinkDocumentCase cases[] = {
         {"https://example.com/files/Annual%20Report.PDF",
          document("Annual Report.PDF", "pdf", "example.com")},
         {"https://www.files.www.example.com/q3.xlsx",
@@ -37,7 +37,7 @@ TEST(LinkDocument, NamesOfficeDocumentsAndArchivesByTheirFirstLine)
         {"file:///home/ada/a.pdf", std::nullopt},
         {"", std::nullopt},
     };
-    for (const Case &c : cases)
+    for (const LinkDocumentCase &c : cases)
         EXPECT_EQ(LinkDocument::of(QString::fromUtf8(c.text)), c.document) << c.text;
 }
 

@@ -14,12 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A shelf line as it reads: the tab's word, then the rest.
-QString lineText(const ShelfMeta::Record &line)
-{
-    return line.word.text() + line.rest.text();
-}
-
 class LinkFaceTest : public testing::Test
 {
 protected:
@@ -120,7 +114,7 @@ TEST_F(LinkFaceTest, AnUnfiledPageShowsItsBareAddressHostAndTime)
     EXPECT_EQ(record.title.maxLines, 2);
     EXPECT_EQ(record.source.text(), u"example.com"_s);
     EXPECT_TRUE(record.summary.isEmpty());
-    EXPECT_EQ(lineText(record.foot.line), u"example.com"_s);
+    EXPECT_EQ(CardSamples::lineText(record.foot.line), u"example.com"_s);
     EXPECT_EQ(record.foot.trailing.text(), u"5 min"_s);
 }
 
@@ -140,7 +134,7 @@ TEST_F(LinkFaceTest, APlainCardShowsTheSummaryAndMarksTheSearchWord)
     EXPECT_EQ(record.title.marks, (QList<TextRange>{{0, 4}}));
     EXPECT_EQ(record.summary.marks, (QList<TextRange>{{4, 4}}));
     EXPECT_TRUE(record.source.marks.isEmpty());
-    EXPECT_EQ(lineText(record.foot.line), u"Code · Rust Blog · rust"_s);
+    EXPECT_EQ(CardSamples::lineText(record.foot.line), u"Code · Rust Blog · rust"_s);
 }
 
 TEST_F(LinkFaceTest, ADocumentCardNamesTheFileAndItsHost)
@@ -168,8 +162,9 @@ TEST_F(LinkFaceTest, AReadingCardShowsStarsAndReasonOnlyWithAValue)
     EXPECT_EQ(record.title.font, CardFont::readTitle());
     EXPECT_EQ(record.stars, std::nullopt);
     EXPECT_TRUE(record.reason.isEmpty());
-    EXPECT_EQ(lineText(record.foot.line), u"Read · 12 min"_s);
-    EXPECT_EQ(lineText(face(clip).foot.line), u"12 min"_s) << "a card without a tab names no shelf";
+    EXPECT_EQ(CardSamples::lineText(record.foot.line), u"Read · 12 min"_s);
+    EXPECT_EQ(CardSamples::lineText(face(clip).foot.line), u"12 min"_s)
+        << "a card without a tab names no shelf";
     EXPECT_TRUE(record.foot.unreadDot);
 
     clip.readingValue = 4;
@@ -179,7 +174,7 @@ TEST_F(LinkFaceTest, AReadingCardShowsStarsAndReasonOnlyWithAValue)
     EXPECT_EQ(record.stars, 4);
     EXPECT_EQ(record.reason.text(), u"Clear and short"_s);
     EXPECT_EQ(record.reason.maxLines, 0) << "the reason takes all the lines it needs";
-    EXPECT_EQ(lineText(record.foot.line), u"Read"_s);
+    EXPECT_EQ(CardSamples::lineText(record.foot.line), u"Read"_s);
     EXPECT_FALSE(record.foot.unreadDot);
 }
 
@@ -194,8 +189,8 @@ TEST_F(LinkFaceTest, APictureCardCarriesTheShelfLineOrTheReadingLine)
     LinkFace::Record record = face(clip, CardTab::onShelf(Collection::Tools));
     EXPECT_EQ(record.picture, QUrl(u"https://cdn.example/a.jpg"_s));
     EXPECT_FALSE(record.readingLine.has_value());
-    EXPECT_EQ(lineText(record.shelfLine), u"Tools · Example · recipes"_s);
-    EXPECT_EQ(lineText(face(clip).shelfLine), u"Example · recipes"_s);
+    EXPECT_EQ(CardSamples::lineText(record.shelfLine), u"Tools · Example · recipes"_s);
+    EXPECT_EQ(CardSamples::lineText(face(clip).shelfLine), u"Example · recipes"_s);
 
     clip.collection = Collection::Read;
     clip.readingValue = 3;
@@ -206,8 +201,9 @@ TEST_F(LinkFaceTest, APictureCardCarriesTheShelfLineOrTheReadingLine)
     EXPECT_EQ(record.readingLine->stars, 3);
     EXPECT_EQ(record.readingLine->minutes.text(), u"7 min"_s);
     EXPECT_TRUE(record.readingLine->unread);
-    EXPECT_EQ(lineText(face(clip, CardTab::onShelf(Collection::Read)).readingLine->word),
-              u"Read"_s);
+    EXPECT_EQ(
+        CardSamples::lineText(face(clip, CardTab::onShelf(Collection::Read)).readingLine->word),
+        u"Read"_s);
 }
 
 class SkillRepoFaceTest : public LinkFaceTest
@@ -230,16 +226,16 @@ TEST_F(SkillRepoFaceTest, ReadsOwnerSlashNameOverWhatTheRepositoryIs)
     EXPECT_EQ(record.name.text(), u"tools"_s);
     EXPECT_EQ(record.name.marks, (QList<TextRange>{{0, 3}}));
     EXPECT_TRUE(record.owner.marks.isEmpty());
-    EXPECT_EQ(lineText(record.shelfLine), u"Skills · Agent Skills repository"_s);
+    EXPECT_EQ(CardSamples::lineText(record.shelfLine), u"Skills · Agent Skills repository"_s);
     EXPECT_EQ(record.pill.text(), u"Install…"_s);
     EXPECT_EQ(record.picture, std::nullopt);
 
     record = repo([](Clip &c) { c.summary = u"Release helpers"_s; }, CardTab::none());
-    EXPECT_EQ(lineText(record.shelfLine), u"Release helpers"_s);
+    EXPECT_EQ(CardSamples::lineText(record.shelfLine), u"Release helpers"_s);
     // An empty summary is still a summary: the separator stays, with nothing after it.
     const auto emptySummary = [](Clip &c) { c.summary = QString(); };
-    EXPECT_EQ(lineText(repo(emptySummary).shelfLine), u"Skills · "_s);
-    EXPECT_EQ(lineText(repo(emptySummary, CardTab::none()).shelfLine), QString());
+    EXPECT_EQ(CardSamples::lineText(repo(emptySummary).shelfLine), u"Skills · "_s);
+    EXPECT_EQ(CardSamples::lineText(repo(emptySummary, CardTab::none()).shelfLine), QString());
 }
 
 TEST_F(SkillRepoFaceTest, ShowsAPictureOnlyWhenTheCardMayDrawOne)

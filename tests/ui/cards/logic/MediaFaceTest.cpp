@@ -14,12 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A shelf line as it reads: the tab's word, then the rest.
-QString lineText(const ShelfMeta::Record &line)
-{
-    return line.word.text() + line.rest.text();
-}
-
 class MediaFaceTest : public testing::Test
 {
 protected:
@@ -103,8 +97,9 @@ TEST_F(MediaFaceTest, AWidePictureIsCaptionedWithItsShelfAndSize)
         ImageFace::record(input(clip, CardTab::onShelf(Collection::Reference), u"sales"_s));
     EXPECT_EQ(record.title.text(), u"Sales dashboard"_s);
     EXPECT_EQ(record.title.marks, (QList<TextRange>{{0, 5}}));
-    EXPECT_EQ(lineText(record.caption), u"Reference · Screenshot · 1200 × 800"_s);
-    EXPECT_EQ(lineText(ImageFace::record(input(clip)).caption), u"Screenshot · 1200 × 800"_s);
+    EXPECT_EQ(CardSamples::lineText(record.caption), u"Reference · Screenshot · 1200 × 800"_s);
+    EXPECT_EQ(CardSamples::lineText(ImageFace::record(input(clip)).caption),
+              u"Screenshot · 1200 × 800"_s);
 }
 
 TEST_F(MediaFaceTest, AFullPictureShowsTheRecognisedTextOnAChip)
@@ -191,13 +186,14 @@ TEST_F(MediaFaceTest, AColoursStripNamesItsShelfAndAThrowawayClip)
 {
     Clip clip = CardSamples::clip(ClipKind::Color, u"#336699"_s);
     clip.sourceApp = u"org.inkscape.Inkscape"_s;
-    EXPECT_EQ(lineText(ColourFace::record(input(clip)).trailing),
+    EXPECT_EQ(CardSamples::lineText(ColourFace::record(input(clip)).trailing),
               display.names.of(clip.sourceApp).value_or(QString()));
     clip.tier = Tier::Ephemeral;
-    EXPECT_EQ(lineText(ColourFace::record(input(clip)).trailing), u"Throwaway · 30 days"_s);
-    EXPECT_EQ(
-        lineText(ColourFace::record(input(clip, CardTab::onShelf(Collection::Code))).trailing),
-        u"Code · Throwaway · 30 days"_s);
+    EXPECT_EQ(CardSamples::lineText(ColourFace::record(input(clip)).trailing),
+              u"Throwaway · 30 days"_s);
+    EXPECT_EQ(CardSamples::lineText(
+                  ColourFace::record(input(clip, CardTab::onShelf(Collection::Code))).trailing),
+              u"Code · Throwaway · 30 days"_s);
 }
 
 } // namespace

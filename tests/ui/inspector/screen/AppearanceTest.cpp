@@ -58,7 +58,7 @@ QList<QImage> symbolsOf(const QWidget &root)
     return symbols;
 }
 
-class Appearance : public testing::Test
+class InspectorAppearance : public testing::Test
 {
 protected:
     void TearDown() override { QApplication::setPalette(previous); }
@@ -70,13 +70,13 @@ protected:
 
 // An inspector made in light and then switched to dark draws its symbols and rules as one
 // made in dark does.
-TEST_F(Appearance, ASwitchToDarkRedrawsLikeAnInspectorMadeInDark)
+TEST_F(InspectorAppearance, ASwitchToDarkRedrawsLikeAnInspectorMadeInDark)
 {
     for (const Sample &sample : samples(hosts)) {
-        QApplication::setPalette(ThemeAppearance::palette(::Appearance::Light));
+        QApplication::setPalette(ThemeAppearance::palette(Appearance::Light));
         auto switched = desk.inspect(sample.clip, sample.options);
         const QList<QImage> light = symbolsOf(*switched);
-        QApplication::setPalette(ThemeAppearance::palette(::Appearance::Dark));
+        QApplication::setPalette(ThemeAppearance::palette(Appearance::Dark));
         QCoreApplication::processEvents();
         auto madeDark = desk.inspect(sample.clip, sample.options);
         madeDark->resize(switched->size());

@@ -12,8 +12,8 @@
 
 namespace {
 
-const QList<CatalogueSkill> v1{{"pdf", "1111", {"scripts"}}, {"review", "2222", {}}};
-const QList<CatalogueSkill> v2{{"pdf", "aaaa", {"scripts"}}, {"review", "bbbb", {}}};
+const QList<CatalogueSkill> endToEndV1{{"pdf", "1111", {"scripts"}}, {"review", "2222", {}}};
+const QList<CatalogueSkill> endToEndV2{{"pdf", "aaaa", {"scripts"}}, {"review", "bbbb", {}}};
 
 class SkillsEndToEnd : public SkillScreens
 {
@@ -56,7 +56,7 @@ TEST_F(SkillsEndToEnd, InstallListUpdateToTheNewVersionAndUninstall)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("untouched");
     }
-    startServer(catalogue("v1", v1));
+    startServer(catalogue("v1", endToEndV1));
     openSession();
     serveTarball("v1", {"pdf", "review"});
     SkillEnvironment checkerEnvironment = environment(serverBase());
@@ -95,7 +95,7 @@ TEST_F(SkillsEndToEnd, InstallListUpdateToTheNewVersionAndUninstall)
         EXPECT_EQ(toolIds(skill), (QStringList{"claude-code", "cursor"}));
 
     // The server restarts on the new version: the check finds both, the update installs it.
-    startServer(catalogue("v2", v2));
+    startServer(catalogue("v2", endToEndV2));
     serveTarball("v2", {"pdf", "review"});
     finish(window.checkNow());
     EXPECT_EQ(window.updatable().size(), 2);

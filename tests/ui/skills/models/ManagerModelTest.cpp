@@ -8,8 +8,8 @@
 
 namespace {
 
-const QList<CatalogueSkill> v1{{"pdf", "1111"}, {"review", "2222"}, {"slides", "3333"}};
-const QList<CatalogueSkill> v2{{"pdf", "aaaa"}, {"review", "bbbb"}, {"slides", "3333"}};
+const QList<CatalogueSkill> managerV1{{"pdf", "1111"}, {"review", "2222"}, {"slides", "3333"}};
+const QList<CatalogueSkill> managerV2{{"pdf", "aaaa"}, {"review", "bbbb"}, {"slides", "3333"}};
 
 class ManagerModel : public SkillScreens
 {
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(ManagerModel, ListsTheInstalledSkillsWithUpdatesFirst)
 {
-    install("v1", v1);
+    install("v1", managerV1);
     const auto made = model(std::nullopt);
     EXPECT_TRUE(made->loaded());
     EXPECT_EQ(names(made->skills()), (QStringList{"pdf", "review", "slides"}));
@@ -71,8 +71,8 @@ TEST_F(ManagerModel, ListsTheInstalledSkillsWithUpdatesFirst)
 
 TEST_F(ManagerModel, TwoSkillsOfOneRepositoryCostOneLookupAndOneDownload)
 {
-    install("v1", v1);
-    serveDescription(description("v2", v2));
+    install("v1", managerV1);
+    serveDescription(description("v2", managerV2));
     serveTarball("v2", {"pdf", "review", "slides"});
     const auto made = model(m_tarballs.base());
     finish(made->update(named(*made, {"review", "pdf"})));
@@ -105,8 +105,8 @@ TEST_F(ManagerModel, ASkillRenamedInItsRepositoryIsFoundByItsFolder)
 
 TEST_F(ManagerModel, AnUpdateOutlivesTheWindowThatLetItGo)
 {
-    install("v1", v1);
-    serveDescription(description("v2", v2));
+    install("v1", managerV1);
+    serveDescription(description("v2", managerV2));
     serveTarball("v2", {"pdf", "review", "slides"});
     auto made = model(m_tarballs.base());
     const Task<void> run = made->update(named(*made, {"pdf"}));
@@ -120,19 +120,19 @@ TEST_F(ManagerModel, AnUpdateOutlivesTheWindowThatLetItGo)
 
 TEST_F(ManagerModel, ARepositoryFailureReportsItsSkillsAndLeavesTheDiskAlone)
 {
-    install("v1", v1);
+    install("v1", managerV1);
     const QByteArray before = installedSkillFile("pdf");
-    const QJsonObject noListing{{"info", description("v2", v2)["info"]}};
+    const QJsonObject noListing{{"info", description("v2", managerV2)["info"]}};
     const struct
     {
         const char *name;
         std::function<void()> arrange;
     } cases[] = {
         {"no listing", [&] { serveDescription(noListing); }},
-        {"no download", [&] { serveDescription(description("v2", v2)); }},
+        {"no download", [&] { serveDescription(description("v2", managerV2)); }},
         {"bad archive",
          [&] {
-             serveDescription(description("v2", v2));
+             serveDescription(description("v2", managerV2));
              m_tarballs.serve(v2Path, {.body = "not a tarball"});
          }},
     };
@@ -152,9 +152,9 @@ TEST_F(ManagerModel, ARepositoryFailureReportsItsSkillsAndLeavesTheDiskAlone)
 
 TEST_F(ManagerModel, AFailingInstallFailsItsSkillAndTheRestOfItsRepositoryOnce)
 {
-    install("v1", v1);
+    install("v1", managerV1);
     // The listing names a "review" folder the archive lacks; "gone" is not listed at all.
-    serveDescription(description("v2", v2 + QList<CatalogueSkill>{}));
+    serveDescription(description("v2", managerV2 + QList<CatalogueSkill>{}));
     serveTarball("v2", {"pdf", "slides"});
     const auto made = model(m_tarballs.base());
     finish(made->update(named(*made, {"pdf", "review", "slides"})));
@@ -168,8 +168,8 @@ TEST_F(ManagerModel, AFailingInstallFailsItsSkillAndTheRestOfItsRepositoryOnce)
 
 TEST_F(ManagerModel, TheMessageComesAfterTheReloadAndTheCheck)
 {
-    install("v1", v1);
-    startServer(catalogue("v2", v2));
+    install("v1", managerV1);
+    startServer(catalogue("v2", managerV2));
     openSession();
     serveTarball("v2", {"pdf", "review", "slides"});
     const auto made = model(serverBase());
@@ -195,8 +195,8 @@ TEST_F(ManagerModel, TheMessageComesAfterTheReloadAndTheCheck)
 
 TEST_F(ManagerModel, AnUpdateAlreadyRunningKeepsItsSkillsAndReportsThem)
 {
-    install("v1", v1);
-    serveDescription(description("v2", v2));
+    install("v1", managerV1);
+    serveDescription(description("v2", managerV2));
     serveTarball("v2", {"pdf", "review", "slides"});
     const auto made = model(m_tarballs.base());
     QList<QSet<QString>> working;
@@ -216,7 +216,7 @@ TEST_F(ManagerModel, AnUpdateAlreadyRunningKeepsItsSkillsAndReportsThem)
 
 TEST_F(ManagerModel, UninstallDropsTheSkillsUpdateAtOnce)
 {
-    install("v1", v1);
+    install("v1", managerV1);
     const auto made = model(std::nullopt);
     library().setSkillUpdates(
         {{"pdf", owner, repo, "skills/pdf"}, {"review", owner, repo, "skills/review"}});
@@ -251,7 +251,7 @@ TEST_F(ManagerModel, AFailedUninstallSaysWhyAndKeepsTheUpdates)
 
 TEST_F(ManagerModel, WithoutAServerUpdatesAndChecksDoNothing)
 {
-    install("v1", v1);
+    install("v1", managerV1);
     const auto made = model(std::nullopt);
     EXPECT_FALSE(made->hasServer());
     finish(made->checkNow());
@@ -275,7 +275,7 @@ TEST_F(ManagerModel, AnUpdateOfSkillsWithoutASourceSaysNothingButStillChecks)
     ASSERT_TRUE(skill.open(QIODevice::WriteOnly));
     skill.write("---\nname: mine\ndescription: Mine.\n---\n");
     skill.close();
-    startServer(catalogue("v1", v1));
+    startServer(catalogue("v1", managerV1));
     const auto made = model(serverBase());
     finish(made->update(made->skills()));
     EXPECT_EQ(made->message(), QString(""));

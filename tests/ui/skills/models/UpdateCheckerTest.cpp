@@ -11,8 +11,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QList<CatalogueSkill> v1{{"pdf", "1111"}, {"review", "2222"}};
-const QList<CatalogueSkill> v2{{"pdf", "aaaa"}, {"review", "2222"}};
+const QList<CatalogueSkill> checkerV1{{"pdf", "1111"}, {"review", "2222"}};
+const QList<CatalogueSkill> checkerV2{{"pdf", "aaaa"}, {"review", "2222"}};
 
 class UpdateChecker : public SkillScreens
 {
@@ -21,7 +21,7 @@ protected:
     {
         SkillScreens::SetUp();
         detect({".claude"});
-        startServer(catalogue("v2", v2));
+        startServer(catalogue("v2", checkerV2));
     }
 
     std::unique_ptr<SkillUpdateChecker> checker(const std::optional<QUrl> &base)
@@ -52,7 +52,7 @@ protected:
 
 TEST_F(UpdateChecker, ChecksTwentySecondsInThenTwelveHoursAfterEachCheckEnds)
 {
-    install("v1", v1);
+    install("v1", checkerV1);
     openSession();
     const auto running = checker(serverBase());
     QSignalSpy checks(running.get(), &SkillUpdateChecker::checked);
@@ -80,7 +80,7 @@ TEST_F(UpdateChecker, ChecksTwentySecondsInThenTwelveHoursAfterEachCheckEnds)
 
 TEST_F(UpdateChecker, ClosingTheInstallSheetChecksAtOnce)
 {
-    install("v1", v1);
+    install("v1", checkerV1);
     openSession();
     const auto running = checker(serverBase());
     QSignalSpy checks(running.get(), &SkillUpdateChecker::checked);
@@ -113,7 +113,7 @@ TEST_F(UpdateChecker, WithoutGitHubSkillsTheListEmptiesWithoutAsking)
 
 TEST_F(UpdateChecker, AFailedCheckKeepsTheLastAnswer)
 {
-    install("v1", v1);
+    install("v1", checkerV1);
     const struct
     {
         const char *name;
@@ -142,7 +142,7 @@ TEST_F(UpdateChecker, StartsOnlyOnce)
 
 TEST_F(UpdateChecker, DestroyedWhileWaitingItChecksNoMore)
 {
-    install("v1", v1);
+    install("v1", checkerV1);
     openSession();
     auto running = checker(serverBase());
     running->start(library(serverBase()));

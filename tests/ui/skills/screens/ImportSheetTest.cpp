@@ -19,7 +19,7 @@ QList<SkillImport::Item> sources(int count)
     return items;
 }
 
-QStringList shownTexts(const QWidget &sheet)
+QStringList inkTexts(const QWidget &sheet)
 {
     QStringList texts;
     for (const InkLabel *label : sheet.findChildren<InkLabel *>())
@@ -42,7 +42,7 @@ protected:
 TEST_F(ImportSheetTest, SevenSourcesListSixAndImportAllSeven)
 {
     std::unique_ptr<SkillImportSheet> shown = sheet(7);
-    const QStringList texts = shownTexts(*shown);
+    const QStringList texts = inkTexts(*shown);
     EXPECT_TRUE(texts.contains("acme/repo-5"));
     EXPECT_FALSE(texts.contains("acme/repo-6"));
     EXPECT_TRUE(texts.contains("and 1 more"));

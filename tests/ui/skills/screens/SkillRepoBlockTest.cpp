@@ -25,7 +25,7 @@
 namespace {
 
 // The texts a reader of the card sees, in order.
-QStringList shownTexts(const QWidget &card)
+QStringList visibleTexts(const QWidget &card)
 {
     QStringList texts;
     for (const QWidget *child : card.findChildren<QWidget *>()) {
@@ -120,7 +120,7 @@ TEST_F(SkillRepoBlockTest, ShowsWhatTheServerKnowsFullOrCompact)
         std::unique_ptr<SkillRepoBlock> block = card();
         block->setCompact(sample.compact);
         showLoaded(*block, sample.repo);
-        EXPECT_EQ(shownTexts(*block), sample.texts);
+        EXPECT_EQ(visibleTexts(*block), sample.texts);
     }
 }
 
@@ -130,11 +130,11 @@ TEST_F(SkillRepoBlockTest, ShowAllUnfoldsTheFifthSkillAndShowFewerFoldsItAgain)
     showLoaded(*block, QStringLiteral("five"));
     const int folded = block->sizeHint().height();
     QTest::mouseClick(switchOf(*block), Qt::LeftButton);
-    EXPECT_TRUE(shownTexts(*block).contains(QStringLiteral("release")));
+    EXPECT_TRUE(visibleTexts(*block).contains(QStringLiteral("release")));
     EXPECT_EQ(switchOf(*block)->text(), QStringLiteral("Show fewer"));
     EXPECT_GT(block->sizeHint().height(), folded);
     QTest::mouseClick(switchOf(*block), Qt::LeftButton);
-    EXPECT_FALSE(shownTexts(*block).contains(QStringLiteral("release")));
+    EXPECT_FALSE(visibleTexts(*block).contains(QStringLiteral("release")));
     EXPECT_EQ(switchOf(*block)->text(), QStringLiteral("Show all 5"));
 }
 
@@ -147,7 +147,7 @@ TEST_F(SkillRepoBlockTest, AFailedRequestAfterASuccessEmptiesTheCard)
     EXPECT_TRUE(block->detail()) << "an answer stays until the next one arrives";
     ASSERT_TRUE(eventually([&] { return answered.count() == 1; }));
     EXPECT_FALSE(block->detail());
-    EXPECT_TRUE(shownTexts(*block).isEmpty());
+    EXPECT_TRUE(visibleTexts(*block).isEmpty());
     EXPECT_EQ(block->sizeHint().height(), 0);
 }
 
