@@ -285,7 +285,7 @@ TEST_F(ClientEndToEndTest, TextsComeBackExactlyAsPushed)
 TEST_F(ClientEndToEndTest, TheLargestClipAPushTakesComesBackInAPull)
 {
     const APIClient client = signedInClient();
-    Clip clip = clipOf("", minute(1));
+    Clip clip = syncedClip("", minute(1));
     // A control character takes six bytes of JSON, the most any character takes.
     const auto taken = [&](qsizetype length, int round) {
         clip.text = QString(length, QChar(1));
