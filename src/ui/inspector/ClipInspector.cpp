@@ -499,7 +499,7 @@ void ClipInspector::addKindBlock(const ClipDisplay &display)
         for (const QString &path : KindBlock::filePaths(clip.text)) {
             auto *line = new InkLabel(tildePath(path, m_kit.display.homeFolder),
                                       Theme::font(Theme::TextStyle::Callout), Theme::ink, 1, list);
-            line->setMiddleElided();
+            line->setElided(Qt::ElideMiddle);
             column->addWidget(line);
         }
         add(list);

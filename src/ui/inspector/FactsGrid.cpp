@@ -148,7 +148,7 @@ QWidget *FactsGrid::value(const Fact &fact, const Clip &clip,
     }
     case Fact::Type::Link: {
         auto *link = new InkLabel(fact.value, m_font, Theme::ink, 1, this);
-        link->setMiddleElided();
+        link->setElided(Qt::ElideMiddle);
         return link;
     }
     case Fact::Type::Copied:

@@ -1,11 +1,11 @@
 #include "ui/inspector/TagChip.h"
 
 #include "ui/inspector/SymbolTint.h"
+#include "ui/kit/InkLabel.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QToolButton>
 
@@ -22,10 +22,13 @@ TagChip::TagChip(const QString &tag, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 3, 8, 3);
     row->setSpacing(3);
-    auto *text = new QLabel(tag, this);
-    text->setTextFormat(Qt::PlainText);
+    // Given less than its whole width, the text gives way and the remove button stays.
+    auto *text = new InkLabel(tag, font(), Theme::ink, std::nullopt, this);
+    text->setElided(Qt::ElideRight);
+    // Asks for the whole text, unlike an elided label's usual Ignored width.
+    text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    row->addWidget(text);
+    row->addWidget(text, 1);
 
     auto *remove = new QToolButton(this);
     remove->setAutoRaise(true);

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 // One topic in the topics editor: its text on a faint capsule, with a button that removes
-// it.
+// it. A chip narrower than its text cuts the text with an ellipsis.
 class TagChip : public QWidget
 {
     Q_OBJECT

@@ -51,7 +51,8 @@ FlowLayout::Arrangement FlowLayout::arrange(const QList<QSizeF> &sizes, qreal wi
             lineHeight = std::max(lineHeight, sizes[index].height());
         qreal x = 0;
         for (const int index : line) {
-            const QSizeF size = sizes[index];
+            // An item wider than the line is cut to it.
+            const QSizeF size(std::min(sizes[index].width(), width), sizes[index].height());
             result.frames[index] = QRectF(QPointF(x, y + (lineHeight - size.height()) / 2), size);
             x += size.width() + spacing;
         }
@@ -110,7 +111,7 @@ QSize FlowLayout::sizeHint() const
                  int(std::ceil(content.height())) + margins.top() + margins.bottom());
 }
 
-// No width of its own: an item wider than the line it is given overflows that line rather
+// No width of its own: an item wider than the line it is given is cut to that line rather
 // than widening whatever holds the layout; only the tallest item's height is needed.
 QSize FlowLayout::minimumSize() const
 {
@@ -146,7 +147,7 @@ void FlowLayout::setGeometry(const QRect &rect)
     const Arrangement arrangement = arrange(itemSizes(), inner.width(), m_spacing);
     for (int index = 0; index < m_items.size(); ++index) {
         const QRectF frame = arrangement.frames[index].translated(inner.topLeft());
-        m_items[index]->setGeometry(
-            QRect(QPoint(qRound(frame.x()), qRound(frame.y())), m_items[index]->sizeHint()));
+        m_items[index]->setGeometry(QRect(QPoint(qRound(frame.x()), qRound(frame.y())),
+                                          QSize(int(frame.width()), int(frame.height()))));
     }
 }

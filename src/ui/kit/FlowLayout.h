@@ -8,8 +8,8 @@
 // Places its items left to right in their natural sizes and starts a new line when the
 // next would not fit, like words in a paragraph; each item is centred in its line's
 // height. The height it asks for a width is the height its placement uses. An item wider
-// than the width given has a line of its own and overflows it; the layout never asks for
-// more width than it is given.
+// than the width given has a line of its own and is cut to its width; the layout never asks
+// for more width than it is given.
 class FlowLayout : public QLayout
 {
     Q_OBJECT
@@ -27,8 +27,8 @@ public:
     // Which items share a line: an item starts a new line when the line holds one already
     // and the item would pass the width by more than half a point.
     static QList<QList<int>> lines(const QList<QSizeF> &sizes, qreal width, qreal spacing);
-    // The frames of items of these sizes from (0, 0), and the size they take; the width
-    // never exceeds a finite width asked for.
+    // The frames of items of these sizes from (0, 0), and the size they take; no frame is
+    // wider than a finite width asked for.
     static Arrangement arrange(const QList<QSizeF> &sizes, qreal width, qreal spacing);
 
     void addItem(QLayoutItem *item) override;

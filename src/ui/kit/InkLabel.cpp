@@ -45,7 +45,7 @@ void InkLabel::setFullText(const QString &text)
     m_bounded = TextBounds::bounded(text);
     m_fits.clear();
     setAccessibleName(m_rich ? QString() : text);
-    setToolTip(m_lineLimit || m_middleElided ? text : QString());
+    setToolTip(m_lineLimit || m_elided ? text : QString());
     refit();
     updateGeometry();
 }
@@ -67,9 +67,9 @@ void InkLabel::setRich(bool rich)
     updateGeometry();
 }
 
-void InkLabel::setMiddleElided()
+void InkLabel::setElided(Qt::TextElideMode mode)
 {
-    m_middleElided = true;
+    m_elided = mode;
     m_fits.clear();
     setWordWrap(false);
     setToolTip(m_full);
@@ -97,8 +97,8 @@ InkLabel::Fit InkLabel::measure(int width) const
     const int inner = std::max(0, width - margins.left() - margins.right());
     const int frame = margins.top() + margins.bottom();
     const QFontMetricsF metrics(font());
-    if (m_middleElided)
-        return {metrics.elidedText(m_bounded, Qt::ElideMiddle, inner),
+    if (m_elided)
+        return {metrics.elidedText(m_bounded, *m_elided, inner),
                 int(std::ceil(metrics.height())) + frame};
     if (uncut())
         return {m_bounded, int(std::ceil(metrics.size(0, m_bounded).height())) + frame};
@@ -128,7 +128,7 @@ QSize InkLabel::sizeHint() const
         return {width, heightForWidth(width)};
     }
     const int natural = naturalWidth();
-    const int width = m_middleElided || uncut() ? natural : std::min(natural, widestHint);
+    const int width = m_elided || uncut() ? natural : std::min(natural, widestHint);
     return {width, hintHeight(width)};
 }
 
@@ -149,7 +149,7 @@ QSize InkLabel::minimumSizeHint() const
 {
     if (uncut())
         return sizeHint();
-    if (m_middleElided)
+    if (m_elided)
         return {0, heightForWidth(0)};
     const QMargins margins = contentsMargins();
     return {0, QFontMetrics(font()).height() + margins.top() + margins.bottom()};

@@ -27,8 +27,9 @@ public:
     void setFullText(const QString &text);
     void setLineLimit(std::optional<int> lines);
     void setRich(bool rich);
-    // One line, cut in the middle, the whole text as its tooltip.
-    void setMiddleElided();
+    // One line, cut where the mode says (in the middle, at the end) to the width it is
+    // given, the whole text as its tooltip; it asks for its whole width but takes less.
+    void setElided(Qt::TextElideMode mode);
     // Draws a stretch of the text in another colour, run together with the rest: the owner
     // before a repository's name, the reason after the stars.
     void setRunColor(qsizetype start, qsizetype length, DynamicColor color);
@@ -54,7 +55,7 @@ private:
     // from heightForWidth at the width it gets.
     int hintHeight(int width) const;
     // A line that is never cut: it asks for its whole width.
-    bool uncut() const { return !wordWrap() && !m_lineLimit && !m_middleElided && !m_rich; }
+    bool uncut() const { return !wordWrap() && !m_lineLimit && !m_elided && !m_rich; }
     int naturalWidth() const;
     void refit();
     void applyColor();
@@ -65,7 +66,7 @@ private:
     QString m_bounded;
     DynamicColor m_color;
     std::optional<int> m_lineLimit;
-    bool m_middleElided = false;
+    std::optional<Qt::TextElideMode> m_elided;
     bool m_rich = false;
     struct Run
     {

@@ -56,6 +56,19 @@ TEST(FlowLayout, CentresEachItemInItsLine)
     EXPECT_EQ(arrangement.frames[1], QRectF(26, 0, 20, 30));
 }
 
+TEST(FlowLayout, AnItemWiderThanItsLineIsCutToIt)
+{
+    EXPECT_EQ(FlowLayout::arrange({{30, 10}, {150, 24}}, 100, 6).frames[1], QRectF(0, 16, 100, 24));
+
+    QWidget host;
+    auto *layout = new FlowLayout(6, &host);
+    layout->setContentsMargins(4, 0, 4, 0);
+    auto *wide = new QLabel(QStringLiteral("a label far wider than its line"));
+    layout->addWidget(wide);
+    layout->setGeometry(QRect(0, 0, 60, 40));
+    EXPECT_EQ(wide->geometry(), QRect(4, 0, 52, wide->sizeHint().height()));
+}
+
 TEST(FlowLayout, HeightForWidthIsTheHeightThePlacementUses)
 {
     QWidget host;

@@ -22,7 +22,8 @@ TEST(InkLabel, MarginsGivenAfterAMeasureCountInTheNextOne)
     } cases[] = {
         {"wrapping", [](InkLabel &) {}},
         {"two lines at most", [](InkLabel &label) { label.setLineLimit(2); }},
-        {"one line, cut in the middle", [](InkLabel &label) { label.setMiddleElided(); }},
+        {"one line, cut in the middle", [](InkLabel &label) { label.setElided(Qt::ElideMiddle); }},
+        {"one line, cut at the end", [](InkLabel &label) { label.setElided(Qt::ElideRight); }},
     };
     for (const Case &sample : cases) {
         SCOPED_TRACE(sample.kind);

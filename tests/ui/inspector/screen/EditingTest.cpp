@@ -113,6 +113,41 @@ TEST_F(Editing, TheTopicsLabelSitsLevelWithTheFirstLineOfChips)
     EXPECT_NEAR(middle(*topics, (*topics)->contentsRect()), middle(chip, chip->rect()), 1.0);
 }
 
+// A topic longer than a narrow column is wide: its chip is cut to the column, its text ends
+// in an ellipsis, and its remove button stays in sight.
+TEST_F(Editing, ALongTopicIsCutToTheColumnKeepingItsRemoveButton)
+{
+    const QString topic =
+        QStringLiteral("the-history-of-city-water-supplies-in-the-nineteenth-century");
+    ASSERT_EQ(topic.size(), 60);
+    Clip clip = filedClip();
+    clip.tags = {topic};
+    // The rule's words and its undo make a shelf line wider than this column.
+    clip.ruleSite.reset();
+    constexpr int column = 260;
+    auto narrow = desk.inspect(clip, hosts.library());
+    narrow->resize(column, narrow->heightForWidth(column));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(narrow->width(), column);
+
+    auto *chip = narrow->findChild<TagChip *>();
+    ASSERT_TRUE(chip);
+    auto *remove = chip->findChild<QAbstractButton *>();
+    auto *text = chip->findChild<QLabel *>();
+    ASSERT_TRUE(remove && text);
+    const auto rightEdge = [&narrow](const QWidget *widget) {
+        return widget->mapTo(narrow.get(), QPoint(widget->width(), 0)).x();
+    };
+    EXPECT_LE(rightEdge(chip), column);
+    EXPECT_TRUE(remove->isVisibleTo(narrow.get()));
+    EXPECT_LE(rightEdge(remove), rightEdge(chip));
+    EXPECT_GT(remove->width(), 0);
+    EXPECT_TRUE(text->text().endsWith(u'…')) << text->text().toStdString();
+    EXPECT_TRUE(topic.startsWith(text->text().chopped(1)));
+    EXPECT_LE(rightEdge(text), remove->mapTo(narrow.get(), QPoint()).x());
+    EXPECT_LE(narrow->minimumSizeHint().width(), column);
+}
+
 TEST_F(Editing, UnchangedNoteSavesNothingAndReturnSavesAChange)
 {
     auto *note = inspector->findChild<NoteField *>();
