@@ -34,7 +34,6 @@
 #include "ui/kit/UnreadDot.h"
 
 #include <QHBoxLayout>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -91,7 +90,7 @@ ClipInspector::ClipInspector(const KitContext &kit, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     connect(&m_kit.images.thumbnails(), &Thumbnail::loaded, this, [this](const QUrl &file) {
         if (m_clip && InspectorContent::heroAddress(*m_clip) == file) {
-            m_builtKey.clear();
+            ++m_heroPictures;
             rebuild();
         }
     });
@@ -122,7 +121,6 @@ void ClipInspector::reset()
     m_revealed = false;
     m_showAllCode = false;
     m_clip.reset();
-    m_builtKey.clear();
     m_minute.reset();
     clearContent();
     delete m_note;
@@ -156,52 +154,84 @@ void ClipInspector::scheduleMinute()
 void ClipInspector::clearContent()
 {
     while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *widget = item->widget();
-            widget && widget != m_note && widget != m_facts && widget != m_skills) {
-            // Out of the tree at once; deleted later, as a child may be emitting.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
+        if (QWidget *widget = item->widget())
+            dropWidget(widget);
         delete item;
     }
     m_code = nullptr;
+    m_layoutKey = {};
+    m_sections.clear();
+}
+
+// Out of the column; out of the tree at once and deleted later, as a child may be emitting,
+// unless it is one of the widgets kept across updates.
+void ClipInspector::dropWidget(QWidget *widget)
+{
+    m_column->removeWidget(widget);
+    if (widget == m_note || widget == m_facts || widget == m_skills)
+        return;
+    if (m_code && widget->isAncestorOf(m_code))
+        m_code = nullptr;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
 }
 
 void ClipInspector::add(QWidget *widget)
 {
-    m_column->addWidget(widget);
+    m_column->insertWidget(m_insertAt++, widget);
 }
 
-// What the built widgets were made from: the same again keeps them, with an open menu, a
-// selection or a scrolled listing, and only the facts follow the clock.
-QByteArray ClipInspector::contentKey(const ClipDisplay &display) const
+// What decides which parts there are and their sizes: a change of it builds them all afresh.
+QJsonObject ClipInspector::layoutKey() const
 {
-    QJsonObject clip = m_clip->toJson();
-    // Only the facts show these, and they are updated in place.
-    clip.remove(QStringLiteral("updatedAt"));
-    clip.remove(QStringLiteral("copyCount"));
-    Thumbnail &thumbnails = m_kit.images.thumbnails();
-    const Hero hero = InspectorContent::hero(
-        *m_clip, [&thumbnails](const QUrl &file) { return thumbnails.load(file).has_value(); });
-    const QJsonObject key{
-        {QStringLiteral("clip"), clip},
-        {QStringLiteral("title"), display.title},
-        {QStringLiteral("titlePrefix"), display.titlePrefix.value_or(QString())},
-        {QStringLiteral("titleIsRaw"), display.titleIsRaw},
-        {QStringLiteral("source"), display.source.value_or(QString())},
-        {QStringLiteral("sorting"), display.sorting},
-        {QStringLiteral("hero"), int(hero)},
+    return {
+        {QStringLiteral("clip"), m_clip->id.toString()},
+        {QStringLiteral("kind"), int(m_clip->kind)},
+        {QStringLiteral("secret"), InspectorContent::isSecret(*m_clip)},
         {QStringLiteral("compact"), m_options.compact},
         {QStringLiteral("performs"), bool(m_options.perform)},
         {QStringLiteral("copyOnly"), m_options.copyOnly},
         {QStringLiteral("edits"), m_options.editing.has_value()},
         {QStringLiteral("detailsOnly"), m_options.detailsOnly},
         {QStringLiteral("onMac"), m_options.onMac},
-        {QStringLiteral("revealed"), m_revealed},
-        {QStringLiteral("checking"), m_checking},
     };
-    return QJsonDocument(key).toJson(QJsonDocument::Compact);
+}
+
+QList<ClipInspector::Part> ClipInspector::parts(const ClipDisplay &display)
+{
+    const Clip &clip = *m_clip;
+    const bool editing = m_options.editing.has_value();
+    const Part shelfLine{SectionKeys::shelfLine(clip, display, editing),
+                         [this, &display] { addShelfLine(display); }};
+    const Part note{SectionKeys::note(clip, editing), [this] { addNote(); }};
+    // The facts follow the clip in place.
+    const Part facts{{}, [this, &display] { addFacts(display); }};
+    if (m_options.detailsOnly)
+        return {shelfLine, note, facts};
+
+    Thumbnail &thumbnails = m_kit.images.thumbnails();
+    const Hero hero = InspectorContent::hero(
+        clip, [&thumbnails](const QUrl &file) { return thumbnails.load(file).has_value(); });
+    SectionKeys::Key heroKey = SectionKeys::hero(clip, hero);
+    heroKey.insert(QStringLiteral("pictures"), m_heroPictures);
+    const bool actions = m_options.perform && !m_options.compact;
+    return {
+        {heroKey, [this] { addHero(); }},
+        shelfLine,
+        {SectionKeys::titleBlock(clip, display, m_options.compact),
+         [this, &display] { addTitleBlock(display); }},
+        {SectionKeys::digest(clip), [this] { addDigest(); }},
+        {SectionKeys::headlineAndSummary(clip, display),
+         [this, &display] { addHeadlineAndSummary(display); }},
+        {actions ? SectionKeys::actions(ActionChoice::of(clip, m_options.onMac))
+                 : SectionKeys::Key(),
+         [this] { addActions(); }},
+        {SectionKeys::kindBlock(clip, display, m_revealed, m_checking),
+         [this, &display] { addKindBlock(display); }},
+        note,
+        facts,
+    };
 }
 
 void ClipInspector::rebuild()
@@ -211,46 +241,65 @@ void ClipInspector::rebuild()
         return;
     }
     const ClipDisplay display(*m_clip, m_kit.clock.now(), m_kit.display);
-    const QByteArray key = contentKey(display);
-    if (key == m_builtKey) {
-        setFacts(display);
-        return;
+    const QJsonObject layout = layoutKey();
+    if (layout != m_layoutKey) {
+        clearContent();
+        m_layoutKey = layout;
+        m_column->setSpacing(m_options.detailsOnly || !m_options.compact ? 14 : 10);
     }
-    m_builtKey = key;
-    clearContent();
-    m_column->setSpacing(m_options.detailsOnly || !m_options.compact ? 14 : 10);
-    if (m_options.detailsOnly) {
-        addShelfLine(display);
-        addNote();
-        addFacts(display);
-    } else {
-        buildFull(display);
+    const QList<Part> wanted = parts(display);
+    m_sections.resize(wanted.size());
+    bool changed = false;
+    int at = 0;
+    for (qsizetype index = 0; index < wanted.size(); ++index) {
+        Section &section = m_sections[index];
+        if (!section.built || section.key != wanted[index].key) {
+            rebuildSection(section, wanted[index], at);
+            changed = true;
+        }
+        for (const QPointer<QWidget> &widget : std::as_const(section.widgets)) {
+            if (widget)
+                at = m_column->indexOf(widget) + 1;
+        }
     }
+    setFacts(display);
+    if (m_note)
+        m_note->setStored(m_clip->note.value_or(QString()));
     if (m_skills && m_column->indexOf(m_skills) < 0)
         delete m_skills;
-    emit rebuilt();
+    if (changed)
+        emit rebuilt();
 }
 
-void ClipInspector::buildFull(const ClipDisplay &display)
+void ClipInspector::rebuildSection(Section &section, const Part &part, int at)
 {
+    for (const QPointer<QWidget> &widget : std::as_const(section.widgets)) {
+        if (widget)
+            dropWidget(widget);
+    }
+    m_insertAt = at;
+    part.build();
+    section.widgets.clear();
+    for (int index = at; index < m_insertAt; ++index)
+        section.widgets.append(m_column->itemAt(index)->widget());
+    section.key = part.key;
+    section.built = true;
+}
+
+void ClipInspector::addActions()
+{
+    if (!m_options.perform || m_options.compact)
+        return;
     const Clip &clip = *m_clip;
-    addHero();
-    addShelfLine(display);
-    addTitleBlock(display);
-    if (InspectorContent::showsDigest(clip))
-        addDigest();
-    addHeadlineAndSummary(display);
-    if (m_options.perform && !m_options.compact)
-        add(new ActionRow(
-            clip, ActionChoice::of(clip, m_options.onMac), m_options.copyOnly,
-            [this](const ClipVerb &verb) { perform(verb); }, this));
-    addKindBlock(display);
-    addNote();
-    addFacts(display);
+    add(new ActionRow(
+        clip, ActionChoice::of(clip, m_options.onMac), m_options.copyOnly,
+        [this](const ClipVerb &verb) { perform(verb); }, this));
 }
 
 void ClipInspector::addDigest()
 {
+    if (!InspectorContent::showsDigest(*m_clip))
+        return;
     auto *digest =
         new DigestCard(m_clip->summary, *m_clip->keyPoints, m_options.compact, false, this);
     connect(digest, &DocumentWidget::linkActivated, this, &ClipInspector::openLink);

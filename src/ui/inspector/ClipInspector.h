@@ -5,8 +5,10 @@
 #include "library/ClipEditing.h"
 #include "platform/OwnerCheck.h"
 #include "present/ClipVerb.h"
+#include "ui/inspector/SectionKeys.h"
 #include "ui/skills/SkillRepoBlock.h"
 
+#include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
 
@@ -51,8 +53,10 @@ public:
     ~ClipInspector() override;
 
     using QWidget::show;
-    // The same clip again updates the view in place and keeps a revealed secret, the
-    // unfolded code and the editors; another clip starts everything afresh.
+    // The same clip again updates the view in place: only the parts whose content changed
+    // are built again, the others stay with their selections, scroll positions and open
+    // menus, and a revealed secret, the unfolded code and the editors are kept. Another
+    // clip, a change of its kind or of the host's setup starts everything afresh.
     void show(const Clip &clip, const Options &options);
     // Shows nothing and forgets everything, a pending owner check included.
     void reset();
@@ -76,13 +80,32 @@ public:
     void reveal();
 
 signals:
-    // The content was built again: another clip, or a change of what it shows.
+    // Some of the content was built again: another clip, or a change of what a part shows.
     void rebuilt();
 
 private:
+    // One part of the column and what it was built from.
+    struct Section
+    {
+        SectionKeys::Key key;
+        QList<QPointer<QWidget>> widgets;
+        bool built = false;
+    };
+    // A part as the clip asks for it now: its key and how it is built.
+    struct Part
+    {
+        SectionKeys::Key key;
+        std::function<void()> build;
+    };
+
     void rebuild();
     void clearContent();
-    void buildFull(const ClipDisplay &display);
+    QJsonObject layoutKey() const;
+    QList<Part> parts(const ClipDisplay &display);
+    // Builds the part again in its place, after the widgets of the parts before it.
+    void rebuildSection(Section &section, const Part &part, int at);
+    void dropWidget(QWidget *widget);
+    void addActions();
     void addDigest();
     void addHero();
     void addShelfLine(const ClipDisplay &display);
@@ -94,7 +117,6 @@ private:
     void addNote();
     void addFacts(const ClipDisplay &display);
     void setFacts(const ClipDisplay &display);
-    QByteArray contentKey(const ClipDisplay &display) const;
     void perform(const ClipVerb &verb);
     void add(QWidget *widget);
     void toggleCode();
@@ -120,8 +142,13 @@ private:
     std::optional<SkillRepoBlock::Environment> m_skillsEnvironment;
     UrlOpener *m_opener = nullptr;
     QVBoxLayout *m_column;
-    // What the content was last built from; empty when it must be built afresh.
-    QByteArray m_builtKey;
+    // The layout the parts were built for; empty when they must be built afresh.
+    QJsonObject m_layoutKey;
+    QList<Section> m_sections;
+    // Where the part being built places its widgets.
+    int m_insertAt = 0;
+    // Counts the arrivals of the hero's picture, which draw it again.
+    int m_heroPictures = 0;
     // Kept across updates of the same clip.
     QPointer<NoteField> m_note;
     QPointer<FactsGrid> m_facts;

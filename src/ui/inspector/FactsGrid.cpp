@@ -122,6 +122,7 @@ QWidget *FactsGrid::value(const Fact &fact, const Clip &clip,
     case Fact::Type::TopicsEditor:
         if (!m_tags)
             m_tags = new TagEditor(clip.displayTags(), saveTags, this);
+        m_tags->setTags(clip.displayTags());
         m_tags->show();
         return m_tags;
     case Fact::Type::Topics:

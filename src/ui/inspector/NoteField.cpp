@@ -74,6 +74,14 @@ void NoteField::submit()
     m_save(current);
 }
 
+void NoteField::setStored(const QString &note)
+{
+    const bool untouched = !m_baseline.changed(text());
+    m_baseline.saved(note);
+    if (untouched && m_baseline.changed(text()))
+        m_editor->setPlainText(note);
+}
+
 void NoteField::fitHeight()
 {
     const QFontMetricsF metrics(m_editor->font());

@@ -23,6 +23,8 @@ public:
     QPlainTextEdit *editor() const { return m_editor; }
     // Stores the text when it changed.
     void submit();
+    // The note as the store holds it now; shown unless the user has changed the field.
+    void setStored(const QString &note);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -31,6 +31,14 @@ TagEditor::TagEditor(const QStringList &tags,
     showChips();
 }
 
+void TagEditor::setTags(const QStringList &tags)
+{
+    if (tags == m_tags)
+        return;
+    m_tags = tags;
+    showChips();
+}
+
 void TagEditor::commit()
 {
     const QStringList added = TagDraft::added(m_field->text(), m_tags);

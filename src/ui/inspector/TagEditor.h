@@ -24,6 +24,8 @@ public:
 
     const QStringList &tags() const { return m_tags; }
     QLineEdit *field() const { return m_field; }
+    // The topics as the store holds them now; what the field holds stays.
+    void setTags(const QStringList &tags);
     // Adds what the field holds and empties it.
     void commit();
     void remove(const QString &tag);

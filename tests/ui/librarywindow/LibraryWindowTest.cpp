@@ -4,6 +4,8 @@
 #include "ui/cards/TodayCard.h"
 #include "ui/cards/TodayCardDrawing.h"
 #include "ui/inspector/ClipInspector.h"
+#include "ui/inspector/CodeBlock.h"
+#include "ui/inspector/ShelfMenuButton.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/DividerTabs.h"
 #include "ui/kit/EmptySlot.h"
@@ -25,6 +27,9 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWheelEvent>
+
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -749,6 +754,95 @@ TEST_F(LibraryWindowTest, ALongTopicNeverWidensThePulledCardsInspector)
     EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
     EXPECT_LE(inspector->minimumSizeHint().width(), inspector->width())
         << "squeezed below its minimum, the inspector cuts the right edge of its texts";
+}
+
+// An edit of the pulled clip's note goes to the store and comes back through the model; the
+// inspector then leaves its parts as they were, with what the user was doing in them.
+TEST_F(LibraryWindowTest, ANoteSavedForThePulledClipKeepsWhatTheUserIsDoingInItsInspector)
+{
+    // Starts something in the inspector and returns whether it is still going on.
+    using Doing = std::function<std::function<bool()>(ClipInspector &)>;
+    struct Case
+    {
+        const char *name;
+        std::function<void(Clip &)> clip;
+        Doing doing;
+    };
+    const QString wide = QStringLiteral("let answer = compute(%1);").arg(QString(200, u'x'));
+    const QList<Case> cases{
+        {"a selection in the body text",
+         [](Clip &clip) {
+             clip.title = QStringLiteral("Directions");
+             clip.text = QStringLiteral("Take the second left after the bridge\nthen park");
+         },
+         [](ClipInspector &inspector) -> std::function<bool()> {
+             auto *body = inspector.findChild<QLabel *>(QStringLiteral("textBox"));
+             if (!body)
+                 return [] { return false; };
+             body->setSelection(5, 10);
+             const QPointer<QLabel> kept(body);
+             return [kept] { return kept && kept->selectedText() == u"the second"; };
+         }},
+        {"a listing scrolled sideways",
+         [&wide](Clip &clip) {
+             clip.kind = ClipKind::Code;
+             clip.text = wide + QStringLiteral("\nreturn answer;");
+         },
+         [](ClipInspector &inspector) -> std::function<bool()> {
+             auto *code = inspector.findChild<CodeBlock *>();
+             if (!code)
+                 return [] { return false; };
+             const QImage before = code->grab().toImage();
+             QWheelEvent wheel(QPointF(20, 20), code->mapToGlobal(QPointF(20, 20)), QPoint(),
+                               QPoint(-240, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                               false);
+             QCoreApplication::sendEvent(code, &wheel);
+             const QImage scrolled = code->grab().toImage();
+             const QPointer<CodeBlock> kept(code);
+             return [kept, before, scrolled] {
+                 return before != scrolled && kept && kept->grab().toImage() == scrolled;
+             };
+         }},
+        {"an open shelf menu", [](Clip &clip) { clip.collection = Collection::Ideas; },
+         [](ClipInspector &inspector) -> std::function<bool()> {
+             auto *button = inspector.findChild<ShelfMenuButton *>();
+             if (!button)
+                 return [] { return false; };
+             button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+             const QPointer<QMenu> kept(button->menu());
+             return [kept] { return kept && kept->isVisible(); };
+         }},
+    };
+    for (const Case &sample : cases) {
+        SCOPED_TRACE(sample.name);
+        const Clip clip = add(QStringLiteral("a clip"), sample.clip);
+        if (!window)
+            open();
+        ASSERT_TRUE(settle());
+        state().setSelected(clip.id);
+        ClipInspector *inspector = view().side()->inspector();
+        ASSERT_NE(inspector, nullptr);
+        ASSERT_TRUE(eventually([&] { return inspector->width() > 0; }));
+        QCoreApplication::processEvents();
+        QList<QPointer<QWidget>> parts;
+        for (QWidget *part : inspector->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            parts.append(part);
+        const std::function<bool()> stillDoing = sample.doing(*inspector);
+        ASSERT_TRUE(stillDoing());
+
+        inspector->options().editing->setNote(QStringLiteral("saved while busy"));
+        ASSERT_TRUE(eventually(
+            [&] { return inspector->clip() && inspector->clip()->note == u"saved while busy"; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(view().side()->inspector(), inspector);
+        EXPECT_TRUE(stillDoing());
+        QList<QPointer<QWidget>> after;
+        for (QWidget *part : inspector->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            after.append(part);
+        EXPECT_EQ(after, parts) << "the same widgets, none built again";
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
 }
 
 TEST_F(LibraryWindowTest, ScreenReadersFindTheCardsByName)

@@ -7,11 +7,13 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -26,6 +28,15 @@ Clip listingClip()
     Clip clip = clipOf(ClipKind::Code, lines.join(u'\n'));
     clip.collection = Collection::Code;
     clip.tags = {QStringLiteral("rust")};
+    return clip;
+}
+
+Clip unreadLink()
+{
+    Clip clip = clipOf(ClipKind::Url, QStringLiteral("https://example.org/articles/bread"));
+    clip.title = QStringLiteral("The slow bread movement");
+    clip.collection = Collection::Read;
+    clip.readingMinutes = 7;
     return clip;
 }
 
@@ -79,6 +90,61 @@ TEST(InPlaceTest, RefreshesKeepEveryWidgetOfTheSameClip)
             EXPECT_EQ(rebuilt.count(), 0) << refresh.name;
             EXPECT_EQ(sections(*inspector), before) << refresh.name;
         }
+    }
+}
+
+// An edit of the shown clip as the store hands it back, and how many of the inspector's parts
+// show what it changed.
+struct Edit
+{
+    const char *name;
+    Clip clip;
+    std::function<void(Clip &)> change;
+    int partsBuiltAgain;
+};
+
+QImage drawn(QWidget &widget)
+{
+    widget.resize(420, widget.heightForWidth(420));
+    QCoreApplication::processEvents();
+    return widget.grab().toImage();
+}
+
+// Updated in place, the inspector draws what one made for the edited clip draws, and the parts
+// the edit does not touch are the same widgets as before.
+TEST(InPlaceTest, AnEditBuildsAgainOnlyThePartsItChanges)
+{
+    const QList<Edit> edits{
+        {"a note", titledText(), [](Clip &clip) { clip.note = QStringLiteral("ring first"); }, 0},
+        {"a topic", titledText(),
+         [](Clip &clip) { clip.userTags = QStringList{QStringLiteral("errands")}; }, 0},
+        {"a shelf", titledText(), [](Clip &clip) { clip.userCollection = Collection::Reference; },
+         1},
+        {"a title from the server", titledText(),
+         [](Clip &clip) { clip.title = QStringLiteral("Sunday"); }, 1},
+        {"a topic on a listing", listingClip(),
+         [](Clip &clip) { clip.userTags = QStringList{QStringLiteral("python")}; }, 0},
+        {"a link read", unreadLink(), [](Clip &clip) { clip.readAt = clip.createdAt.addSecs(60); },
+         1},
+    };
+    for (const Edit &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        InspectorDesk desk;
+        InspectorHosts hosts;
+        auto inspector = desk.inspect(edit.clip, hosts.library());
+        const QList<QPointer<QWidget>> before = sections(*inspector);
+        Clip edited = edit.clip;
+        edit.change(edited);
+        ASSERT_NE(edited, edit.clip);
+        inspector->show(edited, hosts.library());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qsizetype kept = std::count_if(before.begin(), before.end(), [&](const auto &part) {
+            return part && part->parentWidget() == inspector.get();
+        });
+        EXPECT_EQ(before.size() - kept, edit.partsBuiltAgain);
+
+        auto fresh = desk.inspect(edited, hosts.library());
+        EXPECT_EQ(drawn(*inspector), drawn(*fresh));
     }
 }
 
