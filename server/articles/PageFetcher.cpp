@@ -1,6 +1,6 @@
 #include "server/articles/PageFetcher.h"
 
-#include "server/articles/FetchResponseParser.h"
+#include "server/articles/PageResponseReader.h"
 
 #include <QHostInfo>
 #include <QPointer>
@@ -78,7 +78,7 @@ private:
             fail();
             return;
         }
-        m_parser.emplace(m_limits.maxBytes);
+        m_reader.emplace(m_limits.maxBytes, m_limits.maxHeadBytes);
         const bool secure = m_url.scheme().toLower() == QLatin1String("https");
         const quint16 port = quint16(m_url.port(secure ? 443 : 80));
         dropSocket();
@@ -100,12 +100,12 @@ private:
     {
         QTcpSocket *socket = m_socket;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-            m_parser->feed(socket->readAll());
+            m_reader->feed(socket->readAll());
             afterRead();
         });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_parser->feed(socket->readAll());
-            m_parser->finish();
+            m_reader->feed(socket->readAll());
+            m_reader->finish();
             afterRead();
         });
         connect(socket, &QAbstractSocket::errorOccurred, this,
@@ -135,15 +135,15 @@ private:
 
     void afterRead()
     {
-        using State = FetchResponseParser::State;
-        if (m_parser->state() == State::Failed) {
+        using State = PageResponseReader::State;
+        if (m_reader->state() == State::Failed) {
             fail();
             return;
         }
-        if (m_parser->state() != State::Complete)
+        if (m_reader->state() != State::Complete)
             return;
-        const int status = m_parser->status();
-        const QByteArray location = m_parser->header("Location");
+        const int status = m_reader->status();
+        const QByteArray location = m_reader->header("Location");
         if (status >= 300 && status < 400 && !location.isEmpty()) {
             if (++m_redirects > m_limits.maxRedirects) {
                 fail();
@@ -158,7 +158,7 @@ private:
             fail();
             return;
         }
-        finish(FetchedPage{m_url, m_parser->header("Content-Type"), m_parser->body()});
+        finish(FetchedPage{m_url, m_reader->header("Content-Type"), m_reader->body()});
     }
 
     void fail() { finish(std::nullopt); }
@@ -191,7 +191,7 @@ private:
     int m_lookupId = -1;
     int m_redirects = 0;
     QPointer<QTcpSocket> m_socket;
-    std::optional<FetchResponseParser> m_parser;
+    std::optional<PageResponseReader> m_reader;
 };
 
 } // namespace

@@ -28,6 +28,7 @@ public:
     struct Limits
     {
         qsizetype maxBytes = 3 * 1024 * 1024;
+        qsizetype maxHeadBytes = 64 * 1024;
         int timeoutMs = 15000;
         int maxRedirects = 5;
     };
