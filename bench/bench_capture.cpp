@@ -74,8 +74,7 @@ CopyRun runCopies(int copies, int gapMs)
     QTemporaryDir images;
     const auto store = LibraryStore::openInMemory(images.path());
     QtClipboard clipboard;
-    PasteboardWatcher watcher(clipboard, PasteboardWatcher::defaultInterval,
-                              [] { return QStringLiteral("bench"); });
+    PasteboardWatcher watcher(clipboard, [] { return QStringLiteral("bench"); });
     QHash<QString, qint64> arrivals;
     QObject::connect(&watcher, &PasteboardWatcher::copied, [&](const CopyEvent &event) {
         arrivals.insert(event.text, monotonicNanoseconds());
@@ -157,8 +156,7 @@ void BM_XclipLinksStored(benchmark::State &state)
         QTemporaryDir images;
         const auto store = LibraryStore::openInMemory(images.path());
         QtClipboard clipboard;
-        PasteboardWatcher watcher(clipboard, PasteboardWatcher::defaultInterval,
-                                  [] { return QStringLiteral("bench"); });
+        PasteboardWatcher watcher(clipboard, [] { return QStringLiteral("bench"); });
         bool ended = false;
         QObject::connect(&watcher, &PasteboardWatcher::copied, [&](const CopyEvent &event) {
             ended = event.text == last;
@@ -206,8 +204,7 @@ void BM_XclipLargeCopyRead(benchmark::State &state)
     }
     file.close();
     QtClipboard clipboard;
-    PasteboardWatcher watcher(clipboard, PasteboardWatcher::defaultInterval,
-                              [] { return QStringLiteral("bench"); });
+    PasteboardWatcher watcher(clipboard, [] { return QStringLiteral("bench"); });
     qsizetype arrived = 0;
     QObject::connect(&watcher, &PasteboardWatcher::copied,
                      [&](const CopyEvent &event) { arrived = event.text.size(); });

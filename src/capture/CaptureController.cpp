@@ -41,7 +41,8 @@ void CaptureController::start(LibraryStore &store, Ingest ingest)
 {
     m_store = &store;
     m_ingest = std::move(ingest);
-    m_accessWait = m_clock.after(accessPollInterval, [this] { pollAccess(); });
+    connect(&m_clipboard, &Clipboard::accessChanged, this, &CaptureController::mirrorAccess,
+            Qt::UniqueConnection);
     if (!needsIntro())
         beginCapture();
 }
@@ -65,8 +66,7 @@ void CaptureController::beginCapture()
 {
     if (m_watcher || !m_store)
         return;
-    m_watcher = std::make_unique<PasteboardWatcher>(m_clipboard, PasteboardWatcher::defaultInterval,
-                                                    m_frontmostApp, m_clock);
+    m_watcher = std::make_unique<PasteboardWatcher>(m_clipboard, m_frontmostApp, m_clock);
     m_watcher->setShouldIgnore(
         [this](const std::optional<QString> &bundleID) { return m_exclusions.excludes(bundleID); });
     connect(m_watcher.get(), &PasteboardWatcher::copied, this, [this](const CopyEvent &event) {
@@ -76,6 +76,8 @@ void CaptureController::beginCapture()
     m_watcher->start();
     emit capturingChanged(true);
     purge();
+    // A secret stored, synced or edited later may fall due before the one waited for.
+    m_clipChanges = m_store->observeChanges(this, [this] { schedulePurge(); });
 }
 
 void CaptureController::pause(std::optional<std::chrono::milliseconds> duration)
@@ -146,26 +148,68 @@ void CaptureController::setPausedUntil(const std::optional<QDateTime> &until)
     emit pausedUntilChanged();
 }
 
-void CaptureController::pollAccess()
+void CaptureController::mirrorAccess()
 {
     const ClipboardAccess access = m_clipboard.accessBehavior();
-    if (access != m_access) {
-        m_access = access;
-        emit accessChanged(access);
-    }
-    m_accessWait = m_clock.after(accessPollInterval, [this] { pollAccess(); });
+    if (access == m_access)
+        return;
+    m_access = access;
+    emit accessChanged(access);
 }
 
 void CaptureController::purge()
+{
+    if (!purgeExpired()) {
+        retryPurge();
+        return;
+    }
+    schedulePurge(PurgeAfter::Purge);
+}
+
+bool CaptureController::purgeExpired()
 {
     try {
         const LibraryStore::PurgeResult result = m_store->purgeExpiredSensitive(m_clock.now());
         for (const QString &contentHash : result.contentHashes)
             removeOrphanedPicture(contentHash);
+        return true;
     } catch (const std::exception &) {
-        // Tried again at the next round.
+        return false;
     }
-    m_purgeWait = m_clock.after(purgeInterval, [this] { purge(); });
+}
+
+void CaptureController::retryPurge()
+{
+    m_purgeDue.reset();
+    m_purgeWait = m_clock.after(purgeRetry, [this] { purge(); });
+}
+
+// Waits for the secret that expires first. The wall clock is read again when the wait ends,
+// so a clock set back makes the purge wait again rather than remove anything early. A secret
+// still due right after a purge is one the purge cannot remove: it is tried again later,
+// not at once.
+void CaptureController::schedulePurge(PurgeAfter after)
+{
+    std::optional<QDateTime> due;
+    try {
+        due = m_store->nextSensitiveExpiry();
+    } catch (const std::exception &) {
+        retryPurge();
+        return;
+    }
+    if (!due) {
+        m_purgeWait.reset();
+        return;
+    }
+    // Most changes are copies of other things: the wait for the same secret stands.
+    if (after == PurgeAfter::Change && m_purgeWait && due == m_purgeDue)
+        return;
+    m_purgeDue = *due;
+    const qint64 remaining = m_clock.now().msecsTo(*due);
+    const std::chrono::milliseconds delay =
+        remaining > 0 ? std::chrono::milliseconds(remaining)
+                      : (after == PurgeAfter::Purge ? purgeRetry : std::chrono::milliseconds(0));
+    m_purgeWait = m_clock.after(delay, [this] { purge(); });
 }
 
 void CaptureController::removeOrphanedPicture(const QString &contentHash)

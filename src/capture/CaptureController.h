@@ -16,12 +16,14 @@
 #include <memory>
 #include <optional>
 
+class DatabaseObservation;
 class LibraryStore;
 
 // The owner of capture, on the main thread: it feeds every copy to the library unless
-// capture is paused or the application in front is ignored, removes expired secret clips,
-// keeps the ignored applications and puts clips back on the clipboard for a plain copy.
-// Every setter notifies only when the value changed.
+// capture is paused or the application in front is ignored, removes each secret clip when
+// it expires, keeps the ignored applications and puts clips back on the clipboard for a
+// plain copy. It wakes only for a change: a copy, a setting, a secret falling due. Every
+// setter notifies only when the value changed.
 class CaptureController : public QObject
 {
     Q_OBJECT
@@ -32,28 +34,29 @@ class CaptureController : public QObject
 
 public:
     static inline const QString introSeenKey = QStringLiteral("captureIntroSeen");
-    static constexpr std::chrono::milliseconds accessPollInterval{5'000};
-    static constexpr std::chrono::milliseconds purgeInterval{60'000};
+    // How long a failed purge waits before it is tried again.
+    static constexpr std::chrono::milliseconds purgeRetry{60'000};
 
     // Where copies go: the library model's ingest in the application.
     using Ingest = std::function<void(const CopyEvent &)>;
 
     // The ignored applications are loaded from the settings at once; the access setting is
-    // read once. The arguments are the launch arguments.
+    // read once, and followed from start() on. The arguments are the launch arguments.
     CaptureController(Clipboard &clipboard, QSettings &settings,
                       PasteboardWatcher::FrontmostApp frontmostApp, QStringList arguments,
                       Clock &clock = SystemClock::shared(), QObject *parent = nullptr);
     ~CaptureController() override;
 
-    // Attaches the library, starts the access poll and begins capture unless the user has
-    // still to accept the capture introduction.
+    // Attaches the library, follows the access setting and begins capture unless the user
+    // has still to accept the capture introduction.
     void start(LibraryStore &store, Ingest ingest);
     // Whether capture waits for the user to accept the introduction.
     bool needsIntro() const;
     // Records that the user accepted the introduction, and begins capture.
     void acceptIntro();
-    // Creates the watcher and starts capture and the purge. Does nothing when capture has
-    // begun already or no library is attached.
+    // Creates the watcher and starts capture and the purge: expired secrets go at once, and
+    // every later one at the moment it expires. Does nothing when capture has begun already
+    // or no library is attached.
     void beginCapture();
     bool isCapturing() const { return m_watcher != nullptr; }
 
@@ -90,8 +93,14 @@ private:
     int accessValue() const { return static_cast<int>(m_access); }
     void setPaused(bool paused);
     void setPausedUntil(const std::optional<QDateTime> &until);
-    void pollAccess();
+    // What a purge is scheduled after: a change of the clips, or a purge.
+    enum class PurgeAfter { Change, Purge };
+
+    void mirrorAccess();
     void purge();
+    bool purgeExpired();
+    void schedulePurge(PurgeAfter after = PurgeAfter::Change);
+    void retryPurge();
     void removeOrphanedPicture(const QString &contentHash);
 
     Clipboard &m_clipboard;
@@ -108,6 +117,7 @@ private:
     ClipboardAccess m_access;
     ExcludedApps m_exclusions;
     std::unique_ptr<Clock::Wait> m_resumeWait;
-    std::unique_ptr<Clock::Wait> m_accessWait;
     std::unique_ptr<Clock::Wait> m_purgeWait;
+    std::optional<QDateTime> m_purgeDue; // what m_purgeWait waits for, unless it is a retry
+    std::unique_ptr<DatabaseObservation> m_clipChanges;
 };

@@ -29,17 +29,14 @@ void addMarkers(ClipboardContent &content, bool secret)
 
 } // namespace
 
-PasteboardWatcher::PasteboardWatcher(Clipboard &clipboard, std::chrono::milliseconds interval,
-                                     FrontmostApp frontmostApp, Clock &clock, QObject *parent)
+PasteboardWatcher::PasteboardWatcher(Clipboard &clipboard, FrontmostApp frontmostApp, Clock &clock,
+                                     QObject *parent)
     : QObject(parent)
     , m_clipboard(clipboard)
     , m_frontmostApp(std::move(frontmostApp))
     , m_clock(clock)
     , m_lastChangeCount(clipboard.changeCount())
-{
-    m_timer.setInterval(interval);
-    connect(&m_timer, &QTimer::timeout, this, &PasteboardWatcher::poll);
-}
+{}
 
 void PasteboardWatcher::setShouldIgnore(ShouldIgnore shouldIgnore)
 {
@@ -52,7 +49,6 @@ void PasteboardWatcher::start()
         return;
     m_started = true;
     connect(&m_clipboard, &Clipboard::changed, this, &PasteboardWatcher::poll);
-    m_timer.start();
 }
 
 void PasteboardWatcher::stop()
@@ -60,7 +56,6 @@ void PasteboardWatcher::stop()
     if (!m_started)
         return;
     m_started = false;
-    m_timer.stop();
     disconnect(&m_clipboard, &Clipboard::changed, this, &PasteboardWatcher::poll);
     emit finished();
 }

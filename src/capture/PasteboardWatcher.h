@@ -6,9 +6,7 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QTimer>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -23,7 +21,6 @@ public:
     static inline const QString &selfMarker = ClipboardFormats::selfMarker;
     static inline const QString chromiumSourceURL = QStringLiteral("chromium/x-source-url");
     static constexpr qsizetype maxImageBytes = 12'000'000;
-    static constexpr std::chrono::milliseconds defaultInterval{350};
 
     // The identifier of the application in front at the moment of a read.
     using FrontmostApp = std::function<std::optional<QString>()>;
@@ -31,18 +28,18 @@ public:
     using ShouldIgnore = std::function<bool(const std::optional<QString> &)>;
 
     // Whatever the clipboard holds now is never captured.
-    PasteboardWatcher(Clipboard &clipboard, std::chrono::milliseconds interval,
-                      FrontmostApp frontmostApp, Clock &clock = SystemClock::shared(),
-                      QObject *parent = nullptr);
+    PasteboardWatcher(Clipboard &clipboard, FrontmostApp frontmostApp,
+                      Clock &clock = SystemClock::shared(), QObject *parent = nullptr);
 
     // Consulted afresh at every read.
     void setShouldIgnore(ShouldIgnore shouldIgnore);
 
-    // Starts delivering copied(): a poll every interval, and one at once whenever the
-    // clipboard announces a change, so that the content is read while its owner still
-    // offers it and quick successive copies each count.
+    // Starts delivering copied(): a poll at once whenever the clipboard announces a change,
+    // so that the content is read while its owner still offers it and quick successive
+    // copies each count. The clipboard announces every change, so nothing wakes the watcher
+    // in between.
     void start();
-    // Stops the polling and delivery and sends finished(). Idempotent.
+    // Stops the delivery and sends finished(). Idempotent.
     void stop();
     bool isStarted() const { return m_started; }
 
@@ -81,6 +78,5 @@ private:
     ShouldIgnore m_shouldIgnore = [](const std::optional<QString> &) { return false; };
     qint64 m_lastChangeCount;
     std::optional<CopyStamp> m_lastStamp;
-    QTimer m_timer;
     bool m_started = false;
 };

@@ -37,7 +37,7 @@ LibraryModel::LibraryModel(LibraryStore &store, const std::optional<QUrl> &apiBa
     , m_imageText(
           store, m_environment.recognizer, [this] { m_edits.nudge(); },
           [this](std::function<void()> job) { m_copySink.run(std::move(job)); })
-    , m_syncState(m_sync.get(), m_environment.clock,
+    , m_syncState(m_sync.get(),
                   [this](const QList<InstallRequest> &requests) { setInstallRequests(requests); })
     , m_installs([this] { return api(); })
     , m_serverOperations(

@@ -51,8 +51,7 @@ public:
     {
         QSettings *settings = nullptr; // "read.sort"
         ClientEnvironment client;      // token store and device of the server clients
-        // The time now, and the waits of the state copy, the search by meaning and the
-        // index upkeep.
+        // The time now, and the waits of the search by meaning and the index upkeep.
         std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
         // The sync engine's own waits.
         std::shared_ptr<Clock> syncClock = std::make_shared<SystemClock>();
@@ -64,7 +63,6 @@ public:
     static constexpr int todayLimit = LibraryLists::todayLimit;
     static constexpr int pendingImageLimit = ImageTextReader::pendingLimit;
     static constexpr int relatedLimit = MeaningSearch::relatedLimit;
-    static constexpr std::chrono::milliseconds mirrorInterval = SyncState::mirrorInterval;
     static constexpr std::chrono::milliseconds searchDelay = MeaningSearch::searchDelay;
     static constexpr std::chrono::seconds syncInterval = SyncState::syncInterval;
     static inline const QString readSortKey = LibraryLists::readSortKey;

@@ -1,17 +1,12 @@
 #include "library/SyncState.h"
 
 #include "clips/CrashReporter.h"
-#include "clips/Log.h"
 #include "library/Assign.h"
 #include "sync/SyncEngine.h"
 
-#include <QPointer>
-
-SyncState::SyncState(SyncEngine *sync, std::shared_ptr<Clock> clock, InstallsMirror installs,
-                     QObject *parent)
+SyncState::SyncState(SyncEngine *sync, InstallsMirror installs, QObject *parent)
     : QObject(parent)
     , m_sync(sync)
-    , m_clock(std::move(clock))
     , m_installs(std::move(installs))
 {}
 
@@ -25,27 +20,17 @@ void SyncState::start(const QString &imagesFolder, const std::optional<APIClient
             [client = *client](const QByteArray &report) { client.uploadDiagnostic(report); });
     }
     connect(m_sync, &SyncEngine::accountChanged, this, [this] { setAccount(m_sync->account()); });
+    // The error and the install requests change only in a pass.
+    connect(m_sync, &SyncEngine::passFinished, this, &SyncState::copyEngineState);
     m_sync->setMediaDirectory(imagesFolder);
     m_sync->run(syncInterval);
-    mirror();
 }
 
-Task<void> SyncState::mirror()
+void SyncState::copyEngineState()
 {
-    const QPointer<SyncState> self(this);
-    const std::shared_ptr<Clock> clock = m_clock;
-    for (;;) {
-        try {
-            co_await clock->sleep(mirrorInterval);
-        } catch (const std::exception &error) {
-            qCWarning(Log::sync, "state copy wait failed: %s", error.what());
-        }
-        if (!self)
-            co_return;
-        setAccount(m_sync->account());
-        setSyncError(m_sync->lastError());
-        m_installs(m_sync->pendingInstalls());
-    }
+    setAccount(m_sync->account());
+    setSyncError(m_sync->lastError());
+    m_installs(m_sync->pendingInstalls());
 }
 
 void SyncState::setAccount(const std::optional<AccountInfo> &account)

@@ -1,40 +1,35 @@
 #pragma once
 
 #include "api/APIClient.h"
-#include "clips/Clock.h"
-#include "sync/Task.h"
 
 #include <QList>
 #include <QObject>
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class SyncEngine;
 
 // The account and the sync state the screens show, once sync has started: the account as
-// the engine learns it, and everything again every few seconds. Main thread only.
+// the engine learns it, and everything again as each pass ends. Main thread only.
 class SyncState : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds mirrorInterval{5000};
     static constexpr std::chrono::seconds syncInterval{60};
 
     using InstallsMirror = std::function<void(const QList<InstallRequest> &)>;
 
     // sync may be null: then nothing starts and nothing is copied.
-    SyncState(SyncEngine *sync, std::shared_ptr<Clock> clock, InstallsMirror installs,
-              QObject *parent = nullptr);
+    SyncState(SyncEngine *sync, InstallsMirror installs, QObject *parent = nullptr);
 
     const std::optional<AccountInfo> &account() const { return m_account; }
     void setAccount(const std::optional<AccountInfo> &account);
     const std::optional<QString> &syncError() const { return m_syncError; }
 
-    // Runs the engine over the images folder and starts the copy of its state. Also makes
+    // Runs the engine over the images folder and starts following its state. Also makes
     // the shared crash reporter upload through the server.
     void start(const QString &imagesFolder, const std::optional<APIClient> &client);
 
@@ -43,11 +38,10 @@ signals:
     void syncErrorChanged();
 
 private:
-    Task<void> mirror();
+    void copyEngineState();
     void setSyncError(const std::optional<QString> &error);
 
     SyncEngine *m_sync;
-    std::shared_ptr<Clock> m_clock;
     InstallsMirror m_installs;
     std::optional<AccountInfo> m_account;
     std::optional<QString> m_syncError;

@@ -55,6 +55,9 @@ public:
     virtual void write(const ClipboardContent &content) = 0;
 
 signals:
-    // The content changed; changeCount() has already stepped.
+    // The content changed; changeCount() has already stepped. Sent for every change, so
+    // that readers need no timer of their own.
     void changed();
+    // accessBehavior() has become another.
+    void accessChanged();
 };

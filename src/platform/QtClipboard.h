@@ -20,7 +20,7 @@ public:
     explicit QtClipboard(QObject *parent = nullptr);
 
     qint64 changeCount() const override { return m_reader ? m_reader->changeCount() : 0; }
-    // Linux has no such setting.
+    // Linux has no such setting, so it never changes.
     ClipboardAccess accessBehavior() const override { return ClipboardAccess::Default; }
 
     std::optional<ClipboardSnapshot> read(const FormatChooser &choose) override;

@@ -181,5 +181,10 @@ QList<Database::Migration> libraryMigrations()
              TextIndex::create(db);
              db.executeScript(forgetDeletedContent());
          }},
+        // The purge waits for the secret that expires first, and finds it, and what has
+        // expired, without reading the rest of the library.
+        script("v16-secret-expiry",
+               QStringLiteral("CREATE INDEX clip_secret_expiry ON clip(createdAt) "
+                              "WHERE sensitive IS NOT NULL")),
     };
 }

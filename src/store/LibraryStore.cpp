@@ -195,6 +195,24 @@ LibraryStore::PurgeResult LibraryStore::purgeExpiredSensitive(const QDateTime &n
     });
 }
 
+std::optional<QDateTime> LibraryStore::nextSensitiveExpiry()
+{
+    const std::optional<QString> oldest = m_db->read([](Connection &db) {
+        return db.firstRow(QStringLiteral("SELECT createdAt FROM clip WHERE sensitive IS NOT NULL "
+                                          "ORDER BY createdAt LIMIT 1"),
+                           {},
+                           [](const Row &row) { return row.text(QStringLiteral("createdAt")); });
+    });
+    if (!oldest)
+        return std::nullopt;
+    const std::optional<QDateTime> created = StoreDate::fromText(*oldest);
+    if (!created)
+        return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    // The purge removes only what is more than the lifetime old, to the millisecond the
+    // library keeps.
+    return created->addSecs(secretLifetimeSeconds).addMSecs(1);
+}
+
 std::optional<qint64> LibraryStore::indexRemovals()
 {
     return m_db->read([](Connection &db) { return TextIndex::removals(db); });

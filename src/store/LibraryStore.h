@@ -70,7 +70,11 @@ public:
     std::optional<RichText> rich(const QUuid &id);
     void eraseHistory();
     void eraseAll();
+    // Removes every secret clip more than its lifetime old.
     PurgeResult purgeExpiredSensitive(const QDateTime &now);
+    // The first moment at which purgeExpiredSensitive removes a secret clip; none without
+    // secret clips. A secret that cannot be dated counts as expired already.
+    std::optional<QDateTime> nextSensitiveExpiry();
     // Whether any row, deleted or not, still has this content hash.
     bool anyClipHasContentHash(const QString &contentHash);
     QList<Clip> imagesAwaitingText(int limit);

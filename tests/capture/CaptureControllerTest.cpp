@@ -2,6 +2,7 @@
 
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"
+#include "common/Eventually.h"
 #include "common/QtPrinters.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/ManualClock.h"
@@ -251,19 +252,76 @@ TEST_F(CaptureControllerTest, ResumeWhileNotPausedChangesNothing)
     EXPECT_FALSE(controller->isPaused());
 }
 
-TEST_F(CaptureControllerTest, AccessSettingIsPolledEveryFiveSeconds)
+TEST_F(CaptureControllerTest, AccessSettingIsMirroredAsSoonAsItChanges)
 {
     auto controller = startedController();
     EXPECT_EQ(controller->access(), ClipboardAccess::Default);
     QSignalSpy accessChanges(controller.get(), &CaptureController::accessChanged);
 
     clipboard.setAccessBehavior(ClipboardAccess::AlwaysDeny);
-    clock.advance(4s);
-    EXPECT_EQ(controller->access(), ClipboardAccess::Default);
-    clock.advance(1s);
     EXPECT_EQ(controller->access(), ClipboardAccess::AlwaysDeny);
-    clock.advance(20s);
-    EXPECT_EQ(accessChanges.count(), 1);
+    clipboard.setAccessBehavior(ClipboardAccess::Ask);
+    EXPECT_EQ(controller->access(), ClipboardAccess::Ask);
+    EXPECT_EQ(accessChanges.count(), 2);
+}
+
+// Neither the clipboard nor the access setting nor the purge is polled: an hour of a
+// capturing controller with no secret asks the clock for nothing.
+TEST_F(CaptureControllerTest, IdleCaptureAsksForNoWakeUp)
+{
+    storeClip(QStringLiteral("note"), ClipKind::Text, std::nullopt, start,
+              ContentHash::ofText(QStringLiteral("note")));
+    auto controller = startedController();
+    clipboard.copy(textCopy(QStringLiteral("copied")));
+    clock.advance(1h);
+    EXPECT_EQ(ingestedTexts(), QStringList{QStringLiteral("copied")});
+    EXPECT_TRUE(clock.requestedWaits().isEmpty());
+}
+
+// The purge waits for the secret that expires first, and for nothing else.
+TEST_F(CaptureControllerTest, SecretIsGoneTheMomentItExpiresWithNoWakeUpBefore)
+{
+    const Clip secret =
+        storeClip(QStringLiteral("pw"), ClipKind::Text, SensitiveReason::PasswordLike,
+                  start.addSecs(-30 * 60), ContentHash::ofText(QStringLiteral("pw")));
+    auto controller = startedController();
+    const auto expiry = 30min + 1ms;
+    EXPECT_EQ(clock.requestedWaits(), QList<std::chrono::milliseconds>{expiry});
+
+    clock.advance(expiry - 1ms);
+    EXPECT_TRUE(store->clip(secret.id)) << "an hour old to the millisecond is not expired";
+    clock.advance(1ms);
+    EXPECT_FALSE(store->clip(secret.id));
+    clock.advance(1h);
+    EXPECT_EQ(clock.requestedWaits().size(), 1) << "no secret left, no wait";
+}
+
+// Secrets stored after capture began, by a copy or by sync, each go when they expire, an
+// older one first even when it arrives last.
+TEST_F(CaptureControllerTest, SecretsStoredLaterGoEachWhenItExpires)
+{
+    auto controller = startedController();
+    const Clip copied =
+        storeClip(QStringLiteral("copied pw"), ClipKind::Text, SensitiveReason::PasswordLike, start,
+                  ContentHash::ofText(QStringLiteral("copied pw")));
+    ASSERT_TRUE(eventually([&] { return clock.pendingWaits() == 1; }));
+    const Clip synced{.id = SecureRandom::uuid(),
+                      .createdAt = start.addSecs(-50 * 60),
+                      .kind = ClipKind::Text,
+                      .text = QStringLiteral("synced pw"),
+                      .contentHash = ContentHash::ofText(QStringLiteral("synced pw")),
+                      .sensitive = SensitiveReason::PasswordLike};
+    store->applyRemote(synced, start);
+    const qsizetype asked = clock.requestedWaits().size();
+    ASSERT_TRUE(eventually([&] { return clock.requestedWaits().size() > asked; }));
+
+    clock.advance(10min + 1ms);
+    EXPECT_FALSE(store->clip(synced.id));
+    EXPECT_TRUE(store->clip(copied.id));
+    clock.advance(50min - 1ms);
+    EXPECT_TRUE(store->clip(copied.id));
+    clock.advance(1ms);
+    EXPECT_FALSE(store->clip(copied.id));
 }
 
 TEST_F(CaptureControllerTest, SecretClipIsPurgedAfterAnHourWithItsPicture)

@@ -61,14 +61,14 @@ QByteArray numberedLines(qsizetype bytes)
     return text;
 }
 
-// The watcher as the application runs it, storing every copy. The polling timer is kept
-// out of the way, so every read answers a change notice.
+// The watcher as the application runs it, storing every copy: every read answers a change
+// notice.
 class ClipboardCopies
 {
 public:
     ClipboardCopies()
         : m_store(LibraryStore::openInMemory(m_images.path()))
-        , m_watcher(m_clipboard, std::chrono::hours(1), [] { return QStringLiteral("writer"); })
+        , m_watcher(m_clipboard, [] { return QStringLiteral("writer"); })
     {
         QObject::connect(&m_watcher, &PasteboardWatcher::copied, [this](const CopyEvent &event) {
             m_texts.append(event.text);

@@ -2,7 +2,6 @@
 
 #include "clips/Intake.h"
 #include "common/CopyEventPrinter.h"
-#include "common/Eventually.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/ManualClock.h"
 
@@ -50,7 +49,7 @@ protected:
     std::unique_ptr<PasteboardWatcher> makeWatcher()
     {
         auto watcher = std::make_unique<PasteboardWatcher>(
-            clipboard, PasteboardWatcher::defaultInterval, [this] { return frontApp; }, clock);
+            clipboard, [this] { return frontApp; }, clock);
         QObject::connect(watcher.get(), &PasteboardWatcher::copied,
                          [this](const CopyEvent &event) { events.append(event); });
         return watcher;
@@ -288,20 +287,6 @@ TEST_F(PasteboardWatcherTest, EventsFlowOnlyWhileStarted)
 
     EXPECT_TRUE(events.isEmpty());
     EXPECT_EQ(finished, 1);
-}
-
-TEST_F(PasteboardWatcherTest, TimerPollsAChangeThatWasNotAnnounced)
-{
-    PasteboardWatcher watcher(clipboard, std::chrono::milliseconds(1), [] { return editor; });
-    QList<CopyEvent> seen;
-    QObject::connect(&watcher, &PasteboardWatcher::copied,
-                     [&seen](const CopyEvent &event) { seen.append(event); });
-    watcher.start();
-    clipboard.copyQuietly(contentOf({{ClipboardFormats::plainText, "polled"}}));
-    EXPECT_TRUE(seen.isEmpty());
-    ASSERT_TRUE(eventually([&] { return !seen.isEmpty(); }, 10'000));
-    ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen.first().text, QStringLiteral("polled"));
 }
 
 } // namespace

@@ -20,16 +20,15 @@ namespace {
 
 const QString writer = QStringLiteral("org.example.Writer");
 
-// Each test copies with a helper program and reads through the real clipboard. The
-// polling timer is kept out of the way, so every event comes from the clipboard's own
-// change notice. A copy that must yield nothing is followed by a sentinel copy: the
-// watcher handles changes in order, so once the sentinel arrives the earlier copy has
-// had its chance.
+// Each test copies with a helper program and reads through the real clipboard; every event
+// comes from the clipboard's own change notice. A copy that must yield nothing is followed
+// by a sentinel copy: the watcher handles changes in order, so once the sentinel arrives
+// the earlier copy has had its chance.
 class PasteboardWatcherX11Test : public ::testing::Test
 {
 protected:
     PasteboardWatcherX11Test()
-        : watcher(clipboard, std::chrono::hours(1), [] { return writer; })
+        : watcher(clipboard, [] { return writer; })
     {
         QObject::connect(&watcher, &PasteboardWatcher::copied,
                          [this](const CopyEvent &event) { events.append(event); });

@@ -110,8 +110,7 @@ TEST(PasteboardWrite, WhatTheApplicationWritesNeverComesBackAsACopy)
     for (const auto &[name, write] : writes) {
         SCOPED_TRACE(name);
         FakeClipboard clipboard;
-        PasteboardWatcher watcher(clipboard, PasteboardWatcher::defaultInterval,
-                                  [] { return std::nullopt; });
+        PasteboardWatcher watcher(clipboard, [] { return std::nullopt; });
         int copies = 0;
         QObject::connect(&watcher, &PasteboardWatcher::copied, [&copies] { ++copies; });
         watcher.start();

@@ -19,6 +19,14 @@ void FakeClipboard::announceAgain()
     emit changed();
 }
 
+void FakeClipboard::setAccessBehavior(ClipboardAccess access)
+{
+    if (access == m_access)
+        return;
+    m_access = access;
+    emit accessChanged();
+}
+
 std::optional<ClipboardSnapshot> FakeClipboard::read(const FormatChooser &choose)
 {
     m_reads.append(QStringLiteral("formats"));

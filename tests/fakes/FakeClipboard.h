@@ -12,12 +12,13 @@ public:
 
     // Another application copies: the content is replaced and the change announced.
     void copy(const ClipboardContent &content);
-    // The same, but the change is seen only by polling.
+    // The same, but the change is not announced: a watcher sees it only when it reads.
     void copyQuietly(const ClipboardContent &content);
     // One more notice for the copy already there, as when a change is read only after the
     // next owner has taken over and that owner's own notice follows.
     void announceAgain();
-    void setAccessBehavior(ClipboardAccess access) { m_access = access; }
+    // Announced when it changes, as a system setting would be.
+    void setAccessBehavior(ClipboardAccess access);
 
     const ClipboardContent &content() const { return m_content; }
     // Each question put to the clipboard since the last clearReads(): "formats", or a

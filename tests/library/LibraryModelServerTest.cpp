@@ -251,8 +251,8 @@ TEST_F(NudgedSync, SecretDrawnInAPictureNeverReachesTheServer)
     EXPECT_FALSE(library.store->anyClipHasContentHash(secret.contentHash));
 }
 
-// The clock stands still: what arrives comes from the engine's own word, not the copy.
-TEST_F(LibraryModelServerTest, TheAccountArrivesAsTheEngineLearnsItAndIsCopiedEveryFiveSeconds)
+// The clock stands still: what arrives comes from the engine's own word.
+TEST_F(LibraryModelServerTest, TheAccountArrivesAsTheEngineLearnsItAndIsCopiedAfterEachPass)
 {
     start();
     ASSERT_TRUE(eventually([&] { return m().account().has_value(); }));
@@ -260,9 +260,9 @@ TEST_F(LibraryModelServerTest, TheAccountArrivesAsTheEngineLearnsItAndIsCopiedEv
     signIn();
     ASSERT_TRUE(eventually([&] { return m().account() && !m().account()->anonymous; }));
     EXPECT_EQ(m().account()->email, address);
-    // The copy goes on every five seconds.
+    // The engine's state is copied again as each pass ends.
     m().setAccount(std::nullopt);
-    library.clock->advance(LibraryModel::mirrorInterval);
+    m().sync()->nudge();
     EXPECT_TRUE(eventually([&] { return m().account().has_value(); }));
 
     settled(m().signOut().future());

@@ -1,7 +1,6 @@
 #include "ui/shell/InstallPrompter.h"
 
 #include "fakes/FakeNotifications.h"
-#include "fakes/ManualClock.h"
 #include "library/LibraryModel.h"
 #include "store/LibraryStore.h"
 
@@ -26,8 +25,7 @@ protected:
     std::unique_ptr<LibraryStore> store = LibraryStore::openInMemory(folder.path());
     LibraryModel model{*store, std::nullopt, {}};
     FakeNotifications notifications;
-    ManualClock clock;
-    InstallPrompter prompter{notifications, clock};
+    InstallPrompter prompter{notifications};
 };
 
 TEST_F(InstallPrompterTest, EachRequestIsAnnouncedOnceWhileItStaysPending)
@@ -35,9 +33,9 @@ TEST_F(InstallPrompterTest, EachRequestIsAnnouncedOnceWhileItStaysPending)
     model.setInstallRequests({request(QStringLiteral("r1"))});
     prompter.start(model);
     ASSERT_EQ(notifications.posted.size(), 1);
-    clock.advance(std::chrono::minutes(5));
+    // r1 leaves the list and comes back, as when the engine's next list still holds it.
+    model.setInstallRequests({});
     model.setInstallRequests({request(QStringLiteral("r1")), request(QStringLiteral("r2"))});
-    clock.advance(InstallPrompter::pollInterval);
     ASSERT_EQ(notifications.posted.size(), 2);
     EXPECT_EQ(notifications.posted.at(0).key, QStringLiteral("install-r1"));
     EXPECT_EQ(notifications.posted.at(1).key, QStringLiteral("install-r2"));
@@ -53,9 +51,10 @@ TEST_F(InstallPrompterTest, ARefusedRequestIsNotAskedAboutAgain)
     model.setInstallRequests({request(QStringLiteral("r1"))});
     prompter.start(model);
     notifications.granted = true;
-    clock.advance(std::chrono::minutes(1));
-    EXPECT_EQ(notifications.authorizations, 1);
-    EXPECT_TRUE(notifications.posted.isEmpty());
+    model.setInstallRequests({request(QStringLiteral("r1")), request(QStringLiteral("r2"))});
+    EXPECT_EQ(notifications.authorizations, 2);
+    ASSERT_EQ(notifications.posted.size(), 1);
+    EXPECT_EQ(notifications.posted.first().key, QStringLiteral("install-r2"));
 }
 
 TEST_F(InstallPrompterTest, TheAddressCarriesTheRequestWhateverItsText)

@@ -248,13 +248,8 @@ TEST(MenuPanel, TheOfflineLineShowsOnlyWhenNoAccountIsKnownAndSyncFailed)
     fixture.model.startSync();
     EXPECT_FALSE(texts(*panel).contains(offline)) << "no sync error yet";
 
-    // The failed pass reaches the panel with the model's next copy of the engine's state.
-    ASSERT_TRUE(eventually(
-        [&] {
-            fixture.syncStateClock->advance(LibraryModel::mirrorInterval);
-            return fixture.model.syncError().has_value();
-        },
-        10'000));
+    // The failed pass reaches the panel as it ends.
+    ASSERT_TRUE(eventually([&] { return fixture.model.syncError().has_value(); }, 10'000));
     settle();
     EXPECT_TRUE(texts(*panel).contains(offline));
 
@@ -279,12 +274,7 @@ TEST(MenuPanel, SpeaksOfThisDesktopWithTheLinuxCatalog)
     PanelFixture fixture{QStringList(), deadAddress()};
     std::unique_ptr<MenuPanel> panel(fixture.makePanel());
     fixture.model.startSync();
-    ASSERT_TRUE(eventually(
-        [&] {
-            fixture.syncStateClock->advance(LibraryModel::mirrorInterval);
-            return fixture.model.syncError().has_value();
-        },
-        10'000));
+    ASSERT_TRUE(eventually([&] { return fixture.model.syncError().has_value(); }, 10'000));
     fixture.model.setInstallRequests(
         {{QStringLiteral("r1"), QStringLiteral("ada"), QStringLiteral("tools"), {}}});
     settle();

@@ -63,8 +63,8 @@ public:
 class PanelFixture
 {
 public:
-    // With a server address the model has a sync engine, whose state it copies on the
-    // fixture's clock.
+    // With a server address the model has a sync engine, and its own waits (the search by
+    // meaning, the index upkeep) stand still on the fixture's clock.
     explicit PanelFixture(const QStringList &arguments = {QStringLiteral("--selftest")},
                           const std::optional<QUrl> &apiBase = std::nullopt)
         : model(*store, apiBase, environment(apiBase.has_value()))
@@ -103,7 +103,7 @@ public:
         environment.client = ClientEnvironment{std::make_shared<FakeSecrets>(), folder.path(),
                                                QStringLiteral("panel-device")};
         if (manualClock)
-            environment.clock = syncStateClock;
+            environment.clock = modelClock;
         return environment;
     }
 
@@ -111,7 +111,7 @@ public:
     QSettings settings{folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     std::unique_ptr<LibraryStore> store =
         LibraryStore::openInMemory(folder.filePath(QStringLiteral("images")));
-    std::shared_ptr<ManualClock> syncStateClock =
+    std::shared_ptr<ManualClock> modelClock =
         std::make_shared<ManualClock>(QDateTime::currentDateTimeUtc());
     LibraryModel model;
     FakeClipboard clipboard;

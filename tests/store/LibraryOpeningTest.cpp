@@ -88,7 +88,8 @@ TEST_F(LibraryOpening, OlderLibraryReachesTheLastMigrationWithItsRows)
                                u"v12-list-orders"_s,
                                u"v13-summary-orders"_s,
                                u"v14-source-facet"_s,
-                               u"v15-forgotten-words"_s};
+                               u"v15-forgotten-words"_s,
+                               u"v16-secret-expiry"_s};
     EXPECT_EQ(recordedMigrations(), expected);
     LibraryStore::openFile(databasePath(), dir.filePath(u"Clip/images"_s));
     EXPECT_EQ(recordedMigrations(), expected) << "reopening applies nothing twice";

@@ -234,7 +234,7 @@ void ClipMacApp::startPrompter()
             if (m_tray)
                 m_tray->showMessage(notice.title, notice.body);
         });
-    m_prompter = std::make_unique<InstallPrompter>(*m_notifications, SystemClock::shared());
+    m_prompter = std::make_unique<InstallPrompter>(*m_notifications);
     connect(m_prompter.get(), &InstallPrompter::installOpened, this,
             [this] { openWindow(u"library"_s); });
     m_prompter->start(*m_model);

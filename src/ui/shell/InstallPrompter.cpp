@@ -8,10 +8,9 @@
 
 using namespace Qt::StringLiterals;
 
-InstallPrompter::InstallPrompter(Notifications &notifications, Clock &clock, QObject *parent)
+InstallPrompter::InstallPrompter(Notifications &notifications, QObject *parent)
     : QObject(parent)
     , m_notifications(notifications)
-    , m_clock(clock)
 {
     connect(&m_notifications, &Notifications::activated, this, [this](const QString &key) {
         const auto url = m_urls.constFind(key);
@@ -47,16 +46,14 @@ void InstallPrompter::start(LibraryModel &model)
     if (m_model)
         return;
     m_model = &model;
-    poll();
+    connect(&model, &LibraryModel::installRequestsChanged, this, &InstallPrompter::announceAll);
+    announceAll();
 }
 
-void InstallPrompter::poll()
+void InstallPrompter::announceAll()
 {
-    if (m_model) {
-        for (const InstallRequest &request : m_model->installRequests())
-            announce(request);
-    }
-    m_wait = m_clock.after(pollInterval, [this] { poll(); });
+    for (const InstallRequest &request : m_model->installRequests())
+        announce(request);
 }
 
 void InstallPrompter::announce(const InstallRequest &request)

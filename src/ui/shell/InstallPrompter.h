@@ -1,15 +1,12 @@
 #pragma once
 
 #include "api/APIClient.h"
-#include "clips/Clock.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
-
-#include <memory>
 
 class LibraryModel;
 class Notifications;
@@ -24,12 +21,10 @@ class InstallPrompter : public QObject
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds pollInterval{3000};
-
-    InstallPrompter(Notifications &notifications, Clock &clock, QObject *parent = nullptr);
+    explicit InstallPrompter(Notifications &notifications, QObject *parent = nullptr);
     ~InstallPrompter() override;
 
-    // Starts announcing the model's requests: at once, then every few seconds. Once only.
+    // Starts announcing the model's requests: at once, then whenever they change. Once only.
     void start(LibraryModel &model);
 
     static QUrl url(const InstallRequest &request);
@@ -45,13 +40,11 @@ signals:
     void installOpened();
 
 private:
-    void poll();
+    void announceAll();
     void announce(const InstallRequest &request);
 
     Notifications &m_notifications;
-    Clock &m_clock;
     QPointer<LibraryModel> m_model;
-    std::unique_ptr<Clock::Wait> m_wait;
     QSet<QString> m_announced;
     QHash<QString, QUrl> m_urls;
 };

@@ -32,12 +32,9 @@ protected:
         library.makeModel(server.baseUrl());
         settled(model().sendCode(address).future());
         settled(model().sync()->signIn(address, mailedCode(server, address)));
-        // The model takes the account from the engine's state at its next copy.
+        // The model takes the account from the engine's state as its first pass ends.
         model().startSync();
-        ASSERT_TRUE(eventually([&] {
-            library.clock->advance(LibraryModel::mirrorInterval);
-            return AccountDeletion::signedIn(model().account());
-        }));
+        ASSERT_TRUE(eventually([&] { return AccountDeletion::signedIn(model().account()); }));
     }
 
     LibraryModel &model() { return *library.model; }
