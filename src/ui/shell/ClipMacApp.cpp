@@ -293,6 +293,9 @@ void ClipMacApp::startTray()
                           [this] { m_quickPanel->show(QString()); },
                           [this] { openWindow(u"library"_s); }, [this] { quit(); }});
     m_tray->setPaused(m_capture->isPaused());
+    // The balloon stands in for a notification: its click opens what it announced.
+    connect(m_tray.get(), &TrayIcon::messageClicked, m_notifications.get(),
+            &DBusNotifications::fallbackClicked);
     connect(m_capture.get(), &CaptureController::pausedChanged, m_tray.get(), &TrayIcon::setPaused);
     if (m_options.unattended())
         return;
