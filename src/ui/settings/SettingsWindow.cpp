@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsWindow.h"
 
 #include "ui/kit/ScreenRoom.h"
+#include "ui/kit/SlimScrollBar.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
@@ -75,6 +76,7 @@ SettingsWindow::SettingsWindow(QList<Tab> tabs, QWidget *parent)
     // The tabs draw on the window's own colour.
     m_stack->setAutoFillBackground(false);
     layout->addWidget(m_scroll);
+    styleScrollBar();
     connect(m_group, &QButtonGroup::idClicked, this, &SettingsWindow::choose);
     paintIcons();
     if (!m_tabs.isEmpty())
@@ -145,11 +147,18 @@ void SettingsWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void SettingsWindow::styleScrollBar()
+{
+    SlimScrollBar::style(m_scroll->verticalScrollBar(), appearanceOf(palette()));
+}
+
 void SettingsWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         paintIcons();
+        styleScrollBar();
+    }
 }
 
 // A tab whose rows change asks for a new layout: the window follows its height.

@@ -45,6 +45,7 @@ protected:
 private:
     void fitHeight();
     void paintIcons();
+    void styleScrollBar();
 
     QList<Tab> m_tabs;
     QList<QWidget *> m_made;
