@@ -2,53 +2,14 @@
 #include "api/FakeSecrets.h"
 #include "common/Eventually.h"
 #include "common/QtPrinters.h"
+#include "e2e/ServerAccount.h"
 #include "e2e/UserDesktop.h"
 
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-template<typename T> bool answered(QFuture<T> future)
-{
-    if (!eventually([&] { return future.isFinished(); }))
-        return false;
-    try {
-        future.waitForFinished();
-    } catch (...) {
-        return false;
-    }
-    return true;
-}
-
-// The newest sign-in code the server mailed to the address.
-QString mailedCode(const ServerProcess &server, const QString &address)
-{
-    const QDir outbox(server.outboxFolder());
-    static const QRegularExpression code(QStringLiteral(R"(code is (\d{6})\.)"));
-    for (const QString &name : outbox.entryList(QDir::Files, QDir::Name | QDir::Reversed)) {
-        QFile file(outbox.filePath(name));
-        const QString message =
-            file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-        if (message.contains(QStringLiteral("To: ") + address))
-            return code.match(message).captured(1);
-    }
-    return {};
-}
-
-// Signs in to the address by a mailed code, keeping the session in the folder given when
-// the secrets refuse it, as the program does where no secret store runs.
-bool signInByEmail(const ServerProcess &server, const ClientEnvironment &environment,
-                   const QString &address)
-{
-    const APIClient client(server.baseUrl(), environment);
-    return answered(client.ensureSession()) && answered(client.sendCode(address)) &&
-           answered(client.verifyCode(address, mailedCode(server, address)));
-}
 
 // This desktop's bus has no notification service: the request shows as the tray's balloon,
 // and a click on it takes the user to the install.

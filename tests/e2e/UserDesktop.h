@@ -31,6 +31,9 @@ public:
     // Empty when everything runs; else what did not start.
     const QString &fault() const { return m_fault; }
 
+    // The user signed in to the address on an earlier day: the program finds the session
+    // where it keeps it without a secret store.
+    bool signInBeforeStart(const QString &address);
     // Starts the program. Unless asked for, the welcome is taken as seen and capture as
     // introduced, as on every day after the first.
     enum class FirstRun { No, Yes };
@@ -45,6 +48,13 @@ public:
     // Waits until the window holding the focus has the title and keys reach it.
     bool waitForFocus(const QString &title, int timeoutMs = 10'000);
     void click(QPoint onScreen);
+    void scrollDown(QPoint onScreen, int notches);
+    // Panels along the top and the foot of the screen keep these heights for themselves, as
+    // a desktop's bars do: windows have the rest, the free area. The window manager lets each
+    // keep at most half the screen. False when it does not heed them.
+    bool keepForPanels(int top, int bottom);
+    // The part of the screen windows may take (_NET_WORKAREA).
+    QRect freeArea() const;
     // Types the text, Shift held where the keyboard needs it; "\n" is Return.
     void type(const QString &text);
     // Presses the keys together, as a shortcut: {XK_Control_L, XK_w}.
