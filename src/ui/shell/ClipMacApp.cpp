@@ -161,8 +161,6 @@ ClipMacApp::ClipMacApp(QApplication &application, QSettings &settings, LaunchOpt
     m_updates = std::make_unique<UpdateChecker>(
         UpdateChecker::configuredFeed(InfoProperties::read(QApplication::applicationDirPath())),
         *m_updateFeed, QApplication::applicationVersion());
-    connect(m_router.get(), &URLRouter::activationRequested, this,
-            [] { QApplication::setActiveWindow(QApplication::activeWindow()); });
     startKit();
     startShell();
     startTray();
