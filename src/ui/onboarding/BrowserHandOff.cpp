@@ -83,8 +83,8 @@ Task<void> BrowserHandOff::run(LibraryModel &model, QPointer<BrowserHandOff> sel
         if (outcome.kind == BrowserSignIn::Outcome::Case::Failed) {
             message = ended(provider, outcome.text);
         } else {
+            // The engine hands the model the new account as the answer arrives.
             co_await sync->finishBrowserSignIn(outcome.text, verifier);
-            model.setAccount(std::nullopt);
             signedIn = true;
         }
     } catch (...) {
