@@ -27,3 +27,12 @@ bool signInByEmail(const ServerProcess &server, const ClientEnvironment &environ
     return answered(client.ensureSession()) && answered(client.sendCode(address)) &&
            answered(client.verifyCode(address, mailedCode(server, address)));
 }
+
+std::optional<QString> signedInEmail(const ServerProcess &server,
+                                     const ClientEnvironment &environment)
+{
+    QFuture<AccountInfo> account = APIClient(server.baseUrl(), environment).account();
+    if (!answered(account))
+        return std::nullopt;
+    return account.result().email;
+}

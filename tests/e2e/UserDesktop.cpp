@@ -10,6 +10,8 @@
 #include "x11/XTestPointer.h"
 
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSettings>
 
 #include <cstdlib>
@@ -60,6 +62,14 @@ UserDesktop::UserDesktop(Tray tray)
             m_fault = QStringLiteral("the tray did not start");
     }
     m_home.useBus(m_bus.address());
+    // The browser only notes the pages it is sent to; the test plays the user in it.
+    const QString browser = m_home.path(QStringLiteral("browser"));
+    QFile script(browser);
+    if (script.open(QIODevice::WriteOnly))
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0.pages\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_home.setEnvironment(QStringLiteral("BROWSER"), browser);
     m_home.installWithProperties(R"({"VodeRUZEzud":")" + m_server.baseUrl().toString().toUtf8() +
                                  R"("})");
 }
@@ -72,6 +82,35 @@ bool UserDesktop::signInBeforeStart(const QString &address)
                          {noSecretStore, m_home.path(QStringLiteral("home/.local/share/Clip")),
                           QStringLiteral("earlier")},
                          address);
+}
+
+std::optional<QUrl> UserDesktop::waitForBrowsedPage()
+{
+    QFile pages(m_home.path(QStringLiteral("browser.pages")));
+    QByteArray line;
+    eventually([&] {
+        if (pages.isOpen() || pages.open(QIODevice::ReadOnly))
+            line += pages.readLine();
+        return line.endsWith('\n');
+    });
+    if (!line.endsWith('\n'))
+        return std::nullopt;
+    return QUrl(QString::fromUtf8(line.trimmed()));
+}
+
+bool UserDesktop::comeBackFromBrowser(const QUrl &page, const QString &login)
+{
+    QUrl withLogin = page;
+    withLogin.setQuery(QStringLiteral("login=") + login);
+    QNetworkRequest request(withLogin);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    if (!eventually([&] { return reply->isFinished(); }))
+        return false;
+    const QString back = QString::fromUtf8(reply->rawHeader("Location"));
+    return !back.isEmpty() && m_home.run({back}) == 0;
 }
 
 std::unique_ptr<RunningQuillmoor> UserDesktop::start(const QStringList &arguments,
@@ -123,6 +162,11 @@ bool UserDesktop::waitForFocus(const QString &title, int timeoutMs)
 void UserDesktop::click(QPoint onScreen)
 {
     XTestPointer::click(m_x11, onScreen);
+}
+
+void UserDesktop::pointAt(QPoint onScreen)
+{
+    XTestPointer::moveTo(m_x11, onScreen);
 }
 
 void UserDesktop::scrollDown(QPoint onScreen, int notches)
