@@ -126,13 +126,19 @@ void DBusNotifications::isAuthorized(Answer answer)
            });
 }
 
-void DBusNotifications::requestNotifications()
+void DBusNotifications::requestNotifications(Answer answer)
 {
     askBus(QStringLiteral("StartServiceByName"), {service, 0u},
-           QDeadlineTimer(std::chrono::milliseconds(callTimeout)), [](const QDBusMessage &reply) {
-               if (reply.type() == QDBusMessage::ErrorMessage)
-                   qCInfo(platformLog, "the notification service could not be started: %s",
-                          qPrintable(reply.errorMessage()));
+           QDeadlineTimer(std::chrono::milliseconds(callTimeout)),
+           [this, answer = std::move(answer)](const QDBusMessage &reply) {
+               if (reply.type() != QDBusMessage::ErrorMessage) {
+                   answer(true);
+                   return;
+               }
+               qCInfo(platformLog, "the notification service could not be started: %s",
+                      qPrintable(reply.errorMessage()));
+               // The bus starts only services it has files for; one started otherwise counts.
+               isAuthorized(answer);
            });
 }
 

@@ -31,7 +31,7 @@ public:
     void authorize(Answer answer) override;
     void post(const Notice &notice, Answer answer) override;
     void isAuthorized(Answer answer) override;
-    void requestNotifications() override;
+    void requestNotifications(Answer answer) override;
     // The fallback's notice was clicked.
     void fallbackClicked();
 

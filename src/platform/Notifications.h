@@ -30,8 +30,8 @@ public:
     // holds the name or the bus can start one on demand. Nothing here ever refuses; an
     // answer that does not come within a second reads as not yet.
     virtual void isAuthorized(Answer answer) = 0;
-    // Asks the bus to start the notification service; the answer is not awaited.
-    virtual void requestNotifications() = 0;
+    // Asks the bus to start the notification service; the answer tells whether one runs.
+    virtual void requestNotifications(Answer answer) = 0;
     // Shows the notice; the answer tells whether it was taken.
     virtual void post(const Notice &notice, Answer answer) = 0;
 

@@ -1,16 +1,21 @@
 #include "e2e/UserDesktop.h"
 
+#include "api/FakeSecrets.h"
 #include "common/DrawnPicture.h"
 #include "common/Eventually.h"
+#include "e2e/ServerAccount.h"
 #include "store/LibraryStore.h"
 #include "store/SharedStore.h"
 #include "x11/ScreenState.h"
 #include "x11/XTestPointer.h"
 
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSettings>
 
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -57,8 +62,55 @@ UserDesktop::UserDesktop(Tray tray)
             m_fault = QStringLiteral("the tray did not start");
     }
     m_home.useBus(m_bus.address());
+    // The browser only notes the pages it is sent to; the test plays the user in it.
+    const QString browser = m_home.path(QStringLiteral("browser"));
+    QFile script(browser);
+    if (script.open(QIODevice::WriteOnly))
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0.pages\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_home.setEnvironment(QStringLiteral("BROWSER"), browser);
     m_home.installWithProperties(R"({"VodeRUZEzud":")" + m_server.baseUrl().toString().toUtf8() +
                                  R"("})");
+}
+
+bool UserDesktop::signInBeforeStart(const QString &address)
+{
+    auto noSecretStore = std::make_shared<FakeSecrets>();
+    noSecretStore->refuseWrites = true;
+    return signInByEmail(m_server,
+                         {noSecretStore, m_home.path(QStringLiteral("home/.local/share/Clip")),
+                          QStringLiteral("earlier")},
+                         address);
+}
+
+std::optional<QUrl> UserDesktop::waitForBrowsedPage()
+{
+    QFile pages(m_home.path(QStringLiteral("browser.pages")));
+    QByteArray line;
+    eventually([&] {
+        if (pages.isOpen() || pages.open(QIODevice::ReadOnly))
+            line += pages.readLine();
+        return line.endsWith('\n');
+    });
+    if (!line.endsWith('\n'))
+        return std::nullopt;
+    return QUrl(QString::fromUtf8(line.trimmed()));
+}
+
+bool UserDesktop::comeBackFromBrowser(const QUrl &page, const QString &login)
+{
+    QUrl withLogin = page;
+    withLogin.setQuery(QStringLiteral("login=") + login);
+    QNetworkRequest request(withLogin);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    if (!eventually([&] { return reply->isFinished(); }))
+        return false;
+    const QString back = QString::fromUtf8(reply->rawHeader("Location"));
+    return !back.isEmpty() && m_home.run({back}) == 0;
 }
 
 std::unique_ptr<RunningQuillmoor> UserDesktop::start(const QStringList &arguments,
@@ -110,6 +162,55 @@ bool UserDesktop::waitForFocus(const QString &title, int timeoutMs)
 void UserDesktop::click(QPoint onScreen)
 {
     XTestPointer::click(m_x11, onScreen);
+}
+
+void UserDesktop::pointAt(QPoint onScreen)
+{
+    XTestPointer::moveTo(m_x11, onScreen);
+}
+
+void UserDesktop::scrollDown(QPoint onScreen, int notches)
+{
+    XTestPointer::scrollDown(m_x11, onScreen, notches);
+}
+
+bool UserDesktop::keepForPanels(int top, int bottom)
+{
+    const QRect screen = screenRect(m_x11);
+    xcb_connection_t *c = m_x11.raw();
+    const xcb_window_t panel = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, panel, m_x11.root(), 0, 0, uint16_t(screen.width()),
+                      uint16_t(top), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0,
+                      nullptr);
+    const xcb_atom_t dock = m_x11.atom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, m_x11.atom("_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &dock);
+    // Left, right, top, bottom, then where along each edge the kept strip runs.
+    const uint32_t across = uint32_t(screen.width() - 1);
+    const uint32_t strut[12] = {0,      0, uint32_t(top), uint32_t(bottom), 0, 0, 0, 0, 0,
+                                across, 0, across};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, m_x11.atom("_NET_WM_STRUT_PARTIAL"),
+                        XCB_ATOM_CARDINAL, 32, 12, strut);
+    // Placed where it was made, along the top, rather than where the manager puts windows.
+    constexpr uint32_t userPosition = 1;
+    uint32_t hints[18] = {userPosition};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+    xcb_map_window(c, panel);
+    xcb_flush(c);
+    return eventually([&] {
+        return freeArea() == QRect(0, top, screen.width(), screen.height() - top - bottom);
+    });
+}
+
+QRect UserDesktop::freeArea() const
+{
+    const QByteArray area = m_x11.property(m_x11.root(), "_NET_WORKAREA");
+    if (area.size() < int(4 * sizeof(uint32_t)))
+        return {};
+    uint32_t values[4];
+    std::memcpy(values, area.constData(), sizeof values);
+    return QRect(int(values[0]), int(values[1]), int(values[2]), int(values[3]));
 }
 
 void UserDesktop::type(const QString &text)

@@ -12,13 +12,15 @@
 
 #include <QPoint>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
 
 // The desktop a Linux user has, on the test process's display: a window manager, a tray
-// that docks icons, a session bus and the loopback server. The program runs in a home of its
-// own that points at all of them, and the test's hands are XTest keys and clicks.
+// that docks icons, a session bus, a browser and the loopback server, whose development
+// provider stands in for Google. The program runs in a home of its own that points at all of
+// them, and the test's hands are XTest keys and clicks.
 class UserDesktop
 {
 public:
@@ -31,6 +33,15 @@ public:
     // Empty when everything runs; else what did not start.
     const QString &fault() const { return m_fault; }
 
+    // The user signed in to the address on an earlier day: the program finds the session
+    // where it keeps it without a secret store.
+    bool signInBeforeStart(const QString &address);
+    // Waits for the program to send the user to a page in the browser: the page.
+    std::optional<QUrl> waitForBrowsedPage();
+    // The user finishes in the browser, the development provider signing them in as the
+    // login given: the page sends the browser back to the program's address, which the
+    // desktop hands to a second launch of the program. False when that launch fails.
+    bool comeBackFromBrowser(const QUrl &page, const QString &login);
     // Starts the program. Unless asked for, the welcome is taken as seen and capture as
     // introduced, as on every day after the first.
     enum class FirstRun { No, Yes };
@@ -45,6 +56,14 @@ public:
     // Waits until the window holding the focus has the title and keys reach it.
     bool waitForFocus(const QString &title, int timeoutMs = 10'000);
     void click(QPoint onScreen);
+    void pointAt(QPoint onScreen);
+    void scrollDown(QPoint onScreen, int notches);
+    // Panels along the top and the foot of the screen keep these heights for themselves, as
+    // a desktop's bars do: windows have the rest, the free area. The window manager lets each
+    // keep at most half the screen. False when it does not heed them.
+    bool keepForPanels(int top, int bottom);
+    // The part of the screen windows may take (_NET_WORKAREA).
+    QRect freeArea() const;
     // Types the text, Shift held where the keyboard needs it; "\n" is Return.
     void type(const QString &text);
     // Presses the keys together, as a shortcut: {XK_Control_L, XK_w}.
@@ -67,7 +86,7 @@ private:
     X11Connection m_x11;
     WindowManager m_windowManager;
     PrivateBus m_bus;
-    ServerProcess m_server;
+    ServerProcess m_server{{QStringLiteral("--dev-provider")}};
     std::unique_ptr<HelperProcess> m_tray;
     QuillmoorHome m_home;
     XTestKeyboard m_keyboard;

@@ -37,4 +37,36 @@ TEST(WindowsEndToEnd, EachWindowFitsTheScreenAndCtrlWClosesIt)
     EXPECT_TRUE(library->now(desktop.x11()));
 }
 
+// A desktop bar keeps most of the screen: Settings stops at the free area's foot, and the
+// wheel brings the tab's last rows up instead of leaving them cut off.
+TEST(WindowsEndToEnd, OnAShortFreeAreaSettingsStopsAtItAndItsTabScrolls)
+{
+    UserDesktop desktop;
+    ASSERT_TRUE(desktop.fault().isEmpty()) << desktop.fault().toStdString();
+    ASSERT_TRUE(desktop.keepForPanels(400, 220)) << desktop.freeArea().height();
+    const QRect free = desktop.freeArea();
+    // Signed in before, so no secret store asks to be set up over the windows.
+    ASSERT_TRUE(desktop.signInBeforeStart(QStringLiteral("ann@example.com")));
+    std::unique_ptr<RunningQuillmoor> app = desktop.start({QStringLiteral("--library")});
+    ASSERT_TRUE(desktop.trayIcon(*app)) << app->readLog().toStdString();
+    ASSERT_TRUE(desktop.waitForFocus(QStringLiteral("Quillmoor"))) << app->readLog().toStdString();
+
+    desktop.press({XK_Control_L, XK_comma});
+    const std::optional<ShownWindow> settings = desktop.waitForWindow(QStringLiteral("General"));
+    ASSERT_TRUE(settings) << app->readLog().toStdString();
+    ASSERT_TRUE(desktop.waitForFocus(QStringLiteral("General")));
+    EXPECT_TRUE(free.contains(settings->frame))
+        << settings->frame.top() << "–" << settings->frame.bottom() << " outside " << free.top()
+        << "–" << free.bottom();
+    desktop.keepPictureOf(*settings, QStringLiteral("settings-general-short-screen"));
+
+    const QImage top = screenPicture(desktop.x11(), settings->geometry);
+    desktop.scrollDown(settings->onScreen(QPoint(settings->geometry.width() / 2,
+                                                 settings->geometry.height() - 40)),
+                       20);
+    EXPECT_TRUE(
+        eventually([&] { return screenPicture(desktop.x11(), settings->geometry) != top; }));
+    desktop.keepPictureOf(*settings, QStringLiteral("settings-general-short-screen-scrolled"));
+}
+
 } // namespace

@@ -10,9 +10,11 @@ class FakeNotifications final : public Notifications
 public:
     bool granted = true;
     int authorizations = 0;
-    // What the permission screens read, and how often notifications were asked for.
+    // What the permission screens read, how often notifications were asked for, and
+    // whether asking starts a service.
     bool authorized = true;
     int requests = 0;
+    bool startable = true;
     QList<Notice> posted;
 
     void authorize(Answer answer) override
@@ -21,7 +23,11 @@ public:
         answer(granted);
     }
     void isAuthorized(Answer answer) override { answer(authorized); }
-    void requestNotifications() override { ++requests; }
+    void requestNotifications(Answer answer) override
+    {
+        ++requests;
+        answer(startable);
+    }
     void post(const Notice &notice, Answer answer) override
     {
         posted.append(notice);

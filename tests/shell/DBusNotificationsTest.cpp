@@ -109,6 +109,15 @@ TEST_F(DBusNotificationsTest, NoticesOfOneKeyReplaceEachOtherAndAClickNamesTheKe
     EXPECT_EQ(activated.first().first().toString(), QStringLiteral("install-r1"));
 }
 
+TEST_F(DBusNotificationsTest, AskingForNotificationsWhileTheServiceRunsAnswersYes)
+{
+    DBusNotifications notifications(client, {});
+    std::optional<bool> started;
+    notifications.requestNotifications([&](bool answer) { started = answer; });
+    ASSERT_TRUE(eventually([&] { return started.has_value(); }, 5000));
+    EXPECT_TRUE(*started);
+}
+
 TEST_F(DBusNotificationsTest, AServiceWithoutMarkupGetsThePlainText)
 {
     fake.capabilities = {QStringLiteral("actions")};
@@ -166,6 +175,17 @@ TEST(DBusNotificationsWithoutService, WarnOnceThenUseTheFallback)
     notifications.fallbackClicked();
     ASSERT_EQ(activated.size(), 1);
     EXPECT_EQ(activated.first().first().toString(), QStringLiteral("install-r1"));
+}
+
+TEST(DBusNotificationsWithoutService, AskingForNotificationsAnswersThatNoneCanStart)
+{
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    DBusNotifications notifications(bus.connect(QStringLiteral("asking")), {});
+    std::optional<bool> started;
+    notifications.requestNotifications([&](bool answer) { started = answer; });
+    ASSERT_TRUE(eventually([&] { return started.has_value(); }, 5000));
+    EXPECT_FALSE(*started);
 }
 
 TEST(DBusNotificationsWithoutService, WithoutAFallbackNothingIsShown)

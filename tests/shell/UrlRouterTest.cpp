@@ -104,12 +104,9 @@ TEST(UrlRouter, AnAuthAddressCompletesTheWaitingSignInWithTheWholeAddress)
     QFuture<QString> signIn =
         fixture.router.signInInBrowser(QUrl(QStringLiteral("https://example.com/start")));
     ASSERT_EQ(fixture.opener.launched.size(), 1);
-    int activations = 0;
-    QObject::connect(&fixture.router, &URLRouter::activationRequested, [&] { ++activations; });
     fixture.router.route(QStringLiteral("quillmoor://auth?code=abc&state=1"));
     ASSERT_TRUE(signIn.isFinished());
     EXPECT_EQ(signIn.result(), QStringLiteral("quillmoor://auth?code=abc&state=1"));
-    EXPECT_EQ(activations, 1);
     EXPECT_FALSE(fixture.router.signInWaiting());
 }
 

@@ -20,4 +20,16 @@ void click(const X11Connection &x11, QPoint at)
     xcb_flush(c);
 }
 
+void scrollDown(const X11Connection &x11, QPoint at, int notches)
+{
+    moveTo(x11, at);
+    xcb_connection_t *c = x11.raw();
+    // X reports each notch of the wheel as a click of button 5.
+    for (int notch = 0; notch < notches; ++notch) {
+        xcb_test_fake_input(c, XCB_BUTTON_PRESS, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    xcb_flush(c);
+}
+
 } // namespace XTestPointer

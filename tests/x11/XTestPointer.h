@@ -10,5 +10,7 @@ namespace XTestPointer {
 void moveTo(const X11Connection &x11, QPoint at);
 // A left click at the place.
 void click(const X11Connection &x11, QPoint at);
+// Turns the wheel towards the user by the notches, over the place.
+void scrollDown(const X11Connection &x11, QPoint at, int notches);
 
 } // namespace XTestPointer

@@ -25,7 +25,7 @@ void BrowserHandOff::press()
         return;
     setBusy(true);
     m_message(std::nullopt);
-    run();
+    run(m_model, this, m_provider, m_environment.openInBrowser);
 }
 
 void BrowserHandOff::cancel()
@@ -40,81 +40,87 @@ QString BrowserHandOff::label() const
                                                          : tr("Continue with Apple");
 }
 
-QString BrowserHandOff::name() const
+QString BrowserHandOff::name(BrowserSignIn::Provider provider)
 {
-    return m_provider == BrowserSignIn::Provider::Google ? u"Google"_s : u"Apple"_s;
+    return provider == BrowserSignIn::Provider::Google ? u"Google"_s : u"Apple"_s;
 }
 
-QString BrowserHandOff::message(const QString &reason) const
+QString BrowserHandOff::message(BrowserSignIn::Provider provider, const QString &reason)
 {
+    const QString name = BrowserHandOff::name(provider);
     if (reason == u"expired"_s)
         return tr("The sign-in took too long. Try again.");
     if (reason == u"unavailable"_s)
-        return tr("%1 sign-in isn't available right now. Use an email code instead.").arg(name());
+        return tr("%1 sign-in isn't available right now. Use an email code instead.").arg(name);
     if (reason == u"account_not_linked"_s || reason == u"unable_to_link_account"_s)
         return tr("That address already has a Quillmoor account that %1 hasn't confirmed. Sign "
                   "in with an email code instead.")
-            .arg(name());
+            .arg(name);
     if (reason == u"email_not_found"_s)
         return tr("%1 didn't share an email address, so there's no account to sign in to.")
-            .arg(name());
-    return tr("Could not sign in with %1. Try again.").arg(name());
+            .arg(name);
+    return tr("Could not sign in with %1. Try again.").arg(name);
 }
 
-Task<void> BrowserHandOff::run()
+Task<void> BrowserHandOff::run(LibraryModel &model, QPointer<BrowserHandOff> self,
+                               BrowserSignIn::Provider provider, OpenInBrowser openInBrowser)
 {
+    std::optional<QString> message;
+    bool signedIn = false;
     try {
         const QString verifier = BrowserSignIn::makeVerifier();
-        SyncEngine *sync = m_model.sync();
+        SyncEngine *sync = model.sync();
         if (!sync)
             throw SyncError::noToken();
         const QUrl page =
-            co_await sync->startBrowserSignIn(m_provider, BrowserSignIn::challenge(verifier));
-        if (!m_environment.openInBrowser)
+            co_await sync->startBrowserSignIn(provider, BrowserSignIn::challenge(verifier));
+        if (!openInBrowser)
             throw std::runtime_error("no way to open the browser");
-        const QString callback = co_await m_environment.openInBrowser(page);
+        const QString callback = co_await openInBrowser(page);
+        if (self)
+            emit self->browserReturned();
         const BrowserSignIn::Outcome outcome = BrowserSignIn::outcome(callback);
         if (outcome.kind == BrowserSignIn::Outcome::Case::Failed) {
-            ended(outcome.text);
+            message = ended(provider, outcome.text);
         } else {
+            // The engine hands the model the new account as the answer arrives.
             co_await sync->finishBrowserSignIn(outcome.text, verifier);
-            m_model.setAccount(std::nullopt);
-            m_message(std::nullopt);
-            if (onSignedIn)
-                onSignedIn();
+            signedIn = true;
         }
     } catch (...) {
-        failed(std::current_exception());
+        message = failed(provider, std::current_exception());
     }
-    setBusy(false);
+    if (self)
+        self->finish(message, signedIn);
 }
 
-void BrowserHandOff::ended(const QString &reason)
+std::optional<QString> BrowserHandOff::ended(BrowserSignIn::Provider provider,
+                                             const QString &reason)
 {
-    qCInfo(Log::ui, "browser sign-in (%s) ended: %s",
-           qPrintable(BrowserSignIn::rawText(m_provider)), qPrintable(reason));
+    qCInfo(Log::ui, "browser sign-in (%s) ended: %s", qPrintable(BrowserSignIn::rawText(provider)),
+           qPrintable(reason));
     // The user said no at the provider: nothing to tell them.
-    if (reason != u"access_denied"_s)
-        m_message(message(reason));
+    if (reason == u"access_denied"_s)
+        return std::nullopt;
+    return message(provider, reason);
 }
 
-void BrowserHandOff::failed(const std::exception_ptr &error)
+std::optional<QString> BrowserHandOff::failed(BrowserSignIn::Provider provider,
+                                              const std::exception_ptr &error)
 {
     QString description;
     try {
         std::rethrow_exception(error);
     } catch (const FutureCanceled &) {
-        return;
+        return std::nullopt;
     } catch (const QUnhandledException &unhandled) {
         if (unhandled.exception())
-            return failed(unhandled.exception());
+            return failed(provider, unhandled.exception());
         description = u"unknown error"_s;
     } catch (const SyncError &syncError) {
-        if (syncError.kind() == SyncError::Case::Http && syncError.status() == 503) {
-            m_message(
-                tr("%1 sign-in isn't available right now. Use an email code instead.").arg(name()));
-            return;
-        }
+        if (syncError.kind() == SyncError::Case::Http && syncError.status() == 503)
+            return tr("%1 sign-in isn't available right now. Use an email code instead.")
+                .arg(name(provider));
         description = syncError.description();
     } catch (const std::exception &other) {
         description = QString::fromUtf8(other.what());
@@ -122,7 +128,20 @@ void BrowserHandOff::failed(const std::exception_ptr &error)
         description = u"unknown error"_s;
     }
     qCCritical(Log::ui, "browser sign-in failed: %s", qPrintable(description));
-    m_message(tr("Could not sign in with %1. Check your connection and try again.").arg(name()));
+    return tr("Could not sign in with %1. Check your connection and try again.")
+        .arg(name(provider));
+}
+
+void BrowserHandOff::finish(const std::optional<QString> &message, bool signedIn)
+{
+    if (message)
+        m_message(message);
+    if (signedIn) {
+        m_message(std::nullopt);
+        if (onSignedIn)
+            onSignedIn();
+    }
+    setBusy(false);
 }
 
 void BrowserHandOff::setBusy(bool busy)

@@ -4,7 +4,10 @@
 #include "sync/Task.h"
 #include "ui/onboarding/SignInEnvironment.h"
 
+#include <QFuture>
 #include <QObject>
+#include <QPointer>
+#include <QUrl>
 
 #include <exception>
 #include <functional>
@@ -13,7 +16,9 @@
 class LibraryModel;
 
 // One provider's browser sign-in, without widgets: a proof-key hand-off through the sync
-// engine and the browser, and the message a failure leaves on the form's message line.
+// engine and the browser, and the message a failure leaves on the form's message line. The
+// hand-off belongs to the model, not to this object: it runs on when the window that started
+// it closes, and what it comes to reaches this object only while it lives.
 // Main thread only.
 class BrowserHandOff : public QObject
 {
@@ -38,18 +43,28 @@ public:
 
     QString label() const;
     // The provider as messages name it: "Google", "Apple".
-    QString name() const;
+    static QString name(BrowserSignIn::Provider provider);
     // The message for a reason the browser came back with.
-    QString message(const QString &reason) const;
+    static QString message(BrowserSignIn::Provider provider, const QString &reason);
+    QString message(const QString &reason) const { return message(m_provider, reason); }
 
 signals:
     void busyChanged(bool busy);
+    // The browser came back to the application: whoever shows the sign-in comes to the front.
+    void browserReturned();
 
 private:
-    Task<void> run();
-    void ended(const QString &reason);
-    // Cancellations end silently; everything else leaves a message.
-    void failed(const std::exception_ptr &error);
+    using OpenInBrowser = std::function<QFuture<QString>(const QUrl &page)>;
+
+    // Bound to the model: it ends with the application, not with this object.
+    static Task<void> run(LibraryModel &model, QPointer<BrowserHandOff> self,
+                          BrowserSignIn::Provider provider, OpenInBrowser openInBrowser);
+    // The message for a refusal the browser came back with; none when the user said no.
+    static std::optional<QString> ended(BrowserSignIn::Provider provider, const QString &reason);
+    // None for a cancellation; a message for everything else.
+    static std::optional<QString> failed(BrowserSignIn::Provider provider,
+                                         const std::exception_ptr &error);
+    void finish(const std::optional<QString> &message, bool signedIn);
     void setBusy(bool busy);
 
     BrowserSignIn::Provider m_provider;

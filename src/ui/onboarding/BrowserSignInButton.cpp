@@ -38,7 +38,18 @@ BrowserSignInButton::BrowserSignInButton(BrowserHandOff &handOff, QWidget *paren
     connect(m_button, &QAbstractButton::clicked, &m_handOff, &BrowserHandOff::press);
     connect(m_cancel, &QPushButton::clicked, &m_handOff, &BrowserHandOff::cancel);
     connect(&m_handOff, &BrowserHandOff::busyChanged, this, &BrowserSignInButton::follow);
+    connect(&m_handOff, &BrowserHandOff::browserReturned, this,
+            &BrowserSignInButton::bringWindowForward);
     follow();
+}
+
+// The user comes back from the browser to the window where they started.
+void BrowserSignInButton::bringWindowForward()
+{
+    QWidget *shown = window();
+    shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
+    shown->raise();
+    shown->activateWindow();
 }
 
 bool BrowserSignInButton::waiting() const

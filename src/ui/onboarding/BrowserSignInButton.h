@@ -8,7 +8,8 @@ class QPushButton;
 class ThemedLabel;
 
 // One provider's browser sign-in: its button, and while the browser is out, a line saying
-// so with "Cancel". Draws a BrowserHandOff, which the sign-in form owns.
+// so with "Cancel". Draws a BrowserHandOff, which the sign-in form owns. When the browser
+// comes back, the button's window comes to the front.
 class BrowserSignInButton : public QWidget
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
 
 private:
     void follow();
+    void bringWindowForward();
 
     BrowserHandOff &m_handOff;
     ProviderButton *m_button;

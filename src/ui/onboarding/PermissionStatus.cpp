@@ -77,6 +77,8 @@ void PermissionStatus::refresh(std::function<void()> done)
         if (!self)
             return;
         self->set(self->m_notifications, authorized ? State::Granted : State::Pending);
+        if (authorized)
+            self->setNotificationsUnavailable(false);
         if (done)
             done();
     });
@@ -84,8 +86,23 @@ void PermissionStatus::refresh(std::function<void()> done)
 
 void PermissionStatus::requestNotifications()
 {
-    if (m_sources.notifications)
-        m_sources.notifications->requestNotifications();
+    if (!m_sources.notifications) {
+        setNotificationsUnavailable(true);
+        return;
+    }
+    const QPointer<PermissionStatus> self(this);
+    m_sources.notifications->requestNotifications([self](bool started) {
+        if (self)
+            self->setNotificationsUnavailable(!started);
+    });
+}
+
+void PermissionStatus::setNotificationsUnavailable(bool unavailable)
+{
+    if (m_notificationsUnavailable == unavailable)
+        return;
+    m_notificationsUnavailable = unavailable;
+    emit changed();
 }
 
 void PermissionStatus::set(State &field, State value)

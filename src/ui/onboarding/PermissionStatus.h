@@ -60,6 +60,9 @@ public:
     static void openNotificationSettings() {}
     // Asks the bus to start a notification service; the next reading shows the outcome.
     void requestNotifications();
+    // The last request found no notification service to start, and no reading has found
+    // one since.
+    bool notificationsUnavailable() const { return m_notificationsUnavailable; }
 
 signals:
     void changed();
@@ -67,11 +70,13 @@ signals:
 private:
     void pass(int generation);
     void set(State &field, State value);
+    void setNotificationsUnavailable(bool unavailable);
 
     Sources m_sources;
     State m_copies = State::Pending;
     State m_autoPaste = State::Pending;
     State m_notifications = State::Pending;
+    bool m_notificationsUnavailable = false;
     bool m_running = false;
     int m_generation = 0;
     std::unique_ptr<Clock::Wait> m_wait;

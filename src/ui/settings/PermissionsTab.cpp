@@ -21,9 +21,7 @@ PermissionsTab::PermissionsTab(CaptureController &capture, PermissionStatus::Sou
     , m_paste(new PermissionRow(tr("Paste into the front app"),
                                 tr("Lets the quick panel and Return paste for you. Without it the "
                                    "clip goes on the clipboard and you press ⌘V.")))
-    , m_notifications(
-          new PermissionRow(tr("Notifications"),
-                            tr("Tells you when your iPhone sends a skill to install on this Mac.")))
+    , m_notifications(new PermissionRow(tr("Notifications"), notificationsDetail(false)))
 {
     auto *section = new SettingsSection;
     section->addRow(m_copies);
@@ -79,9 +77,18 @@ void PermissionsTab::followCopies()
     m_copies->setAction(button);
 }
 
+QString PermissionsTab::notificationsDetail(bool unavailable)
+{
+    if (unavailable)
+        return tr("Notifications aren't available here: this desktop has no notification "
+                  "service. A skill your phone sends shows as a note by the tray icon instead.");
+    return tr("Tells you when your iPhone sends a skill to install on this Mac.");
+}
+
 void PermissionsTab::followNotifications()
 {
     m_notifications->setState(m_status->notifications());
+    m_notifications->setDetail(notificationsDetail(m_status->notificationsUnavailable()));
     const bool blocked = m_status->notifications() == State::Blocked;
     if (m_notificationsBlocked == blocked)
         return;

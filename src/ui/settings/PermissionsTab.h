@@ -36,6 +36,8 @@ private:
     void follow();
     void followCopies();
     void followNotifications();
+    // What the notifications row says under its title.
+    static QString notificationsDetail(bool unavailable);
     CopiesAction copiesAction() const;
     void start();
 

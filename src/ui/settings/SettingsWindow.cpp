@@ -1,5 +1,7 @@
 #include "ui/settings/SettingsWindow.h"
 
+#include "ui/kit/ScreenRoom.h"
+#include "ui/kit/SlimScrollBar.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
@@ -8,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,13 +21,22 @@ namespace {
 constexpr int barHeight = 64;
 constexpr int iconSize = 22;
 
+// The height the tab asks for at the width given.
+int settingsTabHeight(const QWidget *tab, int width)
+{
+    const int wanted =
+        tab->hasHeightForWidth() ? tab->heightForWidth(width) : tab->sizeHint().height();
+    return std::max(wanted, tab->minimumSizeHint().height());
+}
+
 } // namespace
 
 SettingsWindow::SettingsWindow(QList<Tab> tabs, QWidget *parent)
     : QWidget(parent)
     , m_tabs(std::move(tabs))
     , m_group(new QButtonGroup(this))
-    , m_stack(new QStackedWidget(this))
+    , m_scroll(new QScrollArea(this))
+    , m_stack(new QStackedWidget)
 {
     setFixedWidth(fixedWidth);
     // Stock buttons and boxes take the interface's face, not the desktop's.
@@ -54,7 +67,16 @@ SettingsWindow::SettingsWindow(QList<Tab> tabs, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
-    layout->addWidget(m_stack);
+    // A tab taller than the screen scrolls inside a window that stops at the screen.
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setWidget(m_stack);
+    // The tabs draw on the window's own colour.
+    m_stack->setAutoFillBackground(false);
+    layout->addWidget(m_scroll);
+    styleScrollBar();
     connect(m_group, &QButtonGroup::idClicked, this, &SettingsWindow::choose);
     paintIcons();
     if (!m_tabs.isEmpty())
@@ -97,10 +119,15 @@ void SettingsWindow::fitHeight()
     QWidget *shown = m_stack->currentWidget();
     if (!shown)
         return;
-    const int height =
-        shown->hasHeightForWidth() ? shown->heightForWidth(fixedWidth) : shown->sizeHint().height();
-    m_stack->setFixedHeight(std::max(height, shown->minimumSizeHint().height()));
-    setFixedHeight(barHeight + m_stack->height());
+    const int room = ScreenRoom::of(this).height() - barHeight;
+    int height = settingsTabHeight(shown, fixedWidth);
+    // Beside a scroll bar the tab is narrower, so its rows may wrap into more lines.
+    if (height > room)
+        height = settingsTabHeight(shown,
+                                   fixedWidth - m_scroll->verticalScrollBar()->sizeHint().width());
+    m_stack->setFixedHeight(height);
+    m_scroll->setFixedHeight(std::min(height, room));
+    setFixedHeight(barHeight + m_scroll->height());
 }
 
 void SettingsWindow::paintIcons()
@@ -113,11 +140,25 @@ void SettingsWindow::paintIcons()
     }
 }
 
+void SettingsWindow::showEvent(QShowEvent *event)
+{
+    // Placed on its screen by now, whose free area may differ from the first guess.
+    fitHeight();
+    QWidget::showEvent(event);
+}
+
+void SettingsWindow::styleScrollBar()
+{
+    SlimScrollBar::style(m_scroll->verticalScrollBar(), appearanceOf(palette()));
+}
+
 void SettingsWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         paintIcons();
+        styleScrollBar();
+    }
 }
 
 // A tab whose rows change asks for a new layout: the window follows its height.

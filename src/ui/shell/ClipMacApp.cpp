@@ -161,8 +161,6 @@ ClipMacApp::ClipMacApp(QApplication &application, QSettings &settings, LaunchOpt
     m_updates = std::make_unique<UpdateChecker>(
         UpdateChecker::configuredFeed(InfoProperties::read(QApplication::applicationDirPath())),
         *m_updateFeed, QApplication::applicationVersion());
-    connect(m_router.get(), &URLRouter::activationRequested, this,
-            [] { QApplication::setActiveWindow(QApplication::activeWindow()); });
     startKit();
     startShell();
     startTray();
@@ -293,6 +291,9 @@ void ClipMacApp::startTray()
                           [this] { m_quickPanel->show(QString()); },
                           [this] { openWindow(u"library"_s); }, [this] { quit(); }});
     m_tray->setPaused(m_capture->isPaused());
+    // The balloon stands in for a notification: its click opens what it announced.
+    connect(m_tray.get(), &TrayIcon::messageClicked, m_notifications.get(),
+            &DBusNotifications::fallbackClicked);
     connect(m_capture.get(), &CaptureController::pausedChanged, m_tray.get(), &TrayIcon::setPaused);
     if (m_options.unattended())
         return;

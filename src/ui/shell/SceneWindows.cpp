@@ -3,30 +3,20 @@
 #include "clips/Log.h"
 #include "library/LibraryModel.h"
 #include "store/LibraryStore.h"
+#include "ui/kit/ScreenRoom.h"
 #include "ui/shell/ShellContext.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWindow>
 
 #include <algorithm>
 
 namespace {
 
-// What the window manager adds around a window before it has framed one of ours: a title
-// bar and thin borders.
-constexpr QMargins frameAllowance(8, 40, 8, 8);
 constexpr QSize readerSize(780, 900);
 constexpr QSize readerMinimum(560, 600);
-
-QMargins frameOf(const QWidget *window)
-{
-    const QWindow *handle = window->windowHandle();
-    const QMargins frame = handle ? handle->frameMargins() : QMargins();
-    return frame.isNull() ? frameAllowance : frame;
-}
 
 } // namespace
 
@@ -118,7 +108,7 @@ void SceneWindows::placeOnPointerScreen(QWidget *window)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QMargins frame = frameOf(window);
+    const QMargins frame = ScreenRoom::frameOf(window);
     // The size showing would give it: its own, or the one its content asks for.
     if (!window->testAttribute(Qt::WA_Resized))
         window->adjustSize();

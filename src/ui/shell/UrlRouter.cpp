@@ -121,7 +121,6 @@ void URLRouter::route(const QString &text)
         m_pending.reset();
         pending.addResult(text);
         pending.finish();
-        emit activationRequested();
         return;
     }
     if (!m_model || !m_install) {

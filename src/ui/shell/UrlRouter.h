@@ -14,7 +14,8 @@ class LibraryModel;
 class UrlOpener;
 
 // Receives every quillmoor:// address: "auth" completes the browser sign-in that waits
-// for it, "install" goes to the install prompter. Everything else is refused with one log
+// for it (whose form then brings its window to the front), "install" goes to the install
+// prompter. Everything else is refused with one log
 // line that names the scheme and host, never the user-info or the query, which may hold a
 // password or a sign-in code.
 // Main thread only.
@@ -50,10 +51,6 @@ public:
     QFuture<QString> signInInBrowser(const QUrl &page);
     void cancelSignIn();
     bool signInWaiting() const { return m_pending.has_value(); }
-
-signals:
-    // The application should come to the front.
-    void activationRequested();
 
 private:
     static QString hostOf(const QString &text);

@@ -66,6 +66,16 @@ public:
 
     LibraryModel &model() { return *library.model; }
 
+    // The address the stored token is signed in to; none while there is no token yet.
+    std::optional<QString> emailOnServer()
+    {
+        try {
+            return accountOnServer().email;
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+
     // The account the engine's stored token belongs to, as the server tells it.
     AccountInfo accountOnServer()
     {

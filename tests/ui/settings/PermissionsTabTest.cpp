@@ -155,6 +155,28 @@ TEST_F(PermissionsTabTest, ReadsEverySecondWhileShownAndStopsWhenAnotherTabIsCho
     EXPECT_EQ(shown.pasteRow()->stateText(), u"On"_s);
 }
 
+TEST_F(PermissionsTabTest, AllowWithNoServiceToStartSaysNotificationsAreNotAvailableHere)
+{
+    notifications.authorized = false;
+    notifications.startable = false;
+    PermissionRow *row = tab().notificationsRow();
+    const QString usual = row->detailText();
+    ASSERT_EQ(control(row), u"Allow"_s);
+
+    QTest::mouseClick(static_cast<QAbstractButton *>(row->action()), Qt::LeftButton);
+    EXPECT_EQ(notifications.requests, 1);
+    EXPECT_EQ(row->detailText(),
+              u"Notifications aren't available here: this desktop has no notification service. "
+              "A skill your phone sends shows as a note by the tray icon instead."_s);
+    EXPECT_EQ(row->stateText(), u"Not yet"_s);
+
+    // A service that comes later is read as allowed, and the row says what it is for again.
+    notifications.authorized = true;
+    clock.advance(1s);
+    EXPECT_EQ(row->stateText(), u"On"_s);
+    EXPECT_EQ(row->detailText(), usual);
+}
+
 TEST_F(PermissionsTabTest, CheckAgainReadsTrustAtOnce)
 {
     ASSERT_EQ(tab().pasteRow()->stateText(), u"Not yet"_s);

@@ -98,6 +98,18 @@ TEST_F(SignInServerTest, ABrowserHandOffSignsInWhoeverTheProviderNames)
     EXPECT_EQ(fixture.accountOnServer().email, u"bob@dev.invalid"_s);
 }
 
+// The welcome that started it may be closed while the browser is out: the sign-in runs on.
+TEST_F(SignInServerTest, ABrowserHandOffRunsOnWhenItsFormIsGone)
+{
+    fixture.opener.query = u"login=bob"_s;
+    auto form = std::make_unique<SignInFlow>(fixture.model(), fixture.environment());
+    form->handOff(Provider::Google).press();
+    form.reset();
+
+    EXPECT_TRUE(eventually([&] { return fixture.opener.opened.size() == 1; }));
+    EXPECT_TRUE(eventually([&] { return fixture.emailOnServer() == u"bob@dev.invalid"_s; }));
+}
+
 TEST_F(SignInServerTest, ARefusalAtTheProviderEndsSilentlyWithOneLogLine)
 {
     fixture.opener.query = u"deny=1"_s;

@@ -2,6 +2,9 @@
 
 #include "../SignInFixture.h"
 #include "api/LocalResponder.h"
+#include "common/WindowShown.h"
+#include "fakes/FakeUrlOpener.h"
+#include "server/ServerProcess.h"
 #include "ui/onboarding/BrowserSignInButton.h"
 #include "ui/onboarding/ProviderButton.h"
 #include "ui/onboarding/ThemedLabel.h"
@@ -107,6 +110,38 @@ TEST(SignInFormScreen, TheWaitingLineShowsWhileTheBrowserIsOutAndCancelEndsIt)
     EXPECT_TRUE(button.button()->isEnabled());
     EXPECT_EQ(flow.error(),
               u"Could not sign in with Google. Check your connection and try again."_s);
+}
+
+// The user went to the browser, so another window is in front when it sends them back.
+TEST(SignInFormScreen, TheBrowserComingBackBringsTheFormsWindowToTheFront)
+{
+    ServerProcess server({u"--dev-provider"_s});
+    ASSERT_TRUE(server.isRunning()) << server.errors().toStdString();
+    SignInFixture fixture(server.baseUrl());
+    FakeUrlOpener browserOut;
+    URLRouter router(browserOut);
+    SignInEnvironment environment = fixture.environment();
+    environment.openInBrowser = [&router](const QUrl &page) {
+        return router.signInInBrowser(page);
+    };
+    QWidget window;
+    auto *form = new SignInForm(fixture.model(), environment, {}, &window);
+    window.show();
+    ASSERT_TRUE(eventually([&] { return form->googleButton()->isVisible(); }));
+    QTest::mouseClick(form->googleButton()->button(), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return router.signInWaiting(); }));
+
+    QWidget browser;
+    browser.show();
+    browser.activateWindow();
+    ASSERT_TRUE(eventuallyActive(&browser));
+    BrowserOpener comingBack;
+    comingBack.router = &router;
+    comingBack.query = u"login=bob"_s;
+    comingBack.openLink(browserOut.launched.constFirst());
+
+    EXPECT_TRUE(eventuallyActive(&window));
+    EXPECT_TRUE(eventually([&] { return fixture.emailOnServer() == u"bob@dev.invalid"_s; }));
 }
 
 TEST(ProviderButtonLook, EachProviderHasItsOwnColoursInLightAndDark)
