@@ -11,6 +11,7 @@
 #include "ui/kit/KitMenu.h"
 #include "ui/kit/OfflineStrip.h"
 #include "ui/kit/RemotePicture.h"
+#include "ui/kit/SlimScrollBar.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/librarywindow/ClipActionRunner.h"
@@ -596,20 +597,7 @@ void ClipGridView::changeEvent(QEvent *event)
 // stand as a wall between the cards and the side column.
 void ClipGridView::styleScrollBar()
 {
-    const Appearance appearance = appearanceOf(palette());
-    QColor thumb = Theme::ink.resolve(appearance);
-    thumb.setAlphaF(0.28);
-    QColor pressed = thumb;
-    pressed.setAlphaF(0.45);
-    verticalScrollBar()->setStyleSheet(
-        QStringLiteral(
-            "QScrollBar:vertical { background: transparent; width: 12px; margin: 4px 2px 4px 2px; }"
-            "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 32px; }"
-            "QScrollBar::handle:vertical:pressed { background: %2; }"
-            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: "
-            "transparent; }")
-            .arg(thumb.name(QColor::HexArgb), pressed.name(QColor::HexArgb)));
+    SlimScrollBar::style(verticalScrollBar(), appearanceOf(palette()));
 }
 
 void ClipGridView::wheelEvent(QWheelEvent *event)
