@@ -14,14 +14,24 @@ namespace {
 const QUrl articleBenchBase(QStringLiteral("https://example.org/notes/page.html"));
 
 // A hostile page: `opening` once, then `lead` repeated over the first half of the size and
-// `body` over the rest.
+// `body` over the rest; a numbered shape follows each repetition with its count, so that no
+// two are alike.
 struct PageShape
 {
     const char *name;
     QByteArray lead;
     QByteArray body;
     QByteArray opening = {};
+    bool numbered = false;
 };
+
+QByteArray tagWithAttributes(int count)
+{
+    QByteArray tag = "<p";
+    for (int at = 0; at < count; ++at)
+        tag += " a" + QByteArray::number(at);
+    return tag + ">x";
+}
 
 const std::array pageShapes{
     PageShape{"NestedLists", "<ul>", "<li>x"},
@@ -46,16 +56,28 @@ const std::array pageShapes{
     PageShape{"HugeUnquotedAttribute", "a", "a", "<p>x<a href="},
     PageShape{"UnclosedComment", "x", "x", "<p>x<!--"},
     PageShape{"UnclosedScript", "x", "x", "<p>x<script>"},
+    PageShape{"ManyAttributes", " a", " b", "<p>x</p><p", true},
+    PageShape{"RepeatedAttribute", " a=1", " a=1", "<p>x</p><p"},
+    PageShape{"ManyTagsOfManyAttributes", tagWithAttributes(127), tagWithAttributes(127)},
+    PageShape{"DeepDivisionsThenStrayEndTags", "<div>", "</span>"},
+    PageShape{"DeepDivisionsThenBodies", "<div>", "<body>"},
+    PageShape{"DeepTablesThenEndTags", "<div><table>", "</div>"},
 };
 
 QByteArray hostilePage(const PageShape &shape, qsizetype size)
 {
     QByteArray page = shape.opening;
     page.reserve(size);
-    while (page.size() + shape.lead.size() <= size / 2)
-        page += shape.lead;
-    while (page.size() + shape.body.size() <= size)
-        page += shape.body;
+    qsizetype count = 0;
+    const auto next = [&](const QByteArray &piece) {
+        return shape.numbered ? piece + QByteArray::number(count++) : piece;
+    };
+    for (QByteArray piece = next(shape.lead); page.size() + piece.size() <= size / 2;
+         piece = next(shape.lead))
+        page += piece;
+    for (QByteArray piece = next(shape.body); page.size() + piece.size() <= size;
+         piece = next(shape.body))
+        page += piece;
     return page;
 }
 
@@ -124,7 +146,8 @@ void BM_ExtractHostilePage(benchmark::State &state)
 
 void hostilePageArguments(benchmark::internal::Benchmark *benchmark)
 {
-    for (const qsizetype size : {qsizetype(64) << 10, qsizetype(3) << 20}) {
+    for (const qsizetype size : {qsizetype(64) << 10, qsizetype(512) << 10, qsizetype(1) << 20,
+                                 qsizetype(2) << 20, qsizetype(3) << 20}) {
         for (qsizetype shape = 0; shape < qsizetype(pageShapes.size()); ++shape)
             benchmark->Args({shape, size});
     }

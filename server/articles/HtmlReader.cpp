@@ -1,6 +1,7 @@
 #include "server/articles/HtmlReader.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/dict.h>
 #include <vector>
 
 HtmlStartTag::HtmlStartTag(QByteArrayView name, const unsigned char *const *attributes)
@@ -23,9 +24,19 @@ namespace HtmlReader {
 
 namespace {
 
-// Every mistake the parser reports costs it far more than reading a character does, so a page
-// that is mostly mistakes is read no further than this many.
-constexpr int maxHtmlMistakes = 1 << 18;
+// Every mistake the parser reports costs it far more than reading a character does, and many
+// of them also cost a walk over the elements still open: a page whose mistakes pass this
+// budget, each charged its fixed cost and the number of open elements, is read no further.
+constexpr qint64 htmlMistakeCost = 64;
+constexpr qint64 htmlMistakeBudget = htmlMistakeCost << 18;
+
+// The parser checks each attribute of a start tag against the ones before it: a tag with
+// more than this many, duplicates counted, ends the page before it.
+constexpr int maxHtmlAttributes = 128;
+
+// Past this many bytes of distinct names the parser refuses new ones, so that one start tag
+// holds no more than a few thousand attributes by the time it is seen.
+constexpr size_t maxHtmlNameBytes = 16 * 1024;
 
 constexpr int htmlChunkBytes = 64 * 1024;
 
@@ -47,6 +58,13 @@ public:
 
     void open(const xmlChar *name, const xmlChar **attributes)
     {
+        if (m_stopped)
+            return;
+        if (attributeCount(attributes) + m_repeatedAttributes > maxHtmlAttributes) {
+            stop();
+            return;
+        }
+        m_repeatedAttributes = 0;
         flushText();
         m_open.push_back(name);
         m_sink.open(HtmlStartTag(nameView(name), attributes));
@@ -54,6 +72,9 @@ public:
 
     void close(const xmlChar *name)
     {
+        if (m_stopped)
+            return;
+        m_repeatedAttributes = 0;
         flushText();
         for (auto at = m_open.size(); at > 0; --at) {
             if (nameView(m_open[at - 1]) == nameView(name)) {
@@ -65,13 +86,19 @@ public:
 
     void text(const xmlChar *characters, int length)
     {
+        if (m_stopped)
+            return;
+        m_repeatedAttributes = 0;
         m_text.append(reinterpret_cast<const char *>(characters), length);
     }
 
-    void mistake()
+    void mistake(int code)
     {
-        if (++m_mistakes == maxHtmlMistakes)
-            xmlStopParser(m_parser);
+        m_mistakeWork += htmlMistakeCost + m_parser->nameNr;
+        if (code == XML_ERR_ATTRIBUTE_REDEFINED)
+            ++m_repeatedAttributes;
+        if (m_mistakeWork > htmlMistakeBudget || m_repeatedAttributes > maxHtmlAttributes)
+            stop();
     }
 
     void finish()
@@ -81,6 +108,21 @@ public:
     }
 
 private:
+    static int attributeCount(const xmlChar **attributes)
+    {
+        int count = 0;
+        for (const xmlChar **at = attributes; at && *at; at += 2)
+            ++count;
+        return count;
+    }
+
+    // The parser may still report the start tag it was reading when it stopped.
+    void stop()
+    {
+        m_stopped = true;
+        xmlStopParser(m_parser);
+    }
+
     void flushText()
     {
         if (m_text.isEmpty())
@@ -102,7 +144,9 @@ private:
     htmlParserCtxtPtr m_parser = nullptr;
     std::vector<const xmlChar *> m_open; // the parser's own names, alive as long as it is
     QByteArray m_text;
-    int m_mistakes = 0;
+    qint64 m_mistakeWork = 0;
+    int m_repeatedAttributes = 0; // in the start tag being read
+    bool m_stopped = false;
 };
 
 HtmlEventStream &streamOf(void *context)
@@ -124,7 +168,9 @@ htmlSAXHandler eventHandler()
     handler.cdataBlock = handler.characters;
     // The structured handler takes every mistake, so none is printed.
     handler.initialized = XML_SAX2_MAGIC;
-    handler.serror = [](void *context, xmlErrorPtr) { streamOf(context).mistake(); };
+    handler.serror = [](void *context, xmlErrorPtr error) {
+        streamOf(context).mistake(error->code);
+    };
     return handler;
 }
 
@@ -143,6 +189,7 @@ void read(const QByteArray &utf8, HtmlSink &sink)
     // The text is already decoded: a charset the page declares must not decode it again.
     htmlCtxtUseOptions(parser, HTML_PARSE_NONET | HTML_PARSE_RECOVER | HTML_PARSE_NOERROR |
                                    HTML_PARSE_NOWARNING | HTML_PARSE_IGNORE_ENC);
+    xmlDictSetLimit(parser->dict, maxHtmlNameBytes);
     stream.setParser(parser);
     for (qsizetype at = 0; at < utf8.size() && parser->instate != XML_PARSER_EOF;
          at += htmlChunkBytes) {

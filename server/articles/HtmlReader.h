@@ -34,7 +34,9 @@ public:
 };
 
 // Reads an HTML page given as UTF-8 in one forgiving pass, without building a tree and
-// without any network access. Elements still open at the end of the page close there.
+// without any network access. Elements still open at the end of the page close there. A page
+// whose markup would cost the parser far more than its length (a start tag of very many
+// attributes, mistakes under thousands of open elements) is read up to that point.
 namespace HtmlReader {
 
 void read(const QByteArray &utf8, HtmlSink &sink);

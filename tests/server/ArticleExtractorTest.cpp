@@ -253,6 +253,94 @@ TEST(ArticleExtractorTest, ThousandsOfUnclosedBylinesGiveTheFirstThatIsShortEnou
     EXPECT_EQ(article->byline, QStringList(50, QStringLiteral("x")).join(u' '));
 }
 
+// " <prefix>0 <prefix>1 ...": attributes without values, no two of one name.
+QByteArray distinctAttributes(int count, const QByteArray &prefix = "a")
+{
+    QByteArray attributes;
+    for (int at = 0; at < count; ++at)
+        attributes += ' ' + prefix + QByteArray::number(at).rightJustified(4, '0');
+    return attributes;
+}
+
+// A paragraph, then `tags` empty spans of a hundred attributes each, no name used twice, then
+// an element whose name the page has not used yet, left open.
+QByteArray pageAfterNames(int tags)
+{
+    QByteArray page = "<p>after";
+    for (int tag = 0; tag < tags; ++tag)
+        page += "<span" + distinctAttributes(100, "n" + QByteArray::number(tag)) + "></span>";
+    return page + " <blockquote>quote";
+}
+
+struct CostlyPageCase
+{
+    const char *name;
+    QByteArray html;
+    const char *markdown;
+};
+
+void PrintTo(const CostlyPageCase &shown, std::ostream *out)
+{
+    *out << shown.name;
+}
+
+class CostlyPageTest : public testing::TestWithParam<CostlyPageCase>
+{};
+
+TEST_P(CostlyPageTest, IsReadUpToWhereItsCostPassesItsBound)
+{
+    EXPECT_EQ(markdownOf(GetParam().html), QString::fromUtf8(GetParam().markdown));
+}
+
+// The parser checks each attribute against the tag's others: a tag with too many ends the
+// page before it, its text and what follows left out.
+INSTANTIATE_TEST_SUITE_P(
+    ManyAttributes, CostlyPageTest,
+    testing::Values(
+        CostlyPageCase{"AHundredAndTwentyEightAreRead",
+                       "<p>before</p><p" + distinctAttributes(128) + ">inside</p><p>after",
+                       "before\n\ninside\n\nafter\n"},
+        CostlyPageCase{"OneMoreEndsThePage",
+                       "<p>before</p><p" + distinctAttributes(129) + ">inside</p><p>after",
+                       "before\n"},
+        CostlyPageCase{"RepeatsOfOneNameCountEachTime",
+                       "<p>before</p><p" + QByteArray(" a=1").repeated(200) + ">inside<p>after",
+                       "before\n"},
+        CostlyPageCase{"ATagOfThousandsOfNamesEndsThePage",
+                       "<p>before</p><p" + distinctAttributes(9000) + ">inside<p>after",
+                       "before\n"}),
+    [](const testing::TestParamInfo<CostlyPageCase> &info) { return info.param.name; });
+
+// A name first seen after a page has used many thousands is refused, so that no start tag can
+// make the parser compare thousands of attributes before the reader sees it: the element
+// is dropped and its text kept.
+INSTANTIATE_TEST_SUITE_P(ManyNames, CostlyPageTest,
+                         testing::Values(CostlyPageCase{"NewElementAfterAFewHundredNames",
+                                                        pageAfterNames(5), "after\n\n> quote\n"},
+                                         CostlyPageCase{"NewElementAfterThousandsOfNames",
+                                                        pageAfterNames(40), "after quote\n"}),
+                         [](const testing::TestParamInfo<CostlyPageCase> &info) {
+                             return info.param.name;
+                         });
+
+// Many of the parser's mistakes cost it a walk over the elements still open: the deeper the
+// page, the fewer it reads before it stops.
+INSTANTIATE_TEST_SUITE_P(
+    MistakesDeepInThePage, CostlyPageTest,
+    testing::Values(CostlyPageCase{"StrayEndTagsNearTheTop",
+                                   "<p>before</p>" + QByteArray("</span>").repeated(4000) +
+                                       "<p>after",
+                                   "before\n\nafter\n"},
+                    CostlyPageCase{"StrayEndTagsUnderThousandsOfElements",
+                                   "<p>before</p>" + QByteArray("<div>").repeated(5000) +
+                                       QByteArray("</span>").repeated(4000) + "<p>after",
+                                   "before\n"},
+                    CostlyPageCase{"MisplacedBodiesUnderThousandsOfElements",
+                                   "<p>before</p>" + QByteArray("<div>").repeated(5000) +
+                                       QByteArray("<body>").repeated(4000) + "<p>after",
+                                   "before\n"}),
+    [](const testing::TestParamInfo<CostlyPageCase> &info) { return info.param.name; });
+
 TEST(ArticleExtractorTest, LinksPastTheirShareOfThePageAreWrittenAsText)
 {
     const QUrl longBase(QStringLiteral("https://example.org/") + QString(3000, u'p'));
