@@ -132,13 +132,22 @@ Task<void> SyncWorker::syncOnce()
 {
     if (libraryKept())
         throw SyncError::noToken();
+    const quint64 epoch = m_accountEpoch;
     co_await ensureSession();
-    setAccount(co_await m_api.account());
+    const AccountInfo account = co_await m_api.account();
+    // Signed in or out meanwhile: the pass nudged by that change starts afresh.
+    if (epoch != m_accountEpoch)
+        co_return;
+    setAccount(account);
     applyOwnerRule(*m_account);
     co_await pushChanges();
     co_await pullChanges();
+    if (epoch != m_accountEpoch)
+        co_return;
     try {
-        setAccount(co_await m_api.account());
+        const AccountInfo again = co_await m_api.account();
+        if (epoch == m_accountEpoch)
+            setAccount(again);
     } catch (...) {
         // The account from the start of the pass stands.
     }
@@ -263,9 +272,12 @@ Task<void> SyncWorker::pullChanges()
 Task<void> SyncWorker::takeNewAccount()
 {
     accountChanged();
+    const quint64 epoch = m_accountEpoch;
     // The screens show who signed in as the answer arrives, not a pass later.
     try {
-        setAccount(co_await m_api.account());
+        const AccountInfo account = co_await m_api.account();
+        if (epoch == m_accountEpoch)
+            setAccount(account);
     } catch (const std::exception &error) {
         qCInfo(Log::sync, "the new account is read on the next pass: %s", error.what());
     }
@@ -273,6 +285,7 @@ Task<void> SyncWorker::takeNewAccount()
 
 void SyncWorker::accountChanged()
 {
+    ++m_accountEpoch;
     m_libraryKept = false;
     logged("sync.libraryKept", [this] { m_store.setMeta(keptKey, QString()); });
     logged("sync.cursor", [this] { m_store.setMeta(cursorKey, QStringLiteral("0")); });

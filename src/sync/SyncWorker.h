@@ -89,5 +89,8 @@ private:
     bool m_libraryKept = false;
     std::optional<QFuture<void>> m_sessionTask;
     quint64 m_sessionAttempt = 0;
+    // Moves on with every sign-in, sign-out and deletion: an answer asked for under an
+    // earlier account never becomes the account shown.
+    quint64 m_accountEpoch = 0;
     ChangeListener *m_listener = nullptr;
 };

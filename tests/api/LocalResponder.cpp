@@ -51,12 +51,29 @@ void LocalResponder::serve(QTcpSocket *socket)
     m_requests.append(request);
 
     const CannedAnswer answer = m_answers.isEmpty() ? CannedAnswer() : m_answers.takeFirst();
-    QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " Canned\r\n";
-    reply += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
-    reply += "Connection: close\r\n";
+    if (answer.held) {
+        m_heldSocket = socket;
+        m_heldAnswer = answer;
+        return;
+    }
+    reply(socket, answer);
+}
+
+void LocalResponder::release()
+{
+    if (m_heldSocket)
+        reply(m_heldSocket, m_heldAnswer);
+    m_heldSocket = nullptr;
+}
+
+void LocalResponder::reply(QTcpSocket *socket, const CannedAnswer &answer)
+{
+    QByteArray text = "HTTP/1.1 " + QByteArray::number(answer.status) + " Canned\r\n";
+    text += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    text += "Connection: close\r\n";
     for (const auto &[name, value] : answer.headers)
-        reply += name + ": " + value + "\r\n";
-    reply += "\r\n" + answer.body;
-    socket->write(reply);
+        text += name + ": " + value + "\r\n";
+    text += "\r\n" + answer.body;
+    socket->write(text);
     socket->disconnectFromHost();
 }

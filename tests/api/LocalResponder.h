@@ -4,7 +4,9 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -35,6 +37,8 @@ struct CannedAnswer
     int status = 200;
     QByteArray body = "{}";
     QList<std::pair<QByteArray, QByteArray>> headers;
+    // Sent only when the test calls release(), so that it can act while the call waits.
+    bool held = false;
 };
 
 // A minimal HTTP/1.1 peer on 127.0.0.1 for unit tests of the client: it records every
@@ -51,13 +55,18 @@ public:
     void enqueue(const CannedAnswer &answer) { m_answers.append(answer); }
     const QList<RecordedRequest> &requests() const { return m_requests; }
     const RecordedRequest &last() const { return m_requests.last(); }
+    // Sends the held answer, if a request is waiting for it.
+    void release();
 
 private:
     void accept();
-    void serve(class QTcpSocket *socket);
+    void serve(QTcpSocket *socket);
+    static void reply(QTcpSocket *socket, const CannedAnswer &answer);
 
     QTcpServer m_server;
     QList<CannedAnswer> m_answers;
     QList<RecordedRequest> m_requests;
     QMap<QTcpSocket *, QByteArray> m_pending;
+    QPointer<QTcpSocket> m_heldSocket;
+    CannedAnswer m_heldAnswer;
 };

@@ -69,7 +69,7 @@ TEST(TrayEndToEnd, TheIconDocksAndAClickOpensThePanel)
     std::unique_ptr<RunningQuillmoor> app = home.start({});
     const QStringList docked = tray.waitForLine(QStringLiteral("docked"), 10'000).split(u' ');
     ASSERT_EQ(docked.size(), 3) << app->readLog().toStdString();
-    EXPECT_FALSE(panelShown(*x11));
+    EXPECT_FALSE(panelShown(*x11)) << app->readLog().toStdString();
     // The click lands on the icon once the tray has shown it and the program serves it.
     ASSERT_TRUE(eventually([&] { return ScreenState::isViewable(*x11, docked[0].toUInt()); }));
     ASSERT_TRUE(home.waitUntilServing(*app)) << app->readLog().toStdString();

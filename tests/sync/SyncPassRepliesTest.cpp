@@ -88,4 +88,17 @@ TEST_F(SyncPassReplies, BatchTooLargeIsHalvedDownToOneClip)
     Q_UNUSED(huge);
 }
 
+TEST_F(SyncPassReplies, AnAccountAnsweredAfterASignOutIsNotTaken)
+{
+    responder.enqueue({.body = account, .held = true});
+    const QFuture<void> pass = device.engine->syncOnce();
+    ASSERT_TRUE(eventually([&] { return !responder.requests().isEmpty(); }));
+    settled(device.engine->signOut());
+    responder.release();
+    ASSERT_TRUE(eventually([&] { return pass.isFinished(); }));
+
+    EXPECT_FALSE(device.engine->account().has_value())
+        << "the pass begun before the sign-out showed its account after it";
+}
+
 } // namespace
