@@ -12,6 +12,14 @@
 
 namespace {
 
+// Often enough that the log stays a few MiB under a steady load of writes.
+constexpr std::chrono::milliseconds walCheckpointPeriod{100};
+
+QString databasePath(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("server.sqlite"));
+}
+
 // Readers for the workers, the filer's thread, the main thread and the thread that looks up
 // bearers as heads arrive, so that no read waits for a write or for another read.
 std::shared_ptr<Database> openDatabase(const QString &folder, int readers)
@@ -20,7 +28,7 @@ std::shared_ptr<Database> openDatabase(const QString &folder, int readers)
         throw std::runtime_error("cannot create the data folder");
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return ServerSchema::open(QDir(folder).filePath(QStringLiteral("server.sqlite")), readers);
+    return ServerSchema::open(databasePath(folder), readers);
 }
 
 SkillCatalogue loadCatalogue(const QString &path)
@@ -50,6 +58,7 @@ QuillmoorServer::QuillmoorServer(const ServerOptions &options, ServerClock clock
     : m_options(options)
     , m_clock(std::move(clock))
     , m_database(openDatabase(options.dataFolder, options.transport.workers + 3))
+    , m_checkpointer(databasePath(options.dataFolder), walCheckpointPeriod)
     , m_catalogue(loadCatalogue(options.catalogueFile))
     , m_mailer(options.mailOutbox.isEmpty()
                    ? nullptr

@@ -33,6 +33,7 @@
 #include "server/sync/InstallStore.h"
 #include "server/sync/PictureStore.h"
 #include "server/sync/SyncStore.h"
+#include "store/WalCheckpointer.h"
 
 #include <chrono>
 #include <functional>
@@ -65,6 +66,7 @@ private:
     ServerOptions m_options;
     ServerClock m_clock;
     std::shared_ptr<Database> m_database;
+    WalCheckpointer m_checkpointer;
     SkillCatalogue m_catalogue;
     std::unique_ptr<Mailer> m_mailer;
     std::unique_ptr<AppleVerifier> m_apple;

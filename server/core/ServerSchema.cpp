@@ -4,6 +4,10 @@ namespace ServerSchema {
 
 namespace {
 
+// 32 MiB of log at the default page size: past the checkpointer's reach unless it falls
+// behind.
+constexpr int writerCheckpointPages = 8192;
+
 const char *const firstVersion = R"SQL(
 CREATE TABLE account (
   id TEXT NOT NULL PRIMARY KEY,
@@ -156,8 +160,11 @@ std::shared_ptr<Database> open(const QString &path, int readers)
     return Database::openFileWithReaders(
         path,
         [](Connection &db) {
-            db.executeScript(
-                QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"));
+            // The log is copied back by a checkpointer of its own; the writer does so only
+            // when the log has grown far, which keeps its file bounded.
+            db.executeScript(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = "
+                                            "NORMAL; PRAGMA wal_autocheckpoint = %1;")
+                                 .arg(writerCheckpointPages));
         },
         migrations(), readers);
 }

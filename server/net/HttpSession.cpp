@@ -502,18 +502,20 @@ void HttpSession::bodyRead(beast::error_code error)
 void HttpSession::serve()
 {
     m_state = State::Serving;
-    std::string &body = m_parser->get().body();
-    m_request.body = QByteArray(body.data(), qsizetype(body.size()));
-    std::string().swap(body);
     HttpResponder respond = [self = shared_from_this()](HttpAnswer answer) {
         asio::post(self->m_socket.get_executor(), [self, answer = std::move(answer)]() mutable {
             self->answer(std::move(answer), self->m_closeAfter);
         });
     };
-    asio::post(core().workers, [self = shared_from_this(), request = std::move(m_request),
-                                respond = std::move(respond)]() mutable {
-        self->core().service.serve(self->m_route, request, std::move(respond));
-    });
+    // The body is copied into the request on the worker: a large one would otherwise hold
+    // up every other connection's bytes while it is copied.
+    asio::post(core().workers,
+               [self = shared_from_this(), request = std::move(m_request),
+                body = std::move(m_parser->get().body()), respond = std::move(respond)]() mutable {
+                   request.body = QByteArray(body.data(), qsizetype(body.size()));
+                   std::string().swap(body);
+                   self->core().service.serve(self->m_route, request, std::move(respond));
+               });
 }
 
 void HttpSession::answer(HttpAnswer answer, bool close)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+struct sqlite3;
+
+// Copies the committed pages of a database's write-ahead log back into its file, now and
+// again, on a thread and a connection of its own. A database whose writer leaves this to it
+// (a high wal_autocheckpoint) commits without waiting for that copy or for its sync; the
+// checkpoints never block the writer or the readers.
+class WalCheckpointer
+{
+public:
+    // Opens its own connection to the existing file. Throws DatabaseError.
+    WalCheckpointer(const QString &path, std::chrono::milliseconds period);
+    ~WalCheckpointer();
+    WalCheckpointer(const WalCheckpointer &) = delete;
+    WalCheckpointer &operator=(const WalCheckpointer &) = delete;
+
+private:
+    void run();
+
+    sqlite3 *m_db = nullptr;
+    const std::chrono::milliseconds m_period;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
