@@ -50,9 +50,9 @@ TEST(DesktopTourEndToEnd, ACopyInAnotherProgramLandsInTheLibraryBesideTheTray)
         const std::optional<ShownWindow> focused = ShownWindow::focused(desktop.x11());
         return focused && focused->title != QStringLiteral("PasteTarget");
     })) << app->readLog().toStdString();
-    desktop.keepPictureOf(*ShownWindow::focused(desktop.x11()),
-                          QStringLiteral("quick-panel-hot-key"));
-    desktop.press({XK_Return});
+    const ShownWindow panel = *ShownWindow::focused(desktop.x11());
+    desktop.keepPictureOf(panel, QStringLiteral("quick-panel-hot-key"));
+    ASSERT_TRUE(desktop.pressIn(panel.title, {XK_Return}));
     EXPECT_EQ(target.waitForLine(QStringLiteral("text")),
               QStringLiteral("a line copied in a terminal"))
         << app->readLog().toStdString();

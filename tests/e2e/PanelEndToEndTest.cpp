@@ -21,7 +21,7 @@ TEST(PanelEndToEnd, WithoutATrayThePanelShowsInAWindowThatEscapeCloses)
     EXPECT_EQ(panel->misfit(desktop.x11()), QString());
     desktop.keepPictureOf(*panel, QStringLiteral("panel-window"));
 
-    desktop.press({XK_Escape});
+    ASSERT_TRUE(desktop.pressIn(panelWindowTitle, {XK_Escape}));
     EXPECT_TRUE(eventually([&] { return !panel->now(desktop.x11()); }))
         << app->readLog().toStdString();
 }

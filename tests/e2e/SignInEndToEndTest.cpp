@@ -46,8 +46,8 @@ protected:
         ASSERT_TRUE(desktop.waitForFocus(welcomeTitle));
         // Out of the way: a button under the pointer draws another outline.
         desktop.pointAt(screenRect(desktop.x11()).bottomRight());
-        desktop.press({XK_Return});
-        desktop.press({XK_Return});
+        ASSERT_TRUE(desktop.pressIn(welcomeTitle, {XK_Return}));
+        ASSERT_TRUE(desktop.pressIn(welcomeTitle, {XK_Return}));
         // The step slides in, its last pixels slowly: the button is clicked once it has all
         // but stopped, a few looks in a row.
         std::optional<QRect> google;
@@ -108,7 +108,7 @@ TEST_F(BrowserSignInEndToEnd, ComingBackFromTheBrowserBringsTheWelcomeToTheFront
 
 TEST_F(BrowserSignInEndToEnd, TheSignInRunsOnWhenTheWelcomeIsClosed)
 {
-    desktop.press({XK_Control_L, XK_w});
+    ASSERT_TRUE(desktop.pressIn(welcomeTitle, {XK_Control_L, XK_w}));
     ASSERT_TRUE(eventually([&] { return !welcome->now(desktop.x11()); }));
 
     ASSERT_TRUE(desktop.comeBackFromBrowser(*page, QStringLiteral("bob")));

@@ -213,6 +213,14 @@ QRect UserDesktop::freeArea() const
     return QRect(int(values[0]), int(values[1]), int(values[2]), int(values[3]));
 }
 
+bool UserDesktop::pressIn(const QString &title, const QList<quint32> &keysyms)
+{
+    if (!waitForFocus(title))
+        return false;
+    press(keysyms);
+    return true;
+}
+
 void UserDesktop::type(const QString &text)
 {
     m_keyboard.type(text);

@@ -68,6 +68,9 @@ public:
     void type(const QString &text);
     // Presses the keys together, as a shortcut: {XK_Control_L, XK_w}.
     void press(const QList<quint32> &keysyms) { m_keyboard.tap(keysyms); }
+    // Presses them once the window titled so has the focus again: the window manager may
+    // pass the focus elsewhere for a moment while it settles a window that just appeared.
+    bool pressIn(const QString &title, const QList<quint32> &keysyms);
     // The text of every clip in the program's library file, newest first.
     QStringList libraryTexts();
     // Keeps a picture of the window under build/pictures/e2e/ for people to look at.

@@ -30,8 +30,8 @@ TEST(WindowsEndToEnd, EachWindowFitsTheScreenAndCtrlWClosesIt)
     EXPECT_EQ(settings->misfit(desktop.x11()), QString());
     desktop.keepPictureOf(*settings, QStringLiteral("settings-general"));
 
-    desktop.press({XK_Control_L, XK_q});
-    desktop.press({XK_Control_L, XK_w});
+    ASSERT_TRUE(desktop.pressIn(QStringLiteral("General"), {XK_Control_L, XK_q}));
+    ASSERT_TRUE(desktop.pressIn(QStringLiteral("General"), {XK_Control_L, XK_w}));
     EXPECT_TRUE(eventually([&] { return !settings->now(desktop.x11()); }));
     EXPECT_EQ(app->process->state(), QProcess::Running) << app->readLog().toStdString();
     EXPECT_TRUE(library->now(desktop.x11()));
