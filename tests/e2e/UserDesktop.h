@@ -88,7 +88,7 @@ private:
 
     X11Connection m_x11;
     WindowManager m_windowManager;
-    PrivateBus m_bus;
+    PrivateBus m_bus{PrivateBus::Services::OwnOnly};
     ServerProcess m_server{{QStringLiteral("--dev-provider")}};
     std::unique_ptr<HelperProcess> m_tray;
     QuillmoorHome m_home;

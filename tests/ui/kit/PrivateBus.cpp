@@ -6,11 +6,37 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 
-PrivateBus::PrivateBus()
+namespace {
+
+// The session bus's own configuration without its service folders.
+const char *const busWithoutActivation = R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+} // namespace
+
+PrivateBus::PrivateBus(Services services)
 {
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                    QStringLiteral("--print-address=1")});
+    QStringList arguments{QStringLiteral("--nofork"), QStringLiteral("--print-address=1")};
+    if (services == Services::OwnOnly && m_config.open()) {
+        m_config.write(busWithoutActivation);
+        m_config.flush();
+        arguments.append(QStringLiteral("--config-file=") + m_config.fileName());
+    } else {
+        arguments.append(QStringLiteral("--session"));
+    }
+    m_daemon.start(QStringLiteral("dbus-daemon"), arguments);
     if (!m_daemon.waitForStarted(TestBuild::scaledMs(5000)))
         return;
     while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(TestBuild::scaledMs(5000))) {

@@ -3,13 +3,19 @@
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryFile>
 
 // A session bus of the test's own, so no test touches the user's desktop services. It
 // stops with the object.
 class PrivateBus
 {
 public:
-    PrivateBus();
+    // Activated starts the desktop's services on demand, as a session does, the keyring
+    // among them; OwnOnly has none but those the test's own programs register, so nothing
+    // the test did not start (a keyring's password prompt) comes up on its display.
+    enum class Services { Activated, OwnOnly };
+
+    explicit PrivateBus(Services services = Services::Activated);
     ~PrivateBus();
 
     bool isRunning() const { return !m_address.isEmpty(); }
@@ -23,6 +29,7 @@ public:
     static bool roundTrip(const QDBusConnection &connection, const QString &service);
 
 private:
+    QTemporaryFile m_config;
     QProcess m_daemon;
     QString m_address;
 };
