@@ -68,8 +68,8 @@ public:
     void type(const QString &text);
     // Presses the keys together, as a shortcut: {XK_Control_L, XK_w}.
     void press(const QList<quint32> &keysyms) { m_keyboard.tap(keysyms); }
-    // Presses them once the window titled so has the focus again: the window manager may
-    // pass the focus elsewhere for a moment while it settles a window that just appeared.
+    // Presses them once the window titled so has the focus, so that keys meant for it never
+    // go to a window that took the focus since the test last looked.
     bool pressIn(const QString &title, const QList<quint32> &keysyms);
     // The text of every clip in the program's library file, newest first.
     QStringList libraryTexts();
