@@ -128,15 +128,18 @@ int converse(int count, const pam_message **messages, pam_response **responses, 
         }
         const bool asked = session->post([shared, question] {
             shared->prompt->ask(question, [shared](std::optional<QString> typed) {
+                // Cancel answers at once, and drops the session before the module learns of
+                // it, so that a module asking again finds nobody to ask.
+                if (!typed) {
+                    shared->answer(Answer::Denied);
+                    return;
+                }
                 {
                     std::lock_guard lock(shared->mutex);
                     shared->reply = typed;
                     shared->replied.notify_all();
                 }
-                if (typed)
-                    wipe(*typed);
-                else
-                    shared->answer(Answer::Denied); // Cancel answers at once.
+                wipe(*typed);
             });
         });
         if (!asked)
