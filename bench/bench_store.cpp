@@ -347,8 +347,9 @@ public:
     }
 };
 
-// A timeline list read by this thread, as the main thread reads, while the index upkeep
-// merges on its own thread after each hundred deletions: the time until the rows are in hand.
+// Timeline lists read by this thread, as the main thread reads, after a hundred deletions until
+// the index upkeep, merging on its own thread, ends a merge: the time until the rows are in
+// hand while the merge runs.
 void BM_ListDuringIndexUpkeep(benchmark::State &state)
 {
     const QTemporaryDir folder;
@@ -358,20 +359,18 @@ void BM_ListDuringIndexUpkeep(benchmark::State &state)
     QObject::connect(
         &upkeep, &IndexUpkeep::merged, &upkeep, [&merges] { ++merges; }, Qt::DirectConnection);
     const LibraryFilter timeline = listOf(LibraryFilter::Scope::timeline());
-    int asked = 0;
     std::vector<double> samples;
     for (auto _ : state) {
-        if (merges >= asked) {
-            deleteNewest(*store, 100);
-            asked = merges + 1;
-        }
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(store->fetch(timeline));
-        samples.push_back(millisecondsSince(start));
-        state.SetIterationTime(samples.back() / 1000);
+        deleteNewest(*store, 100);
+        const int before = merges;
+        do {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(store->fetch(timeline));
+            samples.push_back(millisecondsSince(start));
+        } while (merges == before);
     }
     std::sort(samples.begin(), samples.end());
-    state.counters["merges"] = merges.load();
+    state.counters["lists"] = double(samples.size());
     state.counters["p95_ms"] = samples[samples.size() * 95 / 100];
     state.counters["longest_ms"] = samples.back();
 }
@@ -459,7 +458,7 @@ BENCHMARK(BM_IndexMergeAfterDeletions)
 BENCHMARK(BM_ListDuringIndexUpkeep)
     ->Arg(10'000)
     ->Arg(100'000)
-    ->UseManualTime()
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 // The index upkeep observes the store from a thread of its own, which needs an application.
