@@ -26,7 +26,7 @@ template<typename T> Task<void> settle(Task<T> task, std::shared_ptr<QPromise<T>
 SyncEngine::SyncEngine(const APIClient &api, LibraryStore &store, std::shared_ptr<Clock> clock,
                        QObject *parent)
     : QObject(parent)
-    , m_state(std::make_shared<SyncState>())
+    , m_state(std::make_shared<SyncEngineState>())
 {
     m_thread.setObjectName(QStringLiteral("sync"));
     m_worker = new SyncWorker(api, store, std::move(clock), m_state, *this);

@@ -12,7 +12,7 @@
 #include <memory>
 
 class SyncWorker;
-struct SyncState;
+struct SyncEngineState;
 
 // Keeps the library and the user's account on the server in step. The engine works on a
 // thread of its own, a serial executor with its own network session: every operation here
@@ -76,6 +76,6 @@ private:
     template<typename Operation> auto onEngine(Operation operation);
 
     QThread m_thread;
-    std::shared_ptr<SyncState> m_state;
+    std::shared_ptr<SyncEngineState> m_state;
     SyncWorker *m_worker = nullptr;
 };

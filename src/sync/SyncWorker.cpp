@@ -17,7 +17,7 @@ const QString keptKey = QStringLiteral("sync.libraryKept");
 } // namespace
 
 SyncWorker::SyncWorker(const APIClient &api, LibraryStore &store, std::shared_ptr<Clock> clock,
-                       std::shared_ptr<SyncState> state, SyncEngine &engine)
+                       std::shared_ptr<SyncEngineState> state, SyncEngine &engine)
     : m_api(api)
     , m_store(store)
     , m_clock(std::move(clock))

@@ -17,7 +17,7 @@
 // What the engine shows other threads: copied out under the lock.
 class SyncEngine;
 
-struct SyncState
+struct SyncEngineState
 {
     mutable QMutex mutex;
     std::optional<QString> lastError;
@@ -37,7 +37,7 @@ public:
 
     // Reports its work through the engine's signals.
     SyncWorker(const APIClient &api, LibraryStore &store, std::shared_ptr<Clock> clock,
-               std::shared_ptr<SyncState> state, SyncEngine &engine);
+               std::shared_ptr<SyncEngineState> state, SyncEngine &engine);
     ~SyncWorker() override;
 
     void setMediaDirectory(const QString &folder) { m_mediaDirectory = folder; }
@@ -79,7 +79,7 @@ private:
     APIClient m_api;
     LibraryStore &m_store;
     std::shared_ptr<Clock> m_clock;
-    std::shared_ptr<SyncState> m_state;
+    std::shared_ptr<SyncEngineState> m_state;
     SyncEngine &m_engine;
     std::shared_ptr<bool> m_running = std::make_shared<bool>(false);
     WakeUps m_wakeUps;

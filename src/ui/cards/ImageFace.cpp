@@ -5,7 +5,7 @@
 #include "ui/cards/FaceCommon.h"
 #include "ui/cards/FaceFrame.h"
 #include "ui/cards/FacePicture.h"
-#include "ui/cards/ImageSize.h"
+#include "ui/cards/StatedImageSize.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/Symbols.h"
 
@@ -158,7 +158,7 @@ Record record(const FaceInput &input)
     const ClipDisplay strings = input.strings();
     Record record;
     record.picture = ClipCardFace::imageURL(input.clip, input.imagesFolder);
-    const std::optional<QSize> size = ImageSize::of(input.clip.text);
+    const std::optional<QSize> size = StatedImageSize::of(input.clip.text);
     record.layout = layoutOf(size, record.picture.has_value());
     record.title = CardText(strings.title, CardFont::cardTitle(), Theme::ink).highlight(input.word);
     switch (record.layout) {

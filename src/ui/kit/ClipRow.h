@@ -8,7 +8,7 @@
 #include <QFont>
 #include <QRectF>
 
-class ClipDisplay;
+struct ClipDisplay;
 class QPainter;
 class QPalette;
 struct KitContext;

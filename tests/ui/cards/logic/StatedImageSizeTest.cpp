@@ -1,4 +1,4 @@
-#include "ui/cards/ImageSize.h"
+#include "ui/cards/StatedImageSize.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ struct ImageSizeCase
     std::optional<QSize> size;
 };
 
-TEST(ImageSize, ReadsTheWidthAndHeightOfTheFirstLine)
+TEST(StatedImageSize, ReadsTheWidthAndHeightOfTheFirstLine)
 {
     const ImageSizeCase cases[] = {
         {"Image · 1200×800", QSize(1200, 800)},
@@ -27,7 +27,7 @@ TEST(ImageSize, ReadsTheWidthAndHeightOfTheFirstLine)
         {"Invoice\nImage · 1200×800", std::nullopt},
     };
     for (const ImageSizeCase &c : cases)
-        EXPECT_EQ(ImageSize::of(QString::fromUtf8(c.text)), c.size) << c.text;
+        EXPECT_EQ(StatedImageSize::of(QString::fromUtf8(c.text)), c.size) << c.text;
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <optional>
 
 // The picture's size in pixels as an image clip's first line states it: "Image · 1200×800".
-class ImageSize
+class StatedImageSize
 {
 public:
     static std::optional<QSize> of(const QString &text);

@@ -1,4 +1,4 @@
-#include "ui/cards/ImageSize.h"
+#include "ui/cards/StatedImageSize.h"
 
 #include "present/ClipDisplay.h"
 #include "present/TextHelpers.h"
@@ -27,7 +27,7 @@ std::optional<int> wholeNumber(const QString &piece)
 
 } // namespace
 
-std::optional<QSize> ImageSize::of(const QString &text)
+std::optional<QSize> StatedImageSize::of(const QString &text)
 {
     const QString first = ClipDisplay::firstLine(text).remove(u"Image · "_s);
     QList<int> numbers;
