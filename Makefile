@@ -39,11 +39,12 @@ install: deps
 	cmake --build $(BUILD) -j$(JOBS) --target quillmoor
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
 
-# A test that misses a stretched time limit in this slower build gets one more run; a
-# sanitizer report fails every run it shows in. The benchmarks measure the plain build only,
-# so this tree leaves them out.
+# clang builds this tree in well under GCC's time with the sanitizers. A test that misses a
+# stretched time limit in this slower build gets one more run; a sanitizer report fails every
+# run it shows in. The benchmarks measure the plain build only, so this tree leaves them out.
 sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUILLMOOR_SANITIZE=ON -DQUILLMOOR_BENCHMARKS=OFF
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUILLMOOR_SANITIZE=ON \
+		-DQUILLMOOR_BENCHMARKS=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	$(SANITIZE_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) \
 		--repeat until-pass:2

@@ -10,22 +10,6 @@ build="$(realpath -m "${FUZZ_BUILD:-$root/build-fuzz}")"
 seconds="${FUZZ_SECONDS:-180}"
 jobs="${JOBS:-$(nproc)}"
 
-# The compiler and its fuzzing runtime; `make test` needs neither, so they are not in
-# scripts/packages.txt.
-missing=()
-for pkg in clang libclang-rt-14-dev; do
-    status="$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)"
-    [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-    sudo=()
-    [[ "$(id -u)" -eq 0 ]] || sudo=(sudo)
-    echo "fuzz: installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
     -DQUILLMOOR_SANITIZE=ON -DQUILLMOOR_FUZZ=ON -DQUILLMOOR_BENCHMARKS=OFF
 cmake --build "$build" -j"$jobs" --target fuzzers
