@@ -667,6 +667,11 @@ InlineText InlineParser::render() const
     return result;
 }
 
+bool hasNoInlineForm(QStringView text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return specials.contains(c); });
+}
+
 } // namespace
 
 namespace MarkdownInline {
@@ -674,7 +679,7 @@ namespace MarkdownInline {
 InlineText parse(QStringView text)
 {
     // Most headings and many paragraphs have no form at all.
-    if (std::none_of(text.begin(), text.end(), [](QChar c) { return specials.contains(c); }))
+    if (hasNoInlineForm(text))
         return plain(text);
     InlineParser parser(text);
     if (!parser.run())
@@ -688,6 +693,18 @@ InlineText plain(QStringView text)
     if (!text.isEmpty())
         result.runs.append({.start = 0, .length = text.size()});
     return result;
+}
+
+InlineText SharingParser::parse(const QString &text)
+{
+    if (!hasNoInlineForm(text))
+        return MarkdownInline::parse(text);
+    if (text.isEmpty())
+        return {text, {}};
+    auto runs = m_plainRuns.constFind(text.size());
+    if (runs == m_plainRuns.cend())
+        runs = m_plainRuns.insert(text.size(), QList{InlineRun{.start = 0, .length = text.size()}});
+    return {text, *runs};
 }
 
 } // namespace MarkdownInline

@@ -30,6 +30,10 @@ inline constexpr qsizetype limit = 16384;
 // when there is none), code at line breaks, lists between items.
 QList<MarkdownSegment> of(const QList<MarkdownBlock> &blocks);
 
+// The segments of a text's blocks, as of(MarkdownBlocks::parse(markdown, dropTitle)), without
+// holding all the blocks at once.
+QList<MarkdownSegment> parse(QStringView markdown, const std::optional<QString> &dropTitle = {});
+
 // The text cut at the last space before each limit.
 QStringList cutAtSpaces(QStringView text, qsizetype limit);
 
