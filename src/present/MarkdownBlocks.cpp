@@ -132,6 +132,12 @@ private:
     bool m_ordered = false;
     std::optional<QString> m_code;
     qsizetype m_codeLines = 0;
+    // The last heading, and the last picture's address and alternative text: a run of blocks
+    // that repeat them holds one copy and parses the address once.
+    QString m_lastHeading;
+    QString m_lastAddress;
+    QUrl m_lastUrl;
+    QString m_lastAlt;
     // Kept as blocks are added: looking would read every block again for each picture.
     bool m_noBlocks = true;
     bool m_onlyHeadings = true;
@@ -142,6 +148,15 @@ void appendBlockLine(QString &joined, QStringView line, QChar separator)
     if (!joined.isEmpty())
         joined += separator;
     joined += line;
+}
+
+// Puts text into last unless last already holds it, so that repeated text shares one string.
+bool keepsNewText(QString &last, QStringView text)
+{
+    if (!last.isNull() && text == last)
+        return false;
+    last = text.toString();
+    return true;
 }
 
 void BlockParser::take(QStringView line)
@@ -168,8 +183,10 @@ void BlockParser::take(QStringView line)
     if (const int level = headingLevel(trimmed)) {
         flush();
         const QStringView text = MarkdownBlocks::trimmed(trimmed.sliced(level));
-        if (!(level == 1 && m_noBlocks && repeatsTitle(text)))
-            append(MarkdownBlock::heading(level, text.toString()));
+        if (!(level == 1 && m_noBlocks && repeatsTitle(text))) {
+            keepsNewText(m_lastHeading, text);
+            append(MarkdownBlock::heading(level, m_lastHeading));
+        }
         return;
     }
     if (trimmed == u"---" || trimmed == u"***") {
@@ -222,14 +239,17 @@ bool BlockParser::takeImage(QStringView trimmed)
     // A ")" before the first "(" leaves no address: the line reads as text.
     if (open < 0 || close <= open)
         return false;
-    QUrl url(trimmed.sliced(open + 1, close - open - 1).toString(), QUrl::StrictMode);
-    if (url.isEmpty() || !url.isValid())
+    const QStringView address = trimmed.sliced(open + 1, close - open - 1);
+    if (keepsNewText(m_lastAddress, address))
+        m_lastUrl = QUrl(m_lastAddress, QUrl::StrictMode);
+    if (m_lastUrl.isEmpty() || !m_lastUrl.isValid())
         return false;
     flush();
     const qsizetype altEnd = trimmed.indexOf(u']');
     const QStringView alt = trimmed.sliced(2, altEnd - 2);
+    keepsNewText(m_lastAlt, alt);
     if (!(m_onlyHeadings && repeatsTitle(alt)))
-        append(MarkdownBlock::image(std::move(url), alt.toString()));
+        append(MarkdownBlock::image(m_lastUrl, m_lastAlt));
     return true;
 }
 
@@ -313,7 +333,10 @@ void parse(QStringView markdown, const std::optional<QString> &dropTitle,
 
 bool isWhiteSpace(char32_t c)
 {
-    return c == U'\t' || u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
+    // Most text is ASCII, where the space is the only separator.
+    if (c < 0x80)
+        return c == U' ' || c == U'\t';
+    return u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
 }
 
 QStringView trimmed(QStringView text)

@@ -1,15 +1,29 @@
 #include "present/MarkdownSegments.h"
 
+#include <sys/mman.h>
+
 namespace {
+
+// Fresh memory comes a page at a time, and each 4 KiB page can cost tens of microseconds in a
+// virtual machine: a list of tens of megabytes, as an article of tiny blocks makes, asks for
+// huge pages instead.
+void preferHugePages(const void *data, qsizetype bytes)
+{
+    constexpr quintptr huge = 2 * 1024 * 1024;
+    const quintptr begin = (quintptr(data) + huge - 1) & ~(huge - 1);
+    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 // Turns blocks into segments one at a time, so that blocks handed over as they are parsed are
 // never all held at once.
 class SegmentBuilder
 {
 public:
-    void reserve(qsizetype blocks) { m_segments.reserve(blocks); }
+    void reserve(qsizetype segments);
     void add(MarkdownBlock &&block);
-    QList<MarkdownSegment> finish() { return std::move(m_segments); }
+    QList<MarkdownSegment> finish();
 
 private:
     void addText(MarkdownBlock &&block);
@@ -18,7 +32,27 @@ private:
 
     QList<MarkdownSegment> m_segments;
     MarkdownInline::SharingParser m_inline;
+    // The last short text block's text and inline text: a run of blocks that repeat it, the
+    // cheapest way to write a huge article, holds one copy.
+    QString m_lastText;
+    QList<InlineText> m_lastInlines;
 };
+
+void SegmentBuilder::reserve(qsizetype segments)
+{
+    m_segments.reserve(segments);
+    preferHugePages(m_segments.constData(),
+                    m_segments.capacity() * qsizetype(sizeof(MarkdownSegment)));
+}
+
+QList<MarkdownSegment> SegmentBuilder::finish()
+{
+    // Room reserved for far more segments than came is given back: the copy that takes is
+    // then small beside the room.
+    if (m_segments.capacity() > 2 * m_segments.size())
+        m_segments.squeeze();
+    return std::move(m_segments);
+}
 
 void SegmentBuilder::add(MarkdownBlock &&block)
 {
@@ -45,8 +79,13 @@ void SegmentBuilder::addText(MarkdownBlock &&block)
 {
     // A block that fits keeps its text rather than a copy.
     if (block.text.size() <= MarkdownSegments::limit) {
-        InlineText inlines = m_inline.parse(block.text);
-        m_segments.append({.block = std::move(block), .inlines = {std::move(inlines)}});
+        if (m_lastInlines.isEmpty() || block.text != m_lastText) {
+            m_lastText = block.text;
+            m_lastInlines = {m_inline.parse(m_lastText)};
+        } else {
+            block.text = m_lastText;
+        }
+        m_segments.append({.block = std::move(block), .inlines = m_lastInlines});
         return;
     }
     const QStringList parts = MarkdownSegments::cutAtSpaces(block.text, MarkdownSegments::limit);
@@ -103,6 +142,24 @@ void SegmentBuilder::addList(const MarkdownBlock &block)
     m_segments.append(std::move(segment));
 }
 
+// The most segments a text can make: one per line with text, plus the pieces that text longer
+// than the limit is cut into. Reserving as many spares an article of many small blocks the
+// copies of a list that grows, and room that is never used is never touched.
+qsizetype mostSegments(QStringView markdown)
+{
+    qsizetype lines = 0;
+    bool lineHasText = false;
+    for (const QChar c : markdown) {
+        if (c == u'\n') {
+            lines += lineHasText;
+            lineHasText = false;
+        } else if (!lineHasText) {
+            lineHasText = c != u'\r' && !MarkdownBlocks::isWhiteSpace(c.unicode());
+        }
+    }
+    return lines + lineHasText + 2 * markdown.size() / MarkdownSegments::limit + 1;
+}
+
 } // namespace
 
 namespace MarkdownSegments {
@@ -119,6 +176,7 @@ QList<MarkdownSegment> of(const QList<MarkdownBlock> &blocks)
 QList<MarkdownSegment> parse(QStringView markdown, const std::optional<QString> &dropTitle)
 {
     SegmentBuilder builder;
+    builder.reserve(mostSegments(markdown));
     MarkdownBlocks::parse(markdown, dropTitle,
                           [&builder](MarkdownBlock &&block) { builder.add(std::move(block)); });
     return builder.finish();
