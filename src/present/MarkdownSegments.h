@@ -18,6 +18,8 @@ struct MarkdownSegment
     // The number of items of the whole list a list segment belongs to, so that every segment
     // sets its markers in a column of the same width.
     qsizetype listLength = 0;
+
+    friend bool operator==(const MarkdownSegment &, const MarkdownSegment &) = default;
 };
 Q_DECLARE_TYPEINFO(MarkdownSegment, Q_RELOCATABLE_TYPE);
 
