@@ -3,6 +3,7 @@
 #include "capture/CaptureController.h"
 #include "library/LibraryModel.h"
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/KeyCap.h"
 #include "ui/kit/Spring.h"
 #include "ui/kit/Theme.h"
 #include "ui/onboarding/PaperPanel.h"
@@ -12,7 +13,6 @@
 #include "ui/onboarding/SymbolLine.h"
 #include "ui/onboarding/ThemedLabel.h"
 #include "ui/onboarding/TryItCard.h"
-#include "ui/onboarding/WelcomeKeyCap.h"
 #include "ui/onboarding/WelcomeSteps.h"
 
 #include <QHBoxLayout>
@@ -254,7 +254,7 @@ QWidget *OnboardingView::makeFooter()
 void OnboardingView::fillCaps()
 {
     for (const QString &key : WelcomeSteps::keyCaps(m_steps->hotKey()))
-        m_caps->layout()->addWidget(new WelcomeKeyCap(key, m_caps));
+        m_caps->layout()->addWidget(new KeyCap(key, KeyCap::Style::Large, m_caps));
 }
 
 void OnboardingView::quickPanelShown()
@@ -264,7 +264,7 @@ void OnboardingView::quickPanelShown()
 
 void OnboardingView::hotKeyChanged()
 {
-    qDeleteAll(m_caps->findChildren<WelcomeKeyCap *>(Qt::FindDirectChildrenOnly));
+    qDeleteAll(m_caps->findChildren<KeyCap *>(Qt::FindDirectChildrenOnly));
     fillCaps();
 }
 
