@@ -10,7 +10,6 @@
 #include "ui/inspector/ActionRow.h"
 #include "ui/inspector/CodeBlock.h"
 #include "ui/inspector/FactsGrid.h"
-#include "ui/inspector/InsetBox.h"
 #include "ui/inspector/InspectorContent.h"
 #include "ui/inspector/InspectorHero.h"
 #include "ui/inspector/InspectorText.h"
@@ -572,7 +571,7 @@ void ClipInspector::addKindBlock(const ClipDisplay &display)
         auto *text = new InkLabel(*KindBlock::recognisedText(clip.text),
                                   Theme::font(Theme::TextStyle::Callout), Theme::ink,
                                   KindBlock::imageTextLines(compact));
-        column->addWidget(new InsetBox(text, Theme::ink.withOpacity(0.04), block));
+        column->addWidget(InspectorText::inset(text, Theme::ink.withOpacity(0.04), block));
         add(block);
         return;
     }
@@ -581,7 +580,7 @@ void ClipInspector::addKindBlock(const ClipDisplay &display)
                                   Theme::font(Theme::TextStyle::Body), Theme::ink,
                                   KindBlock::textBoxLines(compact));
         text->setObjectName(QStringLiteral("textBox"));
-        add(new InsetBox(text, Theme::ink.withOpacity(0.04), this));
+        add(InspectorText::inset(text, Theme::ink.withOpacity(0.04), this));
         return;
     }
     }

@@ -4,9 +4,9 @@
 #include "library/LibraryModel.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/KeyCap.h"
+#include "ui/kit/RoundedPanel.h"
 #include "ui/kit/Spring.h"
 #include "ui/kit/Theme.h"
-#include "ui/onboarding/PaperPanel.h"
 #include "ui/onboarding/PermissionRow.h"
 #include "ui/onboarding/SignInForm.h"
 #include "ui/onboarding/StepDots.h"
@@ -33,6 +33,8 @@ constexpr int contentSide = 36;
 constexpr int contentTop = 18;
 constexpr int footerMargin = 20;
 constexpr int rowPadding = 12;
+// The rounded sheets of paper behind the rows.
+constexpr qreal paperRadius = 10;
 constexpr int signInHeight = 150;
 
 using State = PermissionStatus::State;
@@ -167,7 +169,7 @@ QWidget *OnboardingView::makeCapturing()
                                         Theme::primary, page));
     layout->addLayout(lines);
     m_copiesRow = new PermissionRow(tr("Read what you copy"), QString());
-    layout->addWidget(new PaperPanel(m_copiesRow, rowPadding, page));
+    layout->addWidget(new RoundedPanel(Theme::paper, paperRadius, m_copiesRow, rowPadding, page));
     m_tryIt = new TryItCard(m_environment.model, m_environment.kit, m_environment.clipboard,
                             m_environment.motion, page);
     layout->addWidget(m_tryIt);
@@ -207,7 +209,7 @@ QWidget *OnboardingView::makePasting()
     auto *check = new QPushButton(tr("Open Settings…", "paste"));
     connect(check, &QPushButton::clicked, this, [this] { m_status->refresh(); });
     m_pasteRow->setAction(check);
-    layout->addWidget(new PaperPanel(m_pasteRow, rowPadding, page));
+    layout->addWidget(new RoundedPanel(Theme::paper, paperRadius, m_pasteRow, rowPadding, page));
     layout->addStretch();
     fillCaps();
     return page;
@@ -225,7 +227,7 @@ QWidget *OnboardingView::makeSyncing()
                                 Theme::font(Theme::TextStyle::Body), Theme::Platform::green, page);
     layout->addWidget(m_signedIn);
     m_signIn = new SignInForm(m_environment.model, m_environment.signIn);
-    m_signInPanel = new PaperPanel(m_signIn, rowPadding, page);
+    m_signInPanel = new RoundedPanel(Theme::paper, paperRadius, m_signIn, rowPadding, page);
     // Grows with the form rather than cut it off.
     m_signInPanel->setMinimumHeight(signInHeight);
     layout->addWidget(m_signInPanel);
