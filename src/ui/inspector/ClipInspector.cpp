@@ -21,7 +21,6 @@
 #include "ui/inspector/ShelfLine.h"
 #include "ui/inspector/ShelfMenuButton.h"
 #include "ui/inspector/SymbolTint.h"
-#include "ui/inspector/TextButton.h"
 #include "ui/kit/ClipThumb.h"
 #include "ui/kit/InkLabel.h"
 #include "ui/kit/KitContext.h"
@@ -29,6 +28,7 @@
 #include "ui/kit/ShelfTab.h"
 #include "ui/kit/Stars.h"
 #include "ui/kit/TextBounds.h"
+#include "ui/kit/TextButton.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/UnreadDot.h"
 
@@ -394,7 +394,7 @@ void ClipInspector::addShelfLine(const ClipDisplay &display)
         line));
     if (ShelfLine::offersRuleUndo(clip)) {
         auto *undo = new TextButton(tr("Undo"), weighted(Theme::Font::meta(), QFont::DemiBold),
-                                    Theme::ink, line);
+                                    Theme::ink, TextButton::Style::Quiet, line);
         undo->setObjectName(QStringLiteral("undoRule"));
         undo->setToolTip(tr("Stop this rule and let Quillmoor decide"));
         connect(undo, &QAbstractButton::clicked, this, [this] {
@@ -598,7 +598,8 @@ void ClipInspector::addCodeBlock()
     column->addWidget(m_code);
     if (CodeLines::foldable(m_code->lines().count(), compact)) {
         auto *fold = new TextButton(CodeLines::foldLabel(m_showAllCode, m_code->lines().count()),
-                                    Theme::font(Theme::TextStyle::Callout), Theme::accent, block);
+                                    Theme::font(Theme::TextStyle::Callout), Theme::accent,
+                                    TextButton::Style::Quiet, block);
         fold->setObjectName(QStringLiteral("fold"));
         connect(fold, &QAbstractButton::clicked, this, [this, fold] {
             toggleCode();
