@@ -7,11 +7,11 @@
 #include "ui/kit/RoundedPanel.h"
 #include "ui/kit/Spring.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/onboarding/PermissionRow.h"
 #include "ui/onboarding/SignInForm.h"
 #include "ui/onboarding/StepDots.h"
 #include "ui/onboarding/SymbolLine.h"
-#include "ui/onboarding/ThemedLabel.h"
 #include "ui/onboarding/TryItCard.h"
 #include "ui/onboarding/WelcomeSteps.h"
 
@@ -39,17 +39,17 @@ constexpr int signInHeight = 150;
 
 using State = PermissionStatus::State;
 
-ThemedLabel *title(const QString &text, QWidget *parent)
+TintedLabel *title(const QString &text, QWidget *parent)
 {
-    return new ThemedLabel(text,
+    return new TintedLabel(text,
                            Theme::font(Theme::designSize(Theme::TextStyle::Title), QFont::Bold),
                            Theme::primary, parent);
 }
 
-ThemedLabel *secondary(const QString &text, QWidget *parent)
+TintedLabel *secondary(const QString &text, QWidget *parent)
 {
     auto *label =
-        new ThemedLabel(text, Theme::font(Theme::TextStyle::Body), Theme::secondary, parent);
+        new TintedLabel(text, Theme::font(Theme::TextStyle::Body), Theme::secondary, parent);
     label->setWordWrap(true);
     return label;
 }
