@@ -63,7 +63,7 @@ void hostileMarkdownParsed(benchmark::State &state, Shape shape)
     const QString markdown = hostile(shape, state.range(0) * 1024);
     const std::optional<QString> title = QStringLiteral("Kestrels");
     for (auto _ : state)
-        benchmark::DoNotOptimize(MarkdownSegments::of(MarkdownBlocks::parse(markdown, title)));
+        benchmark::DoNotOptimize(MarkdownSegments::parse(markdown, title));
     state.SetBytesProcessed(state.iterations() * markdown.size());
 }
 

@@ -104,14 +104,17 @@ std::optional<QStringView> numberedItem(QStringView trimmedLine)
 class BlockParser
 {
 public:
-    explicit BlockParser(const std::optional<QString> &dropTitle)
+    BlockParser(const std::optional<QString> &dropTitle,
+                const std::function<void(MarkdownBlock &&)> &take)
         : m_dropTitle(dropTitle)
+        , m_take(take)
     {}
 
     void take(QStringView line);
-    QList<MarkdownBlock> finish();
+    void finish();
 
 private:
+    void takeCodeLine(QStringView line);
     void flush();
     void flushParagraph();
     void flushList();
@@ -121,25 +124,50 @@ private:
     void append(MarkdownBlock block);
 
     const std::optional<QString> &m_dropTitle;
-    QList<MarkdownBlock> m_result;
-    QStringList m_paragraph;
+    const std::function<void(MarkdownBlock &&)> &m_take;
+    // Lines are joined as they come rather than kept one string each until the block ends.
+    QString m_paragraph;
     QStringList m_items;
-    QStringList m_quote;
+    QString m_quote;
     bool m_ordered = false;
-    std::optional<QStringList> m_code;
+    std::optional<QString> m_code;
+    qsizetype m_codeLines = 0;
+    // The last heading, and the last picture's address and alternative text: a run of blocks
+    // that repeat them holds one copy and parses the address once.
+    QString m_lastHeading;
+    QString m_lastAddress;
+    QUrl m_lastUrl;
+    QString m_lastAlt;
     // Kept as blocks are added: looking would read every block again for each picture.
+    bool m_noBlocks = true;
     bool m_onlyHeadings = true;
 };
+
+void appendBlockLine(QString &joined, QStringView line, QChar separator)
+{
+    if (!joined.isEmpty())
+        joined += separator;
+    joined += line;
+}
+
+// Puts text into last unless last already holds it, so that repeated text shares one string.
+bool keepsNewText(QString &last, QStringView text)
+{
+    if (!last.isNull() && text == last)
+        return false;
+    last = text.toString();
+    return true;
+}
 
 void BlockParser::take(QStringView line)
 {
     const QStringView trimmed = MarkdownBlocks::trimmed(line);
     if (m_code) {
         if (isFence(trimmed)) {
-            append(MarkdownBlock::code(m_code->join(u'\n')));
-            m_code.reset();
+            append(MarkdownBlock::code(*std::exchange(m_code, std::nullopt)));
+            m_codeLines = 0;
         } else {
-            m_code->append(line.toString());
+            takeCodeLine(line);
         }
         return;
     }
@@ -155,8 +183,10 @@ void BlockParser::take(QStringView line)
     if (const int level = headingLevel(trimmed)) {
         flush();
         const QStringView text = MarkdownBlocks::trimmed(trimmed.sliced(level));
-        if (!(level == 1 && m_result.isEmpty() && repeatsTitle(text)))
-            append(MarkdownBlock::heading(level, text.toString()));
+        if (!(level == 1 && m_noBlocks && repeatsTitle(text))) {
+            keepsNewText(m_lastHeading, text);
+            append(MarkdownBlock::heading(level, m_lastHeading));
+        }
         return;
     }
     if (trimmed == u"---" || trimmed == u"***") {
@@ -169,7 +199,8 @@ void BlockParser::take(QStringView line)
     if (trimmed.startsWith(u"> ")) {
         flushParagraph();
         flushList();
-        m_quote.append(trimmed.sliced(2).toString());
+        // The rest of a trimmed "> " line is never empty.
+        appendBlockLine(m_quote, trimmed.sliced(2), u' ');
         return;
     }
     if (trimmed.startsWith(u"- ") || trimmed.startsWith(u"* ")) {
@@ -188,7 +219,15 @@ void BlockParser::take(QStringView line)
     }
     flushList();
     flushQuote();
-    m_paragraph.append(trimmed.toString());
+    appendBlockLine(m_paragraph, trimmed, u' ');
+}
+
+void BlockParser::takeCodeLine(QStringView line)
+{
+    // Code lines may be empty, so the count, not the text, says whether one came before.
+    if (m_codeLines++ > 0)
+        *m_code += u'\n';
+    *m_code += line;
 }
 
 bool BlockParser::takeImage(QStringView trimmed)
@@ -200,14 +239,17 @@ bool BlockParser::takeImage(QStringView trimmed)
     // A ")" before the first "(" leaves no address: the line reads as text.
     if (open < 0 || close <= open)
         return false;
-    const QUrl url(trimmed.sliced(open + 1, close - open - 1).toString(), QUrl::StrictMode);
-    if (url.isEmpty() || !url.isValid())
+    const QStringView address = trimmed.sliced(open + 1, close - open - 1);
+    if (keepsNewText(m_lastAddress, address))
+        m_lastUrl = QUrl(m_lastAddress, QUrl::StrictMode);
+    if (m_lastUrl.isEmpty() || !m_lastUrl.isValid())
         return false;
     flush();
     const qsizetype altEnd = trimmed.indexOf(u']');
     const QStringView alt = trimmed.sliced(2, altEnd - 2);
+    keepsNewText(m_lastAlt, alt);
     if (!(m_onlyHeadings && repeatsTitle(alt)))
-        append(MarkdownBlock::image(url, alt.toString()));
+        append(MarkdownBlock::image(m_lastUrl, m_lastAlt));
     return true;
 }
 
@@ -218,8 +260,9 @@ bool BlockParser::repeatsTitle(QStringView text) const
 
 void BlockParser::append(MarkdownBlock block)
 {
+    m_noBlocks = false;
     m_onlyHeadings = m_onlyHeadings && block.type == MarkdownBlock::Type::Heading;
-    m_result.append(std::move(block));
+    m_take(std::move(block));
 }
 
 void BlockParser::flush()
@@ -231,35 +274,28 @@ void BlockParser::flush()
 
 void BlockParser::flushParagraph()
 {
-    if (m_paragraph.isEmpty())
-        return;
-    append(MarkdownBlock::paragraph(m_paragraph.join(u' ')));
-    m_paragraph.clear();
+    if (!m_paragraph.isEmpty())
+        append(MarkdownBlock::paragraph(std::exchange(m_paragraph, {})));
 }
 
 void BlockParser::flushList()
 {
-    if (m_items.isEmpty())
-        return;
-    append(MarkdownBlock::list(std::exchange(m_items, {}), m_ordered));
+    if (!m_items.isEmpty())
+        append(MarkdownBlock::list(std::exchange(m_items, {}), m_ordered));
 }
 
 void BlockParser::flushQuote()
 {
-    if (m_quote.isEmpty())
-        return;
-    append(MarkdownBlock::quote(m_quote.join(u' ')));
-    m_quote.clear();
+    if (!m_quote.isEmpty())
+        append(MarkdownBlock::quote(std::exchange(m_quote, {})));
 }
 
-QList<MarkdownBlock> BlockParser::finish()
+void BlockParser::finish()
 {
     // An unclosed fence runs to the end of the text.
     if (m_code)
-        append(MarkdownBlock::code(m_code->join(u'\n')));
-    m_code.reset();
+        append(MarkdownBlock::code(*std::exchange(m_code, std::nullopt)));
     flush();
-    return std::move(m_result);
 }
 
 } // namespace
@@ -268,7 +304,16 @@ namespace MarkdownBlocks {
 
 QList<MarkdownBlock> parse(QStringView markdown, const std::optional<QString> &dropTitle)
 {
-    BlockParser parser(dropTitle);
+    QList<MarkdownBlock> blocks;
+    parse(markdown, dropTitle,
+          [&blocks](MarkdownBlock &&block) { blocks.append(std::move(block)); });
+    return blocks;
+}
+
+void parse(QStringView markdown, const std::optional<QString> &dropTitle,
+           const std::function<void(MarkdownBlock &&)> &take)
+{
+    BlockParser parser(dropTitle, take);
     qsizetype start = 0;
     while (true) {
         const qsizetype feed = markdown.indexOf(u'\n', start);
@@ -283,12 +328,15 @@ QList<MarkdownBlock> parse(QStringView markdown, const std::optional<QString> &d
         parser.take(line);
         start = feed + 1;
     }
-    return parser.finish();
+    parser.finish();
 }
 
 bool isWhiteSpace(char32_t c)
 {
-    return c == U'\t' || u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
+    // Most text is ASCII, where the space is the only separator.
+    if (c < 0x80)
+        return c == U' ' || c == U'\t';
+    return u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
 }
 
 QStringView trimmed(QStringView text)

@@ -6,20 +6,22 @@
 #include <QStringView>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 // One block of an article's Markdown.
 struct MarkdownBlock
 {
-    enum class Type { Heading, Paragraph, List, Quote, Code, Image, Rule };
+    enum class Type : quint8 { Heading, Paragraph, List, Quote, Code, Image, Rule };
 
+    // The small fields sit together: an article may hold hundreds of thousands of blocks.
     Type type = Type::Paragraph;
+    bool ordered = false;
     // The number of "#" of a heading.
     int level = 0;
     // The text of a heading, paragraph, quote or code block; an image's alternative text.
     QString text;
     QStringList items;
-    bool ordered = false;
     QUrl url;
 
     static MarkdownBlock heading(int level, QString text);
@@ -43,6 +45,11 @@ namespace MarkdownBlocks {
 // that repeats dropTitle (ignoring case) is left out, because the reader shows the title
 // itself. Never fails.
 QList<MarkdownBlock> parse(QStringView markdown, const std::optional<QString> &dropTitle = {});
+
+// The same blocks, each handed to take once it is complete, so that a caller that turns them
+// into something else never holds them all.
+void parse(QStringView markdown, const std::optional<QString> &dropTitle,
+           const std::function<void(MarkdownBlock &&)> &take);
 
 // Tab or a Unicode space separator; line breaks are not white space here.
 bool isWhiteSpace(char32_t c);

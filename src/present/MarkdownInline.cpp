@@ -43,8 +43,26 @@ struct Bracket
     bool active;
 };
 
-// The characters that may begin an inline form; text without them is plain.
-constexpr QStringView specials = u"\\`*_~[!]<&";
+// Whether a character may begin an inline form; text without them is plain. A switch, as
+// every character of every text is asked.
+bool isSpecial(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\\':
+    case u'`':
+    case u'*':
+    case u'_':
+    case u'~':
+    case u'[':
+    case u'!':
+    case u']':
+    case u'<':
+    case u'&':
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool isAsciiPunctuation(char16_t c)
 {
@@ -258,7 +276,7 @@ bool InlineParser::run()
             break;
         default: {
             qsizetype end = m_position + 1;
-            while (end < m_text.size() && !specials.contains(m_text[end]))
+            while (end < m_text.size() && !isSpecial(m_text[end]))
                 ++end;
             appendText(m_text.sliced(m_position, end - m_position));
             m_position = end;
@@ -412,8 +430,9 @@ void InlineParser::closeEmphasis(int closerIndex)
 bool InlineParser::takeBracket(bool image)
 {
     const qsizetype length = image ? 2 : 1;
+    // Literal strings: a bracket costs no allocation of its own.
     const int index = appendNode(
-        {.kind = Node::Kind::Bracket, .text = m_text.sliced(m_position, length).toString()});
+        {.kind = Node::Kind::Bracket, .text = image ? QStringLiteral("![") : QStringLiteral("[")});
     m_position += length;
     m_brackets.push_back({index, m_openers.size(), image, true});
     return !tooDeep();
@@ -667,6 +686,11 @@ InlineText InlineParser::render() const
     return result;
 }
 
+bool hasNoInlineForm(QStringView text)
+{
+    return std::none_of(text.begin(), text.end(), isSpecial);
+}
+
 } // namespace
 
 namespace MarkdownInline {
@@ -674,7 +698,7 @@ namespace MarkdownInline {
 InlineText parse(QStringView text)
 {
     // Most headings and many paragraphs have no form at all.
-    if (std::none_of(text.begin(), text.end(), [](QChar c) { return specials.contains(c); }))
+    if (hasNoInlineForm(text))
         return plain(text);
     InlineParser parser(text);
     if (!parser.run())
@@ -688,6 +712,18 @@ InlineText plain(QStringView text)
     if (!text.isEmpty())
         result.runs.append({.start = 0, .length = text.size()});
     return result;
+}
+
+InlineText SharingParser::parse(const QString &text)
+{
+    if (!hasNoInlineForm(text))
+        return MarkdownInline::parse(text);
+    if (text.isEmpty())
+        return {text, {}};
+    auto runs = m_plainRuns.constFind(text.size());
+    if (runs == m_plainRuns.cend())
+        runs = m_plainRuns.insert(text.size(), QList{InlineRun{.start = 0, .length = text.size()}});
+    return {text, *runs};
 }
 
 } // namespace MarkdownInline

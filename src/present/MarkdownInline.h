@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -45,5 +46,16 @@ InlineText parse(QStringView text);
 
 // The text as one unstyled run.
 InlineText plain(QStringView text);
+
+// Parses the texts of one article, sharing what their results have in common: a text with no
+// inline form keeps the caller's string, and such texts of one length share their one run.
+class SharingParser
+{
+public:
+    InlineText parse(const QString &text);
+
+private:
+    QHash<qsizetype, QList<InlineRun>> m_plainRuns;
+};
 
 } // namespace MarkdownInline

@@ -18,6 +18,8 @@ struct MarkdownSegment
     // The number of items of the whole list a list segment belongs to, so that every segment
     // sets its markers in a column of the same width.
     qsizetype listLength = 0;
+
+    friend bool operator==(const MarkdownSegment &, const MarkdownSegment &) = default;
 };
 Q_DECLARE_TYPEINFO(MarkdownSegment, Q_RELOCATABLE_TYPE);
 
@@ -29,6 +31,10 @@ inline constexpr qsizetype limit = 16384;
 // The blocks cut into segments: text at the last space before the limit (or at the limit
 // when there is none), code at line breaks, lists between items.
 QList<MarkdownSegment> of(const QList<MarkdownBlock> &blocks);
+
+// The segments of a text's blocks, as of(MarkdownBlocks::parse(markdown, dropTitle)), without
+// holding all the blocks at once.
+QList<MarkdownSegment> parse(QStringView markdown, const std::optional<QString> &dropTitle = {});
 
 // The text cut at the last space before each limit.
 QStringList cutAtSpaces(QStringView text, qsizetype limit);

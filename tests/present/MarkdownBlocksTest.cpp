@@ -126,6 +126,25 @@ TEST(MarkdownBlocks, CarriageReturnsBelongToTheLineBreak)
     EXPECT_EQ(MarkdownBlocks::parse(u"a\rb"), Blocks{B::paragraph("a\rb")});
 }
 
+TEST(MarkdownBlocks, RepeatedHeadingsAndPicturesKeepTheirOwnParts)
+{
+    const Case cases[] = {
+        {"# a\n# a\n## a\n# b\n# a",
+         {B::heading(1, "a"), B::heading(1, "a"), B::heading(2, "a"), B::heading(1, "b"),
+          B::heading(1, "a")}},
+        {"![a](https://e.com/x.png)\n![a](https://e.com/y.png)\n![b](https://e.com/y.png)\n"
+         "![b](https://e.com/y.png)\n![](https://e.com/y.png)\n![b](https://e.com/x.png)",
+         {B::image(url("https://e.com/x.png"), "a"), B::image(url("https://e.com/y.png"), "a"),
+          B::image(url("https://e.com/y.png"), "b"), B::image(url("https://e.com/y.png"), "b"),
+          B::image(url("https://e.com/y.png"), ""), B::image(url("https://e.com/x.png"), "b")}},
+        {"![a](x y)\n![a](x y)\n![a](x)",
+         {B::paragraph("![a](x y) ![a](x y)"), B::image(url("x"), "a")}},
+    };
+    for (const auto &[markdown, expected, dropTitle] : cases)
+        EXPECT_EQ(MarkdownBlocks::parse(QString::fromUtf8(markdown), dropTitle), expected)
+            << markdown;
+}
+
 TEST(MarkdownBlocks, StaysLinearOnHostileText)
 {
     const QString longLine = QString(1 << 20, u'x');

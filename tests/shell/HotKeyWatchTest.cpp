@@ -1,8 +1,8 @@
 #include "capture/HotKeyCombo.h"
 #include "fakes/FakeKeyGrabber.h"
 #include "shell/PanelFixture.h"
+#include "ui/kit/KeyCap.h"
 #include "ui/onboarding/OnboardingView.h"
-#include "ui/onboarding/WelcomeKeyCap.h"
 #include "ui/shell/ShellRegistry.h"
 #include "ui/shell/TrayQuickPanel.h"
 
@@ -40,8 +40,8 @@ private:
 QStringList capsOf(const OnboardingView &welcome)
 {
     QStringList keys;
-    for (const WelcomeKeyCap *cap : welcome.keyCaps()->findChildren<WelcomeKeyCap *>())
-        keys.append(cap->key());
+    for (const KeyCap *cap : welcome.keyCaps()->findChildren<KeyCap *>())
+        keys.append(cap->keys());
     return keys;
 }
 

@@ -5,9 +5,9 @@
 #include "common/WindowShown.h"
 #include "present/InterfaceWords.h"
 #include "shell/PanelFixture.h"
+#include "ui/kit/CopiedNotice.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
-#include "ui/quickpanel/CopiedLabel.h"
 #include "ui/shell/PanelClipButton.h"
 #include "ui/shell/PanelRowWidget.h"
 #include "ui/shell/ShellRegistry.h"
@@ -417,7 +417,7 @@ TEST_P(CopiedGallery, DrawsBothNoticesOnTheDrawer)
     view->setPalette(palette);
     view->setAutoFillBackground(true);
     view->adjustSize();
-    const QList<CopiedLabel *> labels = view->findChildren<CopiedLabel *>();
+    const QList<CopiedNotice *> labels = view->findChildren<CopiedNotice *>();
     ASSERT_EQ(labels.size(), 2);
     EXPECT_EQ(labels[0]->text(), QStringLiteral("Copied"));
     EXPECT_EQ(labels[1]->text(), QStringLiteral("Copied — press Ctrl+V"));

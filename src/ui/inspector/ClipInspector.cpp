@@ -10,7 +10,6 @@
 #include "ui/inspector/ActionRow.h"
 #include "ui/inspector/CodeBlock.h"
 #include "ui/inspector/FactsGrid.h"
-#include "ui/inspector/InsetBox.h"
 #include "ui/inspector/InspectorContent.h"
 #include "ui/inspector/InspectorHero.h"
 #include "ui/inspector/InspectorText.h"
@@ -22,7 +21,6 @@
 #include "ui/inspector/ShelfLine.h"
 #include "ui/inspector/ShelfMenuButton.h"
 #include "ui/inspector/SymbolTint.h"
-#include "ui/inspector/TextButton.h"
 #include "ui/kit/ClipThumb.h"
 #include "ui/kit/InkLabel.h"
 #include "ui/kit/KitContext.h"
@@ -30,6 +28,7 @@
 #include "ui/kit/ShelfTab.h"
 #include "ui/kit/Stars.h"
 #include "ui/kit/TextBounds.h"
+#include "ui/kit/TextButton.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/UnreadDot.h"
 
@@ -395,7 +394,7 @@ void ClipInspector::addShelfLine(const ClipDisplay &display)
         line));
     if (ShelfLine::offersRuleUndo(clip)) {
         auto *undo = new TextButton(tr("Undo"), weighted(Theme::Font::meta(), QFont::DemiBold),
-                                    Theme::ink, line);
+                                    Theme::ink, TextButton::Style::Quiet, line);
         undo->setObjectName(QStringLiteral("undoRule"));
         undo->setToolTip(tr("Stop this rule and let Quillmoor decide"));
         connect(undo, &QAbstractButton::clicked, this, [this] {
@@ -572,7 +571,7 @@ void ClipInspector::addKindBlock(const ClipDisplay &display)
         auto *text = new InkLabel(*KindBlock::recognisedText(clip.text),
                                   Theme::font(Theme::TextStyle::Callout), Theme::ink,
                                   KindBlock::imageTextLines(compact));
-        column->addWidget(new InsetBox(text, Theme::ink.withOpacity(0.04), block));
+        column->addWidget(InspectorText::inset(text, Theme::ink.withOpacity(0.04), block));
         add(block);
         return;
     }
@@ -581,7 +580,7 @@ void ClipInspector::addKindBlock(const ClipDisplay &display)
                                   Theme::font(Theme::TextStyle::Body), Theme::ink,
                                   KindBlock::textBoxLines(compact));
         text->setObjectName(QStringLiteral("textBox"));
-        add(new InsetBox(text, Theme::ink.withOpacity(0.04), this));
+        add(InspectorText::inset(text, Theme::ink.withOpacity(0.04), this));
         return;
     }
     }
@@ -599,7 +598,8 @@ void ClipInspector::addCodeBlock()
     column->addWidget(m_code);
     if (CodeLines::foldable(m_code->lines().count(), compact)) {
         auto *fold = new TextButton(CodeLines::foldLabel(m_showAllCode, m_code->lines().count()),
-                                    Theme::font(Theme::TextStyle::Callout), Theme::accent, block);
+                                    Theme::font(Theme::TextStyle::Callout), Theme::accent,
+                                    TextButton::Style::Quiet, block);
         fold->setObjectName(QStringLiteral("fold"));
         connect(fold, &QAbstractButton::clicked, this, [this, fold] {
             toggleCode();

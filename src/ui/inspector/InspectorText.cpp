@@ -2,6 +2,7 @@
 
 #include "ui/inspector/SymbolTint.h"
 #include "ui/kit/InkLabel.h"
+#include "ui/kit/RoundedPanel.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -37,6 +38,11 @@ QWidget *labelled(const QString &symbol, const QString &text, const QFont &font,
     auto *label = new InkLabel(text, font, colour, std::nullopt, row);
     layout->addWidget(label, 1);
     return row;
+}
+
+QWidget *inset(QWidget *content, DynamicColor fill, QWidget *parent)
+{
+    return new RoundedPanel(fill, 10, content, 12, parent);
 }
 
 } // namespace InspectorText

@@ -16,5 +16,7 @@ QLabel *plain(const QString &text, const QFont &font, DynamicColor colour, QWidg
 // A symbol before a text, as one line.
 QWidget *labelled(const QString &symbol, const QString &text, const QFont &font,
                   DynamicColor colour, QWidget *parent);
+// A faint rounded panel that holds a block of text 12 px in from every edge.
+QWidget *inset(QWidget *content, DynamicColor fill, QWidget *parent);
 
 } // namespace InspectorText

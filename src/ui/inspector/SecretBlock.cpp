@@ -1,6 +1,5 @@
 #include "ui/inspector/SecretBlock.h"
 
-#include "ui/inspector/InsetBox.h"
 #include "ui/inspector/InspectorText.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/InkLabel.h"
@@ -20,7 +19,7 @@ SecretBlock::SecretBlock(const std::optional<QString> &revealedText, bool checki
                                   Theme::font(Theme::TextStyle::Body, Theme::Design::Monospaced),
                                   Theme::ink, std::nullopt);
         text->setAccessibleName(tr("Hidden clip, shown"));
-        column->addWidget(new InsetBox(text, Theme::quaternary.withOpacity(0.4), this));
+        column->addWidget(InspectorText::inset(text, Theme::quaternary.withOpacity(0.4), this));
     } else {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);

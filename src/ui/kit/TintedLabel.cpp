@@ -5,34 +5,26 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-TintedLabel::TintedLabel(const QString &text, const QFont &font, DynamicColor color, bool wrap,
+TintedLabel::TintedLabel(const QString &text, const QFont &font, DynamicColor color,
                          QWidget *parent)
-    : QWidget(parent)
-    , m_text(text)
+    : TintedLabel(text, font, color, Sizing::Natural, parent)
+{}
+
+TintedLabel::TintedLabel(const QString &text, const QFont &font, DynamicColor color, Sizing sizing,
+                         QWidget *parent)
+    : QLabel(parent)
     , m_color(color)
-    , m_wrap(wrap)
+    , m_sizing(sizing)
 {
+    setTextFormat(Qt::PlainText);
     setFont(font);
-    setAccessibleName(text);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    policy.setHeightForWidth(wrap);
-    setSizePolicy(policy);
-}
-
-void TintedLabel::setText(const QString &text)
-{
-    if (text == m_text)
+    setText(text);
+    if (sizing == Sizing::Natural)
         return;
-    m_text = text;
-    setAccessibleName(text);
-    updateGeometry();
-    update();
-}
-
-void TintedLabel::setAlignment(Qt::Alignment alignment)
-{
-    m_alignment = alignment;
-    update();
+    setWordWrap(sizing == Sizing::Paragraph);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(wordWrap());
+    setSizePolicy(policy);
 }
 
 void TintedLabel::setEqualDigits(bool equal)
@@ -44,29 +36,35 @@ void TintedLabel::setEqualDigits(bool equal)
 
 int TintedLabel::flags() const
 {
-    return int(m_alignment) | (m_wrap ? Qt::TextWordWrap : 0);
+    return int(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
 }
 
 QSize TintedLabel::sizeHint() const
 {
     const QFontMetrics metrics(font());
+    if (m_sizing == Sizing::Natural)
+        return QLabel::sizeHint();
     if (equalDigits())
-        return {int(MonospacedDigits::width(font(), m_text)) + 1, metrics.height()};
-    if (!m_wrap)
-        return {metrics.horizontalAdvance(m_text) + 1, metrics.height()};
+        return {int(MonospacedDigits::width(font(), text())) + 1, metrics.height()};
+    if (m_sizing == Sizing::Line)
+        return {metrics.horizontalAdvance(text()) + 1, metrics.height()};
     return {metrics.averageCharWidth() * 30, heightForWidth(metrics.averageCharWidth() * 30)};
 }
 
 QSize TintedLabel::minimumSizeHint() const
 {
+    if (m_sizing == Sizing::Natural)
+        return QLabel::minimumSizeHint();
     const QFontMetrics metrics(font());
-    return {m_wrap ? metrics.averageCharWidth() * 10 : 0, metrics.height()};
+    return {m_sizing == Sizing::Paragraph ? metrics.averageCharWidth() * 10 : 0, metrics.height()};
 }
 
 int TintedLabel::heightForWidth(int width) const
 {
+    if (m_sizing == Sizing::Natural)
+        return QLabel::heightForWidth(width);
     const QFontMetrics metrics(font());
-    return metrics.boundingRect(QRect(0, 0, std::max(width, 1), 100000), flags(), m_text).height();
+    return metrics.boundingRect(QRect(0, 0, std::max(width, 1), 100000), flags(), text()).height();
 }
 
 void TintedLabel::paintEvent(QPaintEvent *)
@@ -77,22 +75,22 @@ void TintedLabel::paintEvent(QPaintEvent *)
         paintEqualDigits(painter);
         return;
     }
+    const QRect area = contentsRect();
     const QString shown =
-        m_wrap ? m_text : QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, width());
-    painter.drawText(rect(), flags(), shown);
+        wordWrap() ? text() : fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    painter.drawText(area, flags(), shown);
 }
 
 void TintedLabel::paintEqualDigits(QPainter &painter) const
 {
     const QFontMetrics metrics(font());
-    const QString shown = metrics.elidedText(m_text, Qt::ElideRight, width());
+    const QString shown = metrics.elidedText(text(), Qt::ElideRight, width());
     const qreal advance = MonospacedDigits::width(font(), shown);
     qreal x = 0;
-    if (m_alignment & Qt::AlignRight)
+    if (alignment() & Qt::AlignRight)
         x = width() - advance;
-    else if (m_alignment & Qt::AlignHCenter)
+    else if (alignment() & Qt::AlignHCenter)
         x = (width() - advance) / 2;
-    painter.setFont(font());
     MonospacedDigits::draw(
         painter, QPointF(x, (height() - metrics.height()) / 2.0 + metrics.ascent()), shown);
 }

@@ -2,30 +2,38 @@
 
 #include "ui/kit/DynamicColor.h"
 
-#include <QWidget>
+#include <QLabel>
 
 class QPainter;
 
-// A line or paragraph of text in a theme colour, resolved when it is drawn, so it follows
-// the appearance. Wraps at word boundaries when asked to. A line may give its digits equal
-// room, so a count that changes does not shake the words after it.
-class TintedLabel : public QWidget
+// Plain text in a theme colour resolved when it is drawn, so it follows the appearance; a
+// line too narrow for its text ends in an ellipsis. Outside text (a site, an address, an
+// application's name) is never read as markup. A line may give its digits equal room, so a
+// count that changes does not shake the words after it.
+class TintedLabel : public QLabel
 {
     Q_OBJECT
 
 public:
-    TintedLabel(const QString &text, const QFont &font, DynamicColor color, bool wrap = false,
+    enum class Sizing {
+        // A label's usual room: its whole text, wrapped when word wrap is on.
+        Natural,
+        // One line that asks for its text's width but gives it all up, eliding.
+        Line,
+        // Wraps at word boundaries; asks for some thirty characters' width and takes ten.
+        Paragraph,
+    };
+
+    TintedLabel(const QString &text, const QFont &font, DynamicColor color,
+                QWidget *parent = nullptr);
+    TintedLabel(const QString &text, const QFont &font, DynamicColor color, Sizing sizing,
                 QWidget *parent = nullptr);
 
-    const QString &text() const { return m_text; }
-    void setText(const QString &text);
-    void setAlignment(Qt::Alignment alignment);
     // On one line only: a wrapping label keeps the font's own digits.
     void setEqualDigits(bool equal);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return m_wrap; }
     int heightForWidth(int width) const override;
 
 protected:
@@ -33,12 +41,10 @@ protected:
 
 private:
     int flags() const;
-    bool equalDigits() const { return m_equalDigits && !m_wrap; }
+    bool equalDigits() const { return m_equalDigits && !wordWrap(); }
     void paintEqualDigits(QPainter &painter) const;
 
-    QString m_text;
     DynamicColor m_color;
-    bool m_wrap;
+    Sizing m_sizing;
     bool m_equalDigits = false;
-    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };

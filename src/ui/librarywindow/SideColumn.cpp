@@ -2,12 +2,13 @@
 
 #include "library/ClipEditing.h"
 #include "library/LibraryModel.h"
+#include "present/PanelWords.h"
 #include "ui/cards/TodayCard.h"
+#include "ui/kit/CopiedNotice.h"
 #include "ui/kit/FaceDownPattern.h"
 #include "ui/kit/IndexCard.h"
 #include "ui/kit/Theme.h"
 #include "ui/librarywindow/ClipActionRunner.h"
-#include "ui/librarywindow/CopiedCapsule.h"
 #include "ui/librarywindow/LibraryViewState.h"
 #include "ui/librarywindow/SpringMotion.h"
 
@@ -45,7 +46,7 @@ SideColumn::SideColumn(LibraryViewState &state, ClipActionRunner &runner, const 
     , m_runner(runner)
     , m_kit(kit)
     , m_imagesFolder(std::move(imagesFolder))
-    , m_capsule(new CopiedCapsule(this))
+    , m_capsule(new CopiedNotice(CopiedNotice::Style::Overlay, PanelWords::copied(), this))
     , m_entry(new SpringMotion(kit.clock, ticker, 1, this))
     , m_rise(new SpringMotion(kit.clock, ticker, 0, this))
 {

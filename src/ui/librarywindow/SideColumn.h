@@ -15,7 +15,7 @@
 
 class BreathingTicker;
 class ClipActionRunner;
-class CopiedCapsule;
+class CopiedNotice;
 class FaceDownPattern;
 class LibraryViewState;
 class SpringMotion;
@@ -43,7 +43,7 @@ public:
     // Each null while not shown.
     IndexCard *pulledCard() const { return m_pulled; }
     TodayCard *todayCard() const { return m_today; }
-    CopiedCapsule *capsule() const { return m_capsule; }
+    CopiedNotice *capsule() const { return m_capsule; }
     ClipInspector *inspector() const { return m_inspector; }
     const std::optional<QUuid> &pulledClip() const { return m_pulledId; }
     // 0 off at the trailing edge (or faded out), 1 in place.
@@ -73,7 +73,7 @@ private:
     QPointer<FaceDownPattern> m_pattern;
     QPointer<QScrollArea> m_todayScroll;
     QPointer<TodayCard> m_today;
-    CopiedCapsule *m_capsule;
+    CopiedNotice *m_capsule;
     SpringMotion *m_entry;
     SpringMotion *m_rise;
 };

@@ -1,9 +1,9 @@
 #include "ui/onboarding/BrowserSignInButton.h"
 
 #include "ui/kit/Theme.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/onboarding/BrowserHandOff.h"
 #include "ui/onboarding/ProviderButton.h"
-#include "ui/onboarding/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -14,7 +14,7 @@ BrowserSignInButton::BrowserSignInButton(BrowserHandOff &handOff, QWidget *paren
     , m_handOff(handOff)
     , m_button(new ProviderButton(handOff.provider(), handOff.label(), this))
     , m_waiting(new QWidget(this))
-    , m_finish(new ThemedLabel(tr("Finish in your browser, then come back here."),
+    , m_finish(new TintedLabel(tr("Finish in your browser, then come back here."),
                                Theme::font(Theme::TextStyle::Caption), Theme::secondary, m_waiting))
     , m_cancel(new QPushButton(tr("Cancel"), m_waiting))
 {

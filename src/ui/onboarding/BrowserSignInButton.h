@@ -5,7 +5,7 @@
 class BrowserHandOff;
 class ProviderButton;
 class QPushButton;
-class ThemedLabel;
+class TintedLabel;
 
 // One provider's browser sign-in: its button, and while the browser is out, a line saying
 // so with "Cancel". Draws a BrowserHandOff, which the sign-in form owns. When the browser
@@ -29,6 +29,6 @@ private:
     BrowserHandOff &m_handOff;
     ProviderButton *m_button;
     QWidget *m_waiting;
-    ThemedLabel *m_finish;
+    TintedLabel *m_finish;
     QPushButton *m_cancel;
 };

@@ -3,16 +3,16 @@
 #include "capture/CaptureController.h"
 #include "library/LibraryModel.h"
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/KeyCap.h"
+#include "ui/kit/RoundedPanel.h"
 #include "ui/kit/Spring.h"
 #include "ui/kit/Theme.h"
-#include "ui/onboarding/PaperPanel.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/onboarding/PermissionRow.h"
 #include "ui/onboarding/SignInForm.h"
 #include "ui/onboarding/StepDots.h"
 #include "ui/onboarding/SymbolLine.h"
-#include "ui/onboarding/ThemedLabel.h"
 #include "ui/onboarding/TryItCard.h"
-#include "ui/onboarding/WelcomeKeyCap.h"
 #include "ui/onboarding/WelcomeSteps.h"
 
 #include <QHBoxLayout>
@@ -33,21 +33,23 @@ constexpr int contentSide = 36;
 constexpr int contentTop = 18;
 constexpr int footerMargin = 20;
 constexpr int rowPadding = 12;
+// The rounded sheets of paper behind the rows.
+constexpr qreal paperRadius = 10;
 constexpr int signInHeight = 150;
 
 using State = PermissionStatus::State;
 
-ThemedLabel *title(const QString &text, QWidget *parent)
+TintedLabel *title(const QString &text, QWidget *parent)
 {
-    return new ThemedLabel(text,
+    return new TintedLabel(text,
                            Theme::font(Theme::designSize(Theme::TextStyle::Title), QFont::Bold),
                            Theme::primary, parent);
 }
 
-ThemedLabel *secondary(const QString &text, QWidget *parent)
+TintedLabel *secondary(const QString &text, QWidget *parent)
 {
     auto *label =
-        new ThemedLabel(text, Theme::font(Theme::TextStyle::Body), Theme::secondary, parent);
+        new TintedLabel(text, Theme::font(Theme::TextStyle::Body), Theme::secondary, parent);
     label->setWordWrap(true);
     return label;
 }
@@ -167,7 +169,7 @@ QWidget *OnboardingView::makeCapturing()
                                         Theme::primary, page));
     layout->addLayout(lines);
     m_copiesRow = new PermissionRow(tr("Read what you copy"), QString());
-    layout->addWidget(new PaperPanel(m_copiesRow, rowPadding, page));
+    layout->addWidget(new RoundedPanel(Theme::paper, paperRadius, m_copiesRow, rowPadding, page));
     m_tryIt = new TryItCard(m_environment.model, m_environment.kit, m_environment.clipboard,
                             m_environment.motion, page);
     layout->addWidget(m_tryIt);
@@ -207,7 +209,7 @@ QWidget *OnboardingView::makePasting()
     auto *check = new QPushButton(tr("Open Settings…", "paste"));
     connect(check, &QPushButton::clicked, this, [this] { m_status->refresh(); });
     m_pasteRow->setAction(check);
-    layout->addWidget(new PaperPanel(m_pasteRow, rowPadding, page));
+    layout->addWidget(new RoundedPanel(Theme::paper, paperRadius, m_pasteRow, rowPadding, page));
     layout->addStretch();
     fillCaps();
     return page;
@@ -225,7 +227,7 @@ QWidget *OnboardingView::makeSyncing()
                                 Theme::font(Theme::TextStyle::Body), Theme::Platform::green, page);
     layout->addWidget(m_signedIn);
     m_signIn = new SignInForm(m_environment.model, m_environment.signIn);
-    m_signInPanel = new PaperPanel(m_signIn, rowPadding, page);
+    m_signInPanel = new RoundedPanel(Theme::paper, paperRadius, m_signIn, rowPadding, page);
     // Grows with the form rather than cut it off.
     m_signInPanel->setMinimumHeight(signInHeight);
     layout->addWidget(m_signInPanel);
@@ -254,7 +256,7 @@ QWidget *OnboardingView::makeFooter()
 void OnboardingView::fillCaps()
 {
     for (const QString &key : WelcomeSteps::keyCaps(m_steps->hotKey()))
-        m_caps->layout()->addWidget(new WelcomeKeyCap(key, m_caps));
+        m_caps->layout()->addWidget(new KeyCap(key, KeyCap::Style::Large, m_caps));
 }
 
 void OnboardingView::quickPanelShown()
@@ -264,7 +266,7 @@ void OnboardingView::quickPanelShown()
 
 void OnboardingView::hotKeyChanged()
 {
-    qDeleteAll(m_caps->findChildren<WelcomeKeyCap *>(Qt::FindDirectChildrenOnly));
+    qDeleteAll(m_caps->findChildren<KeyCap *>(Qt::FindDirectChildrenOnly));
     fillCaps();
 }
 

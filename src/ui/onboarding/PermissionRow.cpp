@@ -1,8 +1,8 @@
 #include "ui/onboarding/PermissionRow.h"
 
 #include "ui/kit/Theme.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/onboarding/PermissionLook.h"
-#include "ui/onboarding/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -18,13 +18,13 @@ constexpr int dotColumn = dotSide + 12;
 
 PermissionRow::PermissionRow(const QString &title, const QString &detail, QWidget *parent)
     : QWidget(parent)
-    , m_title(new ThemedLabel(title,
+    , m_title(new TintedLabel(title,
                               Theme::font(Theme::designSize(Theme::TextStyle::Body), QFont::Medium),
                               Theme::primary, this))
-    , m_stateLabel(new ThemedLabel(QString(), Theme::font(Theme::TextStyle::Caption),
+    , m_stateLabel(new TintedLabel(QString(), Theme::font(Theme::TextStyle::Caption),
                                    Theme::secondary, this))
     , m_detail(
-          new ThemedLabel(detail, Theme::font(Theme::TextStyle::Callout), Theme::secondary, this))
+          new TintedLabel(detail, Theme::font(Theme::TextStyle::Callout), Theme::secondary, this))
     , m_row(new QHBoxLayout(this))
 {
     m_detail->setWordWrap(true);

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
-class ThemedLabel;
+class TintedLabel;
 
 // One permission: a coloured dot, the title with its state, a detail that wraps, and the
 // one control that helps the user allow it, shown only while the state leaves something
@@ -37,9 +37,9 @@ private:
     void follow();
 
     PermissionStatus::State m_state = PermissionStatus::State::Pending;
-    ThemedLabel *m_title;
-    ThemedLabel *m_stateLabel;
-    ThemedLabel *m_detail;
+    TintedLabel *m_title;
+    TintedLabel *m_stateLabel;
+    TintedLabel *m_detail;
     QPointer<QWidget> m_action;
     QHBoxLayout *m_row;
 };

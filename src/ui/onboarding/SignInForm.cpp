@@ -1,9 +1,9 @@
 #include "ui/onboarding/SignInForm.h"
 
 #include "ui/kit/Theme.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/onboarding/BrowserSignInButton.h"
 #include "ui/onboarding/SignInFlow.h"
-#include "ui/onboarding/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,12 +20,12 @@ SignInForm::SignInForm(LibraryModel &model, SignInEnvironment environment,
     , m_emailField(new QLineEdit(this))
     , m_send(new QPushButton(this))
     , m_sent(
-          new ThemedLabel(QString(), Theme::font(Theme::TextStyle::Callout), Theme::primary, this))
+          new TintedLabel(QString(), Theme::font(Theme::TextStyle::Callout), Theme::primary, this))
     , m_codeField(new QLineEdit(this))
     , m_codeRow(new QWidget(this))
     , m_verify(new QPushButton(m_codeRow))
     , m_another(new QPushButton(tr("Use another email"), m_codeRow))
-    , m_message(new ThemedLabel(QString(), Theme::font(Theme::TextStyle::Callout),
+    , m_message(new TintedLabel(QString(), Theme::font(Theme::TextStyle::Callout),
                                 Theme::Platform::red, this))
 {
     m_flow->setOnSignedIn(std::move(signedIn));

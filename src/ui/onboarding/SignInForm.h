@@ -11,7 +11,7 @@ class LibraryModel;
 class QLineEdit;
 class QPushButton;
 class SignInFlow;
-class ThemedLabel;
+class TintedLabel;
 
 // The sign-in form: the browser buttons the server offers, then an e-mail address and a
 // mailed code, with one message line under either step. It has no frame of its own; the
@@ -37,8 +37,8 @@ public:
     QPushButton *sendButton() const { return m_send; }
     QPushButton *verifyButton() const { return m_verify; }
     QPushButton *anotherEmailButton() const { return m_another; }
-    ThemedLabel *sentLine() const { return m_sent; }
-    ThemedLabel *messageLine() const { return m_message; }
+    TintedLabel *sentLine() const { return m_sent; }
+    TintedLabel *messageLine() const { return m_message; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -53,11 +53,11 @@ private:
     BrowserSignInButton *m_google;
     QLineEdit *m_emailField;
     QPushButton *m_send;
-    ThemedLabel *m_sent;
+    TintedLabel *m_sent;
     QLineEdit *m_codeField;
     QWidget *m_codeRow;
     QPushButton *m_verify;
     QPushButton *m_another;
-    ThemedLabel *m_message;
+    TintedLabel *m_message;
     bool m_showsEmailStep = true;
 };

@@ -1,7 +1,7 @@
 #include "ui/onboarding/SymbolLine.h"
 
 #include "ui/kit/Symbols.h"
-#include "ui/onboarding/ThemedLabel.h"
+#include "ui/kit/TintedLabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -11,7 +11,7 @@ SymbolLine::SymbolLine(const QString &symbol, const QString &text, const QFont &
     : QWidget(parent)
     , m_symbol(symbol)
     , m_color(color)
-    , m_label(new ThemedLabel(text, font, color, this))
+    , m_label(new TintedLabel(text, font, color, this))
 {
     m_label->setWordWrap(true);
     const int side = QFontMetrics(font).height();

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class ThemedLabel;
+class TintedLabel;
 
 // A symbol before a line of text that wraps, both in one colour.
 class SymbolLine : public QWidget
@@ -24,5 +24,5 @@ protected:
 private:
     QString m_symbol;
     DynamicColor m_color;
-    ThemedLabel *m_label;
+    TintedLabel *m_label;
 };

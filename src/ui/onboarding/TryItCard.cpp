@@ -5,8 +5,8 @@
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/Spring.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/onboarding/ScaleFadeEffect.h"
-#include "ui/onboarding/ThemedLabel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -39,7 +39,7 @@ TryItCard::TryItCard(LibraryModel &model, const KitContext &kit, Clipboard *clip
     , m_kit(kit)
     , m_clipboard(clipboard)
     , m_motion(std::move(motion))
-    , m_status(new ThemedLabel(QString(), Theme::font(Theme::TextStyle::Body), Theme::ink2, this))
+    , m_status(new TintedLabel(QString(), Theme::font(Theme::TextStyle::Body), Theme::ink2, this))
     , m_statusFade(new QGraphicsOpacityEffect(m_status))
     , m_copy(new ActionButton(tr("Copy the link"), ActionButton::Style::Ink, this))
     , m_holder(new QWidget(this))
@@ -62,7 +62,7 @@ TryItCard::TryItCard(LibraryModel &model, const KitContext &kit, Clipboard *clip
     row->setSpacing(16);
     auto *words = new QVBoxLayout;
     words->setSpacing(8);
-    words->addWidget(new ThemedLabel(tr("Try it"), Theme::font(Theme::TextStyle::Headline),
+    words->addWidget(new TintedLabel(tr("Try it"), Theme::font(Theme::TextStyle::Headline),
                                      Theme::primary, this));
     words->addWidget(m_status);
     words->addWidget(m_copy, 0, Qt::AlignLeft);

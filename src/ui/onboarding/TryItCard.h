@@ -11,7 +11,7 @@ class ClipCard;
 class LibraryModel;
 class QGraphicsOpacityEffect;
 class ScaleFadeEffect;
-class ThemedLabel;
+class TintedLabel;
 
 // The welcome's try-it card: a sample link to copy, then the clip that copy became while
 // the server files it, then the shelf it went to. Everything it shows is read from the
@@ -51,7 +51,7 @@ private:
     Clipboard *m_clipboard;
     std::function<bool()> m_motion;
     std::optional<Clip> m_sample;
-    ThemedLabel *m_status;
+    TintedLabel *m_status;
     QGraphicsOpacityEffect *m_statusFade;
     ActionButton *m_copy;
     QWidget *m_holder;

@@ -8,12 +8,12 @@
 #include "ui/kit/CardTab.h"
 #include "ui/kit/ClipRow.h"
 #include "ui/kit/IndexCard.h"
+#include "ui/kit/KeyCap.h"
 #include "ui/kit/KitContext.h"
 #include "ui/kit/SlimScrollBar.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/quickpanel/CardTopRowDelegate.h"
-#include "ui/quickpanel/KeyCap.h"
 #include "ui/quickpanel/ListFade.h"
 #include "ui/quickpanel/PreviewText.h"
 #include "ui/quickpanel/QuickPanelListModel.h"
@@ -311,7 +311,7 @@ QWidget *QuickPanelView::hint(const QString &keys, const QString &text)
     auto *row = new QHBoxLayout(hint);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(new KeyCap(keys, hint));
+    row->addWidget(new KeyCap(keys, KeyCap::Style::Hint, hint));
     QLabel *words = label(text, Theme::Font::meta(), hint);
     tint(words, Theme::ink2);
     row->addWidget(words);

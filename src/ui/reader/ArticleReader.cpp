@@ -336,7 +336,7 @@ void ArticleReader::setArticle(const Article &article)
     const QString markdown = article.markdown;
     const std::optional<QString> title = ReaderRules::dropTitle(shown(), article);
     QtConcurrent::run([markdown, title] {
-        return MarkdownSegments::of(MarkdownBlocks::parse(ReaderRules::bounded(markdown), title));
+        return MarkdownSegments::parse(ReaderRules::bounded(markdown), title);
     }).then(this, [this, generation](QList<MarkdownSegment> pieces) {
         setPieces(generation, std::move(pieces));
     });

@@ -2,8 +2,8 @@
 
 #include "library/LibraryModel.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/settings/AccountDeletion.h"
-#include "ui/settings/FormText.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsSection.h"
 
@@ -68,8 +68,8 @@ void AccountTab::signedInRows()
     m_section->setHeader(tr("Account"));
     const std::optional<QString> email =
         m_model.account() ? m_model.account()->email : std::nullopt;
-    auto *address = new FormText(email.value_or(QString()), Theme::font(Theme::TextStyle::Body),
-                                 Theme::secondary);
+    auto *address = new TintedLabel(email.value_or(QString()), Theme::font(Theme::TextStyle::Body),
+                                    Theme::secondary);
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_section->addLabelledRow(tr("Signed in as"), address);
 
@@ -92,7 +92,8 @@ void AccountTab::signedInRows()
     row->addWidget(m_delete);
     m_section->addRow(buttons);
 
-    m_error = new FormText(QString(), Theme::font(Theme::TextStyle::Callout), Theme::Platform::red);
+    m_error =
+        new TintedLabel(QString(), Theme::font(Theme::TextStyle::Callout), Theme::Platform::red);
     m_error->setWordWrap(true);
     m_section->addRow(m_error);
     m_section->setFooter(tr("Deleting removes your account, every clip on our servers and the "
@@ -111,8 +112,8 @@ void AccountTab::showDeletion()
     // A deletion that failed after the account went shows its message where the form is,
     // however often the layout is made again.
     if (!m_showsSignedIn && m_deletion->accountGone() && !m_note) {
-        m_note = new FormText(m_deletion->error(), Theme::font(Theme::TextStyle::Callout),
-                              Theme::Platform::red);
+        m_note = new TintedLabel(m_deletion->error(), Theme::font(Theme::TextStyle::Callout),
+                                 Theme::Platform::red);
         m_note->setWordWrap(true);
         m_section->addRow(m_note);
     }

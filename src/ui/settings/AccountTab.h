@@ -5,7 +5,7 @@
 #include <functional>
 
 class AccountDeletion;
-class FormText;
+class TintedLabel;
 class LibraryModel;
 class QPushButton;
 class SettingsSection;
@@ -26,7 +26,7 @@ public:
     AccountDeletion &deletion() const { return *m_deletion; }
     QPushButton *signOutButton() const { return m_signOut; }
     QPushButton *deleteButton() const { return m_delete; }
-    FormText *errorText() const { return m_error; }
+    TintedLabel *errorText() const { return m_error; }
     QWidget *signInForm() const { return m_signIn; }
 
     // Asks before deleting; true when the user confirmed. Replaced by tests.
@@ -44,8 +44,8 @@ private:
     SettingsSection *m_section;
     QPushButton *m_signOut = nullptr;
     QPushButton *m_delete = nullptr;
-    FormText *m_error = nullptr;
-    FormText *m_note = nullptr;
+    TintedLabel *m_error = nullptr;
+    TintedLabel *m_note = nullptr;
     QWidget *m_signIn = nullptr;
     bool m_showsSignedIn = false;
     bool m_built = false;

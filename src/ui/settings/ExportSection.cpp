@@ -3,7 +3,7 @@
 #include "clips/Clock.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
-#include "ui/settings/FormText.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/settings/SettingsSection.h"
 
 #include <QApplication>
@@ -19,8 +19,8 @@ ExportSection::ExportSection(LibraryStore &store, SaveDialog &dialog, Clock &clo
     , m_section(new SettingsSection(tr("Your Data")))
     , m_markdown(new QPushButton(tr("Export as Markdown…")))
     , m_json(new QPushButton(tr("Export as JSON…")))
-    , m_failure(new FormText(tr("Could not read the library to export it."),
-                             Theme::font(Theme::TextStyle::Callout), Theme::Platform::red))
+    , m_failure(new TintedLabel(tr("Could not read the library to export it."),
+                                Theme::font(Theme::TextStyle::Callout), Theme::Platform::red))
 {
     const auto icon = [this](const char *symbol) {
         return QIcon(Symbols::pixmap(QString::fromLatin1(symbol), 16,

@@ -8,7 +8,7 @@
 #include <optional>
 
 class Clock;
-class FormText;
+class TintedLabel;
 class LibraryStore;
 class QPushButton;
 class SaveDialog;
@@ -26,7 +26,7 @@ public:
     SettingsSection *section() const { return m_section; }
     QPushButton *markdownButton() const { return m_markdown; }
     QPushButton *jsonButton() const { return m_json; }
-    FormText *failure() const { return m_failure; }
+    TintedLabel *failure() const { return m_failure; }
     bool isPreparing() const { return m_watcher.isRunning(); }
 
     void prepare(ExportBuilder::Format format);
@@ -45,6 +45,6 @@ private:
     SettingsSection *m_section;
     QPushButton *m_markdown;
     QPushButton *m_json;
-    FormText *m_failure;
+    TintedLabel *m_failure;
     QFutureWatcher<std::optional<SaveDialog::Document>> m_watcher;
 };

@@ -4,7 +4,7 @@
 #include "platform/LoginItem.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
-#include "ui/settings/FormText.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/settings/LoginToggle.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsSection.h"
@@ -96,7 +96,7 @@ QWidget *GeneralTab::trustAnswer()
                                     Theme::Platform::green.resolve(this), devicePixelRatioF()));
     trustedLayout->addWidget(mark);
     trustedLayout->addWidget(
-        new FormText(tr("On"), Theme::font(Theme::TextStyle::Body), Theme::Platform::green));
+        new TintedLabel(tr("On"), Theme::font(Theme::TextStyle::Body), Theme::Platform::green));
     m_trustedLabel = trusted;
     m_checkAgain = new QPushButton(tr("Open Accessibility Settings…"));
     connect(m_checkAgain, &QPushButton::clicked, m_trust, &TrustWatch::check);

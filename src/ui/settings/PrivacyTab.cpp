@@ -5,7 +5,7 @@
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
-#include "ui/settings/FormText.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsSection.h"
 
@@ -58,8 +58,8 @@ void PrivacyTab::refresh()
     m_section->clearRows();
     const QList<ExcludedApp> &apps = m_services.capture.exclusions().apps();
     if (apps.isEmpty()) {
-        auto *none = new FormText(tr("No apps are ignored. Everything you copy is kept."),
-                                  Theme::font(Theme::TextStyle::Body), Theme::secondary);
+        auto *none = new TintedLabel(tr("No apps are ignored. Everything you copy is kept."),
+                                     Theme::font(Theme::TextStyle::Body), Theme::secondary);
         none->setWordWrap(true);
         m_section->addRow(none);
     }
@@ -87,9 +87,10 @@ QWidget *PrivacyTab::row(const ExcludedApp &app)
     layout->addWidget(icon);
     auto *names = new QVBoxLayout;
     names->setSpacing(1);
-    names->addWidget(new FormText(app.name, Theme::font(Theme::TextStyle::Body), Theme::primary));
     names->addWidget(
-        new FormText(app.bundleID, Theme::font(Theme::TextStyle::Caption), Theme::secondary));
+        new TintedLabel(app.name, Theme::font(Theme::TextStyle::Body), Theme::primary));
+    names->addWidget(
+        new TintedLabel(app.bundleID, Theme::font(Theme::TextStyle::Caption), Theme::secondary));
     layout->addLayout(names, 1);
     auto *remove = new QToolButton;
     remove->setAutoRaise(true);

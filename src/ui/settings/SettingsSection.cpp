@@ -1,7 +1,7 @@
 #include "ui/settings/SettingsSection.h"
 
 #include "ui/kit/Theme.h"
-#include "ui/settings/FormText.h"
+#include "ui/kit/TintedLabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -60,12 +60,12 @@ private:
 
 SettingsSection::SettingsSection(const QString &header, QWidget *parent)
     : QWidget(parent)
-    , m_header(new FormText(header,
-                            Theme::font(Theme::TextStyle::Subheadline, Theme::Design::Default),
-                            Theme::secondary, this))
+    , m_header(new TintedLabel(header,
+                               Theme::font(Theme::TextStyle::Subheadline, Theme::Design::Default),
+                               Theme::secondary, this))
     , m_card(new Card(this))
-    , m_footer(
-          new FormText(QString(), Theme::font(Theme::TextStyle::Footnote), Theme::secondary, this))
+    , m_footer(new TintedLabel(QString(), Theme::font(Theme::TextStyle::Footnote), Theme::secondary,
+                               this))
 {
     QFont headerFont = m_header->font();
     headerFont.setWeight(QFont::DemiBold);
@@ -97,8 +97,8 @@ QWidget *SettingsSection::addLabelledRow(const QString &label, QWidget *control)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(new FormText(label, Theme::font(Theme::TextStyle::Body), Theme::primary), 0,
-                      Qt::AlignVCenter);
+    layout->addWidget(new TintedLabel(label, Theme::font(Theme::TextStyle::Body), Theme::primary),
+                      0, Qt::AlignVCenter);
     layout->addStretch(1);
     layout->addWidget(control, 0, Qt::AlignVCenter);
     addRow(row);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class FormText;
+class TintedLabel;
 class QVBoxLayout;
 
 // One group of a settings form: an optional header, the rows on a rounded card with a
@@ -22,13 +22,13 @@ public:
     void setHeader(const QString &header);
     void setFooter(const QString &footer);
 
-    FormText *headerText() const { return m_header; }
-    FormText *footerText() const { return m_footer; }
+    TintedLabel *headerText() const { return m_header; }
+    TintedLabel *footerText() const { return m_footer; }
 
 private:
     class Card;
 
-    FormText *m_header;
+    TintedLabel *m_header;
     Card *m_card;
-    FormText *m_footer;
+    TintedLabel *m_footer;
 };

@@ -2,7 +2,7 @@
 
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
-#include "ui/settings/FormText.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/settings/ShortcutButton.h"
 #include "ui/settings/ShortcutRecording.h"
 
@@ -19,7 +19,8 @@ ShortcutRecorder::ShortcutRecorder(ShortcutRecording &recording, KeyPressReader 
     , m_reader(std::move(reader))
     , m_reset(new QPushButton(tr("Reset"), this))
     , m_button(new ShortcutButton(this))
-    , m_problem(new FormText(QString(), Theme::font(Theme::TextStyle::Caption), Theme::due, this))
+    , m_problem(
+          new TintedLabel(QString(), Theme::font(Theme::TextStyle::Caption), Theme::due, this))
 {
     m_reset->setFlat(true);
     m_reset->setCursor(Qt::PointingHandCursor);

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class FormText;
+class TintedLabel;
 class QPushButton;
 class ShortcutRecording;
 
@@ -22,7 +22,7 @@ public:
 
     QPushButton *mainButton() const { return m_button; }
     QPushButton *resetButton() const { return m_reset; }
-    FormText *problemText() const { return m_problem; }
+    TintedLabel *problemText() const { return m_problem; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -37,6 +37,6 @@ private:
     KeyPressReader m_reader;
     QPushButton *m_reset;
     QPushButton *m_button;
-    FormText *m_problem;
+    TintedLabel *m_problem;
     bool m_listening = false;
 };

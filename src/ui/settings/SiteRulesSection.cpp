@@ -6,7 +6,7 @@
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
-#include "ui/settings/FormText.h"
+#include "ui/kit/TintedLabel.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -31,7 +31,8 @@ void SiteRulesSection::refresh()
 {
     clearRows();
     if (m_model.siteRules().isEmpty()) {
-        addRow(new FormText(tr("None yet"), Theme::font(Theme::TextStyle::Body), Theme::secondary));
+        addRow(
+            new TintedLabel(tr("None yet"), Theme::font(Theme::TextStyle::Body), Theme::secondary));
         return;
     }
     for (const SiteRule &rule : m_model.siteRules()) {
@@ -40,9 +41,9 @@ void SiteRulesSection::refresh()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
         layout->addWidget(
-            new FormText(rule.site, Theme::font(Theme::TextStyle::Body), Theme::primary), 1);
-        layout->addWidget(new FormText(shelfOf(rule.collection),
-                                       Theme::font(Theme::TextStyle::Body), Theme::secondary));
+            new TintedLabel(rule.site, Theme::font(Theme::TextStyle::Body), Theme::primary), 1);
+        layout->addWidget(new TintedLabel(shelfOf(rule.collection),
+                                          Theme::font(Theme::TextStyle::Body), Theme::secondary));
         auto *remove = new QToolButton;
         remove->setAutoRaise(true);
         remove->setIcon(

@@ -159,8 +159,8 @@ QWidget *MenuPanel::makeSearchRow()
     m_search->setStyleSheet(QStringLiteral("background: transparent;"));
     connect(m_search, &QLineEdit::textChanged, this, &MenuPanel::searchChanged);
     row->addWidget(m_search, 1);
-    row->addWidget(
-        new TintedLabel(hotKeyText(), Theme::font(Theme::TextStyle::Caption), Theme::tertiary));
+    row->addWidget(new TintedLabel(hotKeyText(), Theme::font(Theme::TextStyle::Caption),
+                                   Theme::tertiary, TintedLabel::Sizing::Line));
     outerLayout->addWidget(plate);
     return outer;
 }
@@ -191,12 +191,13 @@ QWidget *MenuPanel::makeNotice()
                    Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(new TintedLabel(
-        tr("Quillmoor isn't capturing yet"),
-        weighted(Theme::font(Theme::TextStyle::Callout), QFont::DemiBold), Theme::primary));
+    texts->addWidget(
+        new TintedLabel(tr("Quillmoor isn't capturing yet"),
+                        weighted(Theme::font(Theme::TextStyle::Callout), QFont::DemiBold),
+                        Theme::primary, TintedLabel::Sizing::Line));
     texts->addWidget(new TintedLabel(
         tr("macOS will ask whether Quillmoor may read what you copy. Choose Allow."),
-        Theme::font(Theme::TextStyle::Caption), Theme::secondary, true));
+        Theme::font(Theme::TextStyle::Caption), Theme::secondary, TintedLabel::Sizing::Paragraph));
     row->addLayout(texts, 1);
     row->addSpacing(4);
     auto *start = new ActionButton(tr("Start"), ActionButton::Style::Ink);
@@ -215,7 +216,8 @@ QWidget *MenuPanel::makeRecent()
     const QList<Clip> &recent = m_context.model.recent();
     if (recent.isEmpty()) {
         auto *empty = new TintedLabel(tr("Copy anything. It lands here and files itself."),
-                                      Theme::font(Theme::TextStyle::Callout), Theme::secondary);
+                                      Theme::font(Theme::TextStyle::Callout), Theme::secondary,
+                                      TintedLabel::Sizing::Line);
         empty->setAlignment(Qt::AlignCenter);
         layout->setContentsMargins(10, 28, 10, 28);
         layout->addWidget(empty);
@@ -268,7 +270,9 @@ QWidget *MenuPanel::makeNeedsYou()
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
         line->addWidget(new SymbolView(QStringLiteral("arrow.down.circle"), 16, Theme::secondary));
-        line->addWidget(new TintedLabel(skillUpdatesLine(updates), callout, Theme::primary), 1);
+        line->addWidget(new TintedLabel(skillUpdatesLine(updates), callout, Theme::primary,
+                                        TintedLabel::Sizing::Line),
+                        1);
         auto *review = new ActionButton(tr("Review…"), ActionButton::Style::Ghost);
         connect(review, &QAbstractButton::clicked, this,
                 [this] { open(QStringLiteral("skills")); });
@@ -281,10 +285,11 @@ QWidget *MenuPanel::makeNeedsYou()
         line->addWidget(new SymbolView(QStringLiteral("iphone"), 16, Theme::secondary));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(
-            new TintedLabel(tr("Install %1").arg(request.repo), callout, Theme::primary));
+        texts->addWidget(new TintedLabel(tr("Install %1").arg(request.repo), callout,
+                                         Theme::primary, TintedLabel::Sizing::Line));
         texts->addWidget(new TintedLabel(tr("Sent from iPhone"),
-                                         Theme::font(Theme::TextStyle::Caption), Theme::secondary));
+                                         Theme::font(Theme::TextStyle::Caption), Theme::secondary,
+                                         TintedLabel::Sizing::Line));
         line->addLayout(texts, 1);
         auto *notNow = new ActionButton(tr("Not now"), ActionButton::Style::Ghost);
         connect(notNow, &QAbstractButton::clicked, this,
@@ -300,8 +305,8 @@ QWidget *MenuPanel::makeNeedsYou()
     }
     if (requests.size() >= 3) {
         layout->addWidget(new TintedLabel(tr("and %1 more…").arg(requests.size() - 2),
-                                          Theme::font(Theme::TextStyle::Caption),
-                                          Theme::secondary));
+                                          Theme::font(Theme::TextStyle::Caption), Theme::secondary,
+                                          TintedLabel::Sizing::Line));
     }
     return section;
 }
@@ -318,8 +323,8 @@ QWidget *MenuPanel::makeFooter()
         offline->setSpacing(6);
         offline->addWidget(new SymbolView(QStringLiteral("icloud.slash"), 13, Theme::secondary));
         offline->addWidget(new TintedLabel(tr("Offline — clips are kept on this Mac"),
-                                           Theme::font(Theme::TextStyle::Caption),
-                                           Theme::secondary),
+                                           Theme::font(Theme::TextStyle::Caption), Theme::secondary,
+                                           TintedLabel::Sizing::Line),
                            1);
         layout->addLayout(offline);
     }
@@ -357,15 +362,15 @@ QWidget *MenuPanel::makeCaptureStatus()
             new SymbolView(QStringLiteral("pause.circle.fill"), 16, Theme::Platform::orange));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(
-            new TintedLabel(tr("Paused"), weighted(callout, QFont::DemiBold), Theme::primary));
+        texts->addWidget(new TintedLabel(tr("Paused"), weighted(callout, QFont::DemiBold),
+                                         Theme::primary, TintedLabel::Sizing::Line));
         const std::optional<QDateTime> until = capture.pausedUntil();
         const QString second = until
                                    ? tr("Until %1 · click to resume")
                                          .arg(m_context.kit.display.calendar.format(*until, u"jmm"))
                                    : tr("Click to resume");
-        texts->addWidget(
-            new TintedLabel(second, Theme::font(Theme::TextStyle::Caption), Theme::secondary));
+        texts->addWidget(new TintedLabel(second, Theme::font(Theme::TextStyle::Caption),
+                                         Theme::secondary, TintedLabel::Sizing::Line));
         row->addLayout(texts);
         button->setMinimumSize(row->sizeHint());
         connect(button, &QToolButton::clicked, this, [this] { m_context.capture.resume(); });
@@ -388,7 +393,8 @@ QWidget *MenuPanel::makeCaptureStatus()
     auto *label = new QHBoxLayout(menuButton);
     label->setContentsMargins(4, 2, 4, 2);
     label->setSpacing(4);
-    label->addWidget(new TintedLabel(tr("Capturing"), callout, Theme::primary));
+    label->addWidget(
+        new TintedLabel(tr("Capturing"), callout, Theme::primary, TintedLabel::Sizing::Line));
     label->addWidget(new SymbolView(QStringLiteral("chevron.down"), 10, Theme::secondary));
     menuButton->setMinimumSize(label->sizeHint());
     auto *menu = new QMenu(menuButton);

@@ -5,12 +5,12 @@
 #include "platform/DesktopFileRevealer.h"
 #include "present/PanelWords.h"
 #include "ui/inspector/InspectorFactories.h"
+#include "ui/kit/CopiedNotice.h"
 #include "ui/kit/KitContext.h"
 #include "ui/kit/KitImages.h"
 #include "ui/kit/ThemeAppearance.h"
 #include "ui/librarywindow/LibraryWindow.h"
 #include "ui/onboarding/OnboardingView.h"
-#include "ui/quickpanel/CopiedLabel.h"
 #include "ui/reader/ReaderWindow.h"
 #include "ui/shell/QuickPanelAdapter.h"
 #include "ui/shell/ScreenSources.h"
@@ -104,8 +104,8 @@ QWidget *copiedGallery(ShellContext &)
     layout->setSpacing(20);
     // Its natural size: a window is wider than two notices.
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(new CopiedLabel(PanelWords::copied()));
-    layout->addWidget(new CopiedLabel(PanelWords::copiedPressPaste()));
+    layout->addWidget(new CopiedNotice(CopiedNotice::Style::Solid, PanelWords::copied()));
+    layout->addWidget(new CopiedNotice(CopiedNotice::Style::Solid, PanelWords::copiedPressPaste()));
     return row;
 }
 

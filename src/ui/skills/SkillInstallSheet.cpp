@@ -192,7 +192,7 @@ QWidget *SkillInstallSheet::progressArea()
     m_bar->setMaximumHeight(6);
     bar->addWidget(m_bar);
     m_progressText = new TintedLabel(QString(), Theme::font(Theme::TextStyle::Callout),
-                                     Theme::secondary, false, m_progress);
+                                     Theme::secondary, TintedLabel::Sizing::Line, m_progress);
     m_progressText->setEqualDigits(true);
     bar->addWidget(m_progressText);
     column->addWidget(m_progress);

@@ -7,8 +7,8 @@
 #include "ui/kit/InkLabel.h"
 #include "ui/kit/RoundedPanel.h"
 #include "ui/kit/SymbolView.h"
+#include "ui/kit/TextButton.h"
 #include "ui/kit/Theme.h"
-#include "ui/skills/LinkButton.h"
 #include "ui/skills/SkillLabel.h"
 #include "ui/skills/SkillRepoCardText.h"
 
@@ -278,9 +278,9 @@ QWidget *SkillRepoBlock::skillList(const QList<SkillRepoDetail::Skills::Entry> &
         column->addWidget(new Hairline(0, panel));
         auto *holder = new QHBoxLayout;
         holder->setContentsMargins(12, 12, 12, 12);
-        auto *button = new LinkButton(descriptionFont, panel);
-        button->setText(title);
-        connect(button, &LinkButton::clicked, this, &SkillRepoBlock::toggleShowAll);
+        auto *button =
+            new TextButton(title, descriptionFont, Theme::accent, TextButton::Style::Link, panel);
+        connect(button, &TextButton::clicked, this, &SkillRepoBlock::toggleShowAll);
         holder->addWidget(button);
         holder->addStretch();
         column->addLayout(holder);

@@ -1,7 +1,6 @@
 #include "PixelColours.h"
 #include "ui/kit/DocumentGlyph.h"
 #include "ui/kit/FaceDownPattern.h"
-#include "ui/kit/MarkdownLine.h"
 #include "ui/kit/Theme.h"
 
 #include <QImage>
@@ -18,47 +17,6 @@ bool contains(const QImage &image, const QColor &color, const QRect &area)
             if (nearColour(image.pixelColor(x, y), color, 6))
                 return true;
     return false;
-}
-
-struct BulletCase
-{
-    const char *name;
-    QString line;
-    bool bullet;
-};
-
-class Bullets : public testing::TestWithParam<BulletCase>
-{};
-
-TEST_P(Bullets, ListItemsAfterTrimmingSpacesAndTabs)
-{
-    EXPECT_EQ(MarkdownLine::isBullet(GetParam().line), GetParam().bullet);
-}
-
-INSTANTIATE_TEST_SUITE_P(Lines, Bullets,
-                         testing::Values(BulletCase{"IndentedAsterisk", "   * word", true},
-                                         BulletCase{"TabbedHyphen", "\t- item", true},
-                                         BulletCase{"HyphenBeforeALetter", "-word", false},
-                                         BulletCase{"Emphasis", "*word*", false},
-                                         BulletCase{"Heading", "# Title", false},
-                                         BulletCase{"LineBreakIsNotTrimmed", "\n- item", false}),
-                         [](const testing::TestParamInfo<BulletCase> &info) {
-                             return info.param.name;
-                         });
-
-TEST(MarkdownLine, RulingLiesOnTheBottomEdge)
-{
-    MarkdownLine line(QStringLiteral("- milk"), true);
-    line.resize(200, line.sizeHint().height());
-    EXPECT_EQ(line.height(), 22);
-    const QImage picture = line.grab().toImage();
-    const QColor rule = Theme::ruleBlue.resolve(appearanceOf(line.palette()));
-    EXPECT_TRUE(nearColour(picture.pixelColor(100, 21), rule, 2));
-    EXPECT_FALSE(nearColour(picture.pixelColor(100, 20), rule, 2));
-
-    MarkdownLine plain(QStringLiteral("- milk"), false);
-    plain.resize(200, 22);
-    EXPECT_FALSE(nearColour(plain.grab().toImage().pixelColor(100, 21), rule, 2));
 }
 
 struct GlyphCase

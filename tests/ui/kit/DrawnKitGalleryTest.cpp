@@ -7,30 +7,16 @@
 #include "ui/kit/DocumentGlyph.h"
 #include "ui/kit/FaceDownPattern.h"
 #include "ui/kit/IndexCard.h"
-#include "ui/kit/MarkdownLine.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/UnreadDot.h"
 
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace KitGallery;
-
-QWidget *noteLines(const QStringList &lines)
-{
-    auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(16, 16, 16, 12);
-    layout->setSpacing(0);
-    for (const QString &line : lines)
-        layout->addWidget(new MarkdownLine(line, true));
-    layout->addStretch();
-    return content;
-}
 
 QWidget *faceDown()
 {
@@ -60,11 +46,7 @@ struct DrawnBoard
         board.setPalette(paletteOf(appearance));
         board.setAutoFillBackground(true);
         board.resize(816, 330);
-        selected->setContent(
-            noteLines({QStringLiteral("# Plan for Monday"), QStringLiteral("- Buy **milk**"),
-                       QStringLiteral("* Call [Bob](tel:1)")}));
         secret->setContent(faceDown());
-        quiet->setContent(noteLines({QStringLiteral("Temporary note")}));
         ink->move(24, 190);
         ghost->move(24 + ink->sizeHint().width() + 12, 190);
         pressed->move(ghost->x() + ghost->sizeHint().width() + 12, 190);
@@ -78,8 +60,6 @@ struct DrawnBoard
             glyph->move(x, 240);
             x += 56;
         }
-        auto *bullet = new MarkdownLine(QStringLiteral("   * a bullet"), true, &board);
-        bullet->setGeometry(x + 12, 250, 200, MarkdownLine::lineHeight);
         board.show();
         QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->rect().center());
         EXPECT_TRUE(eventually([&] { return pressed->pressAmount() == 1; }, 2000));

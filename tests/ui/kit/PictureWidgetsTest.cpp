@@ -1,10 +1,8 @@
 #include "PictureFixtures.h"
 #include "PictureResponder.h"
 #include "common/Eventually.h"
-#include "ui/kit/CardImage.h"
 #include "ui/kit/ClipThumb.h"
 #include "ui/kit/KitImages.h"
-#include "ui/kit/RemoteImage.h"
 #include "ui/kit/Theme.h"
 
 #include <QAccessible>
@@ -100,26 +98,6 @@ TEST_F(PictureWidgetsTest, imageThumbShowsSymbolUntilItsFileAppearsAndDecodes)
     const QImage drawn = thumb.grab().toImage();
     EXPECT_EQ(thumb.content().tile, ThumbContent::Tile::Picture);
     EXPECT_EQ(drawn.pixelColor(20, 20), QColor(Qt::darkRed));
-}
-
-TEST_F(PictureWidgetsTest, cardImageOfMissingFileIsPlainPressboard)
-{
-    CardImage card(images, QUrl::fromLocalFile(imagePath(QStringLiteral("gone.png"))));
-    card.resize(120, 80);
-    EXPECT_FALSE(card.showsPicture());
-    EXPECT_EQ(card.grab().toImage().pixelColor(60, 40), Theme::pressboard.resolve(&card));
-}
-
-TEST_F(PictureWidgetsTest, cardImageOfFailingAddressKeepsItsFill)
-{
-    CardImage card(images, responder.url(QStringLiteral("/missing.png")));
-    card.resize(120, 80);
-    QSignalSpy settled(&card.findChild<RemoteImage *>()->picture(), &RemotePicture::settled);
-    card.show();
-    ASSERT_TRUE(eventually([&] { return settled.count() == 1; }, 5000));
-    EXPECT_EQ(responder.requests(QStringLiteral("/missing.png")), 1);
-    EXPECT_FALSE(card.showsPicture());
-    EXPECT_EQ(card.grab().toImage().pixelColor(60, 40), Theme::pressboard.resolve(&card));
 }
 
 } // namespace

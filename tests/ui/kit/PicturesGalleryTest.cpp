@@ -2,7 +2,6 @@
 #include "PictureFixtures.h"
 #include "PictureResponder.h"
 #include "common/Eventually.h"
-#include "ui/kit/CardImage.h"
 #include "ui/kit/Checkerboard.h"
 #include "ui/kit/ClipThumb.h"
 #include "ui/kit/FileGlyph.h"
@@ -162,14 +161,6 @@ protected:
         checkerboard->setFixedSize(thumbSide, 35);
         grid->addWidget(checkerboard, 3, 0, Qt::AlignCenter);
         grid->addWidget(caption(QStringLiteral("Checks")), 4, 0);
-        auto *local = new CardImage(images, QUrl(shotUrl()));
-        local->setFixedSize(160, 100);
-        grid->addWidget(local, 3, 1, 1, 3, Qt::AlignCenter);
-        grid->addWidget(caption(QStringLiteral("Card image")), 4, 1, 1, 3);
-        auto *failing = new CardImage(images, responder.url(QStringLiteral("/none.png")));
-        failing->setFixedSize(160, 100);
-        grid->addWidget(failing, 3, 4, 1, 3, Qt::AlignCenter);
-        grid->addWidget(caption(QStringLiteral("Card, no picture")), 4, 4, 1, 3);
         auto *glyphs = new QHBoxLayout;
         glyphs->addWidget(new FileGlyph(QStringLiteral("/tmp/report.pdf")));
         glyphs->addWidget(new FileGlyph(QStringLiteral("/tmp/notes.txt")));

@@ -7,11 +7,11 @@
 #include "ui/inspector/CodeBlock.h"
 #include "ui/inspector/ShelfMenuButton.h"
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/CopiedNotice.h"
 #include "ui/kit/DividerTabs.h"
 #include "ui/kit/EmptySlot.h"
 #include "ui/kit/FaceDownPattern.h"
 #include "ui/kit/IndexCard.h"
-#include "ui/librarywindow/CopiedCapsule.h"
 #include "ui/librarywindow/SearchChip.h"
 #include "ui/librarywindow/SearchSuggestionsView.h"
 #include "ui/librarywindow/SideColumn.h"
@@ -132,7 +132,7 @@ TEST_F(LibraryWindowTest, KeysWalkActivateAndClearTheSelection)
     QTest::keyClick(&grid(), Qt::Key_Return);
     EXPECT_EQ(clipboardData(ClipboardFormats::plainText), QByteArray("older"));
     EXPECT_EQ(clipboardData(PasteboardWatcher::selfMarker), QByteArray("1"));
-    CopiedCapsule *capsule = view().side()->capsule();
+    CopiedNotice *capsule = view().side()->capsule();
     EXPECT_TRUE(capsule->isVisible());
     library.clock->advance(1599ms);
     EXPECT_TRUE(capsule->isVisible());

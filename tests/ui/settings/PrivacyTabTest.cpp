@@ -2,7 +2,7 @@
 #include "RemoveSymbol.h"
 #include "SettingsFixture.h"
 #include "common/QtPrinters.h"
-#include "ui/settings/FormText.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/settings/SettingsSection.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "common/WindowShown.h"
 #include "platform/X11KeyGrabber.h"
 #include "platform/X11RunningApplications.h"
-#include "ui/settings/FormText.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/settings/ShortcutRecorder.h"
 #include "ui/shell/TrayQuickPanel.h"
 #include "x11/HelperProcess.h"

@@ -5,9 +5,9 @@
 #include "common/WindowShown.h"
 #include "fakes/FakeUrlOpener.h"
 #include "server/ServerProcess.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/onboarding/BrowserSignInButton.h"
 #include "ui/onboarding/ProviderButton.h"
-#include "ui/onboarding/ThemedLabel.h"
 
 #include <QLineEdit>
 #include <QPushButton>

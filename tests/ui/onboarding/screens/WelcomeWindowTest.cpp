@@ -4,17 +4,17 @@
 #include "server/ServerProcess.h"
 #include "ui/cards/ClipCard.h"
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/KeyCap.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
+#include "ui/kit/TintedLabel.h"
 #include "ui/onboarding/BrowserSignInButton.h"
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/onboarding/PermissionRow.h"
 #include "ui/onboarding/SignInForm.h"
 #include "ui/onboarding/StepDots.h"
 #include "ui/onboarding/SymbolLine.h"
-#include "ui/onboarding/ThemedLabel.h"
 #include "ui/onboarding/TryItCard.h"
-#include "ui/onboarding/WelcomeKeyCap.h"
 #include "ui/onboarding/WelcomeSteps.h"
 
 #include <QAbstractButton>
@@ -55,8 +55,8 @@ protected:
     QStringList caps()
     {
         QStringList keys;
-        for (const WelcomeKeyCap *cap : window().keyCaps()->findChildren<WelcomeKeyCap *>())
-            keys.append(cap->key());
+        for (const KeyCap *cap : window().keyCaps()->findChildren<KeyCap *>())
+            keys.append(cap->keys());
         return keys;
     }
 
@@ -150,8 +150,8 @@ TEST_F(WelcomeWindowTest, AStoredHotKeyShowsItsOwnCaps)
 {
     fixture.settings().setValue(HotKeyCombo::defaultsKey, u"40:6144:K"_s);
     EXPECT_EQ(caps(), (QStringList{u"Ctrl"_s, u"Alt"_s, u"K"_s}));
-    for (const WelcomeKeyCap *cap : window().keyCaps()->findChildren<WelcomeKeyCap *>())
-        EXPECT_GE(cap->sizeHint().width(), WelcomeKeyCap::minimumWidth);
+    for (const KeyCap *cap : window().keyCaps()->findChildren<KeyCap *>())
+        EXPECT_GE(cap->sizeHint().width(), KeyCap::largeMinimumWidth);
 }
 
 TEST_F(WelcomeWindowTest, TheRowsFollowThePermissionsAndTheCardNeedsCopies)

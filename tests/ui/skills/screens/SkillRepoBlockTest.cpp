@@ -6,9 +6,9 @@
 #include "common/QtPrinters.h"
 #include "server/ServerProcess.h"
 #include "ui/kit/InkLabel.h"
+#include "ui/kit/TextButton.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
-#include "ui/skills/LinkButton.h"
 #include "ui/skills/SkillRepoCardText.h"
 
 #include <QApplication>
@@ -34,15 +34,15 @@ QStringList visibleTexts(const QWidget &card)
         if (const auto *label = qobject_cast<const InkLabel *>(child))
             texts.append(label->accessibleName().isEmpty() ? label->fullText()
                                                            : label->accessibleName());
-        else if (const auto *button = qobject_cast<const LinkButton *>(child))
+        else if (const auto *button = qobject_cast<const TextButton *>(child))
             texts.append(button->text());
     }
     return texts;
 }
 
-LinkButton *switchOf(const QWidget &card)
+TextButton *switchOf(const QWidget &card)
 {
-    for (LinkButton *button : card.findChildren<LinkButton *>())
+    for (TextButton *button : card.findChildren<TextButton *>())
         if (button->isVisibleTo(&card))
             return button;
     return nullptr;

@@ -1,0 +1,104 @@
+#include "ui/kit/CopiedNotice.h"
+
+#include "ui/kit/Symbols.h"
+#include "ui/kit/Theme.h"
+
+#include <QPainter>
+
+namespace {
+
+struct CopiedNoticeMetrics
+{
+    int horizontalPadding;
+    int verticalPadding;
+    // The check mark's side; none: the font's height.
+    std::optional<int> symbolSide;
+};
+
+constexpr int copiedNoticeGap = 6;
+
+CopiedNoticeMetrics copiedNoticeMetrics(CopiedNotice::Style style)
+{
+    if (style == CopiedNotice::Style::Overlay)
+        return {14, 8, 13};
+    return {12, 7, std::nullopt};
+}
+
+} // namespace
+
+CopiedNotice::CopiedNotice(Style style, const QString &text, QWidget *parent)
+    : QWidget(parent)
+    , m_style(style)
+    , m_text(text)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text);
+    resize(sizeHint());
+}
+
+void CopiedNotice::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+QFont CopiedNotice::noticeFont() const
+{
+    if (m_style == Style::Solid)
+        return Theme::font(13, QFont::DemiBold);
+    QFont font = Theme::font(Theme::TextStyle::Callout);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QSize CopiedNotice::sizeHint() const
+{
+    const CopiedNoticeMetrics metrics = copiedNoticeMetrics(m_style);
+    const QFontMetrics font(noticeFont());
+    const int side = metrics.symbolSide.value_or(font.height());
+    return {2 * metrics.horizontalPadding + side + copiedNoticeGap + font.horizontalAdvance(m_text),
+            2 * metrics.verticalPadding + std::max(side, font.height())};
+}
+
+void CopiedNotice::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintCapsule(painter);
+    const Appearance appearance = appearanceOf(palette());
+    const QColor ink = (m_style == Style::Overlay ? Theme::ink : Theme::paper).resolve(appearance);
+    const CopiedNoticeMetrics metrics = copiedNoticeMetrics(m_style);
+    const qreal side =
+        metrics.symbolSide ? qreal(*metrics.symbolSide) : QFontMetricsF(noticeFont()).height();
+    const QRectF symbol(metrics.horizontalPadding, (height() - side) / 2, side, side);
+    Symbols::paint(painter, symbol, QStringLiteral("checkmark"), ink);
+    painter.setFont(noticeFont());
+    painter.setPen(ink);
+    painter.drawText(QRectF(symbol.right() + copiedNoticeGap, 0, width(), height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, m_text);
+}
+
+void CopiedNotice::paintCapsule(QPainter &painter) const
+{
+    const Appearance appearance = appearanceOf(palette());
+    if (m_style == Style::Solid) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::ink.resolve(appearance));
+        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        return;
+    }
+    // No glass here: a translucent capsule with a hairline edge stands in for it.
+    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor fill = Theme::paper.resolve(appearance);
+    fill.setAlphaF(0.86);
+    QColor edge = Theme::ink.resolve(appearance);
+    edge.setAlphaF(0.14);
+    painter.setPen(QPen(edge, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+}
