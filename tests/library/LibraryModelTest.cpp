@@ -206,6 +206,36 @@ TEST_F(LibraryModelTest, PendingPicturesAreReadAtStart)
     EXPECT_TRUE(store->clip(clip.id)->text.endsWith(u"Boarding pass gate 12"_s));
 }
 
+TEST_F(LibraryModelTest, PicturesStillBeingReadWhenTheModelGoesGetNoText)
+{
+    const auto held = std::make_shared<HeldRecognizer>();
+    recognizer = held;
+    makeModel(std::nullopt);
+    QList<QUuid> waiting;
+    for (const char *seed : {"first", "second"}) {
+        const QByteArray png = pictureBytes(seed);
+        const QString hash = ContentHash::ofData(png);
+        held->texts.insert(hash, u"Boarding pass gate 12"_s);
+        waiting.append(store
+                           ->ingest(Clip{.id = SecureRandom::uuid(),
+                                         .createdAt = clock->now(),
+                                         .kind = ClipKind::Image,
+                                         .text = u"Image"_s,
+                                         .contentHash = hash,
+                                         .imageURL = m().images().store(hash, png)})
+                           .id);
+    }
+    // The pending pictures are read one after another: the first is with the recognizer.
+    m().startSync();
+    ASSERT_EQ(held->calls, 1);
+    model.reset();
+    held->release();
+    QCoreApplication::sendPostedEvents();
+    for (const QUuid &id : waiting)
+        EXPECT_FALSE(ImageText::hasBeenRead(store->clip(id)->text));
+    EXPECT_EQ(held->calls, 1);
+}
+
 TEST_F(LibraryModelTest, EditsChangeTheStoredClip)
 {
     Clip clip = ingestText(u"https://example.org/article"_s);
