@@ -81,7 +81,7 @@ protected:
     {
         // The engine's short waits pass quickly; its interval never ends, so only wake-ups
         // start passes.
-        library.syncClock->holdWaitsFrom(LibraryModel::syncInterval);
+        library.syncClock->holdWaitsFrom(SyncState::syncInterval);
         ASSERT_TRUE(server.isRunning()) << server.errors().toStdString();
         library.model.reset();
         LibraryModel::Environment environment{
@@ -251,10 +251,10 @@ TEST_F(LibraryModelServerTest, ThreeQuickFilterChangesSendOneSearchByMeaning)
     const Clip alpine = phone.addText(u"alpine hiking checklist"_s);
     phone.syncNow();
 
-    QSignalSpy relatedChanged(library.model.get(), &LibraryModel::relatedChanged);
+    QSignalSpy relatedChanged(&m().meaningSearch(), &MeaningSearch::relatedChanged);
     for (const QString &query : {u"alp"_s, u"alpine hik"_s, u"zebra"_s})
         m().setFilter(LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .query = query});
-    library.clock->advance(LibraryModel::searchDelay);
+    library.clock->advance(MeaningSearch::searchDelay);
     ASSERT_TRUE(eventually([&] { return !m().related().isEmpty(); }));
     for (int round = 0; round < 20; ++round)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -387,7 +387,7 @@ TEST_F(LibraryModelServerTest, AModelDestroyedWhileItsServerCallsWaitIsLeftAlone
          [&](LibraryModel &model) {
              model.setFilter(
                  LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .query = u"zebra"_s});
-             library.clock->advance(LibraryModel::searchDelay);
+             library.clock->advance(MeaningSearch::searchDelay);
              EXPECT_TRUE(eventually([&] { return openRequests(session) > 0; }));
              return QtFuture::makeReadyFuture();
          }},
@@ -405,7 +405,7 @@ TEST_F(LibraryModelServerTest, AModelDestroyedWhileItsServerCallsWaitIsLeftAlone
             << name << ": nothing was left waiting";
         library.model.reset();
         // A search still in its delay would ask now.
-        library.clock->advance(LibraryModel::searchDelay);
+        library.clock->advance(MeaningSearch::searchDelay);
         // The server answers after the model has gone; the calls end without touching it,
         // which the sanitizers would report.
         EXPECT_TRUE(eventually([&] { return ended.isFinished() && openRequests(session) == 0; }))
