@@ -228,7 +228,7 @@ void copyToRow(benchmark::State &state, int copies)
         QString last;
         for (int index = 0; index < copies; ++index) {
             last = u"copy %1 of run %2"_qs.arg(index).arg(stamp);
-            library.model.takeCopy(CopyEvent{.text = last, .at = copiedAt});
+            library.model.copySink().take(CopyEvent{.text = last, .at = copiedAt});
             copiedAt = copiedAt.addMSecs(1);
         }
         tally.handedOver();
@@ -344,10 +344,11 @@ void BM_LargeCopiesStall(benchmark::State &state)
         png.append(stamp.toUtf8());
         const QString pictureHash = ContentHash::ofData(png);
         tally.start();
-        library.model.takeCopy(CopyEvent{.text = text, .at = QDateTime::currentDateTimeUtc()});
-        library.model.takeCopy(CopyEvent{.image = png,
-                                         .imageSize = ImageSize{3840, 2160},
-                                         .at = QDateTime::currentDateTimeUtc()});
+        library.model.copySink().take(
+            CopyEvent{.text = text, .at = QDateTime::currentDateTimeUtc()});
+        library.model.copySink().take(CopyEvent{.image = png,
+                                                .imageSize = ImageSize{3840, 2160},
+                                                .at = QDateTime::currentDateTimeUtc()});
         tally.handedOver();
         tally.waitUntil(state, [&] {
             const QList<Clip> &recent = library.model.recent();

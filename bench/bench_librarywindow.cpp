@@ -141,6 +141,8 @@ struct Bench
     {
         return LibraryView::Services{
             .model = model,
+            .lists = model.lists(),
+            .installs = model.installs(),
             .settings = settings,
             .kit = kit,
             .clipboard = clipboard,
@@ -238,7 +240,7 @@ void BM_KeystrokeToGrid(benchmark::State &state)
     // The query whose rows the model took last, and the grid's paints at that moment.
     QString rowsFor;
     int paintsAtRows = 0;
-    QObject::connect(&bench.model, &LibraryModel::clipsChanged, [&] {
+    QObject::connect(&bench.model.lists(), &LibraryLists::clipsChanged, [&] {
         rowsFor = bench.model.filter().query;
         paintsAtRows = grid->paintCount();
     });
@@ -262,7 +264,7 @@ void BM_KeystrokeToGrid(benchmark::State &state)
         // Where the time goes: the list query off the main thread, then the grid's paint.
         double listed = 0;
         const QMetaObject::Connection arrival =
-            QObject::connect(&bench.model, &LibraryModel::clipsChanged, [&] {
+            QObject::connect(&bench.model.lists(), &LibraryLists::clipsChanged, [&] {
                 if (listed == 0)
                     listed = millisecondsSince(timer);
             });

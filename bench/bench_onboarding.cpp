@@ -56,6 +56,8 @@ void BM_WelcomeShown(benchmark::State &state)
     for (auto _ : state) {
         OnboardingView view(WelcomeEnvironment{
             .model = surroundings.model,
+            .lists = surroundings.model.lists(),
+            .syncState = surroundings.model.syncState(),
             .capture = surroundings.capture,
             .settings = surroundings.settings,
             .kit = surroundings.kit,

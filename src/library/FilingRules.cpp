@@ -3,8 +3,6 @@
 #include "clips/Log.h"
 #include "library/Assign.h"
 
-#include <QPointer>
-
 FilingRules::FilingRules(ServerAccess server, std::function<bool()> signedIn,
                          std::function<void()> nudge, QObject *parent)
     : QObject(parent)
@@ -18,11 +16,9 @@ Task<void> FilingRules::load()
     const std::optional<APIClient> client = m_server();
     if (!client || !m_signedIn())
         co_return;
-    const QPointer<FilingRules> self(this);
     try {
         const QList<SiteRule> rules = co_await client->siteRules();
-        if (self)
-            setSiteRules(rules);
+        setSiteRules(rules);
     } catch (const std::exception &error) {
         // The list stays as it was; the settings section shows what it has.
         qCWarning(Log::sync, "filing rules failed: %s", error.what());
@@ -39,7 +35,6 @@ void FilingRules::deleteRule(const SiteRule &rule)
 
 Task<void> FilingRules::deleteOnServer(QString site)
 {
-    const QPointer<FilingRules> self(this);
     if (const std::optional<APIClient> client = m_server()) {
         try {
             co_await client->deleteSiteRule(site);
@@ -48,8 +43,7 @@ Task<void> FilingRules::deleteOnServer(QString site)
         }
     }
     // The list shows the server's state again.
-    if (self)
-        co_await load();
+    co_await load();
 }
 
 void FilingRules::undoRule(const Clip &clip)
@@ -59,7 +53,6 @@ void FilingRules::undoRule(const Clip &clip)
 
 Task<void> FilingRules::undoOnServer(QUuid clipID)
 {
-    const QPointer<FilingRules> self(this);
     if (const std::optional<APIClient> client = m_server()) {
         try {
             co_await client->undoSiteRule(clipID);
@@ -67,8 +60,6 @@ Task<void> FilingRules::undoOnServer(QUuid clipID)
             qCWarning(Log::sync, "filing rule undo failed: %s", error.what());
         }
     }
-    if (!self)
-        co_return;
     // The server files the clip again; pull that soon.
     m_nudge();
     co_await load();

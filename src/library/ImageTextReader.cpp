@@ -6,7 +6,6 @@
 #include "platform/TextRecognizer.h"
 #include "store/LibraryStore.h"
 
-#include <QPointer>
 #include <QUrl>
 
 ImageTextReader::ImageTextReader(LibraryStore &store, std::shared_ptr<TextRecognizer> recognizer,
@@ -28,7 +27,6 @@ Task<void> ImageTextReader::read(Clip clip)
     if (!url.isValid() || !url.isLocalFile() || !m_recognizer || m_reading.contains(clip.id))
         co_return;
     m_reading.insert(clip.id);
-    const QPointer<ImageTextReader> self(this);
     QString recognised;
     try {
         recognised = co_await m_recognizer->recognize(url.toLocalFile());
@@ -36,8 +34,6 @@ Task<void> ImageTextReader::read(Clip clip)
         // Nothing read is empty text: the picture is marked read all the same.
         qCWarning(Log::classify, "image text failed: %s", error.what());
     }
-    if (!self)
-        co_return;
     // The write may wait for a large copy's commit, so it goes where the copies are written.
     if (!m_writer) {
         storeText(clip.id, recognised);
@@ -83,10 +79,6 @@ Task<void> ImageTextReader::readPendingNow()
     const QList<Clip> waiting = logged("images awaiting text", [&] {
                                     return m_store.imagesAwaitingText(pendingLimit);
                                 }).value_or(QList<Clip>());
-    const QPointer<ImageTextReader> self(this);
-    for (const Clip &clip : waiting) {
+    for (const Clip &clip : waiting)
         co_await read(clip);
-        if (!self)
-            co_return;
-    }
 }

@@ -49,7 +49,6 @@ LibraryModel::LibraryModel(LibraryStore &store, const std::optional<QUrl> &apiBa
     , m_indexUpkeep(store, m_environment.clock)
     , m_copySink([this](const CopyEvent &event) { return m_edits.storeCopy(event); })
 {
-    forwardSignals();
     connect(&m_copySink, &CopySink::stored, this, [this](const Clip &clip) {
         if (clip.kind == ClipKind::Image)
             m_imageText.read(clip);
@@ -57,29 +56,6 @@ LibraryModel::LibraryModel(LibraryStore &store, const std::optional<QUrl> &apiBa
 }
 
 LibraryModel::~LibraryModel() = default;
-
-void LibraryModel::forwardSignals()
-{
-    connect(&m_lists, &LibraryLists::filterChanged, this, &LibraryModel::filterChanged);
-    connect(&m_lists, &LibraryLists::clipsChanged, this, &LibraryModel::clipsChanged);
-    connect(&m_lists, &LibraryLists::countsChanged, this, &LibraryModel::countsChanged);
-    connect(&m_lists, &LibraryLists::todayChanged, this, &LibraryModel::todayChanged);
-    connect(&m_lists, &LibraryLists::recentChanged, this, &LibraryModel::recentChanged);
-    connect(&m_lists, &LibraryLists::listErrorChanged, this, &LibraryModel::listErrorChanged);
-    connect(&m_lists, &LibraryLists::readSortChanged, this, &LibraryModel::readSortChanged);
-    connect(&m_syncState, &SyncState::accountChanged, this, &LibraryModel::accountChanged);
-    connect(&m_syncState, &SyncState::syncErrorChanged, this, &LibraryModel::syncErrorChanged);
-    connect(&m_installs, &InstallRequests::requestsChanged, this,
-            &LibraryModel::installRequestsChanged);
-    connect(&m_installs, &InstallRequests::targetChanged, this,
-            &LibraryModel::installTargetChanged);
-    connect(&m_installs, &InstallRequests::targetRequestChanged, this,
-            &LibraryModel::installTargetRequestChanged);
-    connect(&m_installs, &InstallRequests::skillUpdatesChanged, this,
-            &LibraryModel::skillUpdatesChanged);
-    connect(&m_filingRules, &FilingRules::siteRulesChanged, this, &LibraryModel::siteRulesChanged);
-    connect(&m_meaningSearch, &MeaningSearch::relatedChanged, this, &LibraryModel::relatedChanged);
-}
 
 std::optional<QUrl> LibraryModel::configuredAPIBase()
 {

@@ -35,12 +35,12 @@ class QSettings;
 class SyncEngine;
 class TextRecognizer;
 
-// The one main-thread model that every screen reads and edits through, made of parts a
-// screen can take one at a time: the observed lists and counts, the edits, the image text,
-// the sync state, the account operations, the filing rules, the install requests and the
-// search by meaning. Lists come from the store; edits go to the store and wake sync; copies
-// are stored and the full-text index is kept off the main thread. Main thread only. A setter
-// notifies only when the value changes.
+// The one main-thread model of the library, made of parts a screen takes one at a time: the
+// observed lists and counts, the edits, the image text, the sync state, the account
+// operations, the filing rules, the install requests and the search by meaning. Each part
+// tells its own changes; a screen follows the part it shows. Lists come from the store; edits
+// go to the store and wake sync; copies are stored and the full-text index is kept off the
+// main thread. Main thread only. A setter notifies only when the value changes.
 class LibraryModel : public QObject
 {
     Q_OBJECT
@@ -58,14 +58,6 @@ public:
         std::shared_ptr<TextRecognizer> recognizer;
         Calendar calendar = Calendar::current();
     };
-
-    static constexpr int recentLimit = LibraryLists::recentLimit;
-    static constexpr int todayLimit = LibraryLists::todayLimit;
-    static constexpr int pendingImageLimit = ImageTextReader::pendingLimit;
-    static constexpr int relatedLimit = MeaningSearch::relatedLimit;
-    static constexpr std::chrono::milliseconds searchDelay = MeaningSearch::searchDelay;
-    static constexpr std::chrono::seconds syncInterval = SyncState::syncInterval;
-    static inline const QString readSortKey = LibraryLists::readSortKey;
 
     // With a base address the model owns a sync engine for it; nothing starts until
     // startSync().
@@ -98,7 +90,6 @@ public:
     const QHash<QString, int> &counts() const { return m_lists.counts(); }
     const std::optional<TodaySummary> &today() const { return m_lists.today(); }
     const QList<Clip> &recent() const { return m_lists.recent(); }
-    const std::optional<QString> &listError() const { return m_lists.listError(); }
     const std::optional<AccountInfo> &account() const { return m_syncState.account(); }
     void setAccount(const std::optional<AccountInfo> &account) { m_syncState.setAccount(account); }
     const std::optional<QString> &syncError() const { return m_syncState.syncError(); }
@@ -126,9 +117,8 @@ public:
     void setFilter(LibraryFilter filter);
 
     // Ingest and edits. A clip argument counts only by its identifier. ingest stores the
-    // copy before it returns; takeCopy queues it for the copy worker.
+    // copy before it returns; the copy sink queues it for the copy worker.
     void ingest(const CopyEvent &event);
-    void takeCopy(const CopyEvent &event) { m_copySink.take(event); }
     void keep(const Clip &clip) { m_edits.keep(clip); }
     void deleteClip(const Clip &clip) { m_edits.deleteClip(clip); }
     void togglePin(const Clip &clip) { m_edits.togglePin(clip); }
@@ -140,7 +130,6 @@ public:
 
     // Image text.
     Task<void> readImageText(Clip clip) { return m_imageText.read(std::move(clip)); }
-    void readPendingImageText() { m_imageText.readPending(); }
 
     // The server. Starting sync also makes the shared crash reporter upload its reports.
     void startSync();
@@ -156,21 +145,6 @@ public:
     void installSheetClosed(bool finished);
 
 signals:
-    void filterChanged();
-    void clipsChanged();
-    void countsChanged();
-    void todayChanged();
-    void recentChanged();
-    void listErrorChanged();
-    void accountChanged();
-    void syncErrorChanged();
-    void installRequestsChanged();
-    void installTargetChanged();
-    void installTargetRequestChanged();
-    void skillUpdatesChanged();
-    void siteRulesChanged();
-    void readSortChanged();
-    void relatedChanged();
     // Every clip and picture of the library is gone (an erase, or the account's deletion):
     // whatever keeps pictures of them elsewhere, such as the web-picture cache, must forget
     // them too.
@@ -178,7 +152,6 @@ signals:
 
 private:
     std::optional<APIClient> api() const;
-    void forwardSignals();
     void libraryErased();
 
     LibraryStore &m_store;

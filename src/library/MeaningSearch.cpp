@@ -5,7 +5,6 @@
 #include "library/Assign.h"
 #include "store/ParsedQuery.h"
 
-#include <QPointer>
 #include <QSet>
 
 MeaningSearch::MeaningSearch(ServerAccess server, std::shared_ptr<Clock> clock,
@@ -29,14 +28,13 @@ void MeaningSearch::schedule(const QString &query)
 
 Task<void> MeaningSearch::search(QString text, quint64 search)
 {
-    const QPointer<MeaningSearch> self(this);
     try {
         co_await m_clock->sleep(searchDelay);
     } catch (const std::exception &error) {
         qCWarning(Log::sync, "search delay failed: %s", error.what());
     }
     // Typing on within the delay replaced this search.
-    if (!self || m_search != search)
+    if (m_search != search)
         co_return;
     const std::optional<APIClient> client = m_server();
     if (!client)
@@ -46,11 +44,11 @@ Task<void> MeaningSearch::search(QString text, quint64 search)
         hits = co_await client->search(text, relatedLimit);
     } catch (const std::exception &error) {
         qCWarning(Log::sync, "search by meaning failed: %s", error.what());
-        if (self && m_search == search)
+        if (m_search == search)
             setRelated({});
         co_return;
     }
-    if (!self || m_search != search)
+    if (m_search != search)
         co_return;
     QSet<QUuid> listed;
     for (const Clip &clip : m_listed())

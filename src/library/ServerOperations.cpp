@@ -6,8 +6,6 @@
 #include "store/DatabaseError.h"
 #include "sync/SyncEngine.h"
 
-#include <QPointer>
-
 ServerOperations::ServerOperations(SyncEngine *sync, SyncState &state, ServerAccess server,
                                    std::function<void()> libraryErased, QObject *parent)
     : QObject(parent)
@@ -21,17 +19,14 @@ Task<void> ServerOperations::signOut()
 {
     if (!m_sync)
         co_return;
-    const QPointer<ServerOperations> self(this);
     co_await m_sync->signOut();
-    if (self)
-        m_state.setAccount(std::nullopt);
+    m_state.setAccount(std::nullopt);
 }
 
 Task<void> ServerOperations::deleteAccount()
 {
     if (!m_sync)
         throw SyncError::noToken();
-    const QPointer<ServerOperations> self(this);
     bool erased = true;
     try {
         co_await m_sync->deleteAccount();
@@ -39,8 +34,6 @@ Task<void> ServerOperations::deleteAccount()
         // The server deleted the account; only the library on this device is left.
         erased = false;
     }
-    if (!self)
-        co_return;
     m_state.setAccount(std::nullopt);
     if (!erased)
         throw LibraryNotErased();
@@ -51,11 +44,7 @@ Task<void> ServerOperations::sendCode(QString email)
 {
     if (!m_sync)
         co_return;
-    const QPointer<ServerOperations> self(this);
     co_await m_sync->ensureSessionPublic();
-    // The screen may have closed the model while the session was made.
-    if (!self)
-        co_return;
     if (const std::optional<APIClient> client = m_server())
         co_await client->sendCode(email);
 }

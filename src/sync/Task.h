@@ -18,6 +18,12 @@
 // A coroutine that is a member function of a QObject belongs to that object: it resumes only
 // while the object lives, and one still waiting when the object is destroyed is destroyed
 // with it.
+//
+// The rule that follows: such a coroutine, awaiting on the thread its object lives on, never
+// asks after a wait whether its own object still lives (no QPointer to this). A guard stays
+// for what the binding does not cover: another object it uses, a callback that is not a
+// coroutine, a coroutine that is not a member of the object it guards, and an object that
+// lives on another thread.
 
 class FutureCanceled : public std::runtime_error
 {

@@ -10,7 +10,6 @@
 #include <QNetworkReply>
 
 #include <algorithm>
-#include <list>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -74,36 +73,6 @@ protected:
     int finished = 0;
 };
 
-// Gives each picture's text only when released, as a slow engine would: sync passes run
-// while the pictures wait for it.
-class HeldRecognizer : public FakeRecognizer
-{
-public:
-    QFuture<QString> recognize(const QString &imagePath) override
-    {
-        Held &held = m_held.emplace_back(Held{FakeRecognizer::recognize(imagePath).result(), {}});
-        held.answer.start();
-        return held.answer.future();
-    }
-
-    void release()
-    {
-        for (Held &held : m_held) {
-            held.answer.addResult(held.text);
-            held.answer.finish();
-        }
-        m_held.clear();
-    }
-
-private:
-    struct Held
-    {
-        QString text;
-        QPromise<QString> answer;
-    };
-    std::list<Held> m_held;
-};
-
 // Installs the clock before the model makes its engine.
 class NudgedSync : public LibraryModelServerTest
 {
@@ -112,7 +81,7 @@ protected:
     {
         // The engine's short waits pass quickly; its interval never ends, so only wake-ups
         // start passes.
-        library.syncClock->holdWaitsFrom(LibraryModel::syncInterval);
+        library.syncClock->holdWaitsFrom(SyncState::syncInterval);
         ASSERT_TRUE(server.isRunning()) << server.errors().toStdString();
         library.model.reset();
         LibraryModel::Environment environment{
@@ -282,10 +251,10 @@ TEST_F(LibraryModelServerTest, ThreeQuickFilterChangesSendOneSearchByMeaning)
     const Clip alpine = phone.addText(u"alpine hiking checklist"_s);
     phone.syncNow();
 
-    QSignalSpy relatedChanged(library.model.get(), &LibraryModel::relatedChanged);
+    QSignalSpy relatedChanged(&m().meaningSearch(), &MeaningSearch::relatedChanged);
     for (const QString &query : {u"alp"_s, u"alpine hik"_s, u"zebra"_s})
         m().setFilter(LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .query = query});
-    library.clock->advance(LibraryModel::searchDelay);
+    library.clock->advance(MeaningSearch::searchDelay);
     ASSERT_TRUE(eventually([&] { return !m().related().isEmpty(); }));
     for (int round = 0; round < 20; ++round)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -394,8 +363,10 @@ TEST_F(LibraryModelServerTest, AModelDestroyedWhileItsServerCallsWaitIsLeftAlone
                                                   .text = u"filed"_s,
                                                   .contentHash = ContentHash::ofText(u"filed"_s)});
     // Each call gives the end of its own work where it has one to give.
+    const QNetworkAccessManager &session = *APIClient::makeSession();
     const QList<std::pair<const char *, std::function<QFuture<void>(LibraryModel &)>>> calls = {
         {"send code", [](LibraryModel &model) { return model.sendCode(address).future(); }},
+        {"rule load", [](LibraryModel &model) { return model.loadSiteRules().future(); }},
         {"rule deletion",
          [](LibraryModel &model) {
              model.deleteSiteRule(SiteRule{.site = u"example.org"_s});
@@ -406,15 +377,35 @@ TEST_F(LibraryModelServerTest, AModelDestroyedWhileItsServerCallsWaitIsLeftAlone
              model.undoSiteRule(filed);
              return QtFuture::makeReadyFuture();
          }},
+        {"search in its delay",
+         [](LibraryModel &model) {
+             model.setFilter(
+                 LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .query = u"zebra"_s});
+             return QtFuture::makeReadyFuture();
+         }},
+        {"search asking",
+         [&](LibraryModel &model) {
+             model.setFilter(
+                 LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .query = u"zebra"_s});
+             library.clock->advance(MeaningSearch::searchDelay);
+             EXPECT_TRUE(eventually([&] { return openRequests(session) > 0; }));
+             return QtFuture::makeReadyFuture();
+         }},
+        {"sign out", [](LibraryModel &model) { return model.signOut().future(); }},
+        // Last: the account is gone afterwards.
+        {"account deletion", [](LibraryModel &model) { return model.deleteAccount().future(); }},
     };
-    const QNetworkAccessManager &session = *APIClient::makeSession();
     for (const auto &[name, call] : calls) {
         library.makeModel(server.baseUrl());
         m().setAccount(AccountInfo{.email = address});
+        const int waits = library.clock->pendingWaits();
         const QFuture<void> ended = call(m());
-        EXPECT_TRUE(!ended.isFinished() || openRequests(session) > 0)
+        EXPECT_TRUE(!ended.isFinished() || openRequests(session) > 0 ||
+                    library.clock->pendingWaits() > waits)
             << name << ": nothing was left waiting";
         library.model.reset();
+        // A search still in its delay would ask now.
+        library.clock->advance(MeaningSearch::searchDelay);
         // The server answers after the model has gone; the calls end without touching it,
         // which the sanitizers would report.
         EXPECT_TRUE(eventually([&] { return ended.isFinished() && openRequests(session) == 0; }))

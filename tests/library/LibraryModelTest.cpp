@@ -206,6 +206,36 @@ TEST_F(LibraryModelTest, PendingPicturesAreReadAtStart)
     EXPECT_TRUE(store->clip(clip.id)->text.endsWith(u"Boarding pass gate 12"_s));
 }
 
+TEST_F(LibraryModelTest, PicturesStillBeingReadWhenTheModelGoesGetNoText)
+{
+    const auto held = std::make_shared<HeldRecognizer>();
+    recognizer = held;
+    makeModel(std::nullopt);
+    QList<QUuid> waiting;
+    for (const char *seed : {"first", "second"}) {
+        const QByteArray png = pictureBytes(seed);
+        const QString hash = ContentHash::ofData(png);
+        held->texts.insert(hash, u"Boarding pass gate 12"_s);
+        waiting.append(store
+                           ->ingest(Clip{.id = SecureRandom::uuid(),
+                                         .createdAt = clock->now(),
+                                         .kind = ClipKind::Image,
+                                         .text = u"Image"_s,
+                                         .contentHash = hash,
+                                         .imageURL = m().images().store(hash, png)})
+                           .id);
+    }
+    // The pending pictures are read one after another: the first is with the recognizer.
+    m().startSync();
+    ASSERT_EQ(held->calls, 1);
+    model.reset();
+    held->release();
+    QCoreApplication::sendPostedEvents();
+    for (const QUuid &id : waiting)
+        EXPECT_FALSE(ImageText::hasBeenRead(store->clip(id)->text));
+    EXPECT_EQ(held->calls, 1);
+}
+
 TEST_F(LibraryModelTest, EditsChangeTheStoredClip)
 {
     Clip clip = ingestText(u"https://example.org/article"_s);
@@ -271,7 +301,7 @@ TEST_F(LibraryModelTest, LateResultOfAReplacedObservationNeverReachesTheList)
 {
     ASSERT_TRUE(eventually([&] { return m().counts().contains(u"_all"_s); }));
     QList<QList<Clip>> assigned;
-    QObject::connect(model.get(), &LibraryModel::clipsChanged, model.get(),
+    QObject::connect(&m().lists(), &LibraryLists::clipsChanged, model.get(),
                      [&] { assigned.append(m().clips()); });
     // The copy's result is queued for the timeline observation, which the new filter
     // replaces before the event loop runs.
@@ -299,12 +329,12 @@ TEST_F(LibraryModelTest, FilterTakesTheReadingSortOnlyOnTheReadingShelf)
     EXPECT_EQ(m().filter().sort, LibraryFilter::Sort::Newest);
 
     m().setFilter(LibraryFilter{.scope = LibraryFilter::Scope::collection(Collection::Read)});
-    QSignalSpy sortChanged(model.get(), &LibraryModel::readSortChanged);
+    QSignalSpy sortChanged(&m().lists(), &LibraryLists::readSortChanged);
     m().setReadSort(LibraryFilter::Sort::Newest);
     m().setReadSort(LibraryFilter::Sort::Newest);
     EXPECT_EQ(sortChanged.count(), 1);
     EXPECT_EQ(m().filter().sort, LibraryFilter::Sort::Newest);
-    EXPECT_EQ(settings.value(LibraryModel::readSortKey), u"newest"_s);
+    EXPECT_EQ(settings.value(LibraryLists::readSortKey), u"newest"_s);
 }
 
 TEST_F(LibraryModelTest, ReadingSortComesFromSettings)
@@ -317,7 +347,7 @@ TEST_F(LibraryModelTest, ReadingSortComesFromSettings)
     };
     for (const auto &[stored, expected] : cases) {
         if (stored.isValid())
-            settings.setValue(LibraryModel::readSortKey, stored);
+            settings.setValue(LibraryLists::readSortKey, stored);
         makeModel(std::nullopt);
         EXPECT_EQ(m().readSort(), expected) << stored.toString().toStdString();
     }
@@ -325,7 +355,7 @@ TEST_F(LibraryModelTest, ReadingSortComesFromSettings)
 
 TEST_F(LibraryModelTest, FilterNotifiesOnlyWhenItChanges)
 {
-    QSignalSpy changed(model.get(), &LibraryModel::filterChanged);
+    QSignalSpy changed(&m().lists(), &LibraryLists::filterChanged);
     m().setFilter(m().filter());
     EXPECT_EQ(changed.count(), 0);
     LibraryFilter other = m().filter();

@@ -76,7 +76,7 @@ TEST_F(LibraryModelThreadsTest, AKeystrokeReadsTheListButNeverTheCounts)
     makeModel(std::nullopt);
     ASSERT_TRUE(eventually([&] { return m().counts().value(u"_all"_s) == 1; }));
     QList<int> counted;
-    QObject::connect(model.get(), &LibraryModel::countsChanged, model.get(),
+    QObject::connect(&m().lists(), &LibraryLists::countsChanged, model.get(),
                      [&] { counted.append(m().counts().value(u"_all"_s)); });
     // Another connection adds a clip that this library's observations never hear of.
     {
@@ -118,7 +118,7 @@ TEST_F(LibraryModelThreadsTest, ABurstOfPulledClipsRefreshesTheListOnce)
     ASSERT_TRUE(eventually([&] { return burstReads > 0; }));
     EXPECT_EQ(m().clips().size(), 200);
     EXPECT_EQ(m().clips().first().text, u"pulled 0"_s);
-    EXPECT_EQ(m().recent().size(), LibraryModel::recentLimit);
+    EXPECT_EQ(m().recent().size(), LibraryLists::recentLimit);
     EXPECT_TRUE(eventually([&] { return m().counts().value(u"_all"_s) == 201; }));
     // A newer clip pushes the oldest off the list, so the read after the write is no read of
     // the whole burst, and any read the burst asked for came before it.
@@ -141,7 +141,7 @@ TEST_F(LibraryModelThreadsTest, AFailedListQueryIsShownAndLoggedOnceAndTheListKe
     }
     QSignalSpy failures(&m().lists().reader(), &StoreReader::readFailed);
     m().setFilter(LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .query = u"kept"_s});
-    ASSERT_TRUE(eventually([&] { return m().listError().has_value(); }));
+    ASSERT_TRUE(eventually([&] { return m().lists().listError().has_value(); }));
     // A write reads the failing list again.
     m().ingest(textCopy(u"another"_s));
     ASSERT_TRUE(eventually([&] { return m().recent().size() == 2; }));
@@ -152,7 +152,7 @@ TEST_F(LibraryModelThreadsTest, AFailedListQueryIsShownAndLoggedOnceAndTheListKe
 
     m().setFilter(LibraryFilter{.scope = LibraryFilter::Scope::timeline()});
     ASSERT_TRUE(eventually([&] { return m().clips().size() == 2; }));
-    EXPECT_EQ(m().listError(), std::nullopt);
+    EXPECT_EQ(m().lists().listError(), std::nullopt);
 }
 
 TEST_F(LibraryModelThreadsTest, CopiesAreStoredOffTheMainThreadInTheOrderTheyCame)
@@ -171,7 +171,7 @@ TEST_F(LibraryModelThreadsTest, CopiesAreStoredOffTheMainThreadInTheOrderTheyCam
     for (int index = 0; index < 5; ++index) {
         CopyEvent event = textCopy(u"copy %1"_s.arg(index));
         event.at = clock->now().addSecs(index);
-        m().takeCopy(event);
+        m().copySink().take(event);
     }
     release.release();
     writer.join();
@@ -184,7 +184,7 @@ TEST_F(LibraryModelThreadsTest, APictureTakenOffTheMainThreadHasItsTextRead)
 {
     const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n") + "sink";
     recognizer->texts.insert(ContentHash::ofData(png), u"Gate 12 boarding 08:40"_s);
-    m().takeCopy(imageCopy(png));
+    m().copySink().take(imageCopy(png));
     EXPECT_TRUE(eventually([&] {
         const std::optional<Clip> clip = stored(ContentHash::ofData(png));
         return clip && clip->text.endsWith(u"Gate 12 boarding 08:40"_s);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <list>
 #include <memory>
 #include <sqlite3.h>
 
@@ -35,6 +36,36 @@ public:
 
     QHash<QString, QString> texts; // by content hash
     int calls = 0;
+};
+
+// Gives each picture's text only when released, as a slow engine would: sync passes run
+// while the pictures wait for it.
+class HeldRecognizer : public FakeRecognizer
+{
+public:
+    QFuture<QString> recognize(const QString &imagePath) override
+    {
+        Held &held = m_held.emplace_back(Held{FakeRecognizer::recognize(imagePath).result(), {}});
+        held.answer.start();
+        return held.answer.future();
+    }
+
+    void release()
+    {
+        for (Held &held : m_held) {
+            held.answer.addResult(held.text);
+            held.answer.finish();
+        }
+        m_held.clear();
+    }
+
+private:
+    struct Held
+    {
+        QString text;
+        QPromise<QString> answer;
+    };
+    std::list<Held> m_held;
 };
 
 // A library of its own in a temporary folder, with the model's surroundings as fakes.

@@ -31,7 +31,7 @@ protected:
 TEST_F(InstallPrompterTest, EachRequestIsAnnouncedOnceWhileItStaysPending)
 {
     model.setInstallRequests({request(QStringLiteral("r1"))});
-    prompter.start(model);
+    prompter.start(model.installs());
     ASSERT_EQ(notifications.posted.size(), 1);
     // r1 leaves the list and comes back, as when the engine's next list still holds it.
     model.setInstallRequests({});
@@ -49,7 +49,7 @@ TEST_F(InstallPrompterTest, ARefusedRequestIsNotAskedAboutAgain)
 {
     notifications.granted = false;
     model.setInstallRequests({request(QStringLiteral("r1"))});
-    prompter.start(model);
+    prompter.start(model.installs());
     notifications.granted = true;
     model.setInstallRequests({request(QStringLiteral("r1")), request(QStringLiteral("r2"))});
     EXPECT_EQ(notifications.authorizations, 2);
@@ -72,7 +72,7 @@ TEST_F(InstallPrompterTest, TheAddressCarriesTheRequestWhateverItsText)
 TEST_F(InstallPrompterTest, AClickGivesTheRequestsAddress)
 {
     model.setInstallRequests({request(QStringLiteral("r1"))});
-    prompter.start(model);
+    prompter.start(model.installs());
     QSignalSpy clicked(&prompter, &InstallPrompter::clicked);
     notifications.click(QStringLiteral("install-unknown"));
     notifications.click(QStringLiteral("install-r1"));
@@ -100,7 +100,7 @@ TEST_P(OpenTable, OnlyAPendingRequestIsOpened)
 {
     model.setInstallRequests({request(QStringLiteral("r1")), request(QStringLiteral("r2"))});
     QSignalSpy opened(&prompter, &InstallPrompter::installOpened);
-    prompter.open(QUrl(GetParam().url), model);
+    prompter.open(QUrl(GetParam().url), model.installs());
     EXPECT_EQ(opened.size(), GetParam().opens ? 1 : 0);
     if (GetParam().opens) {
         ASSERT_TRUE(model.installTarget());

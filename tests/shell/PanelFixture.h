@@ -128,11 +128,19 @@ public:
     ThemeAppearance appearance{nullptr, QApplication::palette()};
     RecordingQuickPanel quickPanel;
     QStringList opened;
-    ShellContext context{model,       capture,
-                         settings,    kit,
-                         appearance,  opener,
-                         router,      nullptr,
-                         &quickPanel, [this](const QString &name) { opened.append(name); },
+    ShellContext context{model,
+                         model.lists(),
+                         model.syncState(),
+                         model.installs(),
+                         capture,
+                         settings,
+                         kit,
+                         appearance,
+                         opener,
+                         router,
+                         nullptr,
+                         &quickPanel,
+                         [this](const QString &name) { opened.append(name); },
                          {}};
     int closes = 0;
     QDateTime copiedAt = QDateTime::currentDateTimeUtc();

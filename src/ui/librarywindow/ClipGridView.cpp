@@ -62,7 +62,8 @@ ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, co
     , m_imagesFolder(std::move(imagesFolder))
     , m_labelHeight(std::ceil(GuideLabel::idealSize(QStringLiteral("Today"), {}).height()))
     , m_related(new RelatedBar(
-          state.model(), m_kit, [this](const Clip &clip) { m_runner.activate(clip); }, this))
+          state.model().meaningSearch(), m_kit,
+          [this](const Clip &clip) { m_runner.activate(clip); }, this))
     , m_lift(new SpringMotion(kit.clock, ticker, 1, this))
     , m_scroll(new SpringMotion(kit.clock, ticker, 0, this))
 {
@@ -78,17 +79,18 @@ ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, co
     setAccessibleName(tr("Clips"));
 
     LibraryModel &model = m_state.model();
+    LibraryLists &lists = model.lists();
     // A new filter or scope keeps the cards on show until its rows arrive: one paint per
     // keystroke, and never the old rows marked for the new word.
-    connect(&model, &LibraryModel::filterChanged, this, [this] { m_awaitingRows = true; });
+    connect(&lists, &LibraryLists::filterChanged, this, [this] { m_awaitingRows = true; });
     connect(&m_state, &LibraryViewState::scopeChanged, this, [this] { m_awaitingRows = true; });
-    connect(&model, &LibraryModel::clipsChanged, this, &ClipGridView::rebuildSections);
-    StoreReader &reader = model.lists().reader();
+    connect(&lists, &LibraryLists::clipsChanged, this, &ClipGridView::rebuildSections);
+    StoreReader &reader = lists.reader();
     connect(&reader, &StoreReader::rowsRead, this, &ClipGridView::takeAwaitedRows);
     connect(&reader, &StoreReader::readFailed, this, &ClipGridView::takeAwaitedRows);
-    connect(&model, &LibraryModel::syncErrorChanged, this, &ClipGridView::relayout);
-    connect(&model, &LibraryModel::todayChanged, this, &ClipGridView::relayout);
-    connect(&model, &LibraryModel::relatedChanged, this, [this] {
+    connect(&model.syncState(), &SyncState::syncErrorChanged, this, &ClipGridView::relayout);
+    connect(&lists, &LibraryLists::todayChanged, this, &ClipGridView::relayout);
+    connect(&model.meaningSearch(), &MeaningSearch::relatedChanged, this, [this] {
         refreshEmptyState();
         placeRelatedBar();
     });

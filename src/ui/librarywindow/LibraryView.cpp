@@ -77,18 +77,18 @@ LibraryView::LibraryView(Services services, QWidget *window, QWidget *parent)
     buildToolBar();
 
     connect(m_tabs, &DividerTabs::selectionChanged, m_state, &LibraryViewState::setScope);
-    LibraryModel &model = m_services.model;
+    LibraryLists &lists = m_services.lists;
     // While searching the tabs count the list's hits: they change when a filter's rows arrive,
     // once per keystroke, never first from the rows of the word before.
-    StoreReader &reader = model.lists().reader();
-    connect(&model, &LibraryModel::countsChanged, this, &LibraryView::refreshTabs);
+    StoreReader &reader = lists.reader();
+    connect(&lists, &LibraryLists::countsChanged, this, &LibraryView::refreshTabs);
     connect(&reader, &StoreReader::rowsRead, this, &LibraryView::refreshTabs);
     connect(&reader, &StoreReader::readFailed, this, &LibraryView::refreshTabs);
-    for (const auto signal : {&LibraryModel::clipsChanged, &LibraryModel::filterChanged})
-        connect(&model, signal, this, &LibraryView::refreshSubtitle);
+    for (const auto signal : {&LibraryLists::clipsChanged, &LibraryLists::filterChanged})
+        connect(&lists, signal, this, &LibraryView::refreshSubtitle);
     for (const auto signal :
-         {&LibraryModel::clipsChanged, &LibraryModel::todayChanged, &LibraryModel::filterChanged})
-        connect(&model, signal, this, &LibraryView::placeColumns);
+         {&LibraryLists::clipsChanged, &LibraryLists::todayChanged, &LibraryLists::filterChanged})
+        connect(&lists, signal, this, &LibraryView::placeColumns);
     connect(m_state, &LibraryViewState::scopeChanged, this, [this] {
         refreshTabs();
         refreshSubtitle();
@@ -180,17 +180,17 @@ void LibraryView::fillFilterMenu()
     for (const KindFilter kind : primaryKindFilters())
         addType(title(kind), symbol(kind), kind);
 
-    if (!(m_services.model.filter().scope == LibraryFilter::Scope::collection(Collection::Read)))
+    if (!(m_services.lists.filter().scope == LibraryFilter::Scope::collection(Collection::Read)))
         return;
     menu->addSection(tr("Order"));
     auto *orders = new QActionGroup(menu);
     const auto addOrder = [&](const QString &title, LibraryFilter::Sort sort) {
         QAction *action = menu->addAction(title);
         action->setCheckable(true);
-        action->setChecked(m_services.model.readSort() == sort);
+        action->setChecked(m_services.lists.readSort() == sort);
         action->setActionGroup(orders);
-        connect(action, &QAction::triggered, &m_services.model,
-                [this, sort] { m_services.model.setReadSort(sort); });
+        connect(action, &QAction::triggered, &m_services.lists,
+                [this, sort] { m_services.lists.setReadSort(sort); });
     };
     addOrder(tr("Newest First"), LibraryFilter::Sort::Newest);
     addOrder(tr("Best First"), LibraryFilter::Sort::Value);

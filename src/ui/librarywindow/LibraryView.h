@@ -19,6 +19,8 @@ class Clipboard;
 class Clock;
 class DividerTabs;
 class FileRevealer;
+class InstallRequests;
+class LibraryLists;
 class LibraryModel;
 class LibraryViewState;
 class QLabel;
@@ -46,6 +48,9 @@ public:
     struct Services
     {
         LibraryModel &model;
+        // The parts of the model that the window follows.
+        LibraryLists &lists;
+        InstallRequests &installs;
         QSettings &settings;
         const KitContext &kit;
         Clipboard &clipboard;

@@ -47,7 +47,7 @@ LibraryViewState::LibraryViewState(LibraryModel &model, QSettings &settings,
             [this] { applyFilter(m_model.filter().scope, m_kind); });
     connect(m_facets, &FacetReader::loaded, &m_search, &SearchModel::setFacets);
     // Counts are read again only after writes, and so are the facets.
-    connect(&m_model, &LibraryModel::countsChanged, this, &LibraryViewState::loadFacets);
+    connect(&m_model.lists(), &LibraryLists::countsChanged, this, &LibraryViewState::loadFacets);
 }
 
 LibraryViewState::~LibraryViewState() = default;

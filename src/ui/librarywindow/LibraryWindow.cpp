@@ -18,7 +18,7 @@ LibraryWindow::LibraryWindow(LibraryView::Services services, SkillSheets sheets,
     resize(initialSize);
     setMinimumSize(minimumArea);
     setUnifiedTitleAndToolBarOnMac(true);
-    connect(&m_services.model, &LibraryModel::installTargetChanged, this,
+    connect(&m_services.installs, &InstallRequests::targetChanged, this,
             &LibraryWindow::presentInstallSheet);
 }
 
@@ -100,7 +100,7 @@ void LibraryWindow::presentImportOffer(const SheetMaker &make)
 
 void LibraryWindow::presentInstallSheet()
 {
-    const std::optional<SkillRepoRef> &target = m_services.model.installTarget();
+    const std::optional<SkillRepoRef> &target = m_services.installs.target();
     if (!target || !isVisible())
         return;
     if (m_installSheet && m_sheetTarget == target)
@@ -127,7 +127,7 @@ void LibraryWindow::presentInstallSheet()
     connect(sheet, &QDialog::finished, this, [this](int result) {
         m_installSheet = nullptr;
         m_sheetTarget.reset();
-        m_services.model.setInstallTarget(std::nullopt);
+        m_services.installs.setTarget(std::nullopt);
         m_services.model.installSheetClosed(result == QDialog::Accepted);
     });
     sheet->open();

@@ -1,6 +1,6 @@
 #include "ui/librarywindow/RelatedBar.h"
 
-#include "library/LibraryModel.h"
+#include "library/MeaningSearch.h"
 #include "ui/kit/ClipRowWidget.h"
 #include "ui/kit/Theme.h"
 
@@ -9,10 +9,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-RelatedBar::RelatedBar(LibraryModel &model, const KitContext &kit,
+RelatedBar::RelatedBar(MeaningSearch &search, const KitContext &kit,
                        std::function<void(const Clip &)> activate, QWidget *parent)
     : QWidget(parent)
-    , m_model(model)
+    , m_search(search)
     , m_kit(kit)
     , m_activate(std::move(activate))
     , m_layout(new QVBoxLayout(this))
@@ -25,7 +25,7 @@ RelatedBar::RelatedBar(LibraryModel &model, const KitContext &kit,
     m_heading->setFont(font);
     m_heading->setForegroundRole(QPalette::PlaceholderText);
     m_layout->addWidget(m_heading);
-    connect(&m_model, &LibraryModel::relatedChanged, this, &RelatedBar::rebuild);
+    connect(&m_search, &MeaningSearch::relatedChanged, this, &RelatedBar::rebuild);
     rebuild();
 }
 
@@ -43,7 +43,7 @@ void RelatedBar::rebuild()
         row->deleteLater();
     }
     m_rows.clear();
-    const QList<Clip> &related = m_model.related();
+    const QList<Clip> &related = m_search.related();
     for (qsizetype i = 0; i < std::min<qsizetype>(related.size(), shownLimit); ++i) {
         auto *row = new ClipRowWidget(m_kit, this);
         row->setClip(related[i]);

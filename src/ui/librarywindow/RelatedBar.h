@@ -8,7 +8,7 @@
 #include <functional>
 
 class ClipRowWidget;
-class LibraryModel;
+class MeaningSearch;
 class QLabel;
 class QVBoxLayout;
 struct KitContext;
@@ -25,7 +25,7 @@ public:
     static constexpr int padding = 12;
     static constexpr int spacing = 6;
 
-    RelatedBar(LibraryModel &model, const KitContext &kit,
+    RelatedBar(MeaningSearch &search, const KitContext &kit,
                std::function<void(const Clip &)> activate, QWidget *parent = nullptr);
 
     const QList<ClipRowWidget *> &rows() const { return m_rows; }
@@ -38,7 +38,7 @@ protected:
 private:
     void rebuild();
 
-    LibraryModel &m_model;
+    MeaningSearch &m_search;
     const KitContext &m_kit;
     std::function<void(const Clip &)> m_activate;
     QVBoxLayout *m_layout;

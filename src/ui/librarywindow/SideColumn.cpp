@@ -53,10 +53,10 @@ SideColumn::SideColumn(LibraryViewState &state, ClipActionRunner &runner, const 
     m_capsule->hide();
     connect(m_entry, &SpringMotion::moved, this, &SideColumn::placeChildren);
     connect(m_rise, &SpringMotion::moved, this, &SideColumn::placeChildren);
-    LibraryModel &model = m_state.model();
-    connect(&model, &LibraryModel::clipsChanged, this, &SideColumn::refresh);
-    connect(&model, &LibraryModel::todayChanged, this, &SideColumn::refresh);
-    connect(&model, &LibraryModel::filterChanged, this, &SideColumn::refresh);
+    LibraryLists &lists = m_state.model().lists();
+    for (const auto signal :
+         {&LibraryLists::clipsChanged, &LibraryLists::todayChanged, &LibraryLists::filterChanged})
+        connect(&lists, signal, this, &SideColumn::refresh);
     connect(&m_state, &LibraryViewState::selectedChanged, this, &SideColumn::refresh);
     connect(&m_state, &LibraryViewState::scopeChanged, this, &SideColumn::refresh);
     connect(&m_state, &LibraryViewState::copiedFlashChanged, this, &SideColumn::refresh);

@@ -101,7 +101,8 @@ QLabel *appIcon(QWidget *parent)
 OnboardingView::OnboardingView(WelcomeEnvironment environment, QWidget *parent)
     : QWidget(parent)
     , m_environment(std::move(environment))
-    , m_steps(new WelcomeSteps(m_environment.model, m_environment.capture, m_environment.settings,
+    , m_steps(new WelcomeSteps(m_environment.syncState, m_environment.capture,
+                               m_environment.settings,
                                {m_environment.openLibrary, [this] { close(); }}, this))
     , m_status(new PermissionStatus(m_environment.permissions, this))
     , m_stage(new QWidget(this))
@@ -170,8 +171,8 @@ QWidget *OnboardingView::makeCapturing()
     layout->addLayout(lines);
     m_copiesRow = new PermissionRow(tr("Read what you copy"), QString());
     layout->addWidget(new RoundedPanel(Theme::paper, paperRadius, m_copiesRow, rowPadding, page));
-    m_tryIt = new TryItCard(m_environment.model, m_environment.kit, m_environment.clipboard,
-                            m_environment.motion, page);
+    m_tryIt = new TryItCard(m_environment.lists, m_environment.model.images().path(),
+                            m_environment.kit, m_environment.clipboard, m_environment.motion, page);
     layout->addWidget(m_tryIt);
     layout->addStretch();
     return page;
@@ -283,8 +284,8 @@ void OnboardingView::followSteps()
     m_signInPanel->setVisible(!signedIn);
     m_signedIn->setVisible(signedIn);
     if (signedIn)
-        m_signedIn->setText(
-            tr("Signed in as %1").arg(m_environment.model.account()->email.value_or(QString())));
+        m_signedIn->setText(tr("Signed in as %1")
+                                .arg(m_environment.syncState.account()->email.value_or(QString())));
     if (step != m_shown)
         slideTo(step);
 }

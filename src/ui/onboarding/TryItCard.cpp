@@ -1,6 +1,6 @@
 #include "ui/onboarding/TryItCard.h"
 
-#include "library/LibraryModel.h"
+#include "library/LibraryLists.h"
 #include "ui/cards/ClipCard.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/Spring.h"
@@ -32,10 +32,10 @@ QPropertyAnimation *tryItMotion(QObject *target, const QByteArray &property, qre
 
 } // namespace
 
-TryItCard::TryItCard(LibraryModel &model, const KitContext &kit, Clipboard *clipboard,
-                     std::function<bool()> motion, QWidget *parent)
+TryItCard::TryItCard(LibraryLists &lists, const QString &imagesFolder, const KitContext &kit,
+                     Clipboard *clipboard, std::function<bool()> motion, QWidget *parent)
     : QWidget(parent)
-    , m_model(model)
+    , m_lists(lists)
     , m_kit(kit)
     , m_clipboard(clipboard)
     , m_motion(std::move(motion))
@@ -43,7 +43,7 @@ TryItCard::TryItCard(LibraryModel &model, const KitContext &kit, Clipboard *clip
     , m_statusFade(new QGraphicsOpacityEffect(m_status))
     , m_copy(new ActionButton(tr("Copy the link"), ActionButton::Style::Ink, this))
     , m_holder(new QWidget(this))
-    , m_card(new ClipCard(kit, model.images().path(), m_holder))
+    , m_card(new ClipCard(kit, imagesFolder, m_holder))
     , m_presence(new ScaleFadeEffect(m_holder))
 {
     m_status->setWordWrap(true);
@@ -74,7 +74,7 @@ TryItCard::TryItCard(LibraryModel &model, const KitContext &kit, Clipboard *clip
         if (m_clipboard)
             TryItSample::copyLink(*m_clipboard);
     });
-    connect(&m_model, &LibraryModel::recentChanged, this, &TryItCard::follow);
+    connect(&m_lists, &LibraryLists::recentChanged, this, &TryItCard::follow);
     follow();
 }
 
@@ -101,7 +101,7 @@ qreal TryItCard::cardScale() const
 void TryItCard::follow()
 {
     const bool had = m_sample.has_value();
-    m_sample = TryItSample::find(m_model.recent());
+    m_sample = TryItSample::find(m_lists.recent());
     const QString before = m_status->text();
     const QString line = TryItSample::statusLine(m_sample);
     m_copy->setVisible(!m_sample);

@@ -8,7 +8,7 @@
 class ActionButton;
 class Clipboard;
 class ClipCard;
-class LibraryModel;
+class LibraryLists;
 class QGraphicsOpacityEffect;
 class ScaleFadeEffect;
 class TintedLabel;
@@ -23,9 +23,11 @@ class TryItCard : public QWidget
 public:
     static constexpr QSize cardSize{220, 150};
 
-    // clipboard is where "Copy the link" writes; motion says whether the card may fade in.
-    TryItCard(LibraryModel &model, const KitContext &kit, Clipboard *clipboard,
-              std::function<bool()> motion, QWidget *parent = nullptr);
+    // The sample is looked for among the newest clips of lists, whose pictures are in
+    // imagesFolder; clipboard is where "Copy the link" writes; motion says whether the card
+    // may fade in.
+    TryItCard(LibraryLists &lists, const QString &imagesFolder, const KitContext &kit,
+              Clipboard *clipboard, std::function<bool()> motion, QWidget *parent = nullptr);
 
     TryItSample::Face face() const { return TryItSample::face(m_sample); }
     QString statusText() const;
@@ -46,7 +48,7 @@ private:
     // Moves the card's opacity and scale to the given ends; a leaving card hides at the end.
     void moveCard(qreal opacityFrom, qreal opacityTo, qreal scaleFrom, qreal scaleTo);
 
-    LibraryModel &m_model;
+    LibraryLists &m_lists;
     KitContext m_kit;
     Clipboard *m_clipboard;
     std::function<bool()> m_motion;

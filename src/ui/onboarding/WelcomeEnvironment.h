@@ -7,8 +7,10 @@
 
 class CaptureController;
 class Clipboard;
+class LibraryLists;
 class LibraryModel;
 class QSettings;
+class SyncState;
 struct KitContext;
 
 // What the welcome window takes from the shell. The shell owns all of it and outlives the
@@ -16,6 +18,9 @@ struct KitContext;
 struct WelcomeEnvironment
 {
     LibraryModel &model;
+    // The parts of the model that the window follows.
+    LibraryLists &lists;
+    SyncState &syncState;
     CaptureController &capture;
     QSettings &settings;
     const KitContext &kit;

@@ -1,24 +1,24 @@
 #include "ui/onboarding/WelcomeSteps.h"
 
 #include "capture/CaptureController.h"
-#include "library/LibraryModel.h"
+#include "library/SyncState.h"
 
 #include <QSettings>
 
-WelcomeSteps::WelcomeSteps(LibraryModel &model, CaptureController &capture, QSettings &settings,
+WelcomeSteps::WelcomeSteps(SyncState &syncState, CaptureController &capture, QSettings &settings,
                            Actions actions, QObject *parent)
     : QObject(parent)
-    , m_model(model)
+    , m_syncState(syncState)
     , m_capture(capture)
     , m_settings(settings)
     , m_actions(std::move(actions))
 {
-    connect(&m_model, &LibraryModel::accountChanged, this, &WelcomeSteps::changed);
+    connect(&m_syncState, &SyncState::accountChanged, this, &WelcomeSteps::changed);
 }
 
 bool WelcomeSteps::signedIn() const
 {
-    const std::optional<AccountInfo> &account = m_model.account();
+    const std::optional<AccountInfo> &account = m_syncState.account();
     return account && !account->anonymous;
 }
 

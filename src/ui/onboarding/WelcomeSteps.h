@@ -9,7 +9,7 @@
 #include <functional>
 
 class CaptureController;
-class LibraryModel;
+class SyncState;
 class QSettings;
 
 // The welcome's three steps without widgets: which step shows, what the footer's buttons
@@ -30,13 +30,13 @@ public:
         std::function<void()> close;
     };
 
-    WelcomeSteps(LibraryModel &model, CaptureController &capture, QSettings &settings,
+    WelcomeSteps(SyncState &syncState, CaptureController &capture, QSettings &settings,
                  Actions actions, QObject *parent = nullptr);
 
     // 0 capturing, 1 pasting, 2 (and anything past it) syncing.
     int step() const { return m_step; }
     bool triedPanel() const { return m_triedPanel; }
-    // A non-anonymous account has reached the library model.
+    // A non-anonymous account has reached the sync state.
     bool signedIn() const;
 
     bool showsBack() const { return m_step >= 1; }
@@ -62,7 +62,7 @@ private:
     void setStep(int step);
     void finish();
 
-    LibraryModel &m_model;
+    SyncState &m_syncState;
     CaptureController &m_capture;
     QSettings &m_settings;
     Actions m_actions;

@@ -25,7 +25,7 @@ AccountTab::AccountTab(LibraryModel &model, SignInMaker signIn, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
-    connect(&m_model, &LibraryModel::accountChanged, this, &AccountTab::rebuild);
+    connect(&m_model.syncState(), &SyncState::accountChanged, this, &AccountTab::rebuild);
     connect(m_deletion, &AccountDeletion::changed, this, &AccountTab::showDeletion);
     rebuild();
 }

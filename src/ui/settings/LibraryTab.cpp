@@ -18,7 +18,7 @@ LibraryTab::LibraryTab(LibraryModel &model, SaveDialog &saveDialog, Clock &clock
     : QWidget(parent)
     , confirm(&LibraryTab::askToErase)
     , m_model(model)
-    , m_rules(new SiteRulesSection(model))
+    , m_rules(new SiteRulesSection(model.filingRules()))
     , m_export(new ExportSection(model.store(), saveDialog, clock, this))
     , m_erase(new SettingsSection)
     , m_eraseButton(new QPushButton(SettingsWords::eraseButton()))
@@ -44,7 +44,7 @@ LibraryTab::LibraryTab(LibraryModel &model, SaveDialog &saveDialog, Clock &clock
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
-    connect(&m_model, &LibraryModel::accountChanged, this, &LibraryTab::follow);
+    connect(&m_model.syncState(), &SyncState::accountChanged, this, &LibraryTab::follow);
     follow();
 }
 

@@ -1,7 +1,7 @@
 #include "ui/settings/SiteRulesSection.h"
 
 #include "clips/ClipEnums.h"
-#include "library/LibraryModel.h"
+#include "library/FilingRules.h"
 #include "present/Vocabulary.h"
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Symbols.h"
@@ -11,13 +11,13 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
-SiteRulesSection::SiteRulesSection(LibraryModel &model, QWidget *parent)
+SiteRulesSection::SiteRulesSection(FilingRules &rules, QWidget *parent)
     : SettingsSection(tr("Your filing rules"), parent)
-    , m_model(model)
+    , m_rules(rules)
 {
     setFooter(tr("Move two clips from the same site to the same shelf and new ones from that "
                  "site go there too."));
-    connect(&m_model, &LibraryModel::siteRulesChanged, this, &SiteRulesSection::refresh);
+    connect(&m_rules, &FilingRules::siteRulesChanged, this, &SiteRulesSection::refresh);
     refresh();
 }
 
@@ -30,12 +30,12 @@ QString SiteRulesSection::shelfOf(const QString &collection)
 void SiteRulesSection::refresh()
 {
     clearRows();
-    if (m_model.siteRules().isEmpty()) {
+    if (m_rules.siteRules().isEmpty()) {
         addRow(
             new TintedLabel(tr("None yet"), Theme::font(Theme::TextStyle::Body), Theme::secondary));
         return;
     }
-    for (const SiteRule &rule : m_model.siteRules()) {
+    for (const SiteRule &rule : m_rules.siteRules()) {
         auto *row = new QWidget;
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -51,8 +51,7 @@ void SiteRulesSection::refresh()
                                   Theme::Platform::red.resolve(this), devicePixelRatioF())));
         remove->setAccessibleName(tr("Remove the rule for %1").arg(rule.site));
         remove->setToolTip(plainToolTip(remove->accessibleName()));
-        connect(remove, &QToolButton::clicked, this,
-                [this, rule] { m_model.deleteSiteRule(rule); });
+        connect(remove, &QToolButton::clicked, this, [this, rule] { m_rules.deleteRule(rule); });
         layout->addWidget(remove);
         addRow(row);
     }
@@ -61,5 +60,5 @@ void SiteRulesSection::refresh()
 void SiteRulesSection::showEvent(QShowEvent *event)
 {
     SettingsSection::showEvent(event);
-    m_model.loadSiteRules();
+    m_rules.load();
 }

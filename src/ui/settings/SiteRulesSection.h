@@ -2,7 +2,7 @@
 
 #include "ui/settings/SettingsSection.h"
 
-class LibraryModel;
+class FilingRules;
 
 // "Your filing rules": the sites the server files into a shelf, each removable at once.
 // The list is loaded again each time the section comes on screen.
@@ -11,7 +11,7 @@ class SiteRulesSection : public SettingsSection
     Q_OBJECT
 
 public:
-    explicit SiteRulesSection(LibraryModel &model, QWidget *parent = nullptr);
+    explicit SiteRulesSection(FilingRules &rules, QWidget *parent = nullptr);
 
     // The display name of the shelf a rule files into; an unknown value as it is.
     static QString shelfOf(const QString &collection);
@@ -22,5 +22,5 @@ protected:
 private:
     void refresh();
 
-    LibraryModel &m_model;
+    FilingRules &m_rules;
 };

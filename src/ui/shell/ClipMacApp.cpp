@@ -153,7 +153,7 @@ ClipMacApp::ClipMacApp(QApplication &application, QSettings &settings, LaunchOpt
     startPrompter();
     m_router = std::make_unique<URLRouter>(*m_opener);
     m_router->setInstallHandler(
-        [this](const QUrl &url, LibraryModel &model) { m_prompter->open(url, model); });
+        [this](const QUrl &url, LibraryModel &model) { m_prompter->open(url, model.installs()); });
     m_router->start(m_model.get());
     connect(m_prompter.get(), &InstallPrompter::clicked, m_router.get(), &URLRouter::route);
     startSkillUpdates();
@@ -188,7 +188,7 @@ void ClipMacApp::startCapture()
     m_capture = std::make_unique<CaptureController>(*m_clipboard, m_settings, std::move(front),
                                                     QApplication::arguments().mid(1));
     m_capture->start(*m_store,
-                     [model = m_model.get()](const CopyEvent &event) { model->takeCopy(event); });
+                     [&sink = m_model->copySink()](const CopyEvent &event) { sink.take(event); });
 }
 
 void ClipMacApp::startSync()
@@ -199,7 +199,8 @@ void ClipMacApp::startSync()
         return;
     // An upload needs a session, which the first sync pass makes: reports handed over
     // before it would be dropped unsent.
-    connect(m_model.get(), &LibraryModel::accountChanged, this, &ClipMacApp::deliverCrashReports);
+    connect(&m_model->syncState(), &SyncState::accountChanged, this,
+            &ClipMacApp::deliverCrashReports);
     engine->watchInstallRequests();
 }
 
@@ -207,7 +208,7 @@ void ClipMacApp::deliverCrashReports()
 {
     if (!m_model->account())
         return;
-    disconnect(m_model.get(), &LibraryModel::accountChanged, this,
+    disconnect(&m_model->syncState(), &SyncState::accountChanged, this,
                &ClipMacApp::deliverCrashReports);
     m_reports.subscribe(
         [](const QList<QByteArray> &pending) { CrashReporter::shared().didReceive(pending); });
@@ -235,7 +236,7 @@ void ClipMacApp::startPrompter()
     m_prompter = std::make_unique<InstallPrompter>(*m_notifications);
     connect(m_prompter.get(), &InstallPrompter::installOpened, this,
             [this] { openWindow(u"library"_s); });
-    m_prompter->start(*m_model);
+    m_prompter->start(m_model->installs());
 }
 
 void ClipMacApp::startKit()
@@ -260,7 +261,8 @@ void ClipMacApp::startShell()
     if (const std::optional<X11Connection> x11 = X11Connection::ofApplication())
         m_keyGrabber = std::make_unique<X11KeyGrabber>(*x11);
     m_context = std::make_unique<ShellContext>(
-        ShellContext{*m_model, *m_capture, m_settings, *m_kit, *m_appearance, *m_opener, *m_router,
+        ShellContext{*m_model, m_model->lists(), m_model->syncState(), m_model->installs(),
+                     *m_capture, m_settings, *m_kit, *m_appearance, *m_opener, *m_router,
                      m_keyGrabber.get(), nullptr, [this](const QString &name) { openWindow(name); },
                      [this](const QUuid &clip) { m_windows->openReader(clip); }});
     m_context->clipboard = m_clipboard.get();

@@ -1,7 +1,7 @@
 #include "ui/shell/InstallPrompter.h"
 
 #include "clips/Log.h"
-#include "library/LibraryModel.h"
+#include "library/InstallRequests.h"
 #include "platform/Notifications.h"
 
 #include <QUrlQuery>
@@ -41,18 +41,18 @@ Notice InstallPrompter::notice(const InstallRequest &request)
                 tr(" — click to review what it contains before installing.")};
 }
 
-void InstallPrompter::start(LibraryModel &model)
+void InstallPrompter::start(InstallRequests &requests)
 {
-    if (m_model)
+    if (m_requests)
         return;
-    m_model = &model;
-    connect(&model, &LibraryModel::installRequestsChanged, this, &InstallPrompter::announceAll);
+    m_requests = &requests;
+    connect(&requests, &InstallRequests::requestsChanged, this, &InstallPrompter::announceAll);
     announceAll();
 }
 
 void InstallPrompter::announceAll()
 {
-    for (const InstallRequest &request : m_model->installRequests())
+    for (const InstallRequest &request : m_requests->requests())
         announce(request);
 }
 
@@ -75,7 +75,7 @@ void InstallPrompter::announce(const InstallRequest &request)
     });
 }
 
-void InstallPrompter::open(const QUrl &url, LibraryModel &model)
+void InstallPrompter::open(const QUrl &url, InstallRequests &requests)
 {
     if (url.scheme() != u"quillmoor"_s || url.host() != u"install"_s)
         return;
@@ -83,9 +83,9 @@ void InstallPrompter::open(const QUrl &url, LibraryModel &model)
     const QString id = query.queryItemValue(u"id"_s, QUrl::FullyDecoded);
     if (id.isEmpty())
         return;
-    for (const InstallRequest &request : model.installRequests()) {
+    for (const InstallRequest &request : requests.requests()) {
         if (request.id == id) {
-            model.resolve(request, true);
+            requests.resolve(request, true);
             emit installOpened();
             return;
         }

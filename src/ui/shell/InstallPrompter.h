@@ -8,7 +8,7 @@
 #include <QSet>
 #include <QUrl>
 
-class LibraryModel;
+class InstallRequests;
 class Notifications;
 struct Notice;
 
@@ -24,14 +24,14 @@ public:
     explicit InstallPrompter(Notifications &notifications, QObject *parent = nullptr);
     ~InstallPrompter() override;
 
-    // Starts announcing the model's requests: at once, then whenever they change. Once only.
-    void start(LibraryModel &model);
+    // Starts announcing the requests: at once, then whenever they change. Once only.
+    void start(InstallRequests &requests);
 
     static QUrl url(const InstallRequest &request);
     static Notice notice(const InstallRequest &request);
 
     // An install address for a request still pending resolves it for installing.
-    void open(const QUrl &url, LibraryModel &model);
+    void open(const QUrl &url, InstallRequests &requests);
 
 signals:
     // A notification was clicked: route its address.
@@ -44,7 +44,7 @@ private:
     void announce(const InstallRequest &request);
 
     Notifications &m_notifications;
-    QPointer<LibraryModel> m_model;
+    QPointer<InstallRequests> m_requests;
     QSet<QString> m_announced;
     QHash<QString, QUrl> m_urls;
 };

@@ -2,7 +2,9 @@
 
 #include "capture/CaptureController.h"
 #include "capture/HotKeyCombo.h"
-#include "library/LibraryModel.h"
+#include "library/InstallRequests.h"
+#include "library/LibraryLists.h"
+#include "library/SyncState.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/Hairline.h"
 #include "ui/kit/KitContext.h"
@@ -86,14 +88,15 @@ MenuPanel::MenuPanel(ShellContext &context, Actions actions, QWidget *parent)
     m_layout->addWidget(new Hairline);
     rebuild(m_footer, &MenuPanel::makeFooter);
 
-    LibraryModel &model = m_context.model;
     CaptureController &capture = m_context.capture;
-    connect(&model, &LibraryModel::recentChanged, this,
+    connect(&m_context.lists, &LibraryLists::recentChanged, this,
             [this] { rebuild(m_recent, &MenuPanel::makeRecent); });
-    for (auto signal : {&LibraryModel::skillUpdatesChanged, &LibraryModel::installRequestsChanged})
-        connect(&model, signal, this, [this] { rebuild(m_needsYou, &MenuPanel::makeNeedsYou); });
-    for (auto signal : {&LibraryModel::accountChanged, &LibraryModel::syncErrorChanged})
-        connect(&model, signal, this, [this] { rebuild(m_footer, &MenuPanel::makeFooter); });
+    for (auto signal : {&InstallRequests::skillUpdatesChanged, &InstallRequests::requestsChanged})
+        connect(&m_context.installs, signal, this,
+                [this] { rebuild(m_needsYou, &MenuPanel::makeNeedsYou); });
+    for (auto signal : {&SyncState::accountChanged, &SyncState::syncErrorChanged})
+        connect(&m_context.syncState, signal, this,
+                [this] { rebuild(m_footer, &MenuPanel::makeFooter); });
     connect(&capture, &CaptureController::pausedChanged, this,
             [this] { rebuild(m_footer, &MenuPanel::makeFooter); });
     connect(&capture, &CaptureController::pausedUntilChanged, this,
@@ -213,7 +216,7 @@ QWidget *MenuPanel::makeRecent()
     auto *layout = new QVBoxLayout(section);
     layout->setContentsMargins(10, 0, 10, 10);
     layout->setSpacing(6);
-    const QList<Clip> &recent = m_context.model.recent();
+    const QList<Clip> &recent = m_context.lists.recent();
     if (recent.isEmpty()) {
         auto *empty = new TintedLabel(tr("Copy anything. It lands here and files itself."),
                                       Theme::font(Theme::TextStyle::Callout), Theme::secondary,
@@ -249,8 +252,8 @@ void MenuPanel::open(const QString &window)
 
 QWidget *MenuPanel::makeNeedsYou()
 {
-    const QList<SkillUpdate> &updates = m_context.model.skillUpdates();
-    const QList<InstallRequest> &requests = m_context.model.installRequests();
+    const QList<SkillUpdate> &updates = m_context.installs.skillUpdates();
+    const QList<InstallRequest> &requests = m_context.installs.requests();
     if (updates.isEmpty() && requests.isEmpty())
         return new QWidget;
     auto *section = new QWidget;
@@ -293,10 +296,10 @@ QWidget *MenuPanel::makeNeedsYou()
         line->addLayout(texts, 1);
         auto *notNow = new ActionButton(tr("Not now"), ActionButton::Style::Ghost);
         connect(notNow, &QAbstractButton::clicked, this,
-                [this, request] { m_context.model.resolve(request, false); });
+                [this, request] { m_context.installs.resolve(request, false); });
         auto *install = new ActionButton(tr("Install…"), ActionButton::Style::Ink);
         connect(install, &QAbstractButton::clicked, this, [this, request] {
-            m_context.model.resolve(request, true);
+            m_context.installs.resolve(request, true);
             open(QStringLiteral("library"));
         });
         line->addWidget(notNow);
@@ -317,7 +320,7 @@ QWidget *MenuPanel::makeFooter()
     auto *layout = new QVBoxLayout(footer);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (!m_context.model.account() && m_context.model.syncError()) {
+    if (!m_context.syncState.account() && m_context.syncState.syncError()) {
         auto *offline = new QHBoxLayout;
         offline->setContentsMargins(12, 9, 12, 0);
         offline->setSpacing(6);

@@ -48,6 +48,8 @@ QWidget *makeWelcome(ShellContext &context)
     ThemeAppearance &appearance = context.appearance;
     auto *window = new OnboardingView(WelcomeEnvironment{
         .model = context.model,
+        .lists = context.lists,
+        .syncState = context.syncState,
         .capture = context.capture,
         .settings = context.settings,
         .kit = context.kit,
@@ -118,6 +120,8 @@ QWidget *makeLibrary(ShellContext &context)
         install = [&model](const SkillRepoRef &repo) { model.setInstallTarget(repo); };
     LibraryView::Services services{
         .model = model,
+        .lists = context.lists,
+        .installs = context.installs,
         .settings = context.settings,
         .kit = context.kit,
         .clipboard = *context.clipboard,

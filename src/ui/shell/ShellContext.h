@@ -8,9 +8,12 @@
 class CaptureController;
 class Clipboard;
 class KeyGrabber;
+class InstallRequests;
+class LibraryLists;
 class LibraryModel;
 class QSettings;
 class QuickPanelHost;
+class SyncState;
 class ThemeAppearance;
 class URLRouter;
 class UrlOpener;
@@ -21,6 +24,10 @@ struct KitContext;
 struct ShellContext
 {
     LibraryModel &model;
+    // The parts of the model that the screens follow.
+    LibraryLists &lists;
+    SyncState &syncState;
+    InstallRequests &installs;
     CaptureController &capture;
     QSettings &settings;
     const KitContext &kit;

@@ -170,7 +170,7 @@ TEST_P(LibraryGallery, ASearchWithAChipSuggestionsAndTheRelatedBar)
     QTest::keyClick(field, Qt::Key_Down);
     QTest::keyClick(field, Qt::Key_Return);
     QTest::keyClicks(field, QStringLiteral("rel"));
-    library.clock->advance(LibraryModel::searchDelay);
+    library.clock->advance(MeaningSearch::searchDelay);
     ASSERT_TRUE(settle());
     ASSERT_TRUE(eventually([&] { return grid().relatedBar()->isVisible(); }));
     ASSERT_TRUE(view().suggestions()->isVisible());

@@ -39,7 +39,7 @@ TEST_F(RelatedBarServerTest, ASearchShowsWhatOnlyTheMeaningFoundAndADoubleClickC
     EXPECT_FALSE(bar->isVisible()) << "no search";
 
     QTest::keyClicks(view().searchField()->lineEdit(), QStringLiteral("zebra"));
-    library.clock->advance(LibraryModel::searchDelay);
+    library.clock->advance(MeaningSearch::searchDelay);
     ASSERT_TRUE(eventually([&] { return bar->isVisible(); }));
     ASSERT_EQ(bar->rows().size(), 1);
     EXPECT_EQ(bar->rows().first()->clip().id, zebra.id);

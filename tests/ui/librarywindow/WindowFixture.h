@@ -37,6 +37,8 @@ public:
     {
         return LibraryView::Services{
             .model = *this->library.model,
+            .lists = this->library.model->lists(),
+            .installs = this->library.model->installs(),
             .settings = this->library.settings,
             .kit = kit,
             .clipboard = this->clipboard,

@@ -49,6 +49,8 @@ public:
     {
         return WelcomeEnvironment{
             .model = signIn.model(),
+            .lists = signIn.model().lists(),
+            .syncState = signIn.model().syncState(),
             .capture = capture,
             .settings = signIn.library.settings,
             .kit = kit,

@@ -94,7 +94,7 @@ SkillsManagerModel::SkillsManagerModel(LibraryModel &library, SkillEnvironment e
     , m_environment(std::move(environment))
     , m_api(m_environment.api())
 {
-    connect(&m_library, &LibraryModel::skillUpdatesChanged, this,
+    connect(&m_library.installs(), &InstallRequests::skillUpdatesChanged, this,
             &SkillsManagerModel::updatesChanged);
 }
 

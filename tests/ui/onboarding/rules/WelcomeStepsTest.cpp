@@ -14,7 +14,7 @@ protected:
     {
         if (!m_steps)
             m_steps = std::make_unique<WelcomeSteps>(
-                fixture.signIn.model(), fixture.capture, fixture.settings(),
+                fixture.signIn.model().syncState(), fixture.capture, fixture.settings(),
                 WelcomeSteps::Actions{[this] {
                                           order.append(
                                               fixture.settings().value(u"onboardingDone"_s).toBool()

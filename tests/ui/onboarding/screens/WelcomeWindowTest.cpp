@@ -246,11 +246,12 @@ TEST_P(TryItMotion, TheStatusLineSettlesWhenTheCopyArrivesAndWhenItIsFiled)
     const bool motion = GetParam();
     WelcomeScreenFixture fixture;
     LibraryModel &model = fixture.signIn.model();
-    TryItCard card(model, fixture.kit, &fixture.clipboard, [motion] { return motion; });
+    TryItCard card(model.lists(), model.images().path(), fixture.kit, &fixture.clipboard,
+                   [motion] { return motion; });
     card.show();
     EXPECT_EQ(card.statusOpacity(), 1.0) << "nothing moves at opening";
     QList<qreal> afterChange;
-    QObject::connect(&model, &LibraryModel::recentChanged, &card,
+    QObject::connect(&model.lists(), &LibraryLists::recentChanged, &card,
                      [&] { afterChange.append(card.statusOpacity()); });
 
     model.ingest(ModelFixture::textCopy(TryItSample::link));
@@ -273,11 +274,12 @@ TEST_P(TryItMotion, TheCardGrowsInFromNineTenthsAndShrinksAwayAsItFades)
     const bool motion = GetParam();
     WelcomeScreenFixture fixture;
     LibraryModel &model = fixture.signIn.model();
-    TryItCard card(model, fixture.kit, &fixture.clipboard, [motion] { return motion; });
+    TryItCard card(model.lists(), model.images().path(), fixture.kit, &fixture.clipboard,
+                   [motion] { return motion; });
     card.show();
     QWidget *holder = card.card()->parentWidget();
     QMap<TryItSample::Face, std::pair<qreal, qreal>> firstShown;
-    QObject::connect(&model, &LibraryModel::recentChanged, &card, [&] {
+    QObject::connect(&model.lists(), &LibraryLists::recentChanged, &card, [&] {
         if (!firstShown.contains(card.face()))
             firstShown.insert(card.face(), {card.cardOpacity(), card.cardScale()});
     });
