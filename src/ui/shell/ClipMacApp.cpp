@@ -317,7 +317,7 @@ void ClipMacApp::startUnattended()
     if (m_options.snapshotFolder) {
         SnapshotRunner::Gallery gallery;
         for (const auto &[name, make] : m_registry.gallery())
-            gallery.append({name, [this, make] { return make(*m_context); }});
+            gallery.append({name, [this, build = make] { return build(*m_context); }});
         m_snapshots = std::make_unique<SnapshotRunner>(
             QDir::current().absoluteFilePath(*m_options.snapshotFolder), m_settings, *m_quickPanel,
             [this] { return makePanel(); }, std::move(gallery), SystemClock::shared(), exit);
