@@ -5,6 +5,7 @@
 #include "server/sync/ClipAddress.h"
 #include "server/sync/ClipRows.h"
 #include "server/sync/PictureLink.h"
+#include "server/sync/RowGroups.h"
 
 using ClipRows::listColumn;
 using ClipRows::numberColumn;
@@ -30,20 +31,23 @@ struct SyncStore::Stored
 SyncStore::SyncStore(std::shared_ptr<Database> database, ServerClock clock)
     : m_database(std::move(database))
     , m_clock(std::move(clock))
+    , m_writes(m_database)
 {}
 
 SyncStore::PushOutcome SyncStore::push(const QString &account,
                                        const QList<ClipJson::Received> &clips)
 {
-    // A large push is written in slices, each a transaction of its own, so that other
-    // accounts' writes go between them instead of waiting for the whole push.
+    // A large push is written in slices, each joined to a transaction of its own, so that
+    // other accounts' writes go between them instead of waiting for the whole push.
     PushOutcome outcome;
     qsizetype from = 0;
     do {
         const qsizetype to = sliceEnd(clips, from);
-        m_database->write([&](Connection &db) {
+        m_writes.write([&](Connection &db) {
+            NewClips fresh;
             for (qsizetype index = from; index < to; ++index)
-                pushOne(db, account, clips[index], outcome);
+                pushOne(db, account, clips[index], outcome, fresh);
+            insertNew(db, account, fresh);
             outcome.cursor = AccountSequence::current(db, account);
         });
         from = to;
@@ -66,13 +70,16 @@ qsizetype SyncStore::sliceEnd(const QList<ClipJson::Received> &clips, qsizetype 
 }
 
 void SyncStore::pushOne(Connection &db, const QString &account, const ClipJson::Received &received,
-                        PushOutcome &outcome) const
+                        PushOutcome &outcome, NewClips &fresh) const
 {
     if (!received.clip) {
         outcome.rejected.append({received.receivedId, received.refusal});
         return;
     }
     const PushedClip &clip = *received.clip;
+    // A clip pushed twice in one slice finds its first copy stored.
+    if (fresh.ids.contains(clip.id))
+        insertNew(db, account, fresh);
     const std::optional<Stored> stored =
         db.firstRow(QStringLiteral("SELECT num, updatedAt, kind, text, sourceUrl, userCollection, "
                                    "collection FROM clip WHERE account = ? AND id = ?"),
@@ -92,12 +99,13 @@ void SyncStore::pushOne(Connection &db, const QString &account, const ClipJson::
         outcome.rejected.append({received.receivedId, QStringLiteral("stale")});
         return;
     }
-    take(db, account, clip, stored, outcome);
+    take(db, account, clip, stored, outcome, fresh);
     outcome.accepted.append({received.receivedId, ClipJson::dateText(clip.updatedAt)});
 }
 
 void SyncStore::take(Connection &db, const QString &account, const PushedClip &clip,
-                     const std::optional<Stored> &stored, PushOutcome &outcome) const
+                     const std::optional<Stored> &stored, PushOutcome &outcome,
+                     NewClips &fresh) const
 {
     const bool refile = !stored || !stored->sameContent(clip);
     outcome.needsFiling = outcome.needsFiling || refile;
@@ -119,28 +127,46 @@ void SyncStore::take(Connection &db, const QString &account, const PushedClip &c
                               textColumn(clip.note),
                               listColumn(clip.userTags),
                               textColumn(clip.userCollection)};
-    if (stored) {
-        db.execute(QStringLiteral("UPDATE clip SET createdAt = ?, updatedAt = ?, deletedAt = ?, "
-                                  "kind = ?, text = ?, contentHash = ?, sourceApp = ?, "
-                                  "sourceUrl = ?, pinned = ?, copyCount = ?, kept = ?, readAt = ?, "
-                                  "note = ?, userTags = ?, userCollection = ?, seq = ?, "
-                                  "filingRound = filingRound + ?, aiState = CASE WHEN ? THEN "
-                                  "'pending' ELSE aiState END WHERE num = ?"),
-                   fields + QVariantList{seq, refile ? 1 : 0, refile, stored->num});
-    } else {
-        db.execute(QStringLiteral("INSERT INTO clip (createdAt, updatedAt, deletedAt, kind, text, "
+    if (!stored) {
+        fresh.rows.append(fields + QVariantList{seq, account, clip.id});
+        fresh.ids.append(clip.id);
+        return;
+    }
+    db.execute(QStringLiteral("UPDATE clip SET createdAt = ?, updatedAt = ?, deletedAt = ?, "
+                              "kind = ?, text = ?, contentHash = ?, sourceApp = ?, "
+                              "sourceUrl = ?, pinned = ?, copyCount = ?, kept = ?, readAt = ?, "
+                              "note = ?, userTags = ?, userCollection = ?, seq = ?, "
+                              "filingRound = filingRound + ?, aiState = CASE WHEN ? THEN "
+                              "'pending' ELSE aiState END WHERE num = ?"),
+               fields + QVariantList{seq, refile ? 1 : 0, refile, stored->num});
+    settle(db, account, clip.id, refile);
+}
+
+void SyncStore::insertNew(Connection &db, const QString &account, NewClips &fresh)
+{
+    RowGroups::execute(
+        db, fresh.rows,
+        QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 'pending', ?, ?)"),
+        [](const QString &values) {
+            return QStringLiteral("INSERT INTO clip (createdAt, updatedAt, deletedAt, kind, text, "
                                   "contentHash, sourceApp, sourceUrl, pinned, copyCount, kept, "
                                   "readAt, note, userTags, userCollection, seq, filingRound, "
-                                  "aiState, account, id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                  "?, ?, ?, ?, ?, 1, 'pending', ?, ?)"),
-                   fields + QVariantList{seq, account, clip.id});
-    }
+                                  "aiState, account, id) VALUES ") +
+                   values;
+        });
+    for (const QString &id : std::as_const(fresh.ids))
+        settle(db, account, id, true);
+    fresh = {};
+}
+
+void SyncStore::settle(Connection &db, const QString &account, const QString &id, bool refile)
+{
     if (refile) {
         // An article read from the old page no longer belongs to the clip.
         db.execute(QStringLiteral("DELETE FROM article WHERE account = ? AND id = ?"),
-                   {account, clip.id});
+                   {account, id});
     }
-    PictureLink::apply(db, account, clip.id);
+    PictureLink::apply(db, account, id);
 }
 
 void SyncStore::teachRule(Connection &db, const QString &account, const PushedClip &clip,

@@ -2,6 +2,7 @@
 
 #include "server/core/ServerClock.h"
 #include "server/sync/ClipJson.h"
+#include "server/sync/JoinedWrites.h"
 #include "store/Database.h"
 
 #include <functional>
@@ -54,15 +55,26 @@ public:
 
 private:
     struct Stored;
+    // The new clips of a slice, waiting to be inserted together.
+    struct NewClips
+    {
+        QList<QVariantList> rows;
+        QStringList ids;
+    };
 
     static qsizetype sliceEnd(const QList<ClipJson::Received> &clips, qsizetype from);
     void pushOne(Connection &db, const QString &account, const ClipJson::Received &received,
-                 PushOutcome &outcome) const;
+                 PushOutcome &outcome, NewClips &fresh) const;
     void take(Connection &db, const QString &account, const PushedClip &clip,
-              const std::optional<Stored> &stored, PushOutcome &outcome) const;
+              const std::optional<Stored> &stored, PushOutcome &outcome, NewClips &fresh) const;
+    static void insertNew(Connection &db, const QString &account, NewClips &fresh);
+    // What follows a clip's write: its old article goes when its content changed, and a
+    // picture already uploaded for it is linked.
+    static void settle(Connection &db, const QString &account, const QString &id, bool refile);
     void teachRule(Connection &db, const QString &account, const PushedClip &clip,
                    const std::optional<Stored> &stored) const;
 
     std::shared_ptr<Database> m_database;
     ServerClock m_clock;
+    JoinedWrites m_writes;
 };
