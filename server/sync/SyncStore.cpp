@@ -6,10 +6,17 @@
 #include "server/sync/ClipRows.h"
 #include "server/sync/PictureLink.h"
 #include "server/sync/RowGroups.h"
+#include "server/sync/TextSlices.h"
 
 using ClipRows::listColumn;
 using ClipRows::numberColumn;
 using ClipRows::textColumn;
+
+namespace {
+
+constexpr qsizetype maxSliceClips = 100;
+
+} // namespace
 
 // What a push is compared with.
 struct SyncStore::Stored
@@ -42,7 +49,10 @@ SyncStore::PushOutcome SyncStore::push(const QString &account,
     PushOutcome outcome;
     qsizetype from = 0;
     do {
-        const qsizetype to = sliceEnd(clips, from);
+        const qsizetype to = TextSlices::sliceEnd(
+            clips, from, maxSliceClips, [](const ClipJson::Received &received) {
+                return received.clip ? received.clip->text.size() : 0;
+            });
         m_writes.write([&](Connection &db) {
             NewClips fresh;
             for (qsizetype index = from; index < to; ++index)
@@ -53,20 +63,6 @@ SyncStore::PushOutcome SyncStore::push(const QString &account,
         from = to;
     } while (from < clips.size());
     return outcome;
-}
-
-qsizetype SyncStore::sliceEnd(const QList<ClipJson::Received> &clips, qsizetype from)
-{
-    constexpr qsizetype sliceTextUnits = 256 * 1024;
-    constexpr qsizetype sliceClips = 100;
-    qsizetype units = 0;
-    qsizetype to = from;
-    while (to < clips.size() && to - from < sliceClips && units < sliceTextUnits) {
-        if (clips[to].clip)
-            units += clips[to].clip->text.size();
-        ++to;
-    }
-    return to;
 }
 
 void SyncStore::pushOne(Connection &db, const QString &account, const ClipJson::Received &received,

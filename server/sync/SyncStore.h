@@ -62,7 +62,6 @@ private:
         QStringList ids;
     };
 
-    static qsizetype sliceEnd(const QList<ClipJson::Received> &clips, qsizetype from);
     void pushOne(Connection &db, const QString &account, const ClipJson::Received &received,
                  PushOutcome &outcome, NewClips &fresh) const;
     void take(Connection &db, const QString &account, const PushedClip &clip,
