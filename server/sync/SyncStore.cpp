@@ -54,10 +54,11 @@ SyncStore::PushOutcome SyncStore::push(const QString &account,
                 return received.clip ? received.clip->text.size() : 0;
             });
         m_writes.write([&](Connection &db) {
-            NewClips fresh;
+            // A number for each clip, taken or refused as stale; an invalid one leaves a gap.
+            SliceWrite slice{to > from ? AccountSequence::take(db, account, to - from) : 0, {}, {}};
             for (qsizetype index = from; index < to; ++index)
-                pushOne(db, account, clips[index], outcome, fresh);
-            insertNew(db, account, fresh);
+                pushOne(db, account, clips[index], outcome, slice);
+            insertNew(db, account, slice);
             outcome.cursor = AccountSequence::current(db, account);
         });
         from = to;
@@ -66,7 +67,7 @@ SyncStore::PushOutcome SyncStore::push(const QString &account,
 }
 
 void SyncStore::pushOne(Connection &db, const QString &account, const ClipJson::Received &received,
-                        PushOutcome &outcome, NewClips &fresh) const
+                        PushOutcome &outcome, SliceWrite &slice) const
 {
     if (!received.clip) {
         outcome.rejected.append({received.receivedId, received.refusal});
@@ -74,8 +75,8 @@ void SyncStore::pushOne(Connection &db, const QString &account, const ClipJson::
     }
     const PushedClip &clip = *received.clip;
     // A clip pushed twice in one slice finds its first copy stored.
-    if (fresh.ids.contains(clip.id))
-        insertNew(db, account, fresh);
+    if (slice.ids.contains(clip.id))
+        insertNew(db, account, slice);
     const std::optional<Stored> stored =
         db.firstRow(QStringLiteral("SELECT num, updatedAt, kind, text, sourceUrl, userCollection, "
                                    "collection FROM clip WHERE account = ? AND id = ?"),
@@ -91,22 +92,22 @@ void SyncStore::pushOne(Connection &db, const QString &account, const ClipJson::
     if (stored && clip.updatedAt < stored->updatedAt) {
         // The refusing device pulls the newer copy again.
         db.execute(QStringLiteral("UPDATE clip SET seq = ? WHERE num = ?"),
-                   {AccountSequence::next(db, account), stored->num});
+                   {slice.nextSeq++, stored->num});
         outcome.rejected.append({received.receivedId, QStringLiteral("stale")});
         return;
     }
-    take(db, account, clip, stored, outcome, fresh);
+    take(db, account, clip, stored, outcome, slice);
     outcome.accepted.append({received.receivedId, ClipJson::dateText(clip.updatedAt)});
 }
 
 void SyncStore::take(Connection &db, const QString &account, const PushedClip &clip,
                      const std::optional<Stored> &stored, PushOutcome &outcome,
-                     NewClips &fresh) const
+                     SliceWrite &slice) const
 {
     const bool refile = !stored || !stored->sameContent(clip);
     outcome.needsFiling = outcome.needsFiling || refile;
     teachRule(db, account, clip, stored);
-    const qint64 seq = AccountSequence::next(db, account);
+    const qint64 seq = slice.nextSeq++;
     const QVariant kept = clip.kept ? QVariant(*clip.kept) : QVariant();
     const QVariantList fields{clip.createdAt,
                               clip.updatedAt,
@@ -124,8 +125,8 @@ void SyncStore::take(Connection &db, const QString &account, const PushedClip &c
                               listColumn(clip.userTags),
                               textColumn(clip.userCollection)};
     if (!stored) {
-        fresh.rows.append(fields + QVariantList{seq, account, clip.id});
-        fresh.ids.append(clip.id);
+        slice.rows.append(fields + QVariantList{seq, account, clip.id});
+        slice.ids.append(clip.id);
         return;
     }
     db.execute(QStringLiteral("UPDATE clip SET createdAt = ?, updatedAt = ?, deletedAt = ?, "
@@ -138,10 +139,10 @@ void SyncStore::take(Connection &db, const QString &account, const PushedClip &c
     settle(db, account, clip.id, refile);
 }
 
-void SyncStore::insertNew(Connection &db, const QString &account, NewClips &fresh)
+void SyncStore::insertNew(Connection &db, const QString &account, SliceWrite &slice)
 {
     RowGroups::execute(
-        db, fresh.rows,
+        db, slice.rows,
         QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 'pending', ?, ?)"),
         [](const QString &values) {
             return QStringLiteral("INSERT INTO clip (createdAt, updatedAt, deletedAt, kind, text, "
@@ -150,9 +151,10 @@ void SyncStore::insertNew(Connection &db, const QString &account, NewClips &fres
                                   "aiState, account, id) VALUES ") +
                    values;
         });
-    for (const QString &id : std::as_const(fresh.ids))
+    for (const QString &id : std::as_const(slice.ids))
         settle(db, account, id, true);
-    fresh = {};
+    slice.rows.clear();
+    slice.ids.clear();
 }
 
 void SyncStore::settle(Connection &db, const QString &account, const QString &id, bool refile)

@@ -55,18 +55,20 @@ public:
 
 private:
     struct Stored;
-    // The new clips of a slice, waiting to be inserted together.
-    struct NewClips
+    // What a slice's clips share while it is written: the block of change numbers they take
+    // theirs from, and the new clips waiting to be inserted together.
+    struct SliceWrite
     {
+        qint64 nextSeq = 0;
         QList<QVariantList> rows;
         QStringList ids;
     };
 
     void pushOne(Connection &db, const QString &account, const ClipJson::Received &received,
-                 PushOutcome &outcome, NewClips &fresh) const;
+                 PushOutcome &outcome, SliceWrite &slice) const;
     void take(Connection &db, const QString &account, const PushedClip &clip,
-              const std::optional<Stored> &stored, PushOutcome &outcome, NewClips &fresh) const;
-    static void insertNew(Connection &db, const QString &account, NewClips &fresh);
+              const std::optional<Stored> &stored, PushOutcome &outcome, SliceWrite &slice) const;
+    static void insertNew(Connection &db, const QString &account, SliceWrite &slice);
     // What follows a clip's write: its old article goes when its content changed, and a
     // picture already uploaded for it is linked.
     static void settle(Connection &db, const QString &account, const QString &id, bool refile);
