@@ -42,14 +42,19 @@ struct LoadFigures
     double seconds = 0;
 };
 
+// Whether the devices go on past their rounds.
+using KeepGoing = std::function<bool()>;
+
 // One device: its session, its token, and the rounds it has left.
 class Device
 {
 public:
-    Device(const QUrl &base, int rounds, LoadFigures &figures, std::function<void()> done)
+    Device(const QUrl &base, int rounds, LoadFigures &figures, KeepGoing keepGoing,
+           std::function<void()> done)
         : m_base(base)
         , m_roundsLeft(rounds)
         , m_figures(figures)
+        , m_keepGoing(std::move(keepGoing))
         , m_done(std::move(done))
     {}
 
@@ -64,7 +69,7 @@ public:
 private:
     void nextRound()
     {
-        if (m_roundsLeft-- == 0 || m_token.isEmpty()) {
+        if ((m_roundsLeft-- <= 0 && !m_keepGoing()) || m_token.isEmpty()) {
             m_done();
             return;
         }
@@ -130,17 +135,19 @@ private:
     qint64 m_cursor = 0;
     int m_roundsLeft;
     LoadFigures &m_figures;
+    KeepGoing m_keepGoing;
     std::function<void()> m_done;
 };
 
-LoadFigures runLoad(const QUrl &base, int accounts, int rounds)
+LoadFigures runLoad(
+    const QUrl &base, int accounts, int rounds, const KeepGoing &keepGoing = [] { return false; })
 {
     LoadFigures figures;
     QEventLoop loop;
     int running = accounts;
     std::vector<std::unique_ptr<Device>> devices;
     for (int i = 0; i < accounts; ++i) {
-        devices.push_back(std::make_unique<Device>(base, rounds, figures, [&] {
+        devices.push_back(std::make_unique<Device>(base, rounds, figures, keepGoing, [&] {
             if (--running == 0)
                 loop.quit();
         }));
@@ -224,7 +231,9 @@ public:
         });
     }
 
+    // Pushes answered, and those answered with a failure or a refused clip.
     int pushes() const { return m_pushes; }
+    int failures() const { return m_failures; }
 
 private:
     static QByteArray dateNow()
@@ -260,6 +269,10 @@ private:
         QNetworkReply *reply = m_network.post(request, m_body);
         QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
             ++m_pushes;
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+            if (status != 200 || answer.value("accepted").toArray().size() != largeClips)
+                ++m_failures;
             reply->deleteLater();
             push();
         });
@@ -271,9 +284,12 @@ private:
     QByteArray m_date;
     QByteArray m_body;
     int m_pushes = 0;
+    int m_failures = 0;
 };
 
-// Other accounts' load while two accounts push 64 MiB batches in a loop.
+// Other accounts' load while two accounts push 64 MiB batches in a loop. The load goes on
+// past its rounds until each large pusher has had two pushes answered: the first inserts its
+// clips, the second replaces them.
 void othersWhileTwoPushLarge(benchmark::State &state)
 {
     const int accounts = int(state.range(0));
@@ -288,9 +304,14 @@ void othersWhileTwoPushLarge(benchmark::State &state)
         std::vector<std::unique_ptr<LargePusher>> pushers;
         for (int i = 0; i < 2; ++i)
             pushers.push_back(std::make_unique<LargePusher>(server.baseUrl()));
+        const KeepGoing untilTwoPushesEach = [&pushers] {
+            return std::any_of(pushers.begin(), pushers.end(),
+                               [](const auto &pusher) { return pusher->pushes() < 2; });
+        };
         state.ResumeTiming();
-        report(state, runLoad(server.baseUrl(), accounts, rounds));
+        report(state, runLoad(server.baseUrl(), accounts, rounds, untilTwoPushesEach));
         state.counters["large_pushes"] = pushers[0]->pushes() + pushers[1]->pushes();
+        state.counters["large_failures"] = pushers[0]->failures() + pushers[1]->failures();
     }
 }
 

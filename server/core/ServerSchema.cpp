@@ -161,9 +161,11 @@ std::shared_ptr<Database> open(const QString &path, int readers)
         path,
         [](Connection &db) {
             // The log is copied back by a checkpointer of its own; the writer does so only
-            // when the log has grown far, which keeps its file bounded.
+            // when the log has grown far, which keeps its file bounded. What a statement or a
+            // joined write would need to undo stays in memory rather than in a file.
             db.executeScript(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = "
-                                            "NORMAL; PRAGMA wal_autocheckpoint = %1;")
+                                            "NORMAL; PRAGMA wal_autocheckpoint = %1; "
+                                            "PRAGMA temp_store = MEMORY;")
                                  .arg(writerCheckpointPages));
         },
         migrations(), readers);

@@ -109,11 +109,10 @@ HttpAnswer SyncEndpoints::pull(const HttpRequest &request) const
     if (!since)
         throw Failure(Status::BadRequest, QStringLiteral("\"since\" must be a cursor"));
     // The page is written as it is read, so that its size is known before a clip joins it.
-    // Its room is taken once: a large allocation is mapped, and holds only what is written.
+    // It grows as clips join: most pages are small, and room for the largest, taken up front
+    // by every pull, cost each one a mapping of its own.
     static constexpr QByteArrayView opening = "{\"clips\":[";
-    QByteArray body;
-    body.reserve(opening.size() + maxClipBytes + 64);
-    body += opening;
+    QByteArray body = opening.toByteArray();
     const SyncStore::PageEnd end =
         m_clips.pull(account.id, *since, m_pageSize, [&body](const ServerClip &clip) {
             const QByteArray encoded =

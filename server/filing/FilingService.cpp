@@ -6,6 +6,8 @@
 #include "server/sync/AccountSequence.h"
 #include "server/sync/ClipAddress.h"
 #include "server/sync/ClipRows.h"
+#include "server/sync/RowGroups.h"
+#include "server/sync/TextSlices.h"
 
 #include <QTimer>
 
@@ -19,6 +21,74 @@ struct PendingClip
     qint64 filingRound = 0;
     ServerClip clip;
 };
+
+using FiledClip = std::pair<PendingClip, Filing>;
+
+// A clip pushed again meanwhile has a new round; one that moved to the account its user
+// signed in to is filed there, under that account's change numbers.
+bool isStillFiledHere(Connection &db, const QString &account, const PendingClip &pending)
+{
+    return db
+        .firstRow(
+            QStringLiteral("SELECT 1 FROM clip WHERE num = ? AND filingRound = ? AND account = ?"),
+            {pending.num, pending.filingRound, account}, [](const Row &) { return true; })
+        .has_value();
+}
+
+// The clip's number and what filing wrote, in the order the filing update takes them.
+QVariantList filedRowOf(qint64 num, const Filing &filing)
+{
+    const QVariant owner = filing.skillRepo ? QVariant(filing.skillRepo->owner) : QVariant();
+    const QVariant repo = filing.skillRepo ? QVariant(filing.skillRepo->repo) : QVariant();
+    return {num,
+            filing.aiState,
+            ClipRows::textColumn(filing.tier),
+            ClipRows::textColumn(filing.collection),
+            ClipRows::listColumn(filing.tags),
+            ClipRows::textColumn(filing.title),
+            ClipRows::textColumn(filing.summary),
+            ClipRows::textColumn(filing.site),
+            owner,
+            repo,
+            ClipRows::numberColumn(filing.readingMinutes),
+            ClipRows::listColumn(filing.keyPoints),
+            ClipRows::numberColumn(filing.readingValue),
+            ClipRows::textColumn(filing.readingReason),
+            ClipRows::textColumn(filing.ruleSite)};
+}
+
+// Writes the filings under a block of change numbers: false when no clip was still there
+// to take its filing.
+bool writeFilings(Database &database, const QString &account, const QList<FiledClip> &filed)
+{
+    bool changed = false;
+    database.write([&](Connection &db) {
+        QList<QVariantList> rows;
+        for (const auto &[pending, filing] : filed) {
+            if (isStillFiledHere(db, account, pending))
+                rows.append(filedRowOf(pending.num, filing));
+        }
+        if (rows.isEmpty())
+            return;
+        const qint64 firstSeq = AccountSequence::take(db, account, rows.size());
+        for (qsizetype row = 0; row < rows.size(); ++row)
+            rows[row].append(firstSeq + row);
+        RowGroups::execute(
+            db, rows, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            [](const QString &values) {
+                return QStringLiteral(
+                           "UPDATE clip SET aiState = v.column2, tier = v.column3, collection = "
+                           "v.column4, tags = v.column5, title = v.column6, summary = v.column7, "
+                           "site = v.column8, skillOwner = v.column9, skillRepo = v.column10, "
+                           "readingMinutes = v.column11, keyPoints = v.column12, readingValue = "
+                           "v.column13, readingReason = v.column14, ruleSite = v.column15, seq = "
+                           "v.column16 FROM (VALUES ") +
+                       values + QStringLiteral(") AS v WHERE clip.num = v.column1");
+            });
+        changed = true;
+    });
+    return changed;
+}
 
 } // namespace
 
@@ -106,7 +176,7 @@ bool FilingService::fileBatch(const QString &account, bool &changed)
 
     // Filing happens outside the database lock; what changed meanwhile is checked below.
     const RuleFiler filer(m_catalogue);
-    QList<std::pair<PendingClip, Filing>> filed;
+    QList<FiledClip> filed;
     for (const PendingClip &pending : batch.clips) {
         const std::optional<QString> site = ClipAddress::siteOf(pending.clip.pushed);
         const std::optional<QString> rule = site && batch.rules.contains(*site)
@@ -115,37 +185,14 @@ bool FilingService::fileBatch(const QString &account, bool &changed)
         filed.append({pending, filer.file(pending.clip.pushed, rule)});
     }
 
-    m_database->write([&](Connection &db) {
-        for (const auto &[pending, filing] : filed) {
-            // A clip pushed again meanwhile has a new round; one that moved to the account
-            // its user signed in to is filed there, under that account's change numbers.
-            const bool current =
-                db.firstRow(QStringLiteral("SELECT 1 FROM clip WHERE num = ? AND filingRound = ? "
-                                           "AND account = ?"),
-                            {pending.num, pending.filingRound, account},
-                            [](const Row &) { return true; })
-                    .has_value();
-            if (!current)
-                continue;
-            const QVariant owner =
-                filing.skillRepo ? QVariant(filing.skillRepo->owner) : QVariant();
-            const QVariant repo = filing.skillRepo ? QVariant(filing.skillRepo->repo) : QVariant();
-            db.execute(
-                QStringLiteral("UPDATE clip SET aiState = ?, tier = ?, collection = ?, tags = ?, "
-                               "title = ?, summary = ?, site = ?, skillOwner = ?, skillRepo = ?, "
-                               "readingMinutes = ?, keyPoints = ?, readingValue = ?, "
-                               "readingReason = ?, ruleSite = ?, seq = ? WHERE num = ?"),
-                {filing.aiState, ClipRows::textColumn(filing.tier),
-                 ClipRows::textColumn(filing.collection), ClipRows::listColumn(filing.tags),
-                 ClipRows::textColumn(filing.title), ClipRows::textColumn(filing.summary),
-                 ClipRows::textColumn(filing.site), owner, repo,
-                 ClipRows::numberColumn(filing.readingMinutes),
-                 ClipRows::listColumn(filing.keyPoints),
-                 ClipRows::numberColumn(filing.readingValue),
-                 ClipRows::textColumn(filing.readingReason), ClipRows::textColumn(filing.ruleSite),
-                 AccountSequence::next(db, account), pending.num});
-            changed = true;
-        }
-    });
+    qsizetype from = 0;
+    while (from < filed.size()) {
+        const qsizetype to =
+            TextSlices::sliceEnd(filed, from, batchSize, [](const FiledClip &clip) {
+                return clip.first.clip.pushed.text.size();
+            });
+        changed = writeFilings(*m_database, account, filed.mid(from, to - from)) || changed;
+        from = to;
+    }
     return true;
 }

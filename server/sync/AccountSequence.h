@@ -7,6 +7,8 @@
 namespace AccountSequence {
 
 qint64 next(Connection &db, const QString &account);
+// Takes the next `count` numbers at once: the first of them.
+qint64 take(Connection &db, const QString &account, qint64 count);
 qint64 current(Connection &db, const QString &account);
 
 } // namespace AccountSequence

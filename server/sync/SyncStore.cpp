@@ -5,10 +5,18 @@
 #include "server/sync/ClipAddress.h"
 #include "server/sync/ClipRows.h"
 #include "server/sync/PictureLink.h"
+#include "server/sync/RowGroups.h"
+#include "server/sync/TextSlices.h"
 
 using ClipRows::listColumn;
 using ClipRows::numberColumn;
 using ClipRows::textColumn;
+
+namespace {
+
+constexpr qsizetype maxSliceClips = 100;
+
+} // namespace
 
 // What a push is compared with.
 struct SyncStore::Stored
@@ -30,20 +38,27 @@ struct SyncStore::Stored
 SyncStore::SyncStore(std::shared_ptr<Database> database, ServerClock clock)
     : m_database(std::move(database))
     , m_clock(std::move(clock))
+    , m_writes(m_database)
 {}
 
 SyncStore::PushOutcome SyncStore::push(const QString &account,
                                        const QList<ClipJson::Received> &clips)
 {
-    // A large push is written in slices, each a transaction of its own, so that other
-    // accounts' writes go between them instead of waiting for the whole push.
+    // A large push is written in slices, each joined to a transaction of its own, so that
+    // other accounts' writes go between them instead of waiting for the whole push.
     PushOutcome outcome;
     qsizetype from = 0;
     do {
-        const qsizetype to = sliceEnd(clips, from);
-        m_database->write([&](Connection &db) {
+        const qsizetype to = TextSlices::sliceEnd(
+            clips, from, maxSliceClips, [](const ClipJson::Received &received) {
+                return received.clip ? received.clip->text.size() : 0;
+            });
+        m_writes.write([&](Connection &db) {
+            // A number for each clip, taken or refused as stale; an invalid one leaves a gap.
+            SliceWrite slice{to > from ? AccountSequence::take(db, account, to - from) : 0, {}, {}};
             for (qsizetype index = from; index < to; ++index)
-                pushOne(db, account, clips[index], outcome);
+                pushOne(db, account, clips[index], outcome, slice);
+            insertNew(db, account, slice);
             outcome.cursor = AccountSequence::current(db, account);
         });
         from = to;
@@ -51,28 +66,17 @@ SyncStore::PushOutcome SyncStore::push(const QString &account,
     return outcome;
 }
 
-qsizetype SyncStore::sliceEnd(const QList<ClipJson::Received> &clips, qsizetype from)
-{
-    constexpr qsizetype sliceTextUnits = 256 * 1024;
-    constexpr qsizetype sliceClips = 100;
-    qsizetype units = 0;
-    qsizetype to = from;
-    while (to < clips.size() && to - from < sliceClips && units < sliceTextUnits) {
-        if (clips[to].clip)
-            units += clips[to].clip->text.size();
-        ++to;
-    }
-    return to;
-}
-
 void SyncStore::pushOne(Connection &db, const QString &account, const ClipJson::Received &received,
-                        PushOutcome &outcome) const
+                        PushOutcome &outcome, SliceWrite &slice) const
 {
     if (!received.clip) {
         outcome.rejected.append({received.receivedId, received.refusal});
         return;
     }
     const PushedClip &clip = *received.clip;
+    // A clip pushed twice in one slice finds its first copy stored.
+    if (slice.ids.contains(clip.id))
+        insertNew(db, account, slice);
     const std::optional<Stored> stored =
         db.firstRow(QStringLiteral("SELECT num, updatedAt, kind, text, sourceUrl, userCollection, "
                                    "collection FROM clip WHERE account = ? AND id = ?"),
@@ -88,21 +92,22 @@ void SyncStore::pushOne(Connection &db, const QString &account, const ClipJson::
     if (stored && clip.updatedAt < stored->updatedAt) {
         // The refusing device pulls the newer copy again.
         db.execute(QStringLiteral("UPDATE clip SET seq = ? WHERE num = ?"),
-                   {AccountSequence::next(db, account), stored->num});
+                   {slice.nextSeq++, stored->num});
         outcome.rejected.append({received.receivedId, QStringLiteral("stale")});
         return;
     }
-    take(db, account, clip, stored, outcome);
+    take(db, account, clip, stored, outcome, slice);
     outcome.accepted.append({received.receivedId, ClipJson::dateText(clip.updatedAt)});
 }
 
 void SyncStore::take(Connection &db, const QString &account, const PushedClip &clip,
-                     const std::optional<Stored> &stored, PushOutcome &outcome) const
+                     const std::optional<Stored> &stored, PushOutcome &outcome,
+                     SliceWrite &slice) const
 {
     const bool refile = !stored || !stored->sameContent(clip);
     outcome.needsFiling = outcome.needsFiling || refile;
     teachRule(db, account, clip, stored);
-    const qint64 seq = AccountSequence::next(db, account);
+    const qint64 seq = slice.nextSeq++;
     const QVariant kept = clip.kept ? QVariant(*clip.kept) : QVariant();
     const QVariantList fields{clip.createdAt,
                               clip.updatedAt,
@@ -119,28 +124,47 @@ void SyncStore::take(Connection &db, const QString &account, const PushedClip &c
                               textColumn(clip.note),
                               listColumn(clip.userTags),
                               textColumn(clip.userCollection)};
-    if (stored) {
-        db.execute(QStringLiteral("UPDATE clip SET createdAt = ?, updatedAt = ?, deletedAt = ?, "
-                                  "kind = ?, text = ?, contentHash = ?, sourceApp = ?, "
-                                  "sourceUrl = ?, pinned = ?, copyCount = ?, kept = ?, readAt = ?, "
-                                  "note = ?, userTags = ?, userCollection = ?, seq = ?, "
-                                  "filingRound = filingRound + ?, aiState = CASE WHEN ? THEN "
-                                  "'pending' ELSE aiState END WHERE num = ?"),
-                   fields + QVariantList{seq, refile ? 1 : 0, refile, stored->num});
-    } else {
-        db.execute(QStringLiteral("INSERT INTO clip (createdAt, updatedAt, deletedAt, kind, text, "
+    if (!stored) {
+        slice.rows.append(fields + QVariantList{seq, account, clip.id});
+        slice.ids.append(clip.id);
+        return;
+    }
+    db.execute(QStringLiteral("UPDATE clip SET createdAt = ?, updatedAt = ?, deletedAt = ?, "
+                              "kind = ?, text = ?, contentHash = ?, sourceApp = ?, "
+                              "sourceUrl = ?, pinned = ?, copyCount = ?, kept = ?, readAt = ?, "
+                              "note = ?, userTags = ?, userCollection = ?, seq = ?, "
+                              "filingRound = filingRound + ?, aiState = CASE WHEN ? THEN "
+                              "'pending' ELSE aiState END WHERE num = ?"),
+               fields + QVariantList{seq, refile ? 1 : 0, refile, stored->num});
+    settle(db, account, clip.id, refile);
+}
+
+void SyncStore::insertNew(Connection &db, const QString &account, SliceWrite &slice)
+{
+    RowGroups::execute(
+        db, slice.rows,
+        QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 'pending', ?, ?)"),
+        [](const QString &values) {
+            return QStringLiteral("INSERT INTO clip (createdAt, updatedAt, deletedAt, kind, text, "
                                   "contentHash, sourceApp, sourceUrl, pinned, copyCount, kept, "
                                   "readAt, note, userTags, userCollection, seq, filingRound, "
-                                  "aiState, account, id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                  "?, ?, ?, ?, ?, 1, 'pending', ?, ?)"),
-                   fields + QVariantList{seq, account, clip.id});
-    }
+                                  "aiState, account, id) VALUES ") +
+                   values;
+        });
+    for (const QString &id : std::as_const(slice.ids))
+        settle(db, account, id, true);
+    slice.rows.clear();
+    slice.ids.clear();
+}
+
+void SyncStore::settle(Connection &db, const QString &account, const QString &id, bool refile)
+{
     if (refile) {
         // An article read from the old page no longer belongs to the clip.
         db.execute(QStringLiteral("DELETE FROM article WHERE account = ? AND id = ?"),
-                   {account, clip.id});
+                   {account, id});
     }
-    PictureLink::apply(db, account, clip.id);
+    PictureLink::apply(db, account, id);
 }
 
 void SyncStore::teachRule(Connection &db, const QString &account, const PushedClip &clip,

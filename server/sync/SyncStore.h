@@ -2,6 +2,7 @@
 
 #include "server/core/ServerClock.h"
 #include "server/sync/ClipJson.h"
+#include "server/sync/JoinedWrites.h"
 #include "store/Database.h"
 
 #include <functional>
@@ -54,15 +55,27 @@ public:
 
 private:
     struct Stored;
+    // What a slice's clips share while it is written: the block of change numbers they take
+    // theirs from, and the new clips waiting to be inserted together.
+    struct SliceWrite
+    {
+        qint64 nextSeq = 0;
+        QList<QVariantList> rows;
+        QStringList ids;
+    };
 
-    static qsizetype sliceEnd(const QList<ClipJson::Received> &clips, qsizetype from);
     void pushOne(Connection &db, const QString &account, const ClipJson::Received &received,
-                 PushOutcome &outcome) const;
+                 PushOutcome &outcome, SliceWrite &slice) const;
     void take(Connection &db, const QString &account, const PushedClip &clip,
-              const std::optional<Stored> &stored, PushOutcome &outcome) const;
+              const std::optional<Stored> &stored, PushOutcome &outcome, SliceWrite &slice) const;
+    static void insertNew(Connection &db, const QString &account, SliceWrite &slice);
+    // What follows a clip's write: its old article goes when its content changed, and a
+    // picture already uploaded for it is linked.
+    static void settle(Connection &db, const QString &account, const QString &id, bool refile);
     void teachRule(Connection &db, const QString &account, const PushedClip &clip,
                    const std::optional<Stored> &stored) const;
 
     std::shared_ptr<Database> m_database;
     ServerClock m_clock;
+    JoinedWrites m_writes;
 };

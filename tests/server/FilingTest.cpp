@@ -40,6 +40,31 @@ TEST_F(FilingTest, FilesAPushedClipAfterItWasPending)
     EXPECT_EQ(clip.value("tier").toString(), "normal");
 }
 
+// Filings are written several to a statement: each clip gets its own.
+TEST_F(FilingTest, FilesEveryClipOfALargePushWithItsOwnTitle)
+{
+    const QString token = anonymousToken();
+    const QStringList words{"red", "green", "blue", "amber", "violet"};
+    QJsonArray clips;
+    QHash<QString, QString> titles;
+    for (int index = 0; index < 90; ++index) {
+        const QString id = newId().toLower();
+        const QString slug = words[index % words.size()] + QStringLiteral("-lamp-") +
+                             words[index / words.size() % words.size()];
+        clips.append(
+            wireClip(id, "https://shop.example.com/lamps/" + slug, at(1), {{"kind", "url"}}));
+        QString title = slug;
+        title.replace(u'-', u' ');
+        title[0] = title[0].toUpper();
+        titles.insert(id, title);
+    }
+
+    push(token, clips);
+
+    for (auto title = titles.cbegin(); title != titles.cend(); ++title)
+        EXPECT_EQ(filed(token, title.key()).value("title").toString(), title.value());
+}
+
 TEST_F(FilingTest, LinksToACatalogueRepositoryGoToSkills)
 {
     const QString token = anonymousToken();

@@ -130,6 +130,44 @@ TEST_F(SyncTest, EchoesIdentifiersAsReceivedAndKeepsThemInLowerCase)
     EXPECT_TRUE(pullAll(token).contains(upper.toLower()));
 }
 
+TEST_F(SyncTest, OneIdentifierTwiceInAPushIsTakenInOrder)
+{
+    const QString token = anonymousToken();
+    const QString id = newId().toLower();
+
+    const HttpProbe::Reply reply =
+        push(token, {wireClip(id, "first", at(10)), wireClip(id, "second", at(30)),
+                     wireClip(id, "stale", at(20))});
+
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.json().value("accepted").toArray().size(), 2);
+    EXPECT_EQ(reply.json().value("rejected").toArray().size(), 1);
+    const QHash<QString, QJsonObject> stored = pullAll(token);
+    EXPECT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.value(id).value("text").toString(), "second");
+}
+
+// New clips are inserted several to a statement: each keeps its own values.
+TEST_F(SyncTest, EveryNewClipOfALargePushKeepsItsOwnText)
+{
+    const QString token = anonymousToken();
+    QJsonArray clips;
+    QStringList ids;
+    for (int index = 0; index < 90; ++index) {
+        ids.append(newId().toLower());
+        clips.append(wireClip(ids.last(), QStringLiteral("clip %1").arg(index), at(1)));
+    }
+
+    ASSERT_EQ(push(token, clips).status, 200);
+
+    const QHash<QString, QJsonObject> stored = pullAll(token);
+    ASSERT_EQ(stored.size(), ids.size());
+    for (int index = 0; index < ids.size(); ++index) {
+        EXPECT_EQ(stored.value(ids[index]).value("text").toString(),
+                  QStringLiteral("clip %1").arg(index));
+    }
+}
+
 TEST_F(SyncTest, RefusesAStalePushAndOffersTheNewerCopyAgain)
 {
     const QString token = anonymousToken();
