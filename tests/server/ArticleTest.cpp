@@ -25,7 +25,7 @@ protected:
         m_site.route("/gone", [] {
             return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
         });
-        m_site.route("/moved", [this] {
+        m_site.route("/moved", [] {
             QHttpServerResponse moved(QHttpServerResponder::StatusCode::Found);
             moved.setHeader("Location", "/kestrel");
             return moved;
