@@ -226,20 +226,7 @@ void ClipCard::hideEvent(QHideEvent *)
 
 std::optional<QImage> ClipCard::picture(const QUrl &url)
 {
-    if (url.isLocalFile())
-        return m_kit.images.thumbnails().load(url);
-    RemotePicture *remote = m_remote.value(url);
-    if (!remote) {
-        remote = new RemotePicture(m_kit.images.remote(), this);
-        connect(remote, &RemotePicture::settled, this, qOverload<>(&QWidget::update));
-        m_remote.insert(url, remote);
-        remote->setUrl(url);
-        if (isVisible())
-            remote->resume();
-    }
-    if (remote->picture().isNull())
-        return std::nullopt;
-    return remote->picture();
+    return heldPicture(m_kit.images, url, m_remote, this, isVisible());
 }
 
 void ClipCard::inputsChanged()
