@@ -9,14 +9,12 @@
 #include "ui/kit/IndexCard.h"
 #include "ui/kit/KitImages.h"
 #include "ui/kit/RemotePicture.h"
-#include "ui/kit/Spring.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QToolButton>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -35,14 +33,10 @@ ClipCard::ClipCard(const KitContext &kit, QString imagesFolder, QWidget *parent,
     , m_now(kit.clock.now())
     , m_ticker(ticker ? *ticker : BreathingTicker::shared())
     , m_pulse(new Breathing(this, &m_ticker))
-    , m_liftAnimation(new QVariantAnimation(this))
+    , m_liftAnimation(IndexCard::liftAnimation(this, [this](qreal lift) { showLift(lift); }))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_pulse->setActive(false);
-    m_liftAnimation->setEasingCurve(springCurve<Theme::Motion::lift>());
-    m_liftAnimation->setDuration(springDurationMs<Theme::Motion::lift>());
-    connect(m_liftAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { showLift(value.toReal()); });
     connect(&m_kit.images.thumbnails(), &Thumbnail::loaded, this, [this](const QUrl &file) {
         if (m_input && m_input->clip.imageURL && QUrl(*m_input->clip.imageURL) == file)
             update();
@@ -79,15 +73,9 @@ void ClipCard::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
-    const qreal target = selected ? 1 : 0;
-    m_liftAnimation->stop();
-    if (m_ticker.reduceMotion() || !isVisible()) {
-        showLift(target);
-        return;
-    }
-    m_liftAnimation->setStartValue(m_lift);
-    m_liftAnimation->setEndValue(target);
-    m_liftAnimation->start();
+    IndexCard::moveLift(m_liftAnimation, m_lift, selected ? 1 : 0,
+                        !m_ticker.reduceMotion() && isVisible(),
+                        [this](qreal lift) { showLift(lift); });
 }
 
 void ClipCard::showLift(qreal lift)
@@ -226,20 +214,7 @@ void ClipCard::hideEvent(QHideEvent *)
 
 std::optional<QImage> ClipCard::picture(const QUrl &url)
 {
-    if (url.isLocalFile())
-        return m_kit.images.thumbnails().load(url);
-    RemotePicture *remote = m_remote.value(url);
-    if (!remote) {
-        remote = new RemotePicture(m_kit.images.remote(), this);
-        connect(remote, &RemotePicture::settled, this, qOverload<>(&QWidget::update));
-        m_remote.insert(url, remote);
-        remote->setUrl(url);
-        if (isVisible())
-            remote->resume();
-    }
-    if (remote->picture().isNull())
-        return std::nullopt;
-    return remote->picture();
+    return heldPicture(m_kit.images, url, m_remote, this, isVisible());
 }
 
 void ClipCard::inputsChanged()

@@ -14,11 +14,7 @@ ClipRowWidget::ClipRowWidget(const KitContext &context, QWidget *parent)
     , m_remote(context.images.remote())
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(&context.images.thumbnails(), &Thumbnail::loaded, this, [this](const QUrl &file) {
-        if (m_clip.imageURL && QUrl(*m_clip.imageURL) == file)
-            update();
-    });
-    connect(&m_remote, &RemotePicture::settled, this, qOverload<>(&QWidget::update));
+    repaintOnPictures(this, context.images, m_clip, m_remote);
 }
 
 void ClipRowWidget::setClip(const Clip &clip)

@@ -223,11 +223,7 @@ ClipThumb::ClipThumb(KitImages &images, qreal side, QWidget *parent)
     // The row or card around the thumbnail reads the clip; the picture adds nothing.
     KitAccessibility::install();
     setFixedSize(sizeHint());
-    connect(&images.thumbnails(), &Thumbnail::loaded, this, [this](const QUrl &file) {
-        if (m_clip.imageURL && QUrl(*m_clip.imageURL) == file)
-            update();
-    });
-    connect(&m_remote, &RemotePicture::settled, this, qOverload<>(&QWidget::update));
+    repaintOnPictures(this, images, m_clip, m_remote);
 }
 
 void ClipThumb::setClip(const Clip &clip)

@@ -52,7 +52,7 @@ private:
 
 IndexCard::IndexCard(QWidget *parent, BreathingTicker *ticker)
     : QWidget(parent)
-    , m_liftAnimation(new QVariantAnimation(this))
+    , m_liftAnimation(liftAnimation(this, [this](qreal lift) { showLift(lift); }))
     , m_ticker(ticker ? *ticker : BreathingTicker::shared())
 {
     m_overlay = new MarksLayer(this, [this](QPainter &painter) {
@@ -60,10 +60,6 @@ IndexCard::IndexCard(QWidget *parent, BreathingTicker *ticker)
         paintAbove(painter, card, m_tab, m_lift, appearanceOf(palette()),
                    m_pulse ? m_pulse->opacity() : 1);
     });
-    m_liftAnimation->setEasingCurve(springCurve<Theme::Motion::lift>());
-    m_liftAnimation->setDuration(springDurationMs<Theme::Motion::lift>());
-    connect(m_liftAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { showLift(value.toReal()); });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
@@ -113,15 +109,31 @@ void IndexCard::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
-    const qreal target = selected ? 1 : 0;
-    m_liftAnimation->stop();
-    if (m_ticker.reduceMotion()) {
-        showLift(target);
+    moveLift(m_liftAnimation, m_lift, selected ? 1 : 0, !m_ticker.reduceMotion(),
+             [this](qreal lift) { showLift(lift); });
+}
+
+QVariantAnimation *IndexCard::liftAnimation(QWidget *card, std::function<void(qreal)> show)
+{
+    auto *animation = new QVariantAnimation(card);
+    animation->setEasingCurve(springCurve<Theme::Motion::lift>());
+    animation->setDuration(springDurationMs<Theme::Motion::lift>());
+    connect(animation, &QVariantAnimation::valueChanged, card,
+            [show = std::move(show)](const QVariant &value) { show(value.toReal()); });
+    return animation;
+}
+
+void IndexCard::moveLift(QVariantAnimation *animation, qreal from, qreal to, bool animate,
+                         const std::function<void(qreal)> &show)
+{
+    animation->stop();
+    if (!animate) {
+        show(to);
         return;
     }
-    m_liftAnimation->setStartValue(m_lift);
-    m_liftAnimation->setEndValue(target);
-    m_liftAnimation->start();
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->start();
 }
 
 void IndexCard::setFitsContent(bool fits)

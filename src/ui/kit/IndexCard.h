@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class Breathing;
 class BreathingTicker;
 class QVariantAnimation;
@@ -63,6 +65,12 @@ public:
     static void paintAbove(QPainter &painter, const QRectF &card, const CardTab &tab, qreal lift,
                            Appearance appearance, qreal pulse = 1);
     static QPainterPath outlineAround(const QWidget *descendant);
+    // The lift's spring for a card widget: a child of `card` that shows each step through
+    // `show`.
+    static QVariantAnimation *liftAnimation(QWidget *card, std::function<void(qreal)> show);
+    // Springs the lift from `from` to `to`, or shows `to` at once unless `animate`.
+    static void moveLift(QVariantAnimation *animation, qreal from, qreal to, bool animate,
+                         const std::function<void(qreal)> &show);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -40,13 +40,10 @@ QAccessibleInterface *kitInterface(const QString &, QObject *object)
 
 namespace KitAccessibility {
 
+// Qt keeps a factory once, however often it is installed.
 void install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(kitInterface);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    QAccessible::installFactory(kitInterface);
 }
 
 } // namespace KitAccessibility

@@ -1,6 +1,9 @@
 #include "ui/kit/KitImages.h"
 
 #include "ui/kit/AgentIcon.h"
+#include "ui/kit/RemotePicture.h"
+
+#include <QWidget>
 
 KitImages::KitImages(const QString &imagesDirectory, const QString &diskCacheDirectory,
                      const ApplicationIndex &applications)
@@ -22,4 +25,15 @@ ThumbSources KitImages::thumbSources()
     return {
         [this](const QUrl &file) { return m_thumbnails.load(file); },
         [this](const std::optional<QString> &tool) { return AgentIcon::image(tool, m_appIcons); }};
+}
+
+void repaintOnPictures(QWidget *view, KitImages &images, const Clip &clip,
+                       const RemotePicture &remote)
+{
+    QObject::connect(&images.thumbnails(), &Thumbnail::loaded, view,
+                     [view, &clip](const QUrl &file) {
+                         if (clip.imageURL && QUrl(*clip.imageURL) == file)
+                             view->update();
+                     });
+    QObject::connect(&remote, &RemotePicture::settled, view, qOverload<>(&QWidget::update));
 }

@@ -8,6 +8,8 @@
 #include <QThreadPool>
 
 class ApplicationIndex;
+class QWidget;
+class RemotePicture;
 
 // The picture sources every screen draws clips with: library image files, web pictures and
 // application icons, sharing two decoding threads so that large pictures never pile up in
@@ -33,3 +35,8 @@ private:
     RemoteImageCache m_remote;
     AppIconCache m_appIcons;
 };
+
+// Repaints `view` when the library file that `clip` shows has loaded and when `remote`'s wait
+// ends; `clip` is the view's own, read anew at each load.
+void repaintOnPictures(QWidget *view, KitImages &images, const Clip &clip,
+                       const RemotePicture &remote);

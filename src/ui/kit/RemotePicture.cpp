@@ -1,7 +1,11 @@
 #include "ui/kit/RemotePicture.h"
 
+#include "ui/kit/KitImages.h"
 #include "ui/kit/RemoteImageCache.h"
 #include "ui/kit/RemoteImageLoad.h"
+#include "ui/kit/RowPictures.h"
+
+#include <QWidget>
 
 RemotePicture::RemotePicture(RemoteImageCache &cache, QObject *parent)
     : QObject(parent)
@@ -45,4 +49,24 @@ void RemotePicture::arrive(const QImage &picture)
     m_settledUrl = m_url;
     m_picture = picture;
     emit settled();
+}
+
+std::optional<QImage> heldPicture(KitImages &images, const QUrl &url,
+                                  QHash<QUrl, RemotePicture *> &waits, QWidget *view, bool start)
+{
+    if (url.isLocalFile())
+        return images.thumbnails().load(url);
+    RemotePicture *remote = waits.value(url);
+    if (!remote) {
+        remote = new RemotePicture(images.remote(), view);
+        QObject::connect(remote, &RemotePicture::settled, view,
+                         [view] { RowPictures::repaint(view); });
+        waits.insert(url, remote);
+        remote->setUrl(url);
+        if (start)
+            remote->resume();
+    }
+    if (remote->picture().isNull())
+        return std::nullopt;
+    return remote->picture();
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
+class KitImages;
+class QWidget;
 class RemoteImageCache;
 class RemoteImageLoad;
 
@@ -44,3 +48,9 @@ private:
     bool m_resumed = false;
     std::unique_ptr<RemoteImageLoad> m_load;
 };
+
+// A clip's picture for a view that keeps one wait per web address in `waits`, as its children:
+// a library file's comes from the thumbnails; a web one's is absent until it arrives, and the
+// view repaints then. A new wait starts at once when `start`, else when the view resumes it.
+std::optional<QImage> heldPicture(KitImages &images, const QUrl &url,
+                                  QHash<QUrl, RemotePicture *> &waits, QWidget *view, bool start);

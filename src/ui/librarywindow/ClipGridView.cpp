@@ -327,19 +327,7 @@ const FaceRecord &ClipGridView::recordOf(const Clip &clip)
 
 std::optional<QImage> ClipGridView::picture(const QUrl &url)
 {
-    if (url.isLocalFile())
-        return m_kit.images.thumbnails().load(url);
-    RemotePicture *remote = m_remote.value(url);
-    if (!remote) {
-        remote = new RemotePicture(m_kit.images.remote(), this);
-        connect(remote, &RemotePicture::settled, viewport(), qOverload<>(&QWidget::update));
-        m_remote.insert(url, remote);
-        remote->setUrl(url);
-        remote->resume();
-    }
-    if (remote->picture().isNull())
-        return std::nullopt;
-    return remote->picture();
+    return heldPicture(m_kit.images, url, m_remote, this, true);
 }
 
 void ClipGridView::paintEvent(QPaintEvent *event)

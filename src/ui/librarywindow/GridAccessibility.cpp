@@ -129,13 +129,10 @@ QAccessibleInterface *gridInterface(const QString &, QObject *object)
 
 namespace GridAccessibility {
 
+// Qt keeps a factory once, however often it is installed.
 void install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(gridInterface);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    QAccessible::installFactory(gridInterface);
 }
 
 } // namespace GridAccessibility

@@ -2,6 +2,7 @@
 
 #include "present/ClipDisplay.h"
 #include "present/PanelWords.h"
+#include "present/TextHelpers.h"
 #include "store/ParsedQuery.h"
 #include "ui/cards/SearchHighlight.h"
 #include "ui/kit/CardTab.h"
@@ -100,14 +101,7 @@ QString CardTopRow::meta(const ClipDisplay &display)
 
 QString CardTopRow::highlightWord(const QString &query)
 {
-    QString word = ParsedQuery::parse(query).text;
-    qsizetype start = 0;
-    qsizetype end = word.size();
-    while (start < end && (word.at(start) == u' ' || word.at(start) == u'\t'))
-        ++start;
-    while (end > start && (word.at(end - 1) == u' ' || word.at(end - 1) == u'\t'))
-        --end;
-    return word.mid(start, end - start);
+    return trimSpacesAndTabs(ParsedQuery::parse(query).text);
 }
 
 void CardTopRow::paint(QPainter &painter, const QRectF &bounds, const Row &row,

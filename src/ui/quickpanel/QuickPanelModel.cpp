@@ -1,5 +1,7 @@
 #include "ui/quickpanel/QuickPanelModel.h"
 
+#include "present/TextHelpers.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -209,13 +211,7 @@ QString QuickPanelModel::cleanTitle(const QString &title)
         if (at >= 0)
             cleaned.truncate(at);
     }
-    qsizetype start = 0;
-    qsizetype end = cleaned.size();
-    while (start < end && (cleaned.at(start) == u' ' || cleaned.at(start) == u'\t'))
-        ++start;
-    while (end > start && (cleaned.at(end - 1) == u' ' || cleaned.at(end - 1) == u'\t'))
-        --end;
-    return cleaned.mid(start, end - start);
+    return trimSpacesAndTabs(cleaned);
 }
 
 QSet<QString> QuickPanelModel::terms(const QString &text)

@@ -7,7 +7,6 @@
 #include "ui/settings/SettingsSection.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QtConcurrent>
 
@@ -29,14 +28,8 @@ ExportSection::ExportSection(LibraryStore &store, SaveDialog &dialog, Clock &clo
     };
     m_markdown->setIcon(icon("doc.richtext"));
     m_json->setIcon(icon("curlybraces"));
-    for (QPushButton *button : {m_markdown, m_json}) {
-        auto *row = new QWidget;
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(button);
-        layout->addStretch(1);
-        m_section->addRow(row);
-    }
+    m_section->addLeadingRow(m_markdown);
+    m_section->addLeadingRow(m_json);
     m_section->addRow(m_failure);
     m_failure->setWordWrap(true);
     m_failure->hide();

@@ -9,7 +9,6 @@
 #include "ui/settings/SettingsWords.h"
 #include "ui/settings/SiteRulesSection.h"
 
-#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,12 +25,7 @@ LibraryTab::LibraryTab(LibraryModel &model, SaveDialog &saveDialog, Clock &clock
     QPalette due = m_eraseButton->palette();
     due.setColor(QPalette::ButtonText, Theme::due.resolve(this));
     m_eraseButton->setPalette(due);
-    auto *row = new QWidget;
-    auto *rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->addWidget(m_eraseButton);
-    rowLayout->addStretch(1);
-    m_erase->addRow(row);
+    m_erase->addLeadingRow(m_eraseButton);
     connect(m_eraseButton, &QPushButton::clicked, this, [this] {
         if (confirm(this, AccountDeletion::signedIn(m_model.account())))
             m_model.eraseHistory();

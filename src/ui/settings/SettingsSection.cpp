@@ -105,6 +105,16 @@ QWidget *SettingsSection::addLabelledRow(const QString &label, QWidget *control)
     return row;
 }
 
+void SettingsSection::addLeadingRow(QWidget *control)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control);
+    layout->addStretch(1);
+    addRow(row);
+}
+
 void SettingsSection::clearRows()
 {
     // Later: a row's own button may be what asked for the change.

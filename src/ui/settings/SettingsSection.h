@@ -17,6 +17,8 @@ public:
     void addRow(QWidget *row);
     // A row of a label on the left and the control on the right.
     QWidget *addLabelledRow(const QString &label, QWidget *control);
+    // A row of the control alone, at its own width on the left.
+    void addLeadingRow(QWidget *control);
     // Removes and deletes every row.
     void clearRows();
     void setHeader(const QString &header);
