@@ -17,7 +17,7 @@
 #include "ui/quickpanel/ListFade.h"
 #include "ui/quickpanel/PreviewText.h"
 #include "ui/quickpanel/QuickPanelListModel.h"
-#include "ui/quickpanel/QuickPanelModel.h"
+#include "ui/quickpanel/model/QuickPanelModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -11,7 +11,7 @@
 class ActionButton;
 class CardTopRowDelegate;
 #include "ui/kit/IndexCard.h"
-#include "ui/quickpanel/QuickPanelModel.h"
+#include "ui/quickpanel/model/QuickPanelModel.h"
 class QLabel;
 class QLineEdit;
 class QListView;

@@ -19,7 +19,7 @@
 #include "ui/kit/KitContext.h"
 #include "ui/kit/KitImages.h"
 #include "ui/quickpanel/QuickPanelController.h"
-#include "ui/quickpanel/QuickPanelModel.h"
+#include "ui/quickpanel/model/QuickPanelModel.h"
 
 #include <QApplication>
 #include <QSettings>

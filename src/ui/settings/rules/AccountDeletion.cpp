@@ -1,7 +1,7 @@
-#include "ui/settings/AccountDeletion.h"
+#include "ui/settings/rules/AccountDeletion.h"
 
 #include "library/LibraryNotErased.h"
-#include "ui/settings/SettingsWords.h"
+#include "ui/settings/rules/SettingsWords.h"
 
 AccountDeletion::AccountDeletion(Delete remove, QObject *parent)
     : QObject(parent)

@@ -1,4 +1,4 @@
-#include "ui/settings/LoginToggle.h"
+#include "ui/settings/rules/LoginToggle.h"
 
 #include "platform/LoginItem.h"
 

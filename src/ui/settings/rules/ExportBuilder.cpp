@@ -1,10 +1,10 @@
-#include "ui/settings/ExportBuilder.h"
+#include "ui/settings/rules/ExportBuilder.h"
 
 #include "clips/Log.h"
 #include "present/Vocabulary.h"
 #include "store/LibraryExport.h"
 #include "store/LibraryStore.h"
-#include "ui/settings/SettingsWords.h"
+#include "ui/settings/rules/SettingsWords.h"
 
 #include <QMimeDatabase>
 

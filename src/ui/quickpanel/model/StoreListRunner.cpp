@@ -1,4 +1,4 @@
-#include "ui/quickpanel/StoreListRunner.h"
+#include "ui/quickpanel/model/StoreListRunner.h"
 
 #include "clips/Log.h"
 

@@ -1,4 +1,4 @@
-#include "ui/settings/SettingsWords.h"
+#include "ui/settings/rules/SettingsWords.h"
 
 #include <QCoreApplication>
 

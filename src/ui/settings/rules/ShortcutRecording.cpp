@@ -1,6 +1,6 @@
-#include "ui/settings/ShortcutRecording.h"
+#include "ui/settings/rules/ShortcutRecording.h"
 
-#include "ui/settings/SettingsWords.h"
+#include "ui/settings/rules/SettingsWords.h"
 
 #include <QSettings>
 

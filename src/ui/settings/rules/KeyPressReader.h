@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/settings/KeyPress.h"
+#include "ui/settings/rules/KeyPress.h"
 
 #include <functional>
 #include <optional>

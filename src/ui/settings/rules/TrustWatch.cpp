@@ -1,4 +1,4 @@
-#include "ui/settings/TrustWatch.h"
+#include "ui/settings/rules/TrustWatch.h"
 
 TrustWatch::TrustWatch(std::function<bool()> trusted, Clock &clock, QObject *parent)
     : QObject(parent)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/StoreReader.h"
-#include "ui/quickpanel/QuickPanelModel.h"
+#include "ui/quickpanel/model/QuickPanelModel.h"
 
 #include <QObject>
 

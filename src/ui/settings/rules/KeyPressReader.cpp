@@ -1,9 +1,9 @@
-#include "ui/settings/KeyPressReader.h"
+#include "ui/settings/rules/KeyPressReader.h"
 
 #include "capture/HotKeyCombo.h"
 #include "capture/KeyCodeTable.h"
 #include "platform/X11Connection.h"
-#include "ui/settings/SettingsWords.h"
+#include "ui/settings/rules/SettingsWords.h"
 
 #include <QHash>
 #include <QKeyEvent>

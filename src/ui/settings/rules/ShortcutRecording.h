@@ -1,7 +1,7 @@
 #pragma once
 
 #include "capture/HotKeyCombo.h"
-#include "ui/settings/KeyPress.h"
+#include "ui/settings/rules/KeyPress.h"
 
 #include <QObject>
 #include <QString>
