@@ -1,0 +1,25 @@
+#include "ui/clipkit/KitImages.h"
+
+#include "ui/clipkit/AgentIcon.h"
+
+KitImages::KitImages(const QString &imagesDirectory, const QString &diskCacheDirectory,
+                     const ApplicationIndex &applications)
+    : m_thumbnails(imagesDirectory, m_decoders)
+    , m_remote(diskCacheDirectory, m_decoders)
+    , m_appIcons(applications)
+{
+    m_decoders.setMaxThreadCount(decodingThreads);
+}
+
+// Decodes still running hold nothing of ours but the pool.
+KitImages::~KitImages()
+{
+    m_decoders.waitForDone();
+}
+
+ThumbSources KitImages::thumbSources()
+{
+    return {
+        [this](const QUrl &file) { return m_thumbnails.load(file); },
+        [this](const std::optional<QString> &tool) { return AgentIcon::image(tool, m_appIcons); }};
+}
