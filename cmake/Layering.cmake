@@ -2,12 +2,15 @@
 # fails the configuration when a core target includes a folder it does not link or pulls in
 # Qt Widgets.
 
-# Makes "<target>/Header.h" find the headers of the target's folder, for it and for whatever
-# links it, and nothing else of src/: a header of a target that is not linked is not found.
+# Makes "<folder>/Header.h" find the headers of the target's folder, named by its path under
+# src/ ("clips/Clip.h", "ui/kit/Theme.h"), for it and for whatever links it, and nothing else
+# of src/: a header of a target that is not linked is not found.
 function(quillmoor_own_headers target)
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
     set(root ${CMAKE_BINARY_DIR}/headers/${target})
-    file(MAKE_DIRECTORY ${root})
-    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${target} SYMBOLIC)
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
     target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
