@@ -5,8 +5,8 @@
 #include "ui/cards/ClipCard.h"
 #include "ui/cards/FaceInput.h"
 #include "ui/cards/FaceRecord.h"
-#include "ui/kit/IndexCard.h"
-#include "ui/kit/KitImages.h"
+#include "ui/clipkit/IndexCard.h"
+#include "ui/clipkit/KitImages.h"
 
 #include <QImage>
 #include <QPainter>

@@ -6,10 +6,10 @@
 #include "clips/Clock.h"
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
+#include "ui/clipkit/KitContext.h"
+#include "ui/clipkit/KitImages.h"
 #include "ui/inspector/ClipInspector.h"
 #include "ui/inspector/CodeBlock.h"
-#include "ui/kit/KitContext.h"
-#include "ui/kit/KitImages.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "PictureResponder.h"
-#include "ui/kit/ClipThumb.h"
-#include "ui/kit/RemoteImageCache.h"
-#include "ui/kit/RemoteImageLoad.h"
-#include "ui/kit/Thumbnail.h"
+#include "ui/clipkit/ClipThumb.h"
+#include "ui/clipkit/RemoteImageCache.h"
+#include "ui/clipkit/RemoteImageLoad.h"
+#include "ui/clipkit/Thumbnail.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "present/ClipDisplay.h"
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
-#include "ui/kit/ClipRow.h"
+#include "ui/clipkit/ClipRow.h"
 #include "ui/kit/ShapedText.h"
 #include "ui/kit/ThemeAppearance.h"
 

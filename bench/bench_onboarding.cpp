@@ -6,8 +6,8 @@
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
 #include "store/LibraryStore.h"
-#include "ui/kit/KitContext.h"
-#include "ui/kit/KitImages.h"
+#include "ui/clipkit/KitContext.h"
+#include "ui/clipkit/KitImages.h"
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/onboarding/TryItSample.h"
 

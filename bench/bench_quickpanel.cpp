@@ -19,10 +19,10 @@
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
 #include "store/LibraryStore.h"
-#include "ui/kit/KitContext.h"
-#include "ui/kit/KitImages.h"
+#include "ui/clipkit/KitContext.h"
+#include "ui/clipkit/KitImages.h"
 #include "ui/quickpanel/QuickPanelController.h"
-#include "ui/quickpanel/QuickPanelModel.h"
+#include "ui/quickpanel/model/QuickPanelModel.h"
 #include "x11/HelperProcess.h"
 #include "x11/XTestKeyboard.h"
 

@@ -13,12 +13,12 @@
 #include "store/Database.h"
 #include "store/LibraryStore.h"
 #include "ui/settings/AccountTab.h"
-#include "ui/settings/ExportBuilder.h"
 #include "ui/settings/GeneralTab.h"
 #include "ui/settings/LibraryTab.h"
 #include "ui/settings/PermissionsTab.h"
 #include "ui/settings/PrivacyTab.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/settings/rules/ExportBuilder.h"
 
 #include <QApplication>
 #include <QDir>

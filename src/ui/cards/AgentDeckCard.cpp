@@ -3,7 +3,7 @@
 #include "ui/cards/FaceFrame.h"
 #include "ui/cards/FaceTheme.h"
 #include "ui/cards/MiniDeck.h"
-#include "ui/kit/IndexCard.h"
+#include "ui/clipkit/IndexCard.h"
 #include "ui/kit/SoftShadow.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"

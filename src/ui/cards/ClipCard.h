@@ -3,9 +3,9 @@
 #include "clips/Clip.h"
 #include "ui/cards/FaceRecord.h"
 #include "ui/cards/FaceTheme.h"
-#include "ui/kit/CardFace.h"
-#include "ui/kit/CardTab.h"
-#include "ui/kit/KitContext.h"
+#include "ui/clipkit/CardFace.h"
+#include "ui/clipkit/CardTab.h"
+#include "ui/clipkit/KitContext.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "clips/Clip.h"
 #include "ui/cards/FaceKind.h"
-#include "ui/kit/CardFace.h"
+#include "ui/clipkit/CardFace.h"
 
 #include <QString>
 #include <QUrl>

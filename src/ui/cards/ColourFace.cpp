@@ -3,7 +3,7 @@
 #include "present/ClipDisplay.h"
 #include "ui/cards/CardFoot.h"
 #include "ui/cards/FaceFrame.h"
-#include "ui/kit/IndexCard.h"
+#include "ui/clipkit/IndexCard.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>

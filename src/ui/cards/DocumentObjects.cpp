@@ -1,7 +1,7 @@
 #include "ui/cards/DocumentObjects.h"
 
-#include "ui/kit/RemoteImageCache.h"
-#include "ui/kit/RemoteImageLoad.h"
+#include "ui/clipkit/RemoteImageCache.h"
+#include "ui/clipkit/RemoteImageLoad.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/Theme.h"
 

@@ -2,7 +2,7 @@
 
 #include "clips/Clip.h"
 #include "present/ClipDisplay.h"
-#include "ui/kit/CardTab.h"
+#include "ui/clipkit/CardTab.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "ui/cards/FacePicture.h"
 
-#include "ui/kit/IndexCard.h"
+#include "ui/clipkit/IndexCard.h"
 #include "ui/kit/PictureFill.h"
 #include "ui/kit/Theme.h"
 

@@ -2,8 +2,8 @@
 
 #include "present/ClipDisplay.h"
 #include "ui/cards/FaceFrame.h"
-#include "ui/kit/FaceDownPattern.h"
-#include "ui/kit/IndexCard.h"
+#include "ui/clipkit/FaceDownPattern.h"
+#include "ui/clipkit/IndexCard.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/Symbols.h"
 

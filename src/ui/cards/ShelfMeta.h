@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/cards/CardText.h"
-#include "ui/kit/CardTab.h"
+#include "ui/clipkit/CardTab.h"
 
 #include <QPointF>
 

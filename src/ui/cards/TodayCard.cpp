@@ -2,7 +2,7 @@
 
 #include "clips/Clock.h"
 #include "ui/cards/TodayCardContent.h"
-#include "ui/kit/KitContext.h"
+#include "ui/clipkit/KitContext.h"
 
 TodayCard::TodayCard(const KitContext &context, const TodaySummary &today, bool compact,
                      Open onOpen, QWidget *parent)

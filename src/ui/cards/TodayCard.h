@@ -2,7 +2,7 @@
 
 #include "store/TodaySummary.h"
 #include "ui/cards/TodayCardRecord.h"
-#include "ui/kit/IndexCard.h"
+#include "ui/clipkit/IndexCard.h"
 
 #include <functional>
 

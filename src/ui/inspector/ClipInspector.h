@@ -6,7 +6,7 @@
 #include "platform/OwnerCheck.h"
 #include "present/ClipVerb.h"
 #include "ui/inspector/SectionKeys.h"
-#include "ui/skills/SkillRepoBlock.h"
+#include "ui/screenparts/SkillRepoBlock.h"
 
 #include <QJsonObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "ui/inspector/FactsGrid.h"
 
+#include "ui/clipkit/SourceIcon.h"
 #include "ui/inspector/TagEditor.h"
 #include "ui/kit/InkLabel.h"
 #include "ui/kit/ReadingStars.h"
-#include "ui/kit/SourceIcon.h"
 #include "ui/kit/Theme.h"
 
 #include <QGridLayout>

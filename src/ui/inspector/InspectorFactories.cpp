@@ -2,9 +2,9 @@
 
 #include "clips/Clip.h"
 #include "clips/SecureRandom.h"
+#include "ui/clipkit/KitContext.h"
 #include "ui/inspector/ClipInspector.h"
 #include "ui/inspector/ReaderDetails.h"
-#include "ui/kit/KitContext.h"
 #include "ui/kit/Theme.h"
 
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "ui/inspector/InspectorHero.h"
 
-#include "ui/kit/RemotePicture.h"
+#include "ui/clipkit/RemotePicture.h"
 #include "ui/kit/Theme.h"
 
 #include <QPainter>

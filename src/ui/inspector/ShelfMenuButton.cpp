@@ -1,8 +1,8 @@
 #include "ui/inspector/ShelfMenuButton.h"
 
+#include "ui/clipkit/ShelfTab.h"
 #include "ui/inspector/InspectorText.h"
 #include "ui/inspector/ShelfLine.h"
-#include "ui/kit/ShelfTab.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 // How the kit's own widgets present themselves to screen readers where a plain widget
-// cannot say it: headings, and pictures that only repeat what their row already reads.
+// cannot say it: headings.
 namespace KitAccessibility {
 
 // Installs the kit's accessibility factory once; widgets that need it call this when made,

@@ -4,7 +4,7 @@
 #include "ui/cards/AgentDeckCard.h"
 #include "ui/cards/FaceRecord.h"
 #include "ui/cards/FaceTheme.h"
-#include "ui/kit/KitContext.h"
+#include "ui/clipkit/KitContext.h"
 #include "ui/librarywindow/GridGeometry.h"
 
 #include <QAbstractScrollArea>

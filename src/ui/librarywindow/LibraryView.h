@@ -2,7 +2,7 @@
 
 #include "clips/Clip.h"
 #include "clips/SkillRepoRef.h"
-#include "ui/kit/KitContext.h"
+#include "ui/clipkit/KitContext.h"
 #include "ui/librarywindow/SearchSuggestionsView.h"
 
 #include <QPointer>

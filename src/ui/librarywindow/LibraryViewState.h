@@ -7,7 +7,7 @@
 #include "present/DisplayCalendar.h"
 #include "store/KindFilter.h"
 #include "store/LibraryFilter.h"
-#include "ui/kit/DividerTabs.h"
+#include "ui/clipkit/DividerTabs.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "ui/librarywindow/RelatedBar.h"
 
 #include "library/MeaningSearch.h"
-#include "ui/kit/ClipRowWidget.h"
+#include "ui/clipkit/ClipRowWidget.h"
 #include "ui/kit/Theme.h"
 
 #include <QEvent>

@@ -2,9 +2,9 @@
 
 #include "clips/Clip.h"
 #include "ui/cards/TodayCard.h"
+#include "ui/clipkit/IndexCard.h"
+#include "ui/clipkit/KitContext.h"
 #include "ui/inspector/ClipInspector.h"
-#include "ui/kit/IndexCard.h"
-#include "ui/kit/KitContext.h"
 
 #include <QPointer>
 #include <QScrollArea>

@@ -8,12 +8,12 @@
 #include "ui/kit/Spring.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
-#include "ui/onboarding/PermissionRow.h"
 #include "ui/onboarding/SignInForm.h"
 #include "ui/onboarding/StepDots.h"
 #include "ui/onboarding/SymbolLine.h"
 #include "ui/onboarding/TryItCard.h"
 #include "ui/onboarding/WelcomeSteps.h"
+#include "ui/screenparts/PermissionRow.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/KitContext.h"
+#include "ui/clipkit/KitContext.h"
 #include "ui/onboarding/TryItSample.h"
 
 #include <QWidget>

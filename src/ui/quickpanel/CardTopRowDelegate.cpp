@@ -2,14 +2,14 @@
 
 #include "clips/Clock.h"
 #include "present/ClipDisplay.h"
+#include "ui/clipkit/KitContext.h"
+#include "ui/clipkit/KitImages.h"
+#include "ui/clipkit/RowPictures.h"
 #include "ui/kit/FileGlyph.h"
-#include "ui/kit/KitContext.h"
-#include "ui/kit/KitImages.h"
-#include "ui/kit/RowPictures.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
-#include "ui/quickpanel/CardTopRow.h"
 #include "ui/quickpanel/QuickPanelListModel.h"
+#include "ui/screenparts/CardTopRow.h"
 
 #include <QListView>
 #include <QPainter>

@@ -9,8 +9,8 @@
 #include "present/PanelWords.h"
 #include "store/LibraryStore.h"
 #include "ui/quickpanel/CopiedHUD.h"
-#include "ui/quickpanel/QuickPanelModel.h"
-#include "ui/quickpanel/StoreListRunner.h"
+#include "ui/quickpanel/model/QuickPanelModel.h"
+#include "ui/quickpanel/model/StoreListRunner.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -3,7 +3,7 @@
 #include "present/ClipDisplay.h"
 #include "present/PanelWords.h"
 #include "ui/quickpanel/CardTopRowDelegate.h"
-#include "ui/quickpanel/QuickPanelModel.h"
+#include "ui/quickpanel/model/QuickPanelModel.h"
 
 QuickPanelListModel::QuickPanelListModel(QObject *parent)
     : QAbstractListModel(parent)

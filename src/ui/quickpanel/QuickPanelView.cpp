@@ -4,12 +4,12 @@
 #include "present/ClipDisplay.h"
 #include "present/ClipVerb.h"
 #include "present/PanelWords.h"
+#include "ui/clipkit/CardTab.h"
+#include "ui/clipkit/ClipRow.h"
+#include "ui/clipkit/IndexCard.h"
+#include "ui/clipkit/KitContext.h"
 #include "ui/kit/ActionButton.h"
-#include "ui/kit/CardTab.h"
-#include "ui/kit/ClipRow.h"
-#include "ui/kit/IndexCard.h"
 #include "ui/kit/KeyCap.h"
-#include "ui/kit/KitContext.h"
 #include "ui/kit/SlimScrollBar.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
@@ -17,7 +17,7 @@
 #include "ui/quickpanel/ListFade.h"
 #include "ui/quickpanel/PreviewText.h"
 #include "ui/quickpanel/QuickPanelListModel.h"
-#include "ui/quickpanel/QuickPanelModel.h"
+#include "ui/quickpanel/model/QuickPanelModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clips/Clip.h"
-#include "ui/kit/DividerTabs.h"
+#include "ui/clipkit/DividerTabs.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,8 +10,8 @@
 
 class ActionButton;
 class CardTopRowDelegate;
-#include "ui/kit/IndexCard.h"
-#include "ui/quickpanel/QuickPanelModel.h"
+#include "ui/clipkit/IndexCard.h"
+#include "ui/quickpanel/model/QuickPanelModel.h"
 class QLabel;
 class QLineEdit;
 class QListView;

@@ -3,9 +3,9 @@
 #include "library/LibraryModel.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
-#include "ui/settings/AccountDeletion.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsSection.h"
+#include "ui/settings/rules/AccountDeletion.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>

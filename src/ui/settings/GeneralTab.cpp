@@ -5,11 +5,11 @@
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
-#include "ui/settings/LoginToggle.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsSection.h"
 #include "ui/settings/ShortcutRecorder.h"
-#include "ui/settings/TrustWatch.h"
+#include "ui/settings/rules/LoginToggle.h"
+#include "ui/settings/rules/TrustWatch.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

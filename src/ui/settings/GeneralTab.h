@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/settings/KeyPressReader.h"
-#include "ui/settings/ShortcutRecording.h"
+#include "ui/settings/rules/KeyPressReader.h"
+#include "ui/settings/rules/ShortcutRecording.h"
 
 #include <QWidget>
 

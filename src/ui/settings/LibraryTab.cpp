@@ -2,12 +2,12 @@
 
 #include "library/LibraryModel.h"
 #include "ui/kit/Theme.h"
-#include "ui/settings/AccountDeletion.h"
 #include "ui/settings/ExportSection.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsSection.h"
-#include "ui/settings/SettingsWords.h"
 #include "ui/settings/SiteRulesSection.h"
+#include "ui/settings/rules/AccountDeletion.h"
+#include "ui/settings/rules/SettingsWords.h"
 
 #include <QMessageBox>
 #include <QPushButton>

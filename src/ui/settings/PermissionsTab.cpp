@@ -1,7 +1,7 @@
 #include "ui/settings/PermissionsTab.h"
 
 #include "capture/CaptureController.h"
-#include "ui/onboarding/PermissionRow.h"
+#include "ui/screenparts/PermissionRow.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsSection.h"
 

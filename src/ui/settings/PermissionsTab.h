@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/onboarding/PermissionStatus.h"
+#include "ui/screenparts/PermissionStatus.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/settings/KeyPressReader.h"
+#include "ui/settings/rules/KeyPressReader.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clips/Clip.h"
-#include "ui/quickpanel/CardTopRow.h"
+#include "ui/screenparts/CardTopRow.h"
 
 #include <QWidget>
 

@@ -8,8 +8,8 @@
 #include "platform/X11FrontWindow.h"
 #include "platform/X11PasteKeyboard.h"
 #include "platform/X11WindowActivator.h"
+#include "ui/clipkit/KitContext.h"
 #include "ui/inspector/InspectorFactories.h"
-#include "ui/kit/KitContext.h"
 #include "ui/quickpanel/QuickPanelController.h"
 #include "ui/shell/ShellContext.h"
 

@@ -4,7 +4,7 @@
 #include "platform/DBusNotifications.h"
 #include "platform/X11Connection.h"
 #include "platform/X11PasteKeyboard.h"
-#include "ui/kit/KitContext.h"
+#include "ui/clipkit/KitContext.h"
 #include "ui/shell/ShellContext.h"
 #include "ui/shell/UrlRouter.h"
 

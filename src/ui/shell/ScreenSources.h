@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/onboarding/PermissionStatus.h"
 #include "ui/onboarding/SignInEnvironment.h"
+#include "ui/screenparts/PermissionStatus.h"
 
 class QObject;
 struct ShellContext;

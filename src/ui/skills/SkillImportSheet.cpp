@@ -5,7 +5,7 @@
 #include "ui/kit/InkLabel.h"
 #include "ui/kit/RoundedPanel.h"
 #include "ui/kit/Theme.h"
-#include "ui/skills/SkillLabel.h"
+#include "ui/screenparts/SkillLabel.h"
 #include "ui/skills/SkillTile.h"
 #include "ui/skills/models/ImportText.h"
 #include "ui/skills/models/SkillImporter.h"

@@ -6,8 +6,8 @@
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
+#include "ui/screenparts/SkillLabel.h"
 #include "ui/skills/RiskTag.h"
-#include "ui/skills/SkillLabel.h"
 #include "ui/skills/models/InstallText.h"
 #include "ui/skills/models/SkillInstallModel.h"
 

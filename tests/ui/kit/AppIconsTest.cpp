@@ -1,7 +1,7 @@
 #include "PictureFixtures.h"
-#include "ui/kit/AgentIcon.h"
-#include "ui/kit/AppIconCache.h"
-#include "ui/kit/SourceIcon.h"
+#include "ui/clipkit/AgentIcon.h"
+#include "ui/clipkit/AppIconCache.h"
+#include "ui/clipkit/SourceIcon.h"
 
 #include <QDir>
 #include <QHBoxLayout>

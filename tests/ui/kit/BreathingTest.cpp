@@ -1,8 +1,8 @@
 #include "ui/kit/Breathing.h"
 
 #include "fakes/ManualClock.h"
+#include "ui/clipkit/ShelfTab.h"
 #include "ui/kit/BreathingTicker.h"
-#include "ui/kit/ShelfTab.h"
 #include "ui/kit/SkeletonLine.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "PixelColours.h"
+#include "ui/clipkit/FaceDownPattern.h"
 #include "ui/kit/DocumentGlyph.h"
-#include "ui/kit/FaceDownPattern.h"
 #include "ui/kit/Theme.h"
 
 #include <QImage>

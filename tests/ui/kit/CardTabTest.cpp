@@ -1,4 +1,4 @@
-#include "ui/kit/CardTab.h"
+#include "ui/clipkit/CardTab.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/kit/ClipRow.h"
+#include "ui/clipkit/ClipRow.h"
 
 #include "PixelColours.h"
 #include "present/ClipDisplay.h"

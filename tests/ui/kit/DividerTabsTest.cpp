@@ -1,9 +1,9 @@
-#include "ui/kit/DividerTabs.h"
+#include "ui/clipkit/DividerTabs.h"
 
 #include "common/Eventually.h"
 #include "common/WindowShown.h"
+#include "ui/clipkit/DividerTab.h"
 #include "ui/kit/DividerArrow.h"
-#include "ui/kit/DividerTab.h"
 #include "ui/kit/Theme.h"
 
 #include <QScrollArea>

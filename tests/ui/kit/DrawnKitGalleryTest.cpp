@@ -2,11 +2,11 @@
 #include "PixelColours.h"
 #include "clips/Clock.h"
 #include "common/Eventually.h"
+#include "ui/clipkit/FaceDownPattern.h"
+#include "ui/clipkit/IndexCard.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/BreathingTicker.h"
 #include "ui/kit/DocumentGlyph.h"
-#include "ui/kit/FaceDownPattern.h"
-#include "ui/kit/IndexCard.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/UnreadDot.h"
 

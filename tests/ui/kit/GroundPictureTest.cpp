@@ -4,9 +4,9 @@
 #include "present/DisplayContext.h"
 #include "present/PresentFixtures.h"
 #include "present/SourceName.h"
-#include "ui/kit/ClipRow.h"
+#include "ui/clipkit/ClipRow.h"
+#include "ui/clipkit/ShelfTab.h"
 #include "ui/kit/ShapedText.h"
-#include "ui/kit/ShelfTab.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
 

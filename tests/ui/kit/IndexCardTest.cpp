@@ -1,9 +1,9 @@
-#include "ui/kit/IndexCard.h"
+#include "ui/clipkit/IndexCard.h"
 
 #include "clips/Clock.h"
 #include "common/Eventually.h"
+#include "ui/clipkit/CardShelf.h"
 #include "ui/kit/BreathingTicker.h"
-#include "ui/kit/CardShelf.h"
 #include "ui/kit/Theme.h"
 
 #include <QLabel>

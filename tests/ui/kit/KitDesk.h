@@ -4,8 +4,8 @@
 #include "present/DisplayContext.h"
 #include "present/PresentFixtures.h"
 #include "present/SourceName.h"
-#include "ui/kit/KitContext.h"
-#include "ui/kit/KitImages.h"
+#include "ui/clipkit/KitContext.h"
+#include "ui/clipkit/KitImages.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "ui/kit/Monogram.h"
+#include "ui/clipkit/Monogram.h"
 
 #include <gtest/gtest.h>
 

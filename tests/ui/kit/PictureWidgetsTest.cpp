@@ -1,8 +1,8 @@
 #include "PictureFixtures.h"
 #include "PictureResponder.h"
 #include "common/Eventually.h"
-#include "ui/kit/ClipThumb.h"
-#include "ui/kit/KitImages.h"
+#include "ui/clipkit/ClipThumb.h"
+#include "ui/clipkit/KitImages.h"
 #include "ui/kit/Theme.h"
 
 #include <QAccessible>

@@ -1,8 +1,8 @@
-#include "ui/kit/RemoteImageCache.h"
+#include "ui/clipkit/RemoteImageCache.h"
 
 #include "PictureResponder.h"
 #include "common/Eventually.h"
-#include "ui/kit/RemoteImageLoad.h"
+#include "ui/clipkit/RemoteImageLoad.h"
 
 #include <QBuffer>
 #include <QDirIterator>

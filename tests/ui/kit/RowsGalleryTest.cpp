@@ -3,7 +3,7 @@
 #include "present/DisplayContext.h"
 #include "present/PresentFixtures.h"
 #include "present/SourceName.h"
-#include "ui/kit/ClipRow.h"
+#include "ui/clipkit/ClipRow.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
 

@@ -1,4 +1,4 @@
-#include "ui/kit/ShelfTab.h"
+#include "ui/clipkit/ShelfTab.h"
 
 #include "clips/Clock.h"
 #include "ui/kit/BreathingTicker.h"

@@ -5,7 +5,7 @@
 #include "present/ClipVerb.h"
 #include "present/PresentFixtures.h"
 #include "present/Vocabulary.h"
-#include "ui/kit/ThumbContent.h"
+#include "ui/clipkit/ThumbContent.h"
 
 #include <QDir>
 #include <QImage>
@@ -106,19 +106,21 @@ QSet<QString> namedByTheTiles()
     return names;
 }
 
-// The symbols the kit's own sources hand to Symbols by literal name.
+// The symbols the sources of the kit and the clip kit hand to Symbols by literal name.
 QSet<QString> namedByTheKit()
 {
     static const QRegularExpression call(QString::fromLatin1(symbolCall));
     QSet<QString> names;
-    const QDir folder(QStringLiteral(KIT_SOURCE_DIR));
-    for (const QString &file : folder.entryList({QStringLiteral("*.cpp")})) {
-        QFile source(folder.filePath(file));
-        if (!source.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(source.readAll());
-        for (const QRegularExpressionMatch &match : call.globalMatch(text))
-            names.insert(match.captured(1));
+    for (const char *path : {KIT_SOURCE_DIR, CLIPKIT_SOURCE_DIR}) {
+        const QDir folder(QString::fromUtf8(path));
+        for (const QString &file : folder.entryList({QStringLiteral("*.cpp")})) {
+            QFile source(folder.filePath(file));
+            if (!source.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(source.readAll());
+            for (const QRegularExpressionMatch &match : call.globalMatch(text))
+                names.insert(match.captured(1));
+        }
     }
     return names;
 }

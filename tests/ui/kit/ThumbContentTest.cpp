@@ -1,4 +1,4 @@
-#include "ui/kit/ThumbContent.h"
+#include "ui/clipkit/ThumbContent.h"
 
 #include <gtest/gtest.h>
 

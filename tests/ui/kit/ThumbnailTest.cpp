@@ -1,4 +1,4 @@
-#include "ui/kit/Thumbnail.h"
+#include "ui/clipkit/Thumbnail.h"
 
 #include "common/Eventually.h"
 

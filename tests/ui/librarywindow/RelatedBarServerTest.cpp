@@ -1,5 +1,5 @@
 #include "WindowFixture.h"
-#include "ui/kit/ClipRowWidget.h"
+#include "ui/clipkit/ClipRowWidget.h"
 #include "ui/librarywindow/RelatedBar.h"
 #include "ui/librarywindow/TokenSearchField.h"
 

@@ -1,6 +1,6 @@
 #include "WindowFixture.h"
+#include "ui/clipkit/IndexCard.h"
 #include "ui/kit/CopiedNotice.h"
-#include "ui/kit/IndexCard.h"
 #include "ui/librarywindow/SideColumn.h"
 #include "ui/librarywindow/SpringMotion.h"
 

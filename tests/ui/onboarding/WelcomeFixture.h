@@ -7,8 +7,8 @@
 #include "platform/ApplicationIndex.h"
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
-#include "ui/kit/KitContext.h"
-#include "ui/kit/KitImages.h"
+#include "ui/clipkit/KitContext.h"
+#include "ui/clipkit/KitImages.h"
 #include "ui/onboarding/WelcomeEnvironment.h"
 
 // The welcome's surroundings without widgets: a library of its own, capture over a fake

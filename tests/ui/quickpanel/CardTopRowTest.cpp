@@ -1,4 +1,4 @@
-#include "ui/quickpanel/CardTopRow.h"
+#include "ui/screenparts/CardTopRow.h"
 
 #include "present/ClipDisplay.h"
 #include "present/DisplayContext.h"

@@ -1,4 +1,4 @@
-#include "ui/quickpanel/QuickPanelModel.h"
+#include "ui/quickpanel/model/QuickPanelModel.h"
 
 #include "store/StoreFixture.h"
 

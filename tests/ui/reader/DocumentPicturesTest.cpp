@@ -3,7 +3,7 @@
 #include "present/MarkdownSegments.h"
 #include "ui/cards/DocumentObjects.h"
 #include "ui/cards/MarkdownDocument.h"
-#include "ui/kit/RemoteImageCache.h"
+#include "ui/clipkit/RemoteImageCache.h"
 
 #include <QBuffer>
 #include <QTextDocument>

@@ -5,12 +5,12 @@
 #include "common/Eventually.h"
 #include "common/QtPrinters.h"
 #include "ui/kit/TintedLabel.h"
-#include "ui/settings/AccountDeletion.h"
 #include "ui/settings/AccountTab.h"
 #include "ui/settings/ExportSection.h"
 #include "ui/settings/LibraryTab.h"
 #include "ui/settings/SettingsSection.h"
 #include "ui/settings/SiteRulesSection.h"
+#include "ui/settings/rules/AccountDeletion.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "ui/settings/AppLookup.h"
+#include "ui/settings/rules/AppLookup.h"
 
 #include "DesktopFiles.h"
 #include "common/QtPrinters.h"

@@ -1,4 +1,4 @@
-#include "ui/settings/ExportBuilder.h"
+#include "ui/settings/rules/ExportBuilder.h"
 
 #include "clips/ContentHash.h"
 #include "clips/SecureRandom.h"

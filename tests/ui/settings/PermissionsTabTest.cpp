@@ -3,7 +3,7 @@
 #include "SettingsFixture.h"
 #include "common/QtPrinters.h"
 #include "fakes/FakeNotifications.h"
-#include "ui/onboarding/PermissionRow.h"
+#include "ui/screenparts/PermissionRow.h"
 #include "ui/settings/SettingsWindow.h"
 
 #include <QAbstractButton>

@@ -7,10 +7,10 @@
 #include "common/QtPrinters.h"
 #include "fakes/FakeSaveDialog.h"
 #include "library/LibraryTestSupport.h"
-#include "ui/settings/AccountDeletion.h"
 #include "ui/settings/AccountTab.h"
 #include "ui/settings/LibraryTab.h"
 #include "ui/settings/SiteRulesSection.h"
+#include "ui/settings/rules/AccountDeletion.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "ui/cards/SearchHighlight.h"
+#include "ui/screenparts/SearchHighlight.h"
 
 #include <QString>
 

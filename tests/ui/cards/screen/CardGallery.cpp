@@ -3,7 +3,7 @@
 #include "common/DrawnPicture.h"
 #include "common/Eventually.h"
 #include "ui/cards/ClipCardFace.h"
-#include "ui/kit/IndexCard.h"
+#include "ui/clipkit/IndexCard.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
 

@@ -4,9 +4,9 @@
 #include "fakes/ManualClock.h"
 #include "platform/ApplicationIndex.h"
 #include "ui/cards/ClipCard.h"
+#include "ui/clipkit/KitContext.h"
+#include "ui/clipkit/KitImages.h"
 #include "ui/kit/BreathingTicker.h"
-#include "ui/kit/KitContext.h"
-#include "ui/kit/KitImages.h"
 
 #include <QImage>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "CardGallery.h"
 #include "common/Eventually.h"
-#include "ui/kit/CardShelf.h"
-#include "ui/kit/IndexCard.h"
-#include "ui/kit/RemotePicture.h"
+#include "ui/clipkit/CardShelf.h"
+#include "ui/clipkit/IndexCard.h"
+#include "ui/clipkit/RemotePicture.h"
 
 #include <QEnterEvent>
 #include <QPainter>

@@ -2,7 +2,7 @@
 #include "common/DrawnPicture.h"
 #include "ui/cards/AgentDeckCard.h"
 #include "ui/cards/MiniDeck.h"
-#include "ui/kit/IndexCard.h"
+#include "ui/clipkit/IndexCard.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
 

@@ -7,7 +7,7 @@
 #include "ui/kit/InkLabel.h"
 #include "ui/kit/TextBounds.h"
 #include "ui/kit/Theme.h"
-#include "ui/skills/SkillRepoBlock.h"
+#include "ui/screenparts/SkillRepoBlock.h"
 
 #include <QAbstractButton>
 #include <QTextCursor>

@@ -1,11 +1,11 @@
-#include "ui/onboarding/PermissionStatus.h"
+#include "ui/screenparts/PermissionStatus.h"
 
 #include "fakes/FakeNotifications.h"
 #include "fakes/ManualClock.h"
 #include "platform/DBusNotifications.h"
 #include "sync/SyncTestSupport.h"
 #include "ui/kit/Theme.h"
-#include "ui/onboarding/PermissionLook.h"
+#include "ui/screenparts/PermissionLook.h"
 
 #include <QDBusConnectionInterface>
 #include <QProcess>

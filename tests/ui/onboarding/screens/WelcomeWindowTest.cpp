@@ -10,12 +10,12 @@
 #include "ui/kit/TintedLabel.h"
 #include "ui/onboarding/BrowserSignInButton.h"
 #include "ui/onboarding/OnboardingView.h"
-#include "ui/onboarding/PermissionRow.h"
 #include "ui/onboarding/SignInForm.h"
 #include "ui/onboarding/StepDots.h"
 #include "ui/onboarding/SymbolLine.h"
 #include "ui/onboarding/TryItCard.h"
 #include "ui/onboarding/WelcomeSteps.h"
+#include "ui/screenparts/PermissionRow.h"
 
 #include <QAbstractButton>
 #include <QDir>

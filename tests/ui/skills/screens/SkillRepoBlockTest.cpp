@@ -1,4 +1,4 @@
-#include "ui/skills/SkillRepoBlock.h"
+#include "ui/screenparts/SkillRepoBlock.h"
 
 #include "api/FakeSecrets.h"
 #include "common/DrawnPicture.h"
@@ -9,7 +9,7 @@
 #include "ui/kit/TextButton.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
-#include "ui/skills/SkillRepoCardText.h"
+#include "ui/screenparts/SkillRepoCardText.h"
 
 #include <QApplication>
 #include <QDir>

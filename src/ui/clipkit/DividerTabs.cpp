@@ -1,0 +1,406 @@
+#include "ui/clipkit/DividerTabs.h"
+
+#include "present/Vocabulary.h"
+#include "ui/clipkit/DividerTab.h"
+#include "ui/kit/DividerArrow.h"
+#include "ui/kit/Spring.h"
+#include "ui/kit/Theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int rowPadding = 16;
+constexpr int tabSpacing = 3;
+constexpr int trailingGap = 24;
+constexpr int lift = 4;
+// Arrows show only when the tabs overflow by more than this.
+constexpr int fitTolerance = 1;
+// How far inwards the ground behind an arrow fades out.
+constexpr int fadeLength = 14;
+
+std::optional<int> positiveCount(const DividerTabs::Counts &counts, const QString &key)
+{
+    const auto found = counts.constFind(key);
+    if (found == counts.constEnd() || *found < 1)
+        return std::nullopt;
+    return *found;
+}
+
+std::optional<int> givenCount(const std::optional<DividerTabs::Counts> &counts, const QString &key)
+{
+    if (!counts)
+        return std::nullopt;
+    const auto found = counts->constFind(key);
+    return found == counts->constEnd() ? std::nullopt : std::optional(*found);
+}
+
+DividerTabs::Item itemOf(const LibraryScope &scope, const DynamicColor &cap,
+                         std::optional<int> count, bool unread = false)
+{
+    return {scope, scope.title(), cap, count, unread};
+}
+
+// Draws the thin line along the strip's bottom edge, over the tabs.
+class BottomRule : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), QColor(0, 0, 0, 20));
+    }
+};
+
+// The window's ground behind an arrow, solid at the strip's end and fading inwards, so that
+// tabs slide out of sight under the arrow instead of peeking around its circle.
+class EdgeFade : public QWidget
+{
+public:
+    EdgeFade(Qt::Edge edge, QWidget *parent)
+        : QWidget(parent)
+        , m_edge(edge)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QColor ground = palette().color(QPalette::Window);
+        QColor clear = ground;
+        clear.setAlpha(0);
+        const bool leading = m_edge == Qt::LeftEdge;
+        const qreal solid = qreal(width() - fadeLength) / width();
+        QLinearGradient fade(leading ? 0 : width(), 0, leading ? width() : 0, 0);
+        fade.setColorAt(0, ground);
+        fade.setColorAt(solid, ground);
+        fade.setColorAt(1, clear);
+        QPainter(this).fillRect(rect(), fade);
+    }
+
+private:
+    Qt::Edge m_edge;
+};
+
+} // namespace
+
+DynamicColor DividerTabs::Item::neutralCap()
+{
+    return Theme::ink;
+}
+
+DynamicColor DividerTabs::Item::quietCap()
+{
+    return Theme::ink3;
+}
+
+DividerTabs::LibraryItems DividerTabs::library(const Counts &counts, const LibraryScope &current,
+                                               bool hideEmpty)
+{
+    LibraryItems result;
+    result.leading.append(itemOf(LibraryScope::all(), Item::neutralCap(),
+                                 positiveCount(counts, QStringLiteral("_all"))));
+    const std::optional<int> pinned = positiveCount(counts, QStringLiteral("_pinned"));
+    if (pinned || current == LibraryScope::pinned())
+        result.leading.append(itemOf(LibraryScope::pinned(), Item::quietCap(), pinned));
+    const bool unread = counts.value(QStringLiteral("_unread")) > 0;
+    for (const Collection shelf : allCollections()) {
+        const LibraryScope scope = LibraryScope::shelf(shelf);
+        const std::optional<int> count = positiveCount(counts, rawText(shelf));
+        if (hideEmpty && !count && current != scope)
+            continue;
+        result.leading.append(
+            itemOf(scope, Theme::pigment(shelf), count, shelf == Collection::Read && unread));
+    }
+    const std::optional<int> unsorted = positiveCount(counts, QStringLiteral("_unsorted"));
+    if (unsorted || current == LibraryScope::unsorted())
+        result.trailing.append(itemOf(LibraryScope::unsorted(), Item::quietCap(), unsorted));
+    const std::optional<int> agents = positiveCount(counts, QStringLiteral("_agents"));
+    if (agents || current == LibraryScope::agents())
+        result.trailing.append(itemOf(LibraryScope::agents(), Item::quietCap(), agents));
+    return result;
+}
+
+QList<DividerTabs::Item> DividerTabs::shelves(const std::optional<Counts> &counts, bool hideEmpty)
+{
+    QList<Item> result{itemOf(LibraryScope::all(), Item::neutralCap(),
+                              givenCount(counts, QStringLiteral("_all")))};
+    for (const Collection shelf : allCollections()) {
+        const std::optional<int> count = givenCount(counts, rawText(shelf));
+        if (hideEmpty && count.value_or(0) == 0)
+            continue;
+        result.append(itemOf(LibraryScope::shelf(shelf), Theme::pigment(shelf), count));
+    }
+    return result;
+}
+
+DividerTabs::Counts DividerTabs::hitCounts(const QList<Clip> &clips)
+{
+    Counts counts{{QStringLiteral("_all"), int(clips.size())}};
+    for (const Clip &clip : clips) {
+        if (const std::optional<Collection> shelf = clip.shelf())
+            ++counts[rawText(*shelf)];
+    }
+    return counts;
+}
+
+DividerTabs::DividerTabs(qreal height, qreal fontSize, QWidget *parent)
+    : QWidget(parent)
+    , m_height(height)
+    , m_fontSize(fontSize)
+    , m_scroll(new QScrollArea(this))
+    , m_row(new QWidget)
+    , m_rowLayout(new QHBoxLayout(m_row))
+    , m_leadingArrow(new DividerArrow(QStringLiteral("chevron.left"), this))
+    , m_trailingArrow(new DividerArrow(QStringLiteral("chevron.right"), this))
+    , m_leadingFade(new EdgeFade(Qt::LeftEdge, this))
+    , m_trailingFade(new EdgeFade(Qt::RightEdge, this))
+    , m_rule(new BottomRule(this))
+    , m_scrollAnimation(new QPropertyAnimation(m_scroll->horizontalScrollBar(), "value", this))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_rowLayout->setContentsMargins(rowPadding, 0, rowPadding, 0);
+    m_rowLayout->setSpacing(tabSpacing);
+    m_row->setAutoFillBackground(false);
+    m_row->installEventFilter(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setWidget(m_row);
+    m_rule->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_scrollAnimation->setEasingCurve(springCurve<Theme::Motion::settle>());
+    m_scrollAnimation->setDuration(springDurationMs<Theme::Motion::settle>());
+    connect(m_leadingArrow, &QAbstractButton::clicked, this, [this] { scrollToEdge(true); });
+    connect(m_trailingArrow, &QAbstractButton::clicked, this, [this] { scrollToEdge(false); });
+    // Each arrow shows only while there is more to see on its side.
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &DividerTabs::refreshArrows);
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            &DividerTabs::refreshArrows);
+    refreshArrows();
+}
+
+void DividerTabs::setItems(const QList<Item> &items, const QList<Item> &trailing)
+{
+    if (items == m_items && trailing == m_trailing)
+        return;
+    const auto scopesOf = [](const QList<Item> &list) {
+        QList<LibraryScope> scopes;
+        for (const Item &item : list)
+            scopes.append(item.scope);
+        return scopes;
+    };
+    const bool scopesChanged = scopesOf(items) != scopesOf(m_items);
+    m_items = items;
+    m_trailing = trailing;
+    rebuild();
+    if (scopesChanged)
+        scrollToShow(tab(m_selection), false);
+}
+
+void DividerTabs::rebuild()
+{
+    // Later, not now: the rebuild may come from inside a tab's own click.
+    for (DividerTab *old : std::as_const(m_tabs)) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_tabs.clear();
+    while (QLayoutItem *item = m_rowLayout->takeAt(0))
+        delete item;
+    const auto addTab = [this](const Item &item) {
+        auto *tab = new DividerTab(item, m_height, m_fontSize, m_row);
+        tab->setSelected(item.scope == m_selection);
+        connect(tab, &QAbstractButton::clicked, this,
+                [this, scope = item.scope] { select(scope); });
+        m_rowLayout->addWidget(tab, 0, Qt::AlignBottom);
+        m_tabs.append(tab);
+    };
+    for (const Item &item : std::as_const(m_items))
+        addTab(item);
+    if (!m_trailing.isEmpty()) {
+        m_rowLayout->addSpacerItem(
+            new QSpacerItem(trailingGap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+        for (const Item &item : std::as_const(m_trailing))
+            addTab(item);
+    }
+    m_rowLayout->addStretch(1);
+    m_row->adjustSize();
+    refreshArrows();
+}
+
+LibraryScope DividerTabs::selection() const
+{
+    return m_selection;
+}
+
+void DividerTabs::setSelection(const LibraryScope &scope)
+{
+    if (scope == m_selection)
+        return;
+    m_selection = scope;
+    for (DividerTab *tab : std::as_const(m_tabs))
+        tab->setSelected(tab->item().scope == scope);
+    m_row->adjustSize();
+    scrollToShow(tab(scope), !m_reduceMotion);
+    emit selectionChanged(scope);
+}
+
+void DividerTabs::select(const LibraryScope &scope)
+{
+    // A click on the selected tab leaves it selected.
+    if (scope == m_selection) {
+        if (QWidget *current = tab(scope))
+            static_cast<DividerTab *>(current)->setSelected(true);
+        emit selectedTabClicked(scope);
+        return;
+    }
+    setSelection(scope);
+}
+
+void DividerTabs::setReduceMotion(bool reduce)
+{
+    m_reduceMotion = reduce;
+}
+
+bool DividerTabs::arrowsShown() const
+{
+    return leadingArrowShown() || trailingArrowShown();
+}
+
+bool DividerTabs::leadingArrowShown() const
+{
+    return !m_leadingArrow->isHidden();
+}
+
+bool DividerTabs::trailingArrowShown() const
+{
+    return !m_trailingArrow->isHidden();
+}
+
+QWidget *DividerTabs::tab(const LibraryScope &scope) const
+{
+    for (DividerTab *tab : m_tabs) {
+        if (tab->item().scope == scope)
+            return tab;
+    }
+    return nullptr;
+}
+
+QScrollArea *DividerTabs::scrollArea() const
+{
+    return m_scroll;
+}
+
+QSize DividerTabs::sizeHint() const
+{
+    return QSize(m_row->minimumSizeHint().width(), qCeil(m_height) + lift);
+}
+
+QSize DividerTabs::minimumSizeHint() const
+{
+    return QSize(0, qCeil(m_height) + lift);
+}
+
+void DividerTabs::resizeEvent(QResizeEvent *)
+{
+    m_scroll->setGeometry(rect());
+    placeOverlays();
+    refreshArrows();
+}
+
+void DividerTabs::showEvent(QShowEvent *)
+{
+    scrollToShow(tab(m_selection), false);
+}
+
+bool DividerTabs::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_row && event->type() == QEvent::LayoutRequest)
+        refreshArrows();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DividerTabs::refreshArrows()
+{
+    const int content = m_row->minimumSizeHint().width();
+    const int visible = m_scroll->viewport()->width();
+    const bool overflows = visible > 0 && content > visible + fitTolerance;
+    // Both arrows stand while the tabs overflow; the ground fades in behind an arrow only
+    // where tabs slide under it.
+    const QScrollBar *bar = m_scroll->horizontalScrollBar();
+    m_leadingArrow->setVisible(overflows);
+    m_trailingArrow->setVisible(overflows);
+    m_leadingFade->setVisible(overflows && bar->value() > bar->minimum());
+    m_trailingFade->setVisible(overflows && bar->value() < bar->maximum());
+}
+
+void DividerTabs::placeOverlays()
+{
+    const QSize arrow = m_leadingArrow->sizeHint();
+    const int top = (height() - arrow.height()) / 2;
+    m_leadingArrow->setGeometry(QRect(QPoint(0, top), arrow));
+    m_trailingArrow->setGeometry(QRect(QPoint(width() - arrow.width(), top), arrow));
+    const int fade = arrow.width() + fadeLength;
+    m_leadingFade->setGeometry(0, 0, fade, height());
+    m_trailingFade->setGeometry(width() - fade, 0, fade, height());
+    m_rule->setGeometry(0, height() - 1, width(), 1);
+    m_leadingFade->raise();
+    m_trailingFade->raise();
+    m_leadingArrow->raise();
+    m_trailingArrow->raise();
+    m_rule->raise();
+}
+
+void DividerTabs::scrollToShow(const QWidget *tab, bool animated)
+{
+    if (!tab)
+        return;
+    m_row->layout()->activate();
+    const QScrollBar *bar = m_scroll->horizontalScrollBar();
+    const int visible = m_scroll->viewport()->width();
+    const int current = m_scrollAnimation->state() == QAbstractAnimation::Running
+                            ? m_scrollAnimation->endValue().toInt()
+                            : bar->value();
+    int target = current;
+    if (tab->geometry().left() < current)
+        target = tab->geometry().left();
+    else if (tab->geometry().right() + 1 > current + visible)
+        target = tab->geometry().right() + 1 - visible;
+    scrollTo(target, animated);
+}
+
+void DividerTabs::scrollToEdge(bool leading)
+{
+    if (m_tabs.isEmpty())
+        return;
+    // To the very end, so the end tab stands as clear of the arrow as the row's padding lets.
+    m_row->layout()->activate();
+    const QScrollBar *bar = m_scroll->horizontalScrollBar();
+    scrollTo(leading ? bar->minimum() : bar->maximum(), false);
+}
+
+void DividerTabs::scrollTo(int value, bool animated)
+{
+    QScrollBar *bar = m_scroll->horizontalScrollBar();
+    const int target = std::clamp(value, bar->minimum(), bar->maximum());
+    m_scrollAnimation->stop();
+    if (!animated || target == bar->value()) {
+        bar->setValue(target);
+        return;
+    }
+    m_scrollAnimation->setStartValue(bar->value());
+    m_scrollAnimation->setEndValue(target);
+    m_scrollAnimation->start();
+}
