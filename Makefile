@@ -39,15 +39,14 @@ install: deps
 	cmake --build $(BUILD) -j$(JOBS) --target quillmoor
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
 
-# clang builds this tree in well under GCC's time with the sanitizers. A test that misses a
-# stretched time limit in this slower build gets one more run; a sanitizer report fails every
-# run it shows in. The benchmarks measure the plain build only, so this tree leaves them out.
+# clang builds this tree in well under GCC's time with the sanitizers. Tests stretch their
+# time limits here, and each runs once: a failure is a fault of the test or the code. The
+# benchmarks measure the plain build only, so this tree leaves them out.
 sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUILLMOOR_SANITIZE=ON \
 		-DQUILLMOOR_BENCHMARKS=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	$(SANITIZE_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) \
-		--repeat until-pass:2
+	$(SANITIZE_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
 # Not part of `make test`: each fuzz target runs FUZZ_SECONDS seconds; see scripts/fuzz.sh.
 fuzz: deps
