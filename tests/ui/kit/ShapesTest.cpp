@@ -90,7 +90,6 @@ TEST(Shapes, aContinuousCornerLeavesItsEdgeEarlierAndMoreGentlyThanAQuarterCircl
     // Where a quarter circle has just begun (0.005 radii deep), the corner is well under way.
     EXPECT_GT(depthBelowTop(path, rect, 0.9 * radius).value(), 0.015 * radius);
     // On the diagonal it cuts about as much off the corner as a quarter circle does.
-    const QLineF diagonal(rect.topRight(), rect.center());
     qreal cut = rect.width();
     for (const QPointF point : outline(path)) {
         if (std::abs((point.x() - rect.right()) + (point.y() - rect.top())) < 1)
