@@ -147,8 +147,8 @@ QString cutOverTheWholeText(const QString &text)
 
 TEST(TextBoundsTest, ReadingOnlyTheStartCutsWhereTheWholeTextWould)
 {
-    const qsizetype limit = TextBounds::limit;
-    const auto around = [limit](const QString &before, const QString &across) {
+    constexpr qsizetype limit = TextBounds::limit;
+    const auto around = [](const QString &before, const QString &across) {
         QString text = QString(limit - before.size(), u'a');
         text.replace(limit / 2, 1, u' ');
         return text + before + across + QString(5000, u'z');
