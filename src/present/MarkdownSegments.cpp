@@ -1,36 +1,34 @@
 #include "present/MarkdownSegments.h"
 
-#include <sys/mman.h>
+#include <functional>
 
 namespace {
 
-// Fresh memory comes a page at a time, and each 4 KiB page can cost tens of microseconds in a
-// virtual machine: a list of tens of megabytes, as an article of tiny blocks makes, asks for
-// huge pages instead.
-void preferHugePages(const void *data, qsizetype bytes)
-{
-    constexpr quintptr huge = 2 * 1024 * 1024;
-    const quintptr begin = (quintptr(data) + huge - 1) & ~(huge - 1);
-    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(huge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-}
+// Runs a list holds before it takes all the room its text may need.
+constexpr qsizetype segmentRunsBeforeRoom = 1024;
 
 // Turns blocks into segments one at a time, so that blocks handed over as they are parsed are
 // never all held at once.
 class SegmentBuilder
 {
 public:
-    void reserve(qsizetype segments);
+    // mostSegments tells the most segments the blocks can make.
+    explicit SegmentBuilder(std::function<qsizetype()> mostSegments)
+        : m_mostSegments(std::move(mostSegments))
+    {}
+
     void add(MarkdownBlock &&block);
-    QList<MarkdownSegment> finish();
+    MarkdownSegmentList finish();
 
 private:
+    void append(MarkdownSegment &&segment);
     void addText(MarkdownBlock &&block);
     void addCode(const MarkdownBlock &block);
     void addList(const MarkdownBlock &block);
 
-    QList<MarkdownSegment> m_segments;
+    MarkdownSegmentList m_segments;
+    // Emptied once the list has taken its room.
+    std::function<qsizetype()> m_mostSegments;
     MarkdownInline::SharingParser m_inline;
     // The last short text block's text and inline text: a run of blocks that repeat it, the
     // cheapest way to write a huge article, holds one copy.
@@ -38,19 +36,19 @@ private:
     QList<InlineText> m_lastInlines;
 };
 
-void SegmentBuilder::reserve(qsizetype segments)
+void SegmentBuilder::append(MarkdownSegment &&segment)
 {
-    m_segments.reserve(segments);
-    preferHugePages(m_segments.constData(),
-                    m_segments.capacity() * qsizetype(sizeof(MarkdownSegment)));
+    m_segments.append(std::move(segment));
+    // Repeated blocks make few runs and need no room. Blocks that differ take room for all the
+    // segments their text may make at once, which spares an article of many small blocks the
+    // copies of a list that grows; room that is never used is never touched.
+    if (m_mostSegments && m_segments.runs() > segmentRunsBeforeRoom)
+        m_segments.reserve(std::exchange(m_mostSegments, {})());
 }
 
-QList<MarkdownSegment> SegmentBuilder::finish()
+MarkdownSegmentList SegmentBuilder::finish()
 {
-    // Room reserved for far more segments than came is given back: the copy that takes is
-    // then small beside the room.
-    if (m_segments.capacity() > 2 * m_segments.size())
-        m_segments.squeeze();
+    m_segments.squeeze();
     return std::move(m_segments);
 }
 
@@ -70,7 +68,7 @@ void SegmentBuilder::add(MarkdownBlock &&block)
         break;
     case MarkdownBlock::Type::Image:
     case MarkdownBlock::Type::Rule:
-        m_segments.append({.block = std::move(block)});
+        append({.block = std::move(block)});
         break;
     }
 }
@@ -85,7 +83,7 @@ void SegmentBuilder::addText(MarkdownBlock &&block)
         } else {
             block.text = m_lastText;
         }
-        m_segments.append({.block = std::move(block), .inlines = m_lastInlines});
+        append({.block = std::move(block), .inlines = m_lastInlines});
         return;
     }
     const QStringList parts = MarkdownSegments::cutAtSpaces(block.text, MarkdownSegments::limit);
@@ -93,7 +91,7 @@ void SegmentBuilder::addText(MarkdownBlock &&block)
         MarkdownSegment segment{.block = block, .joined = i > 0};
         segment.block.text = parts[i];
         segment.inlines.append(m_inline.parse(parts[i]));
-        m_segments.append(std::move(segment));
+        append(std::move(segment));
     }
 }
 
@@ -103,7 +101,7 @@ void SegmentBuilder::addCode(const MarkdownBlock &block)
     qsizetype size = 0;
     bool joined = false;
     const auto close = [&] {
-        m_segments.append({.block = MarkdownBlock::code(chunk.join(u'\n')), .joined = joined});
+        append({.block = MarkdownBlock::code(chunk.join(u'\n')), .joined = joined});
         chunk.clear();
         size = 0;
         joined = true;
@@ -127,11 +125,10 @@ void SegmentBuilder::addList(const MarkdownBlock &block)
     int number = 1;
     for (const QString &item : block.items) {
         if (size + item.size() > MarkdownSegments::limit && !segment.block.items.isEmpty()) {
-            m_segments.append(
-                std::exchange(segment, {.block = MarkdownBlock::list({}, block.ordered),
-                                        .joined = true,
-                                        .firstNumber = number,
-                                        .listLength = length}));
+            append(std::exchange(segment, {.block = MarkdownBlock::list({}, block.ordered),
+                                           .joined = true,
+                                           .firstNumber = number,
+                                           .listLength = length}));
             size = 0;
         }
         segment.block.items.append(item);
@@ -139,12 +136,11 @@ void SegmentBuilder::addList(const MarkdownBlock &block)
         size += item.size();
         ++number;
     }
-    m_segments.append(std::move(segment));
+    append(std::move(segment));
 }
 
 // The most segments a text can make: one per line with text, plus the pieces that text longer
-// than the limit is cut into. Reserving as many spares an article of many small blocks the
-// copies of a list that grows, and room that is never used is never touched.
+// than the limit is cut into.
 qsizetype mostSegments(QStringView markdown)
 {
     qsizetype lines = 0;
@@ -164,19 +160,17 @@ qsizetype mostSegments(QStringView markdown)
 
 namespace MarkdownSegments {
 
-QList<MarkdownSegment> of(const QList<MarkdownBlock> &blocks)
+MarkdownSegmentList of(const QList<MarkdownBlock> &blocks)
 {
-    SegmentBuilder builder;
-    builder.reserve(blocks.size());
+    SegmentBuilder builder([&blocks] { return blocks.size(); });
     for (const MarkdownBlock &block : blocks)
         builder.add(MarkdownBlock(block));
     return builder.finish();
 }
 
-QList<MarkdownSegment> parse(QStringView markdown, const std::optional<QString> &dropTitle)
+MarkdownSegmentList parse(QStringView markdown, const std::optional<QString> &dropTitle)
 {
-    SegmentBuilder builder;
-    builder.reserve(mostSegments(markdown));
+    SegmentBuilder builder([markdown] { return mostSegments(markdown); });
     MarkdownBlocks::parse(markdown, dropTitle,
                           [&builder](MarkdownBlock &&block) { builder.add(std::move(block)); });
     return builder.finish();

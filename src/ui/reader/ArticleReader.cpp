@@ -337,12 +337,12 @@ void ArticleReader::setArticle(const Article &article)
     const std::optional<QString> title = ReaderRules::dropTitle(shown(), article);
     QtConcurrent::run([markdown, title] {
         return MarkdownSegments::parse(ReaderRules::bounded(markdown), title);
-    }).then(this, [this, generation](QList<MarkdownSegment> pieces) {
+    }).then(this, [this, generation](MarkdownSegmentList pieces) {
         setPieces(generation, std::move(pieces));
     });
 }
 
-void ArticleReader::setPieces(quint64 generation, QList<MarkdownSegment> pieces)
+void ArticleReader::setPieces(quint64 generation, MarkdownSegmentList pieces)
 {
     // A later article, or a hide, replaced this one.
     if (generation != m_generation)

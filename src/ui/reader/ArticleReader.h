@@ -73,7 +73,7 @@ private:
     void load();
     void fail();
     void setArticle(const Article &article);
-    void setPieces(quint64 generation, QList<MarkdownSegment> pieces);
+    void setPieces(quint64 generation, MarkdownSegmentList pieces);
     void takeClip(const std::optional<Clip> &clip);
     void refresh();
     void updateProgress();
@@ -103,7 +103,7 @@ private:
     DocumentObjects *m_objects = nullptr;
     ArticleSetter *m_setter = nullptr;
     // The article's segments, kept to set it again in another appearance.
-    QList<MarkdownSegment> m_segments;
+    MarkdownSegmentList m_segments;
     Appearance m_appearance = Appearance::Light;
     std::optional<int> m_keptScroll;
     QList<QLabel *> m_notes;

@@ -20,36 +20,36 @@ ArticleSetter::ArticleSetter(QTextDocument &document, DocumentObjects *objects,
     connect(&m_timer, &QTimer::timeout, this, &ArticleSetter::setSlice);
 }
 
-void ArticleSetter::start(QList<MarkdownSegment> pieces)
+void ArticleSetter::start(MarkdownSegmentList pieces)
 {
     m_pieces = std::move(pieces);
-    m_next = 0;
+    m_next = m_pieces.begin();
     m_builder = std::make_unique<MarkdownDocument>(m_document, m_objects, m_appearance);
     setSlice();
 }
 
 void ArticleSetter::setSlice()
 {
-    const bool first = m_next == 0;
+    const bool first = m_next == m_pieces.begin();
     QElapsedTimer slice;
     slice.start();
     // One edit block per slice: the document tells its layout and views of the change once.
     QTextCursor edit(&m_document);
     edit.beginEditBlock();
     qsizetype characters = 0;
-    while (m_next < m_pieces.size() && slice.elapsed() < sliceTime.count() &&
+    while (m_next != m_pieces.end() && slice.elapsed() < sliceTime.count() &&
            characters < sliceCharacters) {
-        characters += m_pieces[m_next].block.text.size() + 1;
-        for (const QString &item : m_pieces[m_next].block.items)
+        characters += m_next->block.text.size() + 1;
+        for (const QString &item : m_next->block.items)
             characters += item.size() + 1;
-        m_builder->append(m_pieces[m_next++]);
+        m_builder->append(*m_next++);
     }
     edit.endEditBlock();
     if (first)
         emit started();
     if (isDone()) {
-        m_pieces.clear();
-        m_next = 0;
+        m_pieces = {};
+        m_next = m_pieces.end();
         emit done();
         return;
     }

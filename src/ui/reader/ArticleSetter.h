@@ -30,8 +30,8 @@ public:
     ~ArticleSetter() override;
 
     // Starts setting; pieces of an earlier start that are not set yet are dropped.
-    void start(QList<MarkdownSegment> pieces);
-    bool isDone() const { return m_next >= m_pieces.size(); }
+    void start(MarkdownSegmentList pieces);
+    bool isDone() const { return m_next == m_pieces.end(); }
 
 signals:
     // The first slice is in.
@@ -45,8 +45,8 @@ private:
     QTextDocument &m_document;
     DocumentObjects *m_objects;
     Appearance m_appearance;
-    QList<MarkdownSegment> m_pieces;
+    MarkdownSegmentList m_pieces;
     std::unique_ptr<MarkdownDocument> m_builder;
-    qsizetype m_next = 0;
+    MarkdownSegmentList::const_iterator m_next = m_pieces.end();
     QTimer m_timer;
 };
