@@ -80,7 +80,7 @@ void SegmentBuilder::addText(MarkdownBlock &&block)
         if (m_lastInlines.isEmpty() || block.text != m_lastText) {
             m_lastText = block.text;
             m_lastInlines = {m_inline.parse(m_lastText)};
-        } else {
+        } else if (!block.text.isSharedWith(m_lastText)) {
             block.text = m_lastText;
         }
         append({.block = std::move(block), .inlines = m_lastInlines});
