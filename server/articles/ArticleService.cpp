@@ -96,3 +96,5 @@ void ArticleService::keep(const QString &account, const QString &clipId, const A
         qCWarning(serverLog, "keeping an article failed: %s", failure.what());
     }
 }
+
+#include "moc_ArticleService.cpp"

@@ -207,3 +207,5 @@ void PageFetcher::fetch(const QUrl &url, Done done)
     auto *fetch = new PageFetch(m_policy, m_limits, std::move(done), this);
     fetch->start(url);
 }
+
+#include "moc_PageFetcher.cpp"

@@ -101,3 +101,5 @@ void ChangeHub::send(const QString &account, const QString &type)
     for (const std::shared_ptr<NoticeSocket> &socket : socketsOf(account))
         socket->send(message);
 }
+
+#include "moc_ChangeHub.cpp"

@@ -196,3 +196,5 @@ bool FilingService::fileBatch(const QString &account, bool &changed)
     }
     return true;
 }
+
+#include "moc_FilingService.cpp"

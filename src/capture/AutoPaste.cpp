@@ -118,3 +118,5 @@ PasteChord AutoPaste::chordFor(const AppWindow &window)
                           terminals.contains(window.instanceName.toLower());
     return terminal ? PasteChord::ControlShiftV : PasteChord::ControlV;
 }
+
+#include "moc_AutoPaste.cpp"

@@ -218,3 +218,5 @@ void CaptureController::removeOrphanedPicture(const QString &contentHash)
         return;
     QFile::remove(QDir(m_store->imagesDirectory()).filePath(contentHash + QStringLiteral(".png")));
 }
+
+#include "moc_CaptureController.cpp"

@@ -246,3 +246,5 @@ void PasteboardWatcher::writeFiles(Clipboard &clipboard, const QStringList &path
     addMarkers(content, secret);
     clipboard.write(content);
 }
+
+#include "moc_PasteboardWatcher.cpp"

@@ -39,3 +39,5 @@ void CopySink::run(std::function<void()> job)
 {
     QMetaObject::invokeMethod(m_worker, std::move(job), Qt::QueuedConnection);
 }
+
+#include "moc_CopySink.cpp"

@@ -69,3 +69,5 @@ void FilingRules::setSiteRules(const QList<SiteRule> &rules)
 {
     assign(this, m_siteRules, rules, &FilingRules::siteRulesChanged);
 }
+
+#include "moc_FilingRules.cpp"

@@ -82,3 +82,5 @@ Task<void> ImageTextReader::readPendingNow()
     for (const Clip &clip : waiting)
         co_await read(clip);
 }
+
+#include "moc_ImageTextReader.cpp"

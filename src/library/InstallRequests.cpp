@@ -61,3 +61,5 @@ void InstallRequests::setSkillUpdates(const QList<SkillUpdate> &updates)
 {
     assign(this, m_skillUpdates, updates, &InstallRequests::skillUpdatesChanged);
 }
+
+#include "moc_InstallRequests.cpp"

@@ -118,3 +118,5 @@ void LibraryLists::setListError(const std::optional<QString> &error)
 {
     assign(this, m_listError, error, &LibraryLists::listErrorChanged);
 }
+
+#include "moc_LibraryLists.cpp"

@@ -141,3 +141,5 @@ void LibraryModel::installSheetClosed(bool finished)
     if (onInstallSheetClosed)
         onInstallSheetClosed();
 }
+
+#include "moc_LibraryModel.cpp"

@@ -66,3 +66,5 @@ void MeaningSearch::setRelated(const QList<Clip> &related)
 {
     assign(this, m_related, related, &MeaningSearch::relatedChanged);
 }
+
+#include "moc_MeaningSearch.cpp"

@@ -63,3 +63,5 @@ void OverviewReader::readRest(const QList<Clip> &recent)
     QMetaObject::invokeMethod(
         this, [this, overview = std::move(overview)] { emit overviewRead(overview); });
 }
+
+#include "moc_OverviewReader.cpp"

@@ -287,3 +287,5 @@ QString SearchModel::describe(const QString &query, const SourceName &sourceName
         return query;
     return parts.join(u" \u00B7 "_s);
 }
+
+#include "moc_SearchModel.cpp"

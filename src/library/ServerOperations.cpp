@@ -48,3 +48,5 @@ Task<void> ServerOperations::sendCode(QString email)
     if (const std::optional<APIClient> client = m_server())
         co_await client->sendCode(email);
 }
+
+#include "moc_ServerOperations.cpp"

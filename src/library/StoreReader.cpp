@@ -83,3 +83,5 @@ void StoreReader::fail(quint64 filterGeneration, const DatabaseError &error)
     if (filterGeneration == m_filterGeneration)
         emit readFailed(error);
 }
+
+#include "moc_StoreReader.cpp"

@@ -42,3 +42,5 @@ void SyncState::setSyncError(const std::optional<QString> &error)
 {
     assign(this, m_syncError, error, &SyncState::syncErrorChanged);
 }
+
+#include "moc_SyncState.cpp"

@@ -155,3 +155,5 @@ void DBusNotifications::fallbackClicked()
     if (!m_lastFallbackKey.isEmpty())
         emit activated(m_lastFallbackKey);
 }
+
+#include "moc_DBusNotifications.cpp"

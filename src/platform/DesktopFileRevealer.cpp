@@ -55,3 +55,5 @@ void DesktopFileRevealer::openContainingFolder(const QStringList &paths)
     }
     qCInfo(platformLog) << "none of the files to show exists";
 }
+
+#include "moc_DesktopFileRevealer.cpp"

@@ -183,3 +183,5 @@ std::optional<QStringList> LocalInstanceChannel::urlsOf(const QByteArray &messag
     }
     return urls;
 }
+
+#include "moc_LocalInstanceChannel.cpp"

@@ -124,3 +124,5 @@ void PortalDesktopPreferences::apply(const QString &group, const QString &key,
     if (reduceMotion() != before)
         emit reduceMotionChanged();
 }
+
+#include "moc_PortalDesktopPreferences.cpp"

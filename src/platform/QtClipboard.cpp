@@ -44,3 +44,5 @@ void QtClipboard::write(const ClipboardContent &content)
         mime->setData(format.name, format.data);
     m_clipboard->setMimeData(mime, QClipboard::Clipboard);
 }
+
+#include "moc_QtClipboard.cpp"

@@ -419,3 +419,5 @@ void X11ClipboardReader::announceLater()
     if (std::exchange(m_announcePending, false))
         QMetaObject::invokeMethod(this, &X11ClipboardReader::changed, Qt::QueuedConnection);
 }
+
+#include "moc_X11ClipboardReader.cpp"

@@ -132,3 +132,5 @@ bool X11KeyGrabber::nativeEventFilter(const QByteArray &eventType, void *message
     }
     return false;
 }
+
+#include "moc_X11KeyGrabber.cpp"

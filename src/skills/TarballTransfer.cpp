@@ -187,3 +187,5 @@ bool TarballTransfer::stop()
     deleteLater();
     return true;
 }
+
+#include "moc_TarballTransfer.cpp"

@@ -77,3 +77,5 @@ void IndexUpkeep::step(qint64 removals, bool first)
     m_merging = false;
     schedule();
 }
+
+#include "moc_IndexUpkeep.cpp"

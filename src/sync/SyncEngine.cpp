@@ -158,3 +158,5 @@ QList<InstallRequest> SyncEngine::pendingInstalls() const
     QMutexLocker locker(&m_state->mutex);
     return m_state->pendingInstalls;
 }
+
+#include "moc_SyncEngine.cpp"

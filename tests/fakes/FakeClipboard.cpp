@@ -38,3 +38,5 @@ std::optional<ClipboardSnapshot> FakeClipboard::read(const FormatChooser &choose
     }
     return snapshot;
 }
+
+#include "moc_FakeClipboard.cpp"

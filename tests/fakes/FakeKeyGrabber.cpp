@@ -13,3 +13,5 @@ GrabResult FakeKeyGrabber::grab(const KeyChord &chord)
     m_grabbed.append(chord);
     return GrabResult::Grabbed;
 }
+
+#include "moc_FakeKeyGrabber.cpp"

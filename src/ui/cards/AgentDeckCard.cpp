@@ -101,3 +101,5 @@ void AgentDeckCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     paint(painter, m_record, cardRect(), m_selected, appearanceOf(palette()));
 }
+
+#include "moc_AgentDeckCard.cpp"

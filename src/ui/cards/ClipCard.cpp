@@ -314,3 +314,5 @@ void ClipCard::paintMarks(QPainter &painter, const QRectF &card, Appearance appe
     const QRectF pin(card.right() - markRight - markSize, card.top() + markTop, markSize, markSize);
     Symbols::paint(painter, pin, QStringLiteral("pin.fill"), Theme::ink2.resolve(appearance));
 }
+
+#include "moc_ClipCard.cpp"

@@ -47,3 +47,5 @@ void DigestCard::build(MarkdownDocument &document)
         document.appendRule(document.color(Theme::ruleBlue), 1, 0, 0);
     }
 }
+
+#include "moc_DigestCard.cpp"

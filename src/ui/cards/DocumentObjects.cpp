@@ -128,3 +128,5 @@ void DocumentObjects::drawObject(QPainter *painter, const QRectF &rect, QTextDoc
     }
     painter->restore();
 }
+
+#include "moc_DocumentObjects.cpp"

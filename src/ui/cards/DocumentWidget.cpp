@@ -109,3 +109,5 @@ void DocumentWidget::mouseReleaseEvent(QMouseEvent *event)
     if (linkAt(event->position()) == pressed)
         emit linkActivated(pressed);
 }
+
+#include "moc_DocumentWidget.cpp"

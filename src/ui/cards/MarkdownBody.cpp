@@ -81,3 +81,5 @@ void MarkdownBody::build(MarkdownDocument &document)
         }
     }
 }
+
+#include "moc_MarkdownBody.cpp"

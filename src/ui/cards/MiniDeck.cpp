@@ -69,3 +69,5 @@ void MiniDeck::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(painter, QPointF(0, 0), appearanceOf(palette()));
 }
+
+#include "moc_MiniDeck.cpp"

@@ -48,3 +48,5 @@ void TodayCard::open(qsizetype row) const
     if (m_onOpen && row >= 0 && row < rows.size())
         m_onOpen(rows[row].clip);
 }
+
+#include "moc_TodayCard.cpp"

@@ -124,3 +124,5 @@ std::optional<qsizetype> TodayCardContent::rowAt(QPointF point) const
 {
     return TodayCardDrawing::rowAt(m_card.record(), rect(), point);
 }
+
+#include "moc_TodayCardContent.cpp"

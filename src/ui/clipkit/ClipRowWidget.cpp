@@ -65,3 +65,5 @@ void ClipRowWidget::describe()
     const ClipDisplay display(m_clip, m_context.clock.now(), m_context.display);
     setAccessibleName(ClipRow::accessibleText(display));
 }
+
+#include "moc_ClipRowWidget.cpp"

@@ -279,3 +279,5 @@ void ClipThumb::hideEvent(QHideEvent *)
 {
     m_remote.pause();
 }
+
+#include "moc_ClipThumb.cpp"

@@ -144,3 +144,5 @@ void DividerTab::paintLabel(QPainter &painter, Appearance appearance) const
         painter.drawEllipse(QRectF(x, middle - dot / 2, dot, dot));
     }
 }
+
+#include "moc_DividerTab.cpp"

@@ -404,3 +404,5 @@ void DividerTabs::scrollTo(int value, bool animated)
     m_scrollAnimation->setEndValue(target);
     m_scrollAnimation->start();
 }
+
+#include "moc_DividerTabs.cpp"

@@ -43,3 +43,5 @@ void FaceDownPattern::paintEvent(QPaintEvent *)
     }
     paint(painter, rect());
 }
+
+#include "moc_FaceDownPattern.cpp"

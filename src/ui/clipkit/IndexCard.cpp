@@ -300,3 +300,5 @@ void IndexCard::showLift(qreal lift)
     update();
     m_overlay->update();
 }
+
+#include "moc_IndexCard.cpp"

@@ -50,3 +50,5 @@ void RemoteImageCache::deliver(quint64 ticket, const QImage &image)
     if (RemoteImageLoad *load = m_loads.value(ticket))
         load->finish(image);
 }
+
+#include "moc_RemoteImageCache.cpp"

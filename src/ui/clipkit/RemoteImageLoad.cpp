@@ -18,3 +18,5 @@ void RemoteImageLoad::finish(const QImage &image)
     m_finished = true;
     emit finished(image);
 }
+
+#include "moc_RemoteImageLoad.cpp"

@@ -180,3 +180,5 @@ QList<quint64> RemoteImageWorker::close(const QString &key)
     }
     return transfer.tickets;
 }
+
+#include "moc_RemoteImageWorker.cpp"

@@ -70,3 +70,5 @@ std::optional<QImage> heldPicture(KitImages &images, const QUrl &url,
         return std::nullopt;
     return remote->picture();
 }
+
+#include "moc_RemotePicture.cpp"

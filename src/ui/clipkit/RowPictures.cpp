@@ -44,3 +44,5 @@ void RowPictures::repaint(const QWidget *view)
     else
         widget->update();
 }
+
+#include "moc_RowPictures.cpp"

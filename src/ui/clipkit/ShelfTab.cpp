@@ -125,3 +125,5 @@ void ShelfTab::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(tab.width() + spacing, 0, width(), height()),
                      Qt::AlignLeft | Qt::AlignVCenter, label);
 }
+
+#include "moc_ShelfTab.cpp"

@@ -75,3 +75,5 @@ void Thumbnail::finishDecoding(const QUrl &file, const QString &path, const File
     qCInfo(Log::ui) << "Image file not shown, it is no picture:" << QFileInfo(path).fileName();
     m_failed.insert(path, stamp);
 }
+
+#include "moc_Thumbnail.cpp"

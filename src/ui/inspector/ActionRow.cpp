@@ -81,3 +81,5 @@ void ActionRow::choose()
     QWidget *shown = fits ? m_wide : m_narrow;
     shown->setGeometry(0, 0, width(), shown->sizeHint().height());
 }
+
+#include "moc_ActionRow.cpp"

@@ -769,3 +769,5 @@ void ClipInspector::finishCheck(const QUuid &clipId, quint64 generation, OwnerCh
     m_revealed = answer == OwnerCheck::Answer::Granted;
     rebuild();
 }
+
+#include "moc_ClipInspector.cpp"

@@ -256,3 +256,5 @@ void CodeBlock::copy() const
     if (!text.isEmpty())
         QApplication::clipboard()->setText(text);
 }
+
+#include "moc_CodeBlock.cpp"

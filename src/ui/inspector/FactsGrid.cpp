@@ -158,3 +158,5 @@ QWidget *FactsGrid::value(const Fact &fact, const Clip &clip,
     }
     return new InkLabel(fact.value, m_font, Theme::ink, std::nullopt, this);
 }
+
+#include "moc_FactsGrid.cpp"

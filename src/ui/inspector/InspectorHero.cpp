@@ -168,3 +168,5 @@ void InspectorHero::hideEvent(QHideEvent *event)
         m_remote->pause();
     QWidget::hideEvent(event);
 }
+
+#include "moc_InspectorHero.cpp"

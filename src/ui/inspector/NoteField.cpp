@@ -143,3 +143,5 @@ bool NoteField::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_NoteField.cpp"

@@ -36,3 +36,5 @@ void ReaderDetails::showClip(const Clip &clip)
 {
     m_inspector->show(clip, {.editing = ClipEditing::on(m_model, clip), .detailsOnly = true});
 }
+
+#include "moc_ReaderDetails.cpp"

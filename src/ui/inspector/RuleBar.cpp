@@ -18,3 +18,5 @@ void RuleBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(QRectF(0, 0, width(), m_thickness), m_colour.resolve(this));
 }
+
+#include "moc_RuleBar.cpp"

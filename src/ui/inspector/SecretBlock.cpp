@@ -42,3 +42,5 @@ SecretBlock::SecretBlock(const std::optional<QString> &revealedText, bool checki
         tr("Stays on this device and disappears within the hour. Never uploaded."),
         Theme::font(Theme::TextStyle::Callout), Theme::secondary, this));
 }
+
+#include "moc_SecretBlock.cpp"

@@ -81,3 +81,5 @@ void ShelfMenuButton::paintEvent(QPaintEvent *)
     painter.setPen(QPen(Theme::accent.withOpacity(0.6).resolve(this), 2));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
 }
+
+#include "moc_ShelfMenuButton.cpp"

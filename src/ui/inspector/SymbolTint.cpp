@@ -48,3 +48,5 @@ void SymbolTint::draw()
     m_ratio = m_target->devicePixelRatioF();
     m_place(Symbols::pixmap(m_symbol, m_side, m_colour.resolve(m_target), m_ratio));
 }
+
+#include "moc_SymbolTint.cpp"

@@ -51,3 +51,5 @@ void TagChip::paintEvent(QPaintEvent *)
     painter.setBrush(Theme::ink.withOpacity(0.06).resolve(this));
     painter.drawPath(Shapes::capsule(QRectF(rect())));
 }
+
+#include "moc_TagChip.cpp"

@@ -103,3 +103,5 @@ void TagEditor::showChips()
     m_flow->addWidget(m_field);
     updateGeometry();
 }
+
+#include "moc_TagEditor.cpp"

@@ -264,3 +264,5 @@ int ActionButton::horizontalPadding(Style style)
 {
     return style == Style::Ink ? 16 : 14;
 }
+
+#include "moc_ActionButton.cpp"

@@ -76,3 +76,5 @@ bool Breathing::eventFilter(QObject *watched, QEvent *event)
     }
     return false;
 }
+
+#include "moc_Breathing.cpp"

@@ -83,3 +83,5 @@ void BreathingTicker::updateTimer()
     else
         m_timer.stop();
 }
+
+#include "moc_BreathingTicker.cpp"

@@ -102,3 +102,5 @@ void CopiedNotice::paintCapsule(QPainter &painter) const
     painter.setBrush(fill);
     painter.drawRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
 }
+
+#include "moc_CopiedNotice.cpp"

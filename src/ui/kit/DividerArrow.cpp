@@ -46,3 +46,5 @@ void DividerArrow::paintEvent(QPaintEvent *)
     const QRectF symbolRect(disc.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph));
     Symbols::paint(painter, symbolRect, m_symbol, Theme::ink2.resolve(appearance));
 }
+
+#include "moc_DividerArrow.cpp"

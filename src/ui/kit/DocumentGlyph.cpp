@@ -65,3 +65,5 @@ void DocumentGlyph::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(painter, rect(), m_ext, appearanceOf(palette()));
 }
+
+#include "moc_DocumentGlyph.cpp"

@@ -175,3 +175,5 @@ void EmptySlot::placeActions()
         x += hint.width() + actionSpacing;
     }
 }
+
+#include "moc_EmptySlot.cpp"

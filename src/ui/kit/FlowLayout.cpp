@@ -151,3 +151,5 @@ void FlowLayout::setGeometry(const QRect &rect)
                                           QSize(int(frame.width()), int(frame.height()))));
     }
 }
+
+#include "moc_FlowLayout.cpp"

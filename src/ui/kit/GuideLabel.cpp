@@ -88,3 +88,5 @@ void GuideLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(painter, rect(), m_title, m_symbol, appearanceOf(palette()));
 }
+
+#include "moc_GuideLabel.cpp"

@@ -225,3 +225,5 @@ QString InkLabel::marked(const QString &shown) const
              html(QStringView(shown).sliced(start, end - start)),
              html(QStringView(shown).sliced(end)));
 }
+
+#include "moc_InkLabel.cpp"

@@ -75,3 +75,5 @@ void KeyCap::paintEvent(QPaintEvent *)
     MonospacedDigits::draw(
         painter, QPointF(look.horizontalPadding, look.verticalPadding + metrics.ascent()), m_keys);
 }
+
+#include "moc_KeyCap.cpp"

@@ -35,3 +35,5 @@ void KitMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *actio
          {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
         option->palette.setColor(role, red);
 }
+
+#include "moc_KitMenu.cpp"

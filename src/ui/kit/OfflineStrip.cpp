@@ -100,3 +100,5 @@ void OfflineStrip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(painter, rect(), appearanceOf(palette()));
 }
+
+#include "moc_OfflineStrip.cpp"

@@ -44,3 +44,5 @@ void SkeletonLine::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paintLine(painter, rect(), m_width, palette(), m_breathing->opacity());
 }
+
+#include "moc_SkeletonLine.cpp"

@@ -60,3 +60,5 @@ void Spinner::hideEvent(QHideEvent *event)
     m_timer->stop();
     QWidget::hideEvent(event);
 }
+
+#include "moc_Spinner.cpp"

@@ -53,3 +53,5 @@ void Stars::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(painter, QPointF(0, (height() - side) / 2), m_value, appearanceOf(palette()));
 }
+
+#include "moc_Stars.cpp"

@@ -70,3 +70,5 @@ void TextButton::paintFocus(QPainter &painter) const
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
 }
+
+#include "moc_TextButton.cpp"

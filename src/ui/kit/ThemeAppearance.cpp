@@ -101,3 +101,5 @@ QPalette ThemeAppearance::palette(Appearance appearance)
     }
     return result;
 }
+
+#include "moc_ThemeAppearance.cpp"

@@ -94,3 +94,5 @@ void TintedLabel::paintEqualDigits(QPainter &painter) const
     MonospacedDigits::draw(
         painter, QPointF(x, (height() - metrics.height()) / 2.0 + metrics.ascent()), shown);
 }
+
+#include "moc_TintedLabel.cpp"

@@ -31,3 +31,5 @@ void UnreadDot::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(painter, rect(), appearanceOf(palette()));
 }
+
+#include "moc_UnreadDot.cpp"

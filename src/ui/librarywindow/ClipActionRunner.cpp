@@ -116,3 +116,5 @@ void ClipActionRunner::reveal(const Clip &clip)
     }
     m_services.revealer.reveal(paths);
 }
+
+#include "moc_ClipActionRunner.cpp"

@@ -638,3 +638,5 @@ void ClipGridView::contextMenuEvent(QContextMenuEvent *event)
             m_runner.activate(clip);
     }
 }
+
+#include "moc_ClipGridView.cpp"

@@ -59,3 +59,5 @@ void FacetReader::finished()
     if (const std::optional<SearchModel::Facets> facets = future.result())
         emit loaded(*facets);
 }
+
+#include "moc_FacetReader.cpp"

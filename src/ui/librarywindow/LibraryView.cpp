@@ -302,3 +302,5 @@ bool LibraryView::eventFilter(QObject *watched, QEvent *event)
         placeSuggestions();
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_LibraryView.cpp"

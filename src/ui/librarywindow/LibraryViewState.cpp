@@ -282,3 +282,5 @@ void LibraryViewState::loadFacets()
 {
     m_facets->read(m_model.store());
 }
+
+#include "moc_LibraryViewState.cpp"

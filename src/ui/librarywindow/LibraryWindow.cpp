@@ -132,3 +132,5 @@ void LibraryWindow::presentInstallSheet()
     });
     sheet->open();
 }
+
+#include "moc_LibraryWindow.cpp"

@@ -79,3 +79,5 @@ bool RelatedBar::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_RelatedBar.cpp"

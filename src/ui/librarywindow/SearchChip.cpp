@@ -71,3 +71,5 @@ void SearchChip::mouseReleaseEvent(QMouseEvent *event)
         removeBox().adjusted(-3, -4, 3, 4).contains(event->position()))
         emit removeRequested();
 }
+
+#include "moc_SearchChip.cpp"

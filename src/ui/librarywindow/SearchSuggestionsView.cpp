@@ -239,3 +239,5 @@ void SearchSuggestionsView::wheelEvent(QWheelEvent *event)
                           std::max(0, contentHeight() - height()));
     update();
 }
+
+#include "moc_SearchSuggestionsView.cpp"

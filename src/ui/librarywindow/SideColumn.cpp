@@ -222,3 +222,5 @@ void SideColumn::placeChildren()
         m_capsule->hide();
     }
 }
+
+#include "moc_SideColumn.cpp"

@@ -91,3 +91,5 @@ void SpringMotion::fade(QWidget *widget, qreal opacity)
     }
     effect->setOpacity(std::max<qreal>(opacity, 0));
 }
+
+#include "moc_SpringMotion.cpp"

@@ -237,3 +237,5 @@ void TokenSearchField::mousePressEvent(QMouseEvent *)
 {
     m_edit->setFocus(Qt::MouseFocusReason);
 }
+
+#include "moc_TokenSearchField.cpp"

@@ -151,3 +151,5 @@ void BrowserHandOff::setBusy(bool busy)
     m_busy = busy;
     emit busyChanged(busy);
 }
+
+#include "moc_BrowserHandOff.cpp"

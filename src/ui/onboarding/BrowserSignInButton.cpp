@@ -63,3 +63,5 @@ void BrowserSignInButton::follow()
     m_button->setEnabled(!busy);
     m_waiting->setVisible(busy);
 }
+
+#include "moc_BrowserSignInButton.cpp"

@@ -378,3 +378,5 @@ void OnboardingView::keyPressEvent(QKeyEvent *event)
     }
     QWidget::keyPressEvent(event);
 }
+
+#include "moc_OnboardingView.cpp"

@@ -112,3 +112,5 @@ void ProviderButton::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(left + side + markSpacing, area.top(), width, area.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, text());
 }
+
+#include "moc_ProviderButton.cpp"

@@ -43,3 +43,5 @@ void ScaleFadeEffect::draw(QPainter *painter)
     painter->drawPixmap(offset, pixmap);
     painter->restore();
 }
+
+#include "moc_ScaleFadeEffect.cpp"

@@ -201,3 +201,5 @@ void SignInFlow::setProviders(SignInProviders providers)
     m_providers = providers;
     emit changed();
 }
+
+#include "moc_SignInFlow.cpp"

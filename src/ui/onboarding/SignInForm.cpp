@@ -132,3 +132,5 @@ void SignInForm::follow()
     if (stepChanged && hadFocus)
         (emailStep ? m_emailField : m_codeField)->setFocus(Qt::OtherFocusReason);
 }
+
+#include "moc_SignInForm.cpp"

@@ -44,3 +44,5 @@ void StepDots::paintEvent(QPaintEvent *)
         painter.drawEllipse(QRectF(index * (side + spacing), top, side, side));
     }
 }
+
+#include "moc_StepDots.cpp"

@@ -39,3 +39,5 @@ void SymbolLine::paintEvent(QPaintEvent *)
     const int side = QFontMetrics(m_label->font()).height();
     Symbols::paint(painter, QRectF(0, 0, side, side), m_symbol, m_color.resolve(this));
 }
+
+#include "moc_SymbolLine.cpp"

@@ -162,3 +162,5 @@ void TryItCard::settle(QGraphicsOpacityEffect *effect, qreal from)
     effect->setOpacity(from);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
+
+#include "moc_TryItCard.cpp"

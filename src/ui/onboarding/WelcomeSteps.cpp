@@ -98,3 +98,5 @@ void WelcomeSteps::finish()
     if (m_actions.close)
         m_actions.close();
 }
+
+#include "moc_WelcomeSteps.cpp"

@@ -107,3 +107,5 @@ QImage CardTopRowDelegate::picture(const QUrl &url, const QWidget *view) const
         return m_remote->picture(url, view);
     return m_context.images.thumbnails().load(url).value_or(QImage());
 }
+
+#include "moc_CardTopRowDelegate.cpp"

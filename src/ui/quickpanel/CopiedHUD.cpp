@@ -128,3 +128,5 @@ QList<CopiedHUD::Screen> CopiedHUD::screens()
         all.append({screen->geometry(), screen->availableGeometry()});
     return all;
 }
+
+#include "moc_CopiedHUD.cpp"

@@ -435,3 +435,5 @@ void QuickPanelController::selfTestEscape(std::function<void(const QString &)> l
         }));
     }));
 }
+
+#include "moc_QuickPanelController.cpp"

@@ -94,3 +94,5 @@ Qt::ItemFlags QuickPanelListModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
+
+#include "moc_QuickPanelListModel.cpp"

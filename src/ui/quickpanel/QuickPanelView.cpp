@@ -601,3 +601,5 @@ void QuickPanelView::placeOverlays()
     m_fade->raise();
     m_empty->setGeometry(area.adjusted(24, 0, -24, 0));
 }
+
+#include "moc_QuickPanelView.cpp"

@@ -143,3 +143,5 @@ QString ArticleHeader::metaText() const
 {
     return m_meta->isHidden() ? QString() : m_meta->text();
 }
+
+#include "moc_ArticleHeader.cpp"

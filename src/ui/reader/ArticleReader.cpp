@@ -423,3 +423,5 @@ void ArticleReader::openInBrowser()
     if (const auto url = ReaderRules::browserUrl(shown()); url && m_environment.opener)
         m_environment.opener->openLink(*url);
 }
+
+#include "moc_ArticleReader.cpp"

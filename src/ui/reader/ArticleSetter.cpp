@@ -55,3 +55,5 @@ void ArticleSetter::setSlice()
     }
     m_timer.start();
 }
+
+#include "moc_ArticleSetter.cpp"

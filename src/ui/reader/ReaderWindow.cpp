@@ -47,3 +47,5 @@ void ReaderWindow::refresh()
                            this));
     m_browser->setVisible(ReaderRules::browserUrl(clip).has_value());
 }
+
+#include "moc_ReaderWindow.cpp"

@@ -103,3 +103,5 @@ void PermissionRow::paintEvent(QPaintEvent *)
     const QRect content = contentsRect();
     painter.drawEllipse(QRectF(content.left(), content.top() + dotDrop, dotSide, dotSide));
 }
+
+#include "moc_PermissionRow.cpp"

@@ -112,3 +112,5 @@ void PermissionStatus::set(State &field, State value)
     field = value;
     emit changed();
 }
+
+#include "moc_PermissionStatus.cpp"

@@ -287,3 +287,5 @@ QWidget *SkillRepoBlock::skillList(const QList<SkillRepoDetail::Skills::Entry> &
     }
     return panel;
 }
+
+#include "moc_SkillRepoBlock.cpp"

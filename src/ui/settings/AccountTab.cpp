@@ -131,3 +131,5 @@ bool AccountTab::askToDelete(QWidget *parent)
     box.exec();
     return box.clickedButton() == erase;
 }
+
+#include "moc_AccountTab.cpp"

@@ -78,3 +78,5 @@ void ExportSection::setBusy(bool busy)
     else
         QApplication::restoreOverrideCursor();
 }
+
+#include "moc_ExportSection.cpp"

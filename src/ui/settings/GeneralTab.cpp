@@ -131,3 +131,5 @@ void GeneralTab::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     m_trust->stop();
 }
+
+#include "moc_GeneralTab.cpp"

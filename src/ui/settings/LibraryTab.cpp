@@ -59,3 +59,5 @@ bool LibraryTab::askToErase(QWidget *parent, bool syncs)
     box.exec();
     return box.clickedButton() == erase;
 }
+
+#include "moc_LibraryTab.cpp"

@@ -124,3 +124,5 @@ void PermissionsTab::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     m_status->stop();
 }
+
+#include "moc_PermissionsTab.cpp"

@@ -146,3 +146,5 @@ void PrivacyTab::remove(const QString &bundleID)
     apps.remove(bundleID);
     m_services.capture.setExclusions(apps);
 }
+
+#include "moc_PrivacyTab.cpp"

@@ -24,3 +24,5 @@ void SettingsForm::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), Theme::drawer.resolve(this));
 }
+
+#include "moc_SettingsForm.cpp"

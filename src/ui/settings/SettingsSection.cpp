@@ -138,3 +138,5 @@ void SettingsSection::setFooter(const QString &footer)
     m_footer->setText(footer);
     m_footer->setVisible(!footer.isEmpty());
 }
+
+#include "moc_SettingsSection.cpp"

@@ -176,3 +176,5 @@ void SettingsWindow::paintEvent(QPaintEvent *)
     painter.setPen(Theme::quaternary.resolve(this));
     painter.drawLine(0, barHeight - 1, width(), barHeight - 1);
 }
+
+#include "moc_SettingsWindow.cpp"

@@ -65,3 +65,5 @@ void ShortcutButton::paintEvent(QPaintEvent *)
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     MonospacedDigits::draw(painter, QPointF(x, baseline), title);
 }
+
+#include "moc_ShortcutButton.cpp"

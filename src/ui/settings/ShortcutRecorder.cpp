@@ -102,3 +102,5 @@ void ShortcutRecorder::changeEvent(QEvent *event)
     if (event->type() == QEvent::PaletteChange)
         refresh();
 }
+
+#include "moc_ShortcutRecorder.cpp"

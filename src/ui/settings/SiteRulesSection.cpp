@@ -62,3 +62,5 @@ void SiteRulesSection::showEvent(QShowEvent *event)
     SettingsSection::showEvent(event);
     m_rules.load();
 }
+
+#include "moc_SiteRulesSection.cpp"

@@ -401,3 +401,5 @@ void ClipMacApp::checkForUpdates()
         box->show();
     });
 }
+
+#include "moc_ClipMacApp.cpp"

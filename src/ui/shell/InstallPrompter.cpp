@@ -92,3 +92,5 @@ void InstallPrompter::open(const QUrl &url, InstallRequests &requests)
     }
     qCInfo(Log::ui, "install request is no longer pending");
 }
+
+#include "moc_InstallPrompter.cpp"

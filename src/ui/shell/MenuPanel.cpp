@@ -435,3 +435,5 @@ QWidget *MenuPanel::makeMoreButton()
     opensMenu(more, menu);
     return more;
 }
+
+#include "moc_MenuPanel.cpp"

@@ -93,3 +93,5 @@ void PanelClipButton::leaveEvent(QEvent *)
 
 void PanelClipButton::paintEvent(QPaintEvent *)
 {}
+
+#include "moc_PanelClipButton.cpp"

@@ -111,3 +111,5 @@ bool PanelPopup::eventFilter(QObject *watched, QEvent *event)
         m_closedAt = m_clock.monotonic();
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_PanelPopup.cpp"

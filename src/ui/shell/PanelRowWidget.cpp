@@ -48,3 +48,5 @@ CardTopRow::Pictures PanelRowWidget::pictures()
         pictures.fileIcon = FileGlyph::iconFor(lead.path, style());
     return pictures;
 }
+
+#include "moc_PanelRowWidget.cpp"

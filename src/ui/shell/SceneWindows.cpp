@@ -140,3 +140,5 @@ void SceneWindows::installShortcuts(QWidget *window) const
         window->addAction(action);
     }
 }
+
+#include "moc_SceneWindows.cpp"

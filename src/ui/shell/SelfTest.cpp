@@ -87,3 +87,5 @@ QStringList SelfTest::libraryLines(LibraryStore &store, const QString &home)
     }
     return lines + warnings;
 }
+
+#include "moc_SelfTest.cpp"

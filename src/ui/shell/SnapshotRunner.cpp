@@ -196,3 +196,5 @@ void SnapshotRunner::finish()
     }
     m_exit(m_failed ? 1 : 0);
 }
+
+#include "moc_SnapshotRunner.cpp"

@@ -85,3 +85,5 @@ bool TrayIcon::isShown() const
 {
     return QSystemTrayIcon::isSystemTrayAvailable() && m_icon->isVisible();
 }
+
+#include "moc_TrayIcon.cpp"

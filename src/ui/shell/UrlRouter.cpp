@@ -161,3 +161,5 @@ void URLRouter::cancelSignIn()
     pending.future().cancel();
     pending.finish();
 }
+
+#include "moc_UrlRouter.cpp"

@@ -42,3 +42,5 @@ void RiskTag::paintEvent(QPaintEvent *)
     painter.setPen(orange);
     painter.drawText(rect(), Qt::AlignCenter, m_label);
 }
+
+#include "moc_RiskTag.cpp"

@@ -144,3 +144,5 @@ void SkillImportSheet::keyPressEvent(QKeyEvent *event)
     }
     QDialog::keyPressEvent(event);
 }
+
+#include "moc_SkillImportSheet.cpp"

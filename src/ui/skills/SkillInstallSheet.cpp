@@ -414,3 +414,5 @@ void SkillInstallSheet::closeEvent(QCloseEvent *event)
     }
     QDialog::closeEvent(event);
 }
+
+#include "moc_SkillInstallSheet.cpp"

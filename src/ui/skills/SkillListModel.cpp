@@ -80,3 +80,5 @@ void SkillListModel::workingChanged()
     if (!m_rows.isEmpty())
         emit dataChanged(index(0), index(int(m_rows.size()) - 1), {SkillRowDelegate::WorkingRole});
 }
+
+#include "moc_SkillListModel.cpp"

@@ -255,3 +255,5 @@ bool SkillRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     QToolTip::showText(event->globalPos(), plainToolTip(tip), view->viewport(), parts.more);
     return true;
 }
+
+#include "moc_SkillRowDelegate.cpp"

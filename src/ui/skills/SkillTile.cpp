@@ -40,3 +40,5 @@ void SkillTile::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(painter, rect(), m_radius, m_symbolSize, this);
 }
+
+#include "moc_SkillTile.cpp"

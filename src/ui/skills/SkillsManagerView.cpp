@@ -302,3 +302,5 @@ void SkillsManagerView::changeEvent(QEvent *event)
     if (event->type() == QEvent::PaletteChange)
         m_list->viewport()->update();
 }
+
+#include "moc_SkillsManagerView.cpp"

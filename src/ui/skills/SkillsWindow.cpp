@@ -41,3 +41,5 @@ void SkillsWindow::closeEvent(QCloseEvent *event)
     if (event->isAccepted() && m_view)
         delete m_view;
 }
+
+#include "moc_SkillsWindow.cpp"

@@ -270,3 +270,5 @@ const QSet<QString> &QuickPanelModel::stopwords()
     };
     return words;
 }
+
+#include "moc_QuickPanelModel.cpp"

@@ -29,3 +29,5 @@ QuickPanelModel::Runner StoreListRunner::runner()
         run(filter, std::move(done));
     };
 }
+
+#include "moc_StoreListRunner.cpp"

@@ -42,3 +42,5 @@ Task<void> AccountDeletion::run()
     m_busy = false;
     emit changed();
 }
+
+#include "moc_AccountDeletion.cpp"

@@ -87,3 +87,5 @@ void ShortcutRecording::setProblem(const QString &problem)
     m_problem = problem;
     emit changed();
 }
+
+#include "moc_ShortcutRecording.cpp"

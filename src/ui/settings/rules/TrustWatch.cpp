@@ -41,3 +41,5 @@ void TrustWatch::schedule()
         schedule();
     });
 }
+
+#include "moc_TrustWatch.cpp"

@@ -268,3 +268,5 @@ void SkillInstallModel::setSkipped(const QStringList &skipped)
     m_skipped = skipped;
     emit skippedChanged();
 }
+
+#include "moc_SkillInstallModel.cpp"

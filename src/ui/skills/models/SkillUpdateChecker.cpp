@@ -80,3 +80,5 @@ Task<void> SkillUpdateChecker::loop(QPointer<LibraryModel> model, APIClient api)
         }
     }
 }
+
+#include "moc_SkillUpdateChecker.cpp"

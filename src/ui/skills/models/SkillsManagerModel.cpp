@@ -372,3 +372,5 @@ void SkillsManagerModel::setImportable(const QList<SkillImport::Item> &items)
     m_importable = items;
     emit importableChanged();
 }
+
+#include "moc_SkillsManagerModel.cpp"
