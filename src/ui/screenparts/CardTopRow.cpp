@@ -6,6 +6,7 @@
 #include "store/ParsedQuery.h"
 #include "ui/clipkit/CardTab.h"
 #include "ui/clipkit/ClipRow.h"
+#include "ui/clipkit/SearchHighlight.h"
 #include "ui/kit/DocumentGlyph.h"
 #include "ui/kit/FileGlyph.h"
 #include "ui/kit/PictureFill.h"
@@ -13,7 +14,6 @@
 #include "ui/kit/SoftShadow.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
-#include "ui/screenparts/SearchHighlight.h"
 
 #include <QPainter>
 #include <QPainterPath>

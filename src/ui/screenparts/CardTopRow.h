@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clips/Clip.h"
-#include "ui/screenparts/CardLead.h"
+#include "ui/clipkit/CardLead.h"
 
 #include <QIcon>
 #include <QImage>

@@ -2,11 +2,11 @@
 
 #include "clips/Clock.h"
 #include "present/ClipDisplay.h"
+#include "ui/clipkit/CardLead.h"
 #include "ui/clipkit/KitContext.h"
 #include "ui/clipkit/KitImages.h"
 #include "ui/clipkit/RowPictures.h"
 #include "ui/kit/FileGlyph.h"
-#include "ui/screenparts/CardLead.h"
 
 #include <QPainter>
 
