@@ -111,7 +111,8 @@ void BM_ClipRowFrame(benchmark::State &state)
         [](const std::optional<QString> &) { return std::optional<QIcon>(); }};
     // A window's worth of rows; the 200 rows take turns in it.
     constexpr int visibleRows = 16;
-    const QSize size(480, ClipRow::height * visibleRows);
+    constexpr int height = ClipRow::height(ClipRow::Style::Library);
+    const QSize size(480, height * visibleRows);
     QImage frame(size * ratio, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(ratio);
     ShapedText::clear();
@@ -125,10 +126,9 @@ void BM_ClipRowFrame(benchmark::State &state)
         QPainter painter(&frame);
         for (qsizetype row = 0; row < clips.size(); ++row) {
             const ClipDisplay display(clips[row], now, context);
-            const ClipRow::Pictures pictures{ThumbContent::choose(clips[row], sources), {}, {}};
-            const QRectF bounds(10, (row % visibleRows) * ClipRow::height, size.width() - 20,
-                                ClipRow::height);
-            ClipRow::paint(painter, bounds, display, pictures, palette, 1, ground);
+            const ClipRow::Pictures pictures{ThumbContent::choose(clips[row], sources), {}, {}, {}};
+            const QRectF bounds(10, (row % visibleRows) * height, size.width() - 20, height);
+            ClipRow::paint(painter, bounds, display, pictures, palette, {.ground = ground});
         }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * clips.size());

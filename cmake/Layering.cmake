@@ -24,10 +24,10 @@ set(QUILLMOOR_WIDGET_FREE clips store api sync skills library present platform c
 # those above it, and a piece that two screens show moves down to a rung both stand on rather
 # than being borrowed sideways.
 #   kit                    theme, symbols, buttons, labels, layouts: no clip, no library model
-#   clipkit                what draws a clip anywhere (rows, thumbnails, index cards, divider
-#                          tabs) and the picture caches behind it
-#   screenparts            pieces several screens show: the panels' clip row, a skills
-#                          repository's block, the permission rows
+#   clipkit                what draws a clip anywhere (rows in every look, thumbnails, index
+#                          cards, divider tabs) and the picture caches behind it
+#   screenparts            pieces several screens show: a skills repository's block, the
+#                          permission rows
 #   cards, skillsui        the card faces; the skills views
 #   reader, quickpanel, inspector, onboarding    screens that show cards or parts
 #   librarywindow, settings                      windows made of the screens and parts below

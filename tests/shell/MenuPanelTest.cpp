@@ -9,7 +9,6 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
 #include "ui/shell/PanelClipButton.h"
-#include "ui/shell/PanelRowWidget.h"
 #include "ui/shell/ShellRegistry.h"
 #include "ui/shell/TrayIcon.h"
 
@@ -307,7 +306,7 @@ TEST(MenuPanel, APopUpPanelHasAnEdgeOfItsOwn)
 }
 
 // The middle of a tray panel row's leading square, where the clip's picture or glyph goes.
-QImage rowLead(PanelRowWidget &row)
+QImage rowLead(ClipRowWidget &row)
 {
     row.resize(320, row.sizeHint().height());
     const QImage drawn = row.grab().toImage();
@@ -325,14 +324,14 @@ TEST(PanelRow, AnImageClipShowsItsPictureAndAFileClipItsGlyph)
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(red));
-    PanelRowWidget image(Clip{.kind = ClipKind::Image,
-                              .text = QStringLiteral("a picture"),
-                              .imageURL = QUrl::fromLocalFile(red).toString()},
-                         fixture.kit);
+    ClipRowWidget image(fixture.kit, ClipRow::Style::CompactPanel);
+    image.setClip(Clip{.kind = ClipKind::Image,
+                       .text = QStringLiteral("a picture"),
+                       .imageURL = QUrl::fromLocalFile(red).toString()});
     EXPECT_TRUE(eventually([&] { return rowLead(image).pixelColor(8, 8) == QColor(Qt::red); }));
 
-    PanelRowWidget file(
-        Clip{.kind = ClipKind::File, .text = QStringLiteral("/home/ada/report.pdf")}, fixture.kit);
+    ClipRowWidget file(fixture.kit, ClipRow::Style::CompactPanel);
+    file.setClip(Clip{.kind = ClipKind::File, .text = QStringLiteral("/home/ada/report.pdf")});
     EXPECT_GT(distinctColours(rowLead(file)), 1);
 }
 

@@ -11,11 +11,11 @@
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
 #include "store/LibraryStore.h"
+#include "ui/clipkit/ClipRowWidget.h"
 #include "ui/clipkit/KitContext.h"
 #include "ui/clipkit/KitImages.h"
 #include "ui/kit/ThemeAppearance.h"
 #include "ui/shell/MenuPanel.h"
-#include "ui/shell/PanelRowWidget.h"
 #include "ui/shell/QuickPanelHost.h"
 #include "ui/shell/ShellContext.h"
 #include "ui/shell/UrlRouter.h"
@@ -93,7 +93,11 @@ public:
         MenuPanel::Actions actions;
         actions.close = [this] { ++closes; };
         actions.quit = [] {};
-        actions.makeRow = [this](const Clip &clip) { return new PanelRowWidget(clip, kit); };
+        actions.makeRow = [this](const Clip &clip) {
+            auto *row = new ClipRowWidget(kit, ClipRow::Style::CompactPanel);
+            row->setClip(clip);
+            return row;
+        };
         return new MenuPanel(context, std::move(actions));
     }
 

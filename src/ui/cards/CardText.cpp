@@ -1,7 +1,7 @@
 #include "ui/cards/CardText.h"
 
 #include "ui/cards/FaceInput.h"
-#include "ui/screenparts/SearchHighlight.h"
+#include "ui/clipkit/SearchHighlight.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ui/cards/CardFont.h"
+#include "ui/clipkit/TextRange.h"
 #include "ui/kit/DynamicColor.h"
 #include "ui/kit/Theme.h"
-#include "ui/screenparts/TextRange.h"
 
 #include <QList>
 #include <QPointF>

@@ -1,326 +1,32 @@
 #include "ui/clipkit/ClipRow.h"
 
 #include "present/ClipDisplay.h"
-#include "present/Vocabulary.h"
+#include "ui/clipkit/CardLead.h"
+#include "ui/clipkit/ClipRowLooks.h"
 #include "ui/clipkit/ClipThumb.h"
-#include "ui/clipkit/ShelfTab.h"
-#include "ui/kit/CodeColours.h"
-#include "ui/kit/MonospacedDigits.h"
-#include "ui/kit/ReadingStars.h"
+#include "ui/clipkit/KitImages.h"
+#include "ui/clipkit/RowPictures.h"
+#include "ui/kit/FileGlyph.h"
 #include "ui/kit/ShapedText.h"
-#include "ui/kit/SkeletonLine.h"
-#include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
-#include "ui/kit/UnreadDot.h"
 
 #include <QPainter>
 #include <QTextBoundaryFinder>
+#include <QWidget>
 
 namespace {
 
-constexpr qreal rowSpacing = 12;
-constexpr qreal lineSpacing = 2;
-constexpr qreal titleSpacing = 8;
-constexpr qreal minimumGap = 4;
-constexpr qreal dotSide = 7;
-constexpr qreal metaSpacing = 5;
-constexpr qreal secretSpacing = 6;
-constexpr qreal sourceIconSide = 12;
-constexpr qreal skeletonWidth = 150;
-constexpr qreal skeletonHeight = 14;
-const QString separator = QStringLiteral("·");
+// The text starts this far right of the leading picture in every look.
+constexpr qreal leadGap = 12;
+// A panel's card keeps its glyph this far in from its edge.
+constexpr qreal cardLeadInset = 12;
 
-// The shelf mark is left out for clips the server does not file: unkept secrets
-// and agent runs, local-only pictures and files, and temporary clips.
-bool showsShelf(const ClipDisplay &display)
+QRectF leadFrame(const QRectF &bounds, ClipRow::Style style)
 {
-    const Clip &clip = display.clip;
-    if (!clip.kept && (clip.sensitive || clip.origin == ClipOrigin::Agent))
-        return false;
-    return !ClipDisplay::localOnly(clip) && clip.tier != Tier::Ephemeral;
-}
-
-std::optional<int> readingValue(const Clip &clip)
-{
-    if (clip.readingValue && clip.shelf() == Collection::Read)
-        return clip.readingValue;
-    return std::nullopt;
-}
-
-qreal lineHeight(const QFont &font)
-{
-    return QFontMetricsF(font).height();
-}
-
-qreal detailHeight(const ClipDisplay::Detail &detail)
-{
-    using Type = ClipDisplay::Detail::Type;
-    switch (detail.type) {
-    case Type::Text:
-    case Type::Secret:
-        return lineHeight(ClipRow::metrics().detail);
-    case Type::Code:
-        return lineHeight(ClipRow::metrics().code);
-    case Type::Skeleton:
-        return skeletonHeight;
-    case Type::None:
-        return 0;
-    }
-    return 0;
-}
-
-// Inter joins "=>", "->", "<=" and their kin into arrows; a line of code shows the characters
-// as typed. A zero-width non-joiner between two such marks keeps them apart (Qt 6.4 cannot turn
-// off one font feature alone).
-QString unjoined(const QString &code)
-{
-    const auto joins = [](QChar c) { return QStringView(u"-<>=|").contains(c); };
-    QString result;
-    result.reserve(code.size());
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        result.append(code[i]);
-        if (i + 1 < code.size() && joins(code[i]) && joins(code[i + 1]))
-            result.append(QChar(0x200C));
-    }
-    return result;
-}
-
-bool isCode(const Clip &clip)
-{
-    return clip.kind == ClipKind::Code || clip.kind == ClipKind::Command ||
-           clip.kind == ClipKind::Json;
-}
-
-class RowPainter
-{
-public:
-    RowPainter(QPainter &painter, const ClipDisplay &display, const QPalette &palette, qreal pulse,
-               const QColor &ground)
-        : m_painter(painter)
-        , m_display(display)
-        , m_palette(palette)
-        , m_appearance(appearanceOf(palette))
-        , m_pulse(pulse)
-        , m_ground(ground)
-    {}
-
-    void titleLine(const QRectF &line);
-    void detailLine(const QRectF &line);
-    void metaLine(const QRectF &line, const QIcon &sourceIcon);
-
-private:
-    QColor color(const DynamicColor &dynamic) const { return dynamic.resolve(m_appearance); }
-    // Draws text from the left of a line at its baseline and gives the advance.
-    qreal run(qreal x, qreal baseline, const QString &text, const QColor &ink)
-    {
-        return ShapedText::draw(m_painter, QPointF(x, baseline), text, ink, m_ground);
-    }
-    void title(qreal left, qreal right, qreal baseline);
-    void codeLine(const QRectF &line);
-    void secretLine(const QRectF &line);
-    qreal stars(qreal left, qreal centre, int value);
-    qreal starsWidth(int value) const;
-    qreal shelfTab(qreal left, qreal centre, qreal baseline, const QColor &ink);
-
-    QPainter &m_painter;
-    const ClipDisplay &m_display;
-    const QPalette &m_palette;
-    Appearance m_appearance;
-    qreal m_pulse;
-    QColor m_ground;
-};
-
-void RowPainter::titleLine(const QRectF &line)
-{
-    const ClipRow::Metrics &metrics = ClipRow::metrics();
-    const qreal baseline = line.top() + QFontMetricsF(metrics.title).ascent();
-    qreal left = line.left();
-    if (m_display.clip.isUnread()) {
-        UnreadDot::paint(m_painter, QRectF(left, baseline - dotSide, dotSide, dotSide),
-                         m_appearance);
-        left += dotSide + titleSpacing;
-    }
-    qreal right = line.right();
-    m_painter.setFont(metrics.time);
-    const QString time =
-        ClipDisplay::shortTime(m_display.clip.createdAt, m_display.now, m_display.calendar);
-    right -= MonospacedDigits::width(metrics.time, time);
-    m_painter.setPen(color(Theme::tertiary));
-    MonospacedDigits::draw(m_painter, QPointF(right, baseline), time, m_ground);
-    if (m_display.clip.pinned) {
-        const qreal side = QFontMetricsF(metrics.pin).height() * 0.8;
-        right -= titleSpacing + side;
-        Symbols::paint(m_painter, QRectF(right, baseline - side, side, side),
-                       QStringLiteral("pin.fill"), color(Theme::Platform::orange));
-    }
-    title(left, right - minimumGap, baseline);
-}
-
-void RowPainter::title(qreal left, qreal right, qreal baseline)
-{
-    const ClipRow::Metrics &metrics = ClipRow::metrics();
-    const bool quiet = m_display.clip.tier == Tier::Ephemeral;
-    const QColor ink = color(quiet ? Theme::secondary : Theme::primary);
-    qreal width = right - left;
-    if (width <= 0)
-        return;
-    m_painter.setFont(metrics.title);
-    if (m_display.titlePrefix && !m_display.titlePrefix->isEmpty()) {
-        const QString prefix = ShapedText::elided(ClipRow::cutLine(*m_display.titlePrefix),
-                                                  m_painter.font(), int(width));
-        const qreal used = run(left, baseline, prefix, color(Theme::secondary));
-        left += used;
-        width -= used;
-        if (width <= 0 || prefix != *m_display.titlePrefix)
-            return;
-    }
-    QFont titleFont = metrics.title;
-    if (m_display.titleIsRaw)
-        titleFont.setWeight(QFont::Normal);
-    m_painter.setFont(titleFont);
-    const QString line = ClipRow::cutLine(m_display.title);
-    const QString title = ShapedText::elided(isCode(m_display.clip) ? unjoined(line) : line,
-                                             m_painter.font(), int(width));
-    run(left, baseline, title, ink);
-}
-
-void RowPainter::detailLine(const QRectF &line)
-{
-    const ClipDisplay::Detail &detail = m_display.detail;
-    using Type = ClipDisplay::Detail::Type;
-    switch (detail.type) {
-    case Type::Text: {
-        m_painter.setFont(ClipRow::metrics().detail);
-        const QString text =
-            ShapedText::elided(ClipRow::cutLine(detail.text), m_painter.font(), int(line.width()));
-        run(line.left(), line.top() + m_painter.fontMetrics().ascent(), text,
-            color(Theme::secondary));
-        return;
-    }
-    case Type::Code:
-        codeLine(line);
-        return;
-    case Type::Secret:
-        secretLine(line);
-        return;
-    case Type::Skeleton:
-        SkeletonLine::paintLine(m_painter,
-                                QRectF(line.left(), line.top(), skeletonWidth, line.height()),
-                                skeletonWidth, m_palette, m_pulse);
-        return;
-    case Type::None:
-        return;
-    }
-}
-
-QColor roleColor(CodeHighlight::Role role, const QColor &plain, Appearance appearance)
-{
-    const std::optional<DynamicColor> colour = CodeColours::of(role);
-    return colour ? colour->resolve(appearance) : plain;
-}
-
-void RowPainter::codeLine(const QRectF &line)
-{
-    m_painter.setFont(ClipRow::metrics().code);
-    const QFontMetricsF metrics = m_painter.fontMetrics();
-    const QString code = ClipRow::cutLine(m_display.detail.text);
-    const QString elided = ShapedText::elided(code, m_painter.font(), line.width());
-    // The runs are those of the whole cut line, so a word cut by the ellipsis
-    // keeps the colour it has in full.
-    const qsizetype shown = elided == code ? code.size() : elided.size() - 1;
-    const qreal baseline = line.top() + metrics.ascent();
-    const QColor plain = color(Theme::primary);
-    qreal x = line.left();
-    for (const CodeHighlight::Run &part : CodeHighlight::runs(code)) {
-        if (part.start >= shown)
-            break;
-        const QString text = code.mid(part.start, std::min(part.length, shown - part.start));
-        x += run(x, baseline, text, roleColor(part.role, plain, m_appearance));
-    }
-    if (shown < code.size())
-        run(x, baseline, elided.right(1), color(Theme::secondary));
-}
-
-void RowPainter::secretLine(const QRectF &line)
-{
-    QFont masked = ClipRow::metrics().detail;
-    masked.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    const qreal baseline = line.top() + QFontMetricsF(masked).ascent();
-    const QColor ink = color(Theme::secondary);
-    m_painter.setFont(masked);
-    qreal x = line.left();
-    x += run(x, baseline, QStringLiteral("•••• •••"), ink) + secretSpacing;
-    m_painter.setFont(ClipRow::metrics().detail);
-    x += run(x, baseline, separator, ink) + secretSpacing;
-    const QString countdown =
-        ShapedText::elided(m_display.detail.text, m_painter.font(), int(line.right() - x));
-    run(x, baseline, countdown, ink);
-}
-
-qreal RowPainter::stars(qreal left, qreal centre, int value)
-{
-    const QFontMetricsF metrics = m_painter.fontMetrics();
-    const qreal side = metrics.ascent() * 0.8;
-    const QColor orange = color(Theme::Platform::orange);
-    Symbols::paint(m_painter, QRectF(left, centre - side / 2, side, side),
-                   QStringLiteral("star.fill"), orange);
-    const qreal baseline = centre + (metrics.ascent() - metrics.descent()) / 2;
-    return side + run(left + side, baseline, u' ' + QString::number(value), orange);
-}
-
-qreal RowPainter::starsWidth(int value) const
-{
-    const QFontMetricsF metrics = m_painter.fontMetrics();
-    return metrics.ascent() * 0.8 +
-           ShapedText::width(u' ' + QString::number(value), m_painter.font());
-}
-
-qreal RowPainter::shelfTab(qreal left, qreal centre, qreal baseline, const QColor &ink)
-{
-    const QSizeF tab(12, 8);
-    const std::optional<Collection> shelf = m_display.clip.shelf();
-    ShelfTab::paintTab(m_painter, QRectF(QPointF(left, centre - tab.height() / 2), tab), shelf,
-                       m_display.sorting, m_appearance, m_pulse, m_ground);
-    // A sorting tab stands alone, without its words.
-    if (m_display.sorting)
-        return tab.width();
-    const qreal textLeft = left + tab.width() + metaSpacing;
-    return tab.width() + metaSpacing + run(textLeft, baseline, shelfLabel(shelf), ink);
-}
-
-void RowPainter::metaLine(const QRectF &line, const QIcon &sourceIcon)
-{
-    m_painter.setFont(ClipRow::metrics().meta);
-    const QFontMetricsF metrics = m_painter.fontMetrics();
-    const qreal centre = line.center().y();
-    const qreal baseline = centre + (metrics.ascent() - metrics.descent()) / 2;
-    const QColor ink = color(Theme::secondary);
-    const QString meta = m_display.meta();
-    const std::optional<int> value = readingValue(m_display.clip);
-    // The reading value follows the meta text at its full size; the text gives way.
-    const qreal reading = value ? 2 * metaSpacing + ShapedText::width(separator, m_painter.font()) +
-                                      starsWidth(*value)
-                                : 0;
-    qreal x = line.left();
-    if (showsShelf(m_display)) {
-        x += shelfTab(x, centre, baseline, ink) + metaSpacing;
-        if (!meta.isEmpty() && !m_display.sorting)
-            x += run(x, baseline, separator, ink) + metaSpacing;
-    }
-    if (!sourceIcon.isNull()) {
-        sourceIcon.paint(
-            &m_painter,
-            QRectF(x, centre - sourceIconSide / 2, sourceIconSide, sourceIconSide).toRect());
-        x += sourceIconSide + metaSpacing;
-    }
-    const qreal room = line.right() - x - reading;
-    if (room > 0 && !meta.isEmpty())
-        x += run(x, baseline, ShapedText::elided(meta, m_painter.font(), room), ink);
-    if (value) {
-        x += metaSpacing;
-        x += run(x, baseline, separator, ink) + metaSpacing;
-        stars(x, centre, *value);
-    }
+    const bool library = style == ClipRow::Style::Library;
+    const qreal side = library ? ClipRow::thumbSide : ClipRow::glyphSide;
+    const qreal inset = library ? 0 : cardLeadInset;
+    return QRectF(bounds.left() + inset, bounds.center().y() - side / 2.0, side, side);
 }
 
 } // namespace
@@ -339,57 +45,48 @@ const ClipRow::Metrics &ClipRow::metrics()
 }
 
 void ClipRow::paint(QPainter &painter, const QRectF &bounds, const ClipDisplay &display,
-                    const Pictures &pictures, const QPalette &palette, qreal pulse,
-                    const QColor &ground)
+                    const Pictures &pictures, const QPalette &palette, const Options &options)
 {
+    using namespace ClipRowLooks;
+    const Appearance appearance = appearanceOf(palette);
+    const bool card = options.style != Style::Library;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal centre = bounds.center().y();
-    const QRectF thumb(bounds.left(), centre - thumbSide / 2.0, thumbSide, thumbSide);
-    ClipThumb::paint(painter, thumb, pictures.thumb, pictures.remotePicture, palette);
-
-    const Metrics &fonts = metrics();
-    const qreal titleHeight = lineHeight(fonts.title);
-    const qreal detail = detailHeight(display.detail);
-    const qreal metaHeight = lineHeight(fonts.meta);
-    const qreal stack =
-        titleHeight + metaHeight + lineSpacing + (detail > 0 ? detail + lineSpacing : 0);
-    const qreal left = thumb.right() + rowSpacing;
-    const qreal width = bounds.right() - left;
-    qreal top = centre - stack / 2;
-
-    RowPainter row(painter, display, palette, pulse, ground);
-    row.titleLine(QRectF(left, top, width, titleHeight));
-    top += titleHeight + lineSpacing;
-    if (detail > 0) {
-        row.detailLine(QRectF(left, top, width, detail));
-        top += detail + lineSpacing;
+    if (card)
+        paintCardGround(painter, bounds, display.clip, options.selected, appearance);
+    const QRectF lead = leadFrame(bounds, options.style);
+    const qreal left = lead.right() + leadGap;
+    if (card) {
+        paintGlyph(painter, lead, display.clip, pictures, appearance);
+        paintPanelLines(painter, left, bounds, display, options, appearance);
+        paintCardEdge(painter, bounds, display.clip, options.selected, appearance);
+    } else {
+        ClipThumb::paint(painter, lead, pictures.thumb, pictures.picture, palette);
+        paintLibraryLines(painter, left, bounds, display, pictures, palette, options);
     }
-    row.metaLine(QRectF(left, top, width, metaHeight), pictures.sourceIcon);
     painter.restore();
 }
 
-QString ClipRow::accessibleText(const ClipDisplay &display)
+QString ClipRow::accessibleText(const ClipDisplay &display, Style style)
 {
-    QStringList parts;
-    const Clip &clip = display.clip;
-    if (clip.isUnread())
-        parts << UnreadDot::accessibleLabel();
-    parts << display.titlePrefix.value_or(QString()) + cutLine(display.title);
-    if (clip.pinned)
-        parts << QCoreApplication::translate("ClipRow", "Pinned");
-    parts << ClipDisplay::shortTime(clip.createdAt, display.now, display.calendar);
-    using Type = ClipDisplay::Detail::Type;
-    if (display.detail.type == Type::Text || display.detail.type == Type::Code ||
-        display.detail.type == Type::Secret)
-        parts << cutLine(display.detail.text);
-    if (showsShelf(display))
-        parts << shelfTabAccessibleLabel(clip.shelf(), display.sorting);
-    if (const QString meta = display.meta(); !meta.isEmpty())
-        parts << meta;
-    if (const std::optional<int> value = readingValue(clip))
-        parts << ReadingStars::accessibleLabel(*value);
-    return parts.join(QStringLiteral(", "));
+    if (style == Style::Library)
+        return ClipRowLooks::libraryAccessibleText(display);
+    return panelTitle(display);
+}
+
+ClipRow::Pictures ClipRow::panelPictures(const Clip &clip, KitImages &images, RowPictures &waits,
+                                         const QWidget *view)
+{
+    Pictures pictures;
+    const CardLead lead = CardLead::of(clip);
+    if (lead.kind == CardLead::Kind::Picture) {
+        pictures.picture = lead.picture.isLocalFile()
+                               ? images.thumbnails().load(lead.picture).value_or(QImage())
+                               : waits.picture(lead.picture, view);
+    }
+    if (lead.kind == CardLead::Kind::File)
+        pictures.fileIcon = FileGlyph::iconFor(lead.path, view ? view->style() : nullptr);
+    return pictures;
 }
 
 QString ClipRow::cutLine(const QString &text)
@@ -412,4 +109,24 @@ QString ClipRow::cutLine(const QString &text)
         end = next;
     }
     return text.left(end);
+}
+
+QString ClipRowLooks::fitted(const QString &text, const QFont &font, qreal width)
+{
+    return ShapedText::elided(ClipRow::cutLine(text), font, width);
+}
+
+QList<qreal> ClipRowLooks::stackedTops(qreal centre, const QList<qreal> &heights, qreal gap)
+{
+    qreal stack = 0;
+    for (const qreal height : heights)
+        stack += height;
+    stack += gap * qreal(heights.size() - 1);
+    QList<qreal> tops;
+    qreal top = centre - stack / 2;
+    for (const qreal height : heights) {
+        tops.append(top);
+        top += height + gap;
+    }
+    return tops;
 }

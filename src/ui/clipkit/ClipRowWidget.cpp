@@ -2,16 +2,17 @@
 
 #include "clips/Clock.h"
 #include "present/ClipDisplay.h"
-#include "ui/clipkit/ClipRow.h"
 #include "ui/clipkit/KitContext.h"
 #include "ui/clipkit/KitImages.h"
 
 #include <QPainter>
 
-ClipRowWidget::ClipRowWidget(const KitContext &context, QWidget *parent)
+ClipRowWidget::ClipRowWidget(const KitContext &context, ClipRow::Style style, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
+    , m_style(style)
     , m_remote(context.images.remote())
+    , m_glyphPictures(context.images.remote())
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     repaintOnPictures(this, context.images, m_clip, m_remote);
@@ -26,26 +27,25 @@ void ClipRowWidget::setClip(const Clip &clip)
 
 QSize ClipRowWidget::sizeHint() const
 {
-    return {360, ClipRow::height};
+    return {m_style == ClipRow::Style::Library ? 360 : 320, ClipRow::height(m_style)};
 }
 
 QSize ClipRowWidget::minimumSizeHint() const
 {
-    return {ClipRow::thumbSide * 3, ClipRow::height};
+    if (m_style != ClipRow::Style::Library)
+        return QWidget::minimumSizeHint();
+    return {ClipRow::thumbSide * 3, ClipRow::height(m_style)};
 }
 
 void ClipRowWidget::paintEvent(QPaintEvent *)
 {
     const ClipDisplay display(m_clip, m_context.clock.now(), m_context.display);
-    ClipRow::Pictures pictures{
-        ThumbContent::choose(m_clip, m_context.images.thumbSources()), m_remote.picture(), {}};
-    if (display.sourceBundle)
-        pictures.sourceIcon =
-            m_context.images.appIcons().icon(*display.sourceBundle).value_or(QIcon());
-    if (pictures.thumb.tile == ThumbContent::Tile::Remote)
-        m_remote.setUrl(pictures.thumb.remote);
+    const ClipRow::Pictures pictures =
+        m_style == ClipRow::Style::Library
+            ? libraryPictures(display)
+            : ClipRow::panelPictures(m_clip, m_context.images, m_glyphPictures, this);
     QPainter painter(this);
-    ClipRow::paint(painter, rect(), display, pictures, palette());
+    ClipRow::paint(painter, rect(), display, pictures, palette(), {.style = m_style});
 }
 
 void ClipRowWidget::showEvent(QShowEvent *event)
@@ -63,7 +63,19 @@ void ClipRowWidget::hideEvent(QHideEvent *event)
 void ClipRowWidget::describe()
 {
     const ClipDisplay display(m_clip, m_context.clock.now(), m_context.display);
-    setAccessibleName(ClipRow::accessibleText(display));
+    setAccessibleName(ClipRow::accessibleText(display, m_style));
+}
+
+ClipRow::Pictures ClipRowWidget::libraryPictures(const ClipDisplay &display)
+{
+    ClipRow::Pictures pictures{
+        ThumbContent::choose(m_clip, m_context.images.thumbSources()), m_remote.picture(), {}, {}};
+    if (display.sourceBundle)
+        pictures.sourceIcon =
+            m_context.images.appIcons().icon(*display.sourceBundle).value_or(QIcon());
+    if (pictures.thumb.tile == ThumbContent::Tile::Remote)
+        m_remote.setUrl(pictures.thumb.remote);
+    return pictures;
 }
 
 #include "moc_ClipRowWidget.cpp"

@@ -1,19 +1,21 @@
 #pragma once
 
 #include "clips/Clip.h"
+#include "ui/clipkit/ClipRow.h"
 #include "ui/clipkit/RemotePicture.h"
+#include "ui/clipkit/RowPictures.h"
 
 #include <QWidget>
 
 struct KitContext;
 
-// A lone clip row: the row's drawing with the pictures it waits for.
+// A lone clip row in one of the row's looks: the row's drawing with the pictures it waits for.
 class ClipRowWidget : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit ClipRowWidget(const KitContext &context, QWidget *parent = nullptr);
+    ClipRowWidget(const KitContext &context, ClipRow::Style style, QWidget *parent = nullptr);
 
     void setClip(const Clip &clip);
     const Clip &clip() const { return m_clip; }
@@ -28,8 +30,13 @@ protected:
 
 private:
     void describe();
+    ClipRow::Pictures libraryPictures(const ClipDisplay &display);
 
     const KitContext &m_context;
+    ClipRow::Style m_style;
     Clip m_clip;
+    // The library's thumbnail waits for one web picture; a panel's glyph waits as the panels'
+    // lists do.
     RemotePicture m_remote;
+    RowPictures m_glyphPictures;
 };

@@ -45,7 +45,7 @@ void RelatedBar::rebuild()
     m_rows.clear();
     const QList<Clip> &related = m_search.related();
     for (qsizetype i = 0; i < std::min<qsizetype>(related.size(), shownLimit); ++i) {
-        auto *row = new ClipRowWidget(m_kit, this);
+        auto *row = new ClipRowWidget(m_kit, ClipRow::Style::Library, this);
         row->setClip(related[i]);
         row->installEventFilter(this);
         m_layout->addWidget(row);

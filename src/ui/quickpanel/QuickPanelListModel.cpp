@@ -2,7 +2,7 @@
 
 #include "present/ClipDisplay.h"
 #include "present/PanelWords.h"
-#include "ui/quickpanel/CardTopRowDelegate.h"
+#include "ui/quickpanel/QuickPanelDelegate.h"
 #include "ui/quickpanel/model/QuickPanelModel.h"
 
 QuickPanelListModel::QuickPanelListModel(QObject *parent)
@@ -76,9 +76,9 @@ QVariant QuickPanelListModel::data(const QModelIndex &index, int role) const
     }
     const std::optional<Clip> clip = m_model->clipAtShortcut(item + 1);
     switch (role) {
-    case CardTopRowDelegate::clipRole:
+    case QuickPanelDelegate::clipRole:
         return QVariant::fromValue(*clip);
-    case CardTopRowDelegate::shortcutRole:
+    case QuickPanelDelegate::shortcutRole:
         return item < shortcutCount ? QVariant(item + 1) : QVariant();
     case Qt::AccessibleTextRole:
     case Qt::DisplayRole:

@@ -13,9 +13,9 @@
 #include "ui/kit/SlimScrollBar.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
-#include "ui/quickpanel/CardTopRowDelegate.h"
 #include "ui/quickpanel/ListFade.h"
 #include "ui/quickpanel/PreviewText.h"
+#include "ui/quickpanel/QuickPanelDelegate.h"
 #include "ui/quickpanel/QuickPanelListModel.h"
 #include "ui/quickpanel/model/QuickPanelModel.h"
 
@@ -223,7 +223,7 @@ QWidget *QuickPanelView::buildBand()
     clearBase(m_list, palette());
     m_list->viewport()->setAutoFillBackground(false);
     m_listModel = new QuickPanelListModel(this);
-    m_delegate = new CardTopRowDelegate(m_kit, false, this);
+    m_delegate = new QuickPanelDelegate(m_kit, ClipRow::Style::Panel, this);
     m_list->setModel(m_listModel);
     m_list->setItemDelegate(m_delegate);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {

@@ -9,7 +9,7 @@
 #include <functional>
 
 class ActionButton;
-class CardTopRowDelegate;
+class QuickPanelDelegate;
 #include "ui/clipkit/IndexCard.h"
 #include "ui/quickpanel/model/QuickPanelModel.h"
 class QLabel;
@@ -106,7 +106,7 @@ private:
     QWidget *m_listArea = nullptr;
     QListView *m_list = nullptr;
     QuickPanelListModel *m_listModel = nullptr;
-    CardTopRowDelegate *m_delegate = nullptr;
+    QuickPanelDelegate *m_delegate = nullptr;
     QWidget *m_fade = nullptr;
     QWidget *m_empty = nullptr;
     QLabel *m_emptyTitle = nullptr;

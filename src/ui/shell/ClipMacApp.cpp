@@ -24,6 +24,7 @@
 #include "store/LibraryStore.h"
 #include "store/SharedStore.h"
 #include "sync/SyncEngine.h"
+#include "ui/clipkit/ClipRowWidget.h"
 #include "ui/clipkit/KitContext.h"
 #include "ui/clipkit/KitImages.h"
 #include "ui/kit/ThemeAppearance.h"
@@ -31,7 +32,6 @@
 #include "ui/shell/InstallPrompter.h"
 #include "ui/shell/MenuPanel.h"
 #include "ui/shell/PanelPopup.h"
-#include "ui/shell/PanelRowWidget.h"
 #include "ui/shell/SceneWindows.h"
 #include "ui/shell/SelfTest.h"
 #include "ui/shell/SnapshotRunner.h"
@@ -336,7 +336,11 @@ QWidget *ClipMacApp::makePanel()
     actions.quit = [this] { quit(); };
     if (m_updates->enabled())
         actions.checkForUpdates = [this] { checkForUpdates(); };
-    actions.makeRow = [this](const Clip &clip) { return new PanelRowWidget(clip, *m_kit); };
+    actions.makeRow = [this](const Clip &clip) {
+        auto *row = new ClipRowWidget(*m_kit, ClipRow::Style::CompactPanel);
+        row->setClip(clip);
+        return row;
+    };
     return new MenuPanel(*m_context, std::move(actions));
 }
 

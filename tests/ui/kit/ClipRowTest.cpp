@@ -48,12 +48,13 @@ QPalette lightPalette()
 
 QImage drawRow(const ClipDisplay &display)
 {
-    QImage image(420, ClipRow::height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(420, ClipRow::height(ClipRow::Style::Library),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
     ClipRow::Pictures pictures;
     pictures.thumb.symbol = QStringLiteral("link");
-    ClipRow::paint(painter, image.rect(), display, pictures, lightPalette());
+    ClipRow::paint(painter, image.rect(), display, pictures, lightPalette(), {});
     return image;
 }
 
@@ -110,7 +111,8 @@ class RowWords : public testing::TestWithParam<WordsCase>
 TEST_P(RowWords, JoinWhatEachPartSays)
 {
     Fixture fixture;
-    const QString text = ClipRow::accessibleText(fixture.display(GetParam().clip));
+    const QString text =
+        ClipRow::accessibleText(fixture.display(GetParam().clip), ClipRow::Style::Library);
     EXPECT_EQ(text, GetParam().expected) << text.toStdString();
 }
 

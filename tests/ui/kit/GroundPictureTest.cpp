@@ -190,8 +190,9 @@ TEST(GroundPicture, ClipRowsCopyTheSamePixelsAsDrawing)
                 [&](QPainter &painter, const QColor &under) {
                     ClipRow::Pictures pictures;
                     pictures.thumb.symbol = QStringLiteral("link");
-                    ClipRow::paint(painter, QRectF(8, 4, 420, ClipRow::height), display, pictures,
-                                   palette, 0.6, under);
+                    ClipRow::paint(painter,
+                                   QRectF(8, 4, 420, ClipRow::height(ClipRow::Style::Library)),
+                                   display, pictures, palette, {.pulse = 0.6, .ground = under});
                 },
                 palette.color(QPalette::Base));
         }

@@ -90,19 +90,20 @@ QImage drawRows(Appearance appearance, qreal ratio)
         [](const std::optional<QString> &) { return std::optional<QIcon>(); }};
     constexpr int width = 480;
     constexpr int inset = 14;
-    const QSize size(width, int(clips.size()) * (ClipRow::height + 1) + 2 * inset);
+    constexpr int height = ClipRow::height(ClipRow::Style::Library);
+    const QSize size(width, int(clips.size()) * (height + 1) + 2 * inset);
     QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Theme::paper.resolve(appearance));
     QPainter painter(&image);
     for (qsizetype row = 0; row < clips.size(); ++row) {
         const ClipDisplay display(clips[row], testNow(), context);
-        const ClipRow::Pictures pictures{ThumbContent::choose(clips[row], sources), {}, {}};
-        const qreal top = inset + row * (ClipRow::height + 1);
-        ClipRow::paint(painter, QRectF(inset, top, width - 2 * inset, ClipRow::height), display,
-                       pictures, palette);
+        const ClipRow::Pictures pictures{ThumbContent::choose(clips[row], sources), {}, {}, {}};
+        const qreal top = inset + row * (height + 1);
+        ClipRow::paint(painter, QRectF(inset, top, width - 2 * inset, height), display, pictures,
+                       palette, {});
         // The list's separator starts under the text, as the row's stack does.
-        painter.fillRect(QRectF(inset + ClipRow::thumbSide + 12, top + ClipRow::height,
+        painter.fillRect(QRectF(inset + ClipRow::thumbSide + 12, top + height,
                                 width - 2 * inset - ClipRow::thumbSide - 12, 1),
                          Theme::quaternary.resolve(appearance));
     }

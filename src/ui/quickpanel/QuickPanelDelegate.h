@@ -1,16 +1,17 @@
 #pragma once
 
+#include "ui/clipkit/ClipRow.h"
+
 #include <QPointer>
 #include <QStyledItemDelegate>
-#include <QUrl>
 
 class RowPictures;
 struct KitContext;
 
-// Draws a list's clips as clip rows. The model gives each row's Clip under clipRole and its
-// shortcut number, when it has one, under shortcutRole; a selected item is the selected row.
-// A row with a header title draws that title instead.
-class CardTopRowDelegate : public QStyledItemDelegate
+// Draws the quick panel's list: its clips as clip rows in a panel's look. The model gives each
+// row's Clip under clipRole and its shortcut number, when it has one, under shortcutRole; a
+// selected item is the selected row. A row with a header title draws that title instead.
+class QuickPanelDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
@@ -18,7 +19,7 @@ public:
     static constexpr int clipRole = Qt::UserRole + 1;
     static constexpr int shortcutRole = Qt::UserRole + 2;
 
-    CardTopRowDelegate(const KitContext &context, bool compact, QObject *parent = nullptr);
+    QuickPanelDelegate(const KitContext &context, ClipRow::Style style, QObject *parent = nullptr);
 
     // The search text whose free words the titles mark.
     void setQuery(const QString &query) { m_query = query; }
@@ -34,10 +35,9 @@ private:
     static void paintHeader(QPainter &painter, const QStyleOptionViewItem &option,
                             const QString &title, const QString &symbol);
     static QFont headerFont();
-    QImage picture(const QUrl &url, const QWidget *view) const;
 
     const KitContext &m_context;
-    bool m_compact;
+    ClipRow::Style m_style;
     QString m_query;
     RowPictures *m_remote;
     mutable QPointer<const QWidget> m_view;

@@ -1,4 +1,4 @@
-#include "ui/screenparts/CardLead.h"
+#include "ui/clipkit/CardLead.h"
 
 #include "present/ClipDisplay.h"
 #include "present/Vocabulary.h"

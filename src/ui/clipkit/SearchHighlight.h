@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/screenparts/TextRange.h"
+#include "ui/clipkit/TextRange.h"
 
 #include <QList>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "ui/screenparts/SearchHighlight.h"
+#include "ui/clipkit/SearchHighlight.h"
 
 namespace SearchHighlight {
 

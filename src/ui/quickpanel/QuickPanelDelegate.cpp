@@ -1,23 +1,22 @@
-#include "ui/quickpanel/CardTopRowDelegate.h"
+#include "ui/quickpanel/QuickPanelDelegate.h"
 
 #include "clips/Clock.h"
 #include "present/ClipDisplay.h"
 #include "ui/clipkit/KitContext.h"
 #include "ui/clipkit/KitImages.h"
 #include "ui/clipkit/RowPictures.h"
-#include "ui/kit/FileGlyph.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/quickpanel/QuickPanelListModel.h"
-#include "ui/screenparts/CardTopRow.h"
 
 #include <QListView>
 #include <QPainter>
 
-CardTopRowDelegate::CardTopRowDelegate(const KitContext &context, bool compact, QObject *parent)
+QuickPanelDelegate::QuickPanelDelegate(const KitContext &context, ClipRow::Style style,
+                                       QObject *parent)
     : QStyledItemDelegate(parent)
     , m_context(context)
-    , m_compact(compact)
+    , m_style(style)
     , m_remote(new RowPictures(context.images.remote(), this))
 {
     connect(&m_context.images.thumbnails(), &Thumbnail::loaded, this, [this] {
@@ -26,7 +25,7 @@ CardTopRowDelegate::CardTopRowDelegate(const KitContext &context, bool compact, 
     });
 }
 
-void CardTopRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+void QuickPanelDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const
 {
     const QVariant header = index.data(QuickPanelListModel::headerRole);
@@ -42,27 +41,22 @@ void CardTopRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     if (!value.canConvert<Clip>())
         return;
     m_view = option.widget;
-    CardTopRow::Row row{.clip = value.value<Clip>(),
-                        .query = m_query,
-                        .selected = bool(option.state & QStyle::State_Selected),
-                        .compact = m_compact};
+    const Clip clip = value.value<Clip>();
+    ClipRow::Options options{.style = m_style,
+                             .query = m_query,
+                             .selected = bool(option.state & QStyle::State_Selected)};
     const QVariant shortcut = index.data(shortcutRole);
     if (shortcut.isValid())
-        row.shortcut = shortcut.toInt();
-    const ClipDisplay display(row.clip, m_context.clock.now(), m_context.display);
-    const CardLead lead = CardLead::of(row.clip);
-    CardTopRow::Pictures pictures;
-    if (lead.kind == CardLead::Kind::Picture)
-        pictures.picture = picture(lead.picture, option.widget);
-    if (lead.kind == CardLead::Kind::File)
-        pictures.fileIcon =
-            FileGlyph::iconFor(lead.path, option.widget ? option.widget->style() : nullptr);
+        options.shortcut = shortcut.toInt();
+    const ClipDisplay display(clip, m_context.clock.now(), m_context.display);
+    const ClipRow::Pictures pictures =
+        ClipRow::panelPictures(clip, m_context.images, *m_remote, option.widget);
     // The list itself is drawn clear; the window's palette tells light from dark.
     const QPalette &palette = option.widget ? option.widget->window()->palette() : option.palette;
-    CardTopRow::paint(*painter, QRectF(option.rect), row, display, pictures, palette);
+    ClipRow::paint(*painter, QRectF(option.rect), display, pictures, palette, options);
 }
 
-QSize CardTopRowDelegate::sizeHint(const QStyleOptionViewItem &option,
+QSize QuickPanelDelegate::sizeHint(const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
     // A list sets its rows in from both sides by its spacing: a row that took the whole
@@ -71,11 +65,11 @@ QSize CardTopRowDelegate::sizeHint(const QStyleOptionViewItem &option,
     const int width = option.rect.width() - (list ? 2 * list->spacing() : 0);
     if (index.data(QuickPanelListModel::headerRole).isValid())
         return {width, int(QFontMetricsF(headerFont()).height()) + headerTop + 2};
-    return {width, int(CardTopRow::rowHeight(m_compact))};
+    return {width, ClipRow::height(m_style)};
 }
 
 // A section's title over its rows, with an optional symbol before it.
-void CardTopRowDelegate::paintHeader(QPainter &painter, const QStyleOptionViewItem &option,
+void QuickPanelDelegate::paintHeader(QPainter &painter, const QStyleOptionViewItem &option,
                                      const QString &title, const QString &symbol)
 {
     const QColor ink = Theme::ink2.resolve(option.palette);
@@ -96,16 +90,9 @@ void CardTopRowDelegate::paintHeader(QPainter &painter, const QStyleOptionViewIt
     painter.restore();
 }
 
-QFont CardTopRowDelegate::headerFont()
+QFont QuickPanelDelegate::headerFont()
 {
     return Theme::font(12, QFont::DemiBold);
 }
 
-QImage CardTopRowDelegate::picture(const QUrl &url, const QWidget *view) const
-{
-    if (!url.isLocalFile())
-        return m_remote->picture(url, view);
-    return m_context.images.thumbnails().load(url).value_or(QImage());
-}
-
-#include "moc_CardTopRowDelegate.cpp"
+#include "moc_QuickPanelDelegate.cpp"
