@@ -147,12 +147,22 @@ CREATE TABLE article (
 );
 )SQL";
 
+// The text index merges nothing while it is written: the server's merger does that between
+// writes, in small steps (IndexMerger). Segments past this many on one level would still be
+// merged at once, should the merger fall that far behind.
+const char *const indexMergesApart = R"SQL(
+INSERT INTO clip_fts(clip_fts, rank) VALUES ('automerge', 0);
+INSERT INTO clip_fts(clip_fts, rank) VALUES ('crisismerge', 64);
+)SQL";
+
 } // namespace
 
 QList<Database::Migration> migrations()
 {
     return {{QStringLiteral("server-v1"),
-             [](Connection &db) { db.executeScript(QString::fromUtf8(firstVersion)); }}};
+             [](Connection &db) { db.executeScript(QString::fromUtf8(firstVersion)); }},
+            {QStringLiteral("server-v2"),
+             [](Connection &db) { db.executeScript(QString::fromUtf8(indexMergesApart)); }}};
 }
 
 std::shared_ptr<Database> open(const QString &path, int readers)
