@@ -4,9 +4,11 @@ namespace ServerSchema {
 
 namespace {
 
-// 32 MiB of log at the default page size: past the checkpointer's reach unless it falls
-// behind.
-constexpr int writerCheckpointPages = 8192;
+// 256 MiB of log at the default page size. While writes go on beside the checkpointer the
+// log never starts over from its beginning; only a copy made by the writer lets it, and the
+// writer's commit then waits for the file's syncs. At 32 MiB, a steady stream of large pushes
+// had the writer do so a few times a second, holding up every other write each time.
+constexpr int writerCheckpointPages = 65536;
 
 const char *const firstVersion = R"SQL(
 CREATE TABLE account (
