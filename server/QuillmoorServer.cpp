@@ -59,6 +59,7 @@ QuillmoorServer::QuillmoorServer(const ServerOptions &options, ServerClock clock
     , m_clock(std::move(clock))
     , m_database(openDatabase(options.dataFolder, options.transport.workers + 3))
     , m_checkpointer(databasePath(options.dataFolder), walCheckpointPeriod)
+    , m_indexMerger(m_database)
     , m_catalogue(loadCatalogue(options.catalogueFile))
     , m_mailer(options.mailOutbox.isEmpty()
                    ? nullptr

@@ -30,6 +30,7 @@
 #include "server/net/HttpListener.h"
 #include "server/sync/ClipSearch.h"
 #include "server/sync/DiagnosticsStore.h"
+#include "server/sync/IndexMerger.h"
 #include "server/sync/InstallStore.h"
 #include "server/sync/PictureStore.h"
 #include "server/sync/SyncStore.h"
@@ -67,6 +68,7 @@ private:
     ServerClock m_clock;
     std::shared_ptr<Database> m_database;
     WalCheckpointer m_checkpointer;
+    IndexMerger m_indexMerger;
     SkillCatalogue m_catalogue;
     std::unique_ptr<Mailer> m_mailer;
     std::unique_ptr<AppleVerifier> m_apple;

@@ -4,9 +4,11 @@ namespace ServerSchema {
 
 namespace {
 
-// 32 MiB of log at the default page size: past the checkpointer's reach unless it falls
-// behind.
-constexpr int writerCheckpointPages = 8192;
+// 256 MiB of log at the default page size. While writes go on beside the checkpointer the
+// log never starts over from its beginning; only a copy made by the writer lets it, and the
+// writer's commit then waits for the file's syncs. At 32 MiB, a steady stream of large pushes
+// had the writer do so a few times a second, holding up every other write each time.
+constexpr int writerCheckpointPages = 65536;
 
 const char *const firstVersion = R"SQL(
 CREATE TABLE account (
@@ -147,12 +149,22 @@ CREATE TABLE article (
 );
 )SQL";
 
+// The text index merges nothing while it is written: the server's merger does that between
+// writes, in small steps (IndexMerger). Segments past this many on one level would still be
+// merged at once, should the merger fall that far behind.
+const char *const indexMergesApart = R"SQL(
+INSERT INTO clip_fts(clip_fts, rank) VALUES ('automerge', 0);
+INSERT INTO clip_fts(clip_fts, rank) VALUES ('crisismerge', 64);
+)SQL";
+
 } // namespace
 
 QList<Database::Migration> migrations()
 {
     return {{QStringLiteral("server-v1"),
-             [](Connection &db) { db.executeScript(QString::fromUtf8(firstVersion)); }}};
+             [](Connection &db) { db.executeScript(QString::fromUtf8(firstVersion)); }},
+            {QStringLiteral("server-v2"),
+             [](Connection &db) { db.executeScript(QString::fromUtf8(indexMergesApart)); }}};
 }
 
 std::shared_ptr<Database> open(const QString &path, int readers)

@@ -20,14 +20,27 @@ constexpr qsizetype maxClipBytes = 8 * 1024 * 1024 - 256;
 // summary, key points and tags, each a few hundred characters at most, and a picture's link.
 constexpr qsizetype filingRoomBytes = 64 * 1024;
 
+// The most bytes of JSON one character of text takes: a control character's escape.
+constexpr qsizetype maxJsonBytesPerChar = 6;
+
+qsizetype encodedSize(const ServerClip &clip)
+{
+    return QJsonDocument(ClipJson::write(clip)).toJson(QJsonDocument::Compact).size();
+}
+
 // Whether the clip, as pulls will write it, fits a page: one that did not could never be
-// pulled by a client that takes pages of that bound.
+// pulled by a client that takes pages of that bound. Most texts fit even at the most bytes a
+// character can take, which spares writing them out.
 bool fitsAPage(const PushedClip &pushed)
 {
+    constexpr qsizetype room = maxClipBytes - filingRoomBytes;
     ServerClip clip;
     clip.pushed = pushed;
-    return QJsonDocument(ClipJson::write(clip)).toJson(QJsonDocument::Compact).size() <=
-           maxClipBytes - filingRoomBytes;
+    clip.pushed.text.clear();
+    if (encodedSize(clip) + maxJsonBytesPerChar * pushed.text.size() <= room)
+        return true;
+    clip.pushed.text = pushed.text;
+    return encodedSize(clip) <= room;
 }
 
 // The reason each clip holding a value that cannot be kept is refused for; such a value
