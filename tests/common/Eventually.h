@@ -17,3 +17,13 @@ template<typename Condition> bool eventually(Condition condition, int timeoutMs 
     }
     return condition();
 }
+
+// As eventually, for a state that may come and go within one turn of waiting (a request asked
+// and answered): the condition is checked after every single pass of the event loop.
+template<typename Condition> bool caughtEventually(Condition condition, int timeoutMs = 20000)
+{
+    const QDeadlineTimer deadline(TestBuild::scaledMs(timeoutMs));
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    return condition();
+}

@@ -388,7 +388,7 @@ TEST_F(LibraryModelServerTest, AModelDestroyedWhileItsServerCallsWaitIsLeftAlone
              model.setFilter(
                  LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .query = u"zebra"_s});
              library.clock->advance(MeaningSearch::searchDelay);
-             EXPECT_TRUE(eventually([&] { return openRequests(session) > 0; }));
+             EXPECT_TRUE(caughtEventually([&] { return openRequests(session) > 0; }));
              return QtFuture::makeReadyFuture();
          }},
         {"sign out", [](LibraryModel &model) { return model.signOut().future(); }},
