@@ -2,7 +2,7 @@
 
 #include "library/LibraryModel.h"
 #include "store/LibraryStore.h"
-#include "ui/skills/models/SkillEnvironment.h"
+#include "ui/skills/model/SkillEnvironment.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "BenchSupport.h"
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
 #include "ui/cards/ClipCard.h"

@@ -1,4 +1,4 @@
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "library/LibraryModel.h"
 #include "present/MarkdownSegments.h"
 #include "store/LibraryStore.h"

@@ -3,7 +3,7 @@
 // and a megabyte of text, and unfolding a listing of 30,000 lines. Each figure runs from the
 // call to the end of the first paint of what the scroll area shows.
 #include "BenchSupport.h"
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
 #include "ui/clipkit/KitContext.h"

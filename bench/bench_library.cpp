@@ -1,6 +1,6 @@
 #include "LibraryFiles.h"
+#include "base/SecureRandom.h"
 #include "clips/ContentHash.h"
-#include "clips/SecureRandom.h"
 #include "common/PngBytes.h"
 #include "library/ImageText.h"
 #include "library/LibraryModel.h"

@@ -1,7 +1,7 @@
 #include "BenchSupport.h"
+#include "base/SecureRandom.h"
 #include "capture/CaptureController.h"
 #include "clips/ContentHash.h"
-#include "clips/SecureRandom.h"
 #include "fakes/FakeApplicationChooser.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeLoginItem.h"
@@ -18,7 +18,7 @@
 #include "ui/settings/PermissionsTab.h"
 #include "ui/settings/PrivacyTab.h"
 #include "ui/settings/SettingsWindow.h"
-#include "ui/settings/rules/ExportBuilder.h"
+#include "ui/settings/model/ExportBuilder.h"
 
 #include <QApplication>
 #include <QDir>

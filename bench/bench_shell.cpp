@@ -4,8 +4,8 @@
 // copy. Each benchmark reports the median and the 95th percentile in milliseconds.
 #include "BenchSupport.h"
 #include "X11Benchmarks.h"
+#include "base/SecureRandom.h"
 #include "clips/ContentHash.h"
-#include "clips/SecureRandom.h"
 #include "e2e/Quillmoor.h"
 #include "platform/X11Connection.h"
 #include "store/ClipTable.h"

@@ -4,7 +4,7 @@
 #include "SkillScreensHome.h"
 #include "clips/CopyEvent.h"
 #include "clips/Intake.h"
-#include "ui/skills/models/SkillImporter.h"
+#include "ui/skills/model/SkillImporter.h"
 
 #include <QElapsedTimer>
 

@@ -3,14 +3,14 @@
 // press of "Install" to its first progress line.
 #include "BenchSupport.h"
 #include "SkillScreensHome.h"
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "platform/UrlOpener.h"
 #include "skills/TarballServer.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/skills/SkillInstallSheet.h"
 #include "ui/skills/SkillsWindow.h"
-#include "ui/skills/models/SkillInstallModel.h"
-#include "ui/skills/models/SkillsManagerModel.h"
+#include "ui/skills/model/SkillInstallModel.h"
+#include "ui/skills/model/SkillsManagerModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

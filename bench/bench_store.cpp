@@ -1,5 +1,5 @@
+#include "base/SecureRandom.h"
 #include "clips/ContentHash.h"
-#include "clips/SecureRandom.h"
 #include "store/Calendar.h"
 #include "store/ClipTable.h"
 #include "store/IndexUpkeep.h"

@@ -1,6 +1,6 @@
 #include "api/FakeSecrets.h"
+#include "base/SecureRandom.h"
 #include "clips/ContentHash.h"
-#include "clips/SecureRandom.h"
 #include "server/ServerProcess.h"
 #include "store/LibraryFilter.h"
 #include "store/LibraryStore.h"

@@ -14,10 +14,11 @@ function(quillmoor_own_headers target)
     target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
-# The targets that never link Qt Widgets: the core, and the screens' models, which are tested
-# headless.
-set(QUILLMOOR_WIDGET_FREE clips store api sync skills library present platform capture
-    skillmodels quickpanelmodel settingsrules)
+# The targets that never link Qt Widgets: the base helpers, which every target may use; the
+# core; and each screen's widget-free part, tested headless, which is a <screen>/model folder
+# beside the screen with a <screen>model target.
+set(QUILLMOOR_WIDGET_FREE base clips store api sync skills library present platform capture
+    skillsmodel quickpanelmodel settingsmodel)
 
 # The screens' ladder, lowest rung first; targets on one rung are separated by spaces. A
 # screen includes and links only screens on lower rungs, so a change to a screen reaches only
@@ -32,6 +33,7 @@ set(QUILLMOOR_WIDGET_FREE clips store api sync skills library present platform c
 #   reader, quickpanel, inspector, onboarding    screens that show cards or parts
 #   librarywindow, settings                      windows made of the screens and parts below
 #   shell                  the application, which makes and routes to every screen
+# A screen's <screen>model stands below the screen itself and links no screen.
 set(QUILLMOOR_SCREEN_LADDER kit clipkit screenparts "cards skillsui"
     "reader quickpanel inspector onboarding" "librarywindow settings" shell)
 

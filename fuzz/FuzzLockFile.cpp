@@ -1,7 +1,7 @@
 // The lock file other skill installers share: read leniently, changed and written back.
 
 #include "FuzzSupport.h"
-#include "clips/IsoDate.h"
+#include "base/IsoDate.h"
 #include "skills/SkillLockFile.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "server/accounts/EmailCodes.h"
 
-#include "clips/SecureRandom.h"
+#include "base/SecureRandom.h"
 #include "server/core/Secrets.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "server/core/Secrets.h"
 
-#include "clips/SecureRandom.h"
+#include "base/SecureRandom.h"
 
 #include <QCryptographicHash>
 

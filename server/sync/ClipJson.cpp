@@ -1,7 +1,7 @@
 #include "server/sync/ClipJson.h"
 
+#include "base/IsoDate.h"
 #include "clips/ClipEnums.h"
-#include "clips/IsoDate.h"
 #include "server/core/HttpReply.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "server/sync/DiagnosticsStore.h"
 
-#include "clips/SecureRandom.h"
+#include "base/SecureRandom.h"
 #include "server/core/Secrets.h"
 
 #include <QDir>

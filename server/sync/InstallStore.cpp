@@ -1,6 +1,6 @@
 #include "server/sync/InstallStore.h"
 
-#include "clips/SecureRandom.h"
+#include "base/SecureRandom.h"
 
 InstallStore::InstallStore(std::shared_ptr<Database> database, ServerClock clock)
     : m_database(std::move(database))

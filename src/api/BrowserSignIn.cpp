@@ -1,7 +1,7 @@
 #include "api/BrowserSignIn.h"
 
 #include "api/JsonFields.h"
-#include "clips/SecureRandom.h"
+#include "base/SecureRandom.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

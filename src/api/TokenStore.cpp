@@ -1,6 +1,6 @@
 #include "api/TokenStore.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "api/WireClip.h"
 
 #include "api/JsonFields.h"
-#include "clips/IsoDate.h"
+#include "base/IsoDate.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "capture/AutoPaste.h"
 
+#include "base/Log.h"
 #include "capture/PasteboardWatcher.h"
-#include "clips/Log.h"
 
 #include <QSet>
 #include <QTimer>

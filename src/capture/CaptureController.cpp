@@ -1,7 +1,7 @@
 #include "capture/CaptureController.h"
 
+#include "base/Log.h"
 #include "clips/ContentHash.h"
-#include "clips/Log.h"
 #include "store/LibraryStore.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "capture/PasteboardWatcher.h"
 #include "clips/Clip.h"
-#include "clips/Clock.h"
 #include "clips/CopyEvent.h"
 #include "clips/ExcludedApps.h"
 

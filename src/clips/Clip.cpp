@@ -1,6 +1,6 @@
 #include "clips/Clip.h"
 
-#include "clips/IsoDate.h"
+#include "base/IsoDate.h"
 
 #include <QJsonArray>
 

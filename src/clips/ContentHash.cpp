@@ -1,6 +1,6 @@
 #include "clips/ContentHash.h"
 
-#include "clips/TextTrim.h"
+#include "base/TextTrim.h"
 
 #include <QCryptographicHash>
 

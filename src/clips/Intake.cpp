@@ -1,11 +1,11 @@
 #include "clips/Intake.h"
 
+#include "base/PatternTimeouts.h"
+#include "base/SecureRandom.h"
+#include "base/TextTrim.h"
 #include "clips/ContentHash.h"
 #include "clips/KindDetector.h"
-#include "clips/PatternTimeouts.h"
-#include "clips/SecureRandom.h"
 #include "clips/SensitiveDetector.h"
-#include "clips/TextTrim.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "clips/KindDetector.h"
 
-#include "clips/BoundedPattern.h"
-#include "clips/PatternTimeouts.h"
-#include "clips/TextTrim.h"
+#include "base/BoundedPattern.h"
+#include "base/PatternTimeouts.h"
+#include "base/TextTrim.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

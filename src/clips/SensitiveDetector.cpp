@@ -1,9 +1,9 @@
 #include "clips/SensitiveDetector.h"
 
-#include "clips/BoundedPattern.h"
-#include "clips/PatternTimeouts.h"
-#include "clips/TextLength.h"
-#include "clips/TextTrim.h"
+#include "base/BoundedPattern.h"
+#include "base/PatternTimeouts.h"
+#include "base/TextLength.h"
+#include "base/TextTrim.h"
 
 #include <array>
 #include <string>

@@ -1,6 +1,6 @@
 #include "library/CopySink.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 
 CopySink::CopySink(Work work, QObject *parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
 #include "library/FilingRules.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "library/Assign.h"
 
 FilingRules::FilingRules(ServerAccess server, std::function<bool()> signedIn,

@@ -1,6 +1,6 @@
 #include "library/ImageTextReader.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "clips/SensitiveDetector.h"
 #include "library/ImageText.h"
 #include "platform/TextRecognizer.h"

@@ -1,6 +1,6 @@
 #include "library/InstallRequests.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "library/Assign.h"
 
 InstallRequests::InstallRequests(ServerAccess server, QObject *parent)

@@ -1,7 +1,7 @@
 #include "library/LibraryEdits.h"
 
+#include "base/Log.h"
 #include "clips/Intake.h"
-#include "clips/Log.h"
 #include "library/ImageFolder.h"
 #include "present/TextHelpers.h"
 #include "store/LibraryStore.h"

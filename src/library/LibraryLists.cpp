@@ -1,6 +1,6 @@
 #include "library/LibraryLists.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "library/Assign.h"
 #include "store/LibraryStore.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "clips/Clip.h"
-#include "clips/Clock.h"
 #include "library/OverviewReader.h"
 #include "library/StoreReader.h"
 #include "store/Calendar.h"

@@ -2,8 +2,8 @@
 
 #include "api/APIClient.h"
 #include "api/ClientEnvironment.h"
+#include "base/Clock.h"
 #include "clips/Clip.h"
-#include "clips/Clock.h"
 #include "clips/CopyEvent.h"
 #include "library/CopySink.h"
 #include "library/FilingRules.h"

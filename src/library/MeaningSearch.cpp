@@ -1,7 +1,7 @@
 #include "library/MeaningSearch.h"
 
 #include "api/WireClip.h"
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "library/Assign.h"
 #include "store/ParsedQuery.h"
 

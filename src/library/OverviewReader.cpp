@@ -1,6 +1,6 @@
 #include "library/OverviewReader.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "store/LibraryFilter.h"
 #include "store/LibraryStore.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "clips/Clip.h"
-#include "clips/Clock.h"
 #include "store/Calendar.h"
 #include "store/Database.h"
 #include "store/TodaySummary.h"

@@ -1,6 +1,6 @@
 #include "library/SearchModel.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "present/SourceName.h"
 #include "present/TextHelpers.h"
 #include "present/Vocabulary.h"

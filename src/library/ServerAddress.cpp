@@ -1,6 +1,6 @@
 #include "library/ServerAddress.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 
 #include <QHostAddress>
 

@@ -1,6 +1,6 @@
 #include "library/SyncState.h"
 
-#include "clips/CrashReporter.h"
+#include "base/CrashReporter.h"
 #include "library/Assign.h"
 #include "sync/SyncEngine.h"
 

@@ -1,6 +1,6 @@
 #include "present/ClipColor.h"
 
-#include "clips/TextTrim.h"
+#include "base/TextTrim.h"
 
 #include <QList>
 

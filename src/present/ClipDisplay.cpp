@@ -1,7 +1,7 @@
 #include "present/ClipDisplay.h"
 
-#include "clips/BoundedPattern.h"
-#include "clips/TextTrim.h"
+#include "base/BoundedPattern.h"
+#include "base/TextTrim.h"
 #include "present/ClipColor.h"
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"

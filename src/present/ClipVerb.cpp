@@ -1,6 +1,6 @@
 #include "present/ClipVerb.h"
 
-#include "clips/TextLength.h"
+#include "base/TextLength.h"
 #include "platform/AddressDetector.h"
 #include "present/ClipColor.h"
 #include "present/ClipDisplay.h"

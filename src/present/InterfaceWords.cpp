@@ -1,6 +1,6 @@
 #include "present/InterfaceWords.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 
 #include <QCoreApplication>
 #include <QTranslator>

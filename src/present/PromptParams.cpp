@@ -1,7 +1,7 @@
 #include "present/PromptParams.h"
 
-#include "clips/BoundedPattern.h"
-#include "clips/TextTrim.h"
+#include "base/BoundedPattern.h"
+#include "base/TextTrim.h"
 
 namespace PromptParams {
 

@@ -1,6 +1,6 @@
 #include "skills/ExtractedArchive.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "skills/PlainTree.h"
 
 void ExtractedArchive::remove() const

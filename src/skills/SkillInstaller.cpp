@@ -1,6 +1,6 @@
 #include "skills/SkillInstaller.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "skills/FileCalls.h"
 #include "skills/LockFileGuard.h"
 #include "skills/PlainTree.h"

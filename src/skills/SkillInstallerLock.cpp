@@ -1,4 +1,4 @@
-#include "clips/IsoDate.h"
+#include "base/IsoDate.h"
 #include "skills/LockFileGuard.h"
 #include "skills/PlainOrder.h"
 #include "skills/SkillInstaller.h"

@@ -1,7 +1,7 @@
 #include "skills/SkillLockFile.h"
 
-#include "clips/IsoDate.h"
-#include "clips/Log.h"
+#include "base/IsoDate.h"
+#include "base/Log.h"
 #include "skills/FileCalls.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "store/ClipMarkdown.h"
 
-#include "clips/TextTrim.h"
+#include "base/TextTrim.h"
 
 #include <QStringList>
 #include <QTextBoundaryFinder>

@@ -1,6 +1,6 @@
 #include "store/ClipQuery.h"
 
-#include "clips/TextTrim.h"
+#include "base/TextTrim.h"
 #include "store/ParsedQuery.h"
 #include "store/StoreDate.h"
 

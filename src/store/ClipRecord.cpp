@@ -1,7 +1,7 @@
 #include "store/ClipRecord.h"
 
+#include "base/SecureRandom.h"
 #include "clips/ExactUtf8.h"
-#include "clips/SecureRandom.h"
 #include "store/Statement.h"
 #include "store/StoreDate.h"
 

@@ -1,6 +1,6 @@
 #include "store/IndexUpkeep.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "store/LibraryStore.h"
 
 IndexUpkeep::IndexUpkeep(LibraryStore &store, std::shared_ptr<Clock> clock, QObject *parent)

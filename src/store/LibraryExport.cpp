@@ -1,6 +1,6 @@
 #include "store/LibraryExport.h"
 
-#include "clips/IsoDate.h"
+#include "base/IsoDate.h"
 #include "store/ClipMarkdown.h"
 
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #include "store/ParsedQuery.h"
 
-#include "clips/BoundedPattern.h"
-#include "clips/Log.h"
-#include "clips/PatternTimeouts.h"
-#include "clips/TextLength.h"
+#include "base/BoundedPattern.h"
+#include "base/Log.h"
+#include "base/PatternTimeouts.h"
+#include "base/TextLength.h"
 #include "store/CollectionNames.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "store/SharedStore.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 
 #include <QDir>
 #include <QFile>

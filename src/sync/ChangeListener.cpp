@@ -1,6 +1,6 @@
 #include "sync/ChangeListener.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "sync/SyncErrorText.h"
 
 #include <QWebSocket>

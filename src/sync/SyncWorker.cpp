@@ -1,7 +1,7 @@
 #include "sync/SyncWorker.h"
 
 #include "api/SyncError.h"
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncErrorText.h"
 

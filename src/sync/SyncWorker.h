@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/APIClient.h"
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "store/LibraryStore.h"
 #include "sync/ChangeListener.h"
 #include "sync/Task.h"

@@ -1,6 +1,6 @@
 #include "api/MediaError.h"
+#include "base/Log.h"
 #include "clips/ContentHash.h"
-#include "clips/Log.h"
 #include "store/ClipRecord.h"
 #include "sync/MediaPrep.h"
 #include "sync/SyncEngine.h"

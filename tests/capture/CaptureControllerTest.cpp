@@ -1,7 +1,7 @@
 #include "capture/CaptureController.h"
 
+#include "base/SecureRandom.h"
 #include "clips/ContentHash.h"
-#include "clips/SecureRandom.h"
 #include "common/Eventually.h"
 #include "common/QtPrinters.h"
 #include "fakes/FakeClipboard.h"

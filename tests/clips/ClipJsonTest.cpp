@@ -1,5 +1,5 @@
+#include "base/IsoDate.h"
 #include "clips/Clip.h"
-#include "clips/IsoDate.h"
 #include "common/QtPrinters.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
-#include "clips/BoundedPattern.h"
+#include "base/BoundedPattern.h"
+#include "base/PatternTimeouts.h"
 #include "clips/Intake.h"
 #include "clips/KindDetector.h"
-#include "clips/PatternTimeouts.h"
 #include "clips/SensitiveDetector.h"
 #include "common/QtPrinters.h"
 

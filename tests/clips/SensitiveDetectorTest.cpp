@@ -1,6 +1,6 @@
 #include "clips/SensitiveDetector.h"
 
-#include "clips/PatternTimeouts.h"
+#include "base/PatternTimeouts.h"
 #include "common/QtPrinters.h"
 
 #include <gtest/gtest.h>

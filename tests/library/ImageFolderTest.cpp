@@ -1,7 +1,7 @@
 #include "library/ImageFolder.h"
 
+#include "base/SecureRandom.h"
 #include "clips/ContentHash.h"
-#include "clips/SecureRandom.h"
 #include "common/QtPrinters.h"
 #include "store/LibraryStore.h"
 

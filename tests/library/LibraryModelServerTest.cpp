@@ -1,5 +1,5 @@
 #include "LibraryTestSupport.h"
-#include "clips/CrashReporter.h"
+#include "base/CrashReporter.h"
 #include "library/ImageText.h"
 #include "library/LibraryNotErased.h"
 

@@ -1,7 +1,7 @@
 #include "library/SearchModel.h"
 
+#include "base/SecureRandom.h"
 #include "clips/ContentHash.h"
-#include "clips/SecureRandom.h"
 #include "common/QtPrinters.h"
 #include "platform/ApplicationIndex.h"
 #include "present/SourceName.h"

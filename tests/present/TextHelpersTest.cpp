@@ -1,7 +1,7 @@
 #include "present/TextHelpers.h"
 
 #include "PresentFixtures.h"
-#include "clips/TextLength.h"
+#include "base/TextLength.h"
 #include "common/QtPrinters.h"
 #include "present/ClipDisplay.h"
 

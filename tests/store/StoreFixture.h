@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/SecureRandom.h"
 #include "clips/ContentHash.h"
-#include "clips/SecureRandom.h"
 #include "common/Eventually.h"
 #include "common/QtPrinters.h"
 #include "fakes/ManualClock.h"

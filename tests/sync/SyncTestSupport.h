@@ -2,8 +2,8 @@
 
 #include "api/APIClient.h"
 #include "api/FakeSecrets.h"
+#include "base/SecureRandom.h"
 #include "clips/ContentHash.h"
-#include "clips/SecureRandom.h"
 #include "common/Eventually.h"
 #include "common/QtPrinters.h"
 #include "fakes/ClockRunner.h"

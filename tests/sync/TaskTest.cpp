@@ -1,6 +1,6 @@
 #include "sync/Task.h"
 
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "common/Eventually.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "ui/cards/ClipCard.h"
 
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "present/ClipDisplay.h"
 #include "ui/cards/ClipCardFace.h"
 #include "ui/clipkit/CardShelf.h"

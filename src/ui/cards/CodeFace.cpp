@@ -1,6 +1,6 @@
 #include "ui/cards/CodeFace.h"
 
-#include "clips/TextTrim.h"
+#include "base/TextTrim.h"
 #include "present/ClipDisplay.h"
 #include "present/TextHelpers.h"
 #include "ui/cards/FaceCommon.h"

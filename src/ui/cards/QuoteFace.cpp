@@ -1,6 +1,6 @@
 #include "ui/cards/QuoteFace.h"
 
-#include "clips/TextTrim.h"
+#include "base/TextTrim.h"
 #include "present/ClipDisplay.h"
 #include "ui/cards/FaceCommon.h"
 #include "ui/cards/FaceFrame.h"

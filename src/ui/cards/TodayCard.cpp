@@ -1,6 +1,6 @@
 #include "ui/cards/TodayCard.h"
 
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "ui/cards/TodayCardContent.h"
 #include "ui/clipkit/KitContext.h"
 

@@ -1,6 +1,6 @@
 #include "ui/clipkit/RemoteImageWorker.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "ui/clipkit/RemoteImageCache.h"
 
 #include <QFutureWatcher>

@@ -1,6 +1,6 @@
 #include "ui/clipkit/Thumbnail.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 
 #include <QDir>
 #include <QFileInfo>

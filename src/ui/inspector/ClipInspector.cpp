@@ -1,6 +1,6 @@
 #include "ui/inspector/ClipInspector.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "platform/PamOwnerCheck.h"
 #include "platform/UrlOpener.h"
 #include "present/ClipColor.h"

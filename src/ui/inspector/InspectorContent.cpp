@@ -1,6 +1,6 @@
 #include "ui/inspector/InspectorContent.h"
 
-#include "clips/TextLength.h"
+#include "base/TextLength.h"
 #include "present/ClipColor.h"
 #include "ui/kit/TextBounds.h"
 

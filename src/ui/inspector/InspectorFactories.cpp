@@ -1,7 +1,7 @@
 #include "ui/inspector/InspectorFactories.h"
 
+#include "base/SecureRandom.h"
 #include "clips/Clip.h"
-#include "clips/SecureRandom.h"
 #include "ui/clipkit/KitContext.h"
 #include "ui/inspector/ClipInspector.h"
 #include "ui/inspector/ReaderDetails.h"

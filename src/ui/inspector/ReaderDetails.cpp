@@ -1,6 +1,6 @@
 #include "ui/inspector/ReaderDetails.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "library/LibraryModel.h"
 #include "store/Database.h"
 #include "store/LibraryStore.h"

@@ -1,6 +1,6 @@
 #include "ui/kit/BreathingTicker.h"
 
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "ui/kit/Breathing.h"
 
 #include <QWidget>

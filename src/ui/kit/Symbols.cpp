@@ -1,6 +1,6 @@
 #include "ui/kit/Symbols.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 
 #include <QCache>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ui/librarywindow/ClipActionRunner.h"
 
+#include "base/Log.h"
 #include "capture/PasteboardWatcher.h"
-#include "clips/Log.h"
 #include "library/LibraryModel.h"
 #include "platform/FileRevealer.h"
 #include "platform/UrlOpener.h"

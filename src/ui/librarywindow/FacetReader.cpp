@@ -1,6 +1,6 @@
 #include "ui/librarywindow/FacetReader.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "store/LibraryStore.h"
 
 #include <QtConcurrent/QtConcurrentRun>

@@ -1,7 +1,7 @@
 #include "ui/librarywindow/LibraryWindow.h"
 
-#include "clips/Clock.h"
-#include "clips/Log.h"
+#include "base/Clock.h"
+#include "base/Log.h"
 #include "library/LibraryModel.h"
 #include "ui/librarywindow/ClipGridView.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "clips/SkillRepoRef.h"
 #include "ui/librarywindow/LibraryView.h"
 

@@ -1,6 +1,6 @@
 #include "ui/librarywindow/SpringMotion.h"
 
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "ui/kit/BreathingTicker.h"
 
 #include <QGraphicsOpacityEffect>

@@ -1,7 +1,7 @@
 #include "ui/onboarding/BrowserHandOff.h"
 
 #include "api/SyncError.h"
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "library/LibraryModel.h"
 #include "sync/SyncEngine.h"
 

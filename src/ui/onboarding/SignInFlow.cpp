@@ -2,7 +2,7 @@
 
 #include "api/APIClient.h"
 #include "api/SyncError.h"
-#include "clips/TextLength.h"
+#include "base/TextLength.h"
 #include "library/LibraryModel.h"
 #include "sync/SyncEngine.h"
 

@@ -1,7 +1,7 @@
 #include "ui/quickpanel/QuickPanelController.h"
 
+#include "base/Log.h"
 #include "capture/CaptureController.h"
-#include "clips/Log.h"
 #include "platform/FrontWindow.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowActivator.h"

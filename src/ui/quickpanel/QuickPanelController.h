@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "capture/AutoPaste.h"
 #include "capture/HotKey.h"
 #include "clips/Clip.h"
-#include "clips/Clock.h"
 #include "platform/AppWindow.h"
 #include "ui/quickpanel/QuickPanelView.h"
 

@@ -1,6 +1,6 @@
 #include "ui/quickpanel/QuickPanelDelegate.h"
 
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "present/ClipDisplay.h"
 #include "ui/clipkit/KitContext.h"
 #include "ui/clipkit/KitImages.h"

@@ -1,6 +1,6 @@
 #include "ui/quickpanel/QuickPanelView.h"
 
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "present/ClipDisplay.h"
 #include "present/ClipVerb.h"
 #include "present/PanelWords.h"

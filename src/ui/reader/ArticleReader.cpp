@@ -1,7 +1,7 @@
 #include "ui/reader/ArticleReader.h"
 
-#include "clips/Clock.h"
-#include "clips/Log.h"
+#include "base/Clock.h"
+#include "base/Log.h"
 #include "library/LibraryModel.h"
 #include "platform/UrlOpener.h"
 #include "store/Database.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "platform/Clipboard.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "ui/screenparts/SkillRepoBlock.h"
 
 #include "api/APIClient.h"
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "library/LibraryModel.h"
 #include "ui/kit/Hairline.h"
 #include "ui/kit/InkLabel.h"

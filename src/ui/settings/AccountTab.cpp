@@ -5,7 +5,7 @@
 #include "ui/kit/TintedLabel.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsSection.h"
-#include "ui/settings/rules/AccountDeletion.h"
+#include "ui/settings/model/AccountDeletion.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "ui/settings/ExportSection.h"
 
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"

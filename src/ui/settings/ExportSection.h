@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/settings/rules/ExportBuilder.h"
+#include "ui/settings/model/ExportBuilder.h"
 
 #include <QFutureWatcher>
 #include <QWidget>

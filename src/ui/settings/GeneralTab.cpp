@@ -8,8 +8,8 @@
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsSection.h"
 #include "ui/settings/ShortcutRecorder.h"
-#include "ui/settings/rules/LoginToggle.h"
-#include "ui/settings/rules/TrustWatch.h"
+#include "ui/settings/model/LoginToggle.h"
+#include "ui/settings/model/TrustWatch.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

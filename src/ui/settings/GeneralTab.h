@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/settings/rules/KeyPressReader.h"
-#include "ui/settings/rules/ShortcutRecording.h"
+#include "ui/settings/model/KeyPressReader.h"
+#include "ui/settings/model/ShortcutRecording.h"
 
 #include <QWidget>
 

@@ -6,8 +6,8 @@
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsSection.h"
 #include "ui/settings/SiteRulesSection.h"
-#include "ui/settings/rules/AccountDeletion.h"
-#include "ui/settings/rules/SettingsWords.h"
+#include "ui/settings/model/AccountDeletion.h"
+#include "ui/settings/model/SettingsWords.h"
 
 #include <QMessageBox>
 #include <QPushButton>

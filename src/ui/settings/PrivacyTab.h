@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clips/ExcludedApp.h"
-#include "ui/settings/rules/AppLookup.h"
+#include "ui/settings/model/AppLookup.h"
 
 #include <QWidget>
 

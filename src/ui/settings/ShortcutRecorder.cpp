@@ -4,7 +4,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
 #include "ui/settings/ShortcutButton.h"
-#include "ui/settings/rules/ShortcutRecording.h"
+#include "ui/settings/model/ShortcutRecording.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

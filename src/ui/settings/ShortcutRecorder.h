@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/settings/rules/KeyPressReader.h"
+#include "ui/settings/model/KeyPressReader.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "ui/shell/ClipMacApp.h"
 
+#include "base/BootSyncClock.h"
+#include "base/CrashReporter.h"
+#include "base/Log.h"
 #include "capture/CaptureController.h"
-#include "clips/BootSyncClock.h"
-#include "clips/CrashReporter.h"
-#include "clips/Log.h"
 #include "library/InfoProperties.h"
 #include "library/LibraryModel.h"
 #include "platform/CrashReports.h"
@@ -39,7 +39,7 @@
 #include "ui/shell/TrayQuickPanel.h"
 #include "ui/shell/UpdateChecker.h"
 #include "ui/shell/UrlRouter.h"
-#include "ui/skills/models/SkillUpdateChecker.h"
+#include "ui/skills/model/SkillUpdateChecker.h"
 
 #include <QAction>
 #include <QApplication>

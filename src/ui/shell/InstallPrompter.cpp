@@ -1,6 +1,6 @@
 #include "ui/shell/InstallPrompter.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "library/InstallRequests.h"
 #include "platform/Notifications.h"
 

@@ -1,6 +1,6 @@
 #include "ui/shell/SceneWindows.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "library/LibraryModel.h"
 #include "store/LibraryStore.h"
 #include "ui/kit/ScreenRoom.h"

@@ -1,6 +1,6 @@
 #include "api/ClientEnvironment.h"
+#include "base/Clock.h"
 #include "capture/CaptureController.h"
-#include "clips/Clock.h"
 #include "library/LibraryModel.h"
 #include "platform/DesktopFileRevealer.h"
 #include "present/PanelWords.h"
@@ -20,7 +20,7 @@
 #include "ui/skills/SkillImportSheet.h"
 #include "ui/skills/SkillSheetMakers.h"
 #include "ui/skills/SkillsWindow.h"
-#include "ui/skills/models/SkillImporter.h"
+#include "ui/skills/model/SkillImporter.h"
 
 #include <QHBoxLayout>
 #include <QSettings>

@@ -1,7 +1,7 @@
 #include "ui/shell/SelfTest.h"
 
-#include "clips/Log.h"
-#include "clips/TextLength.h"
+#include "base/Log.h"
+#include "base/TextLength.h"
 #include "store/LibraryFilter.h"
 #include "store/LibraryStore.h"
 #include "ui/shell/QuickPanelHost.h"

@@ -1,6 +1,6 @@
 #include "ui/shell/SettingsScreens.h"
 
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "library/LibraryModel.h"
 #include "platform/DesktopEntries.h"
 #include "platform/X11Connection.h"

@@ -1,6 +1,6 @@
 #include "ui/shell/SnapshotRunner.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "ui/kit/Theme.h"
 #include "ui/quickpanel/QuickPanelView.h"
 #include "ui/shell/QuickPanelHost.h"

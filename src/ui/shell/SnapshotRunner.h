@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clips/Clock.h"
+#include "base/Clock.h"
 
 #include <QList>
 #include <QObject>

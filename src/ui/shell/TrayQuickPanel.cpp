@@ -1,6 +1,6 @@
 #include "ui/shell/TrayQuickPanel.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
 #include "ui/shell/UpdateChecker.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "platform/NetworkUpdateFeed.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "ui/shell/UrlRouter.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "library/LibraryModel.h"
 #include "library/ServerAddress.h"
 #include "platform/UrlOpener.h"

@@ -7,8 +7,8 @@
 #include "ui/kit/Theme.h"
 #include "ui/screenparts/SkillLabel.h"
 #include "ui/skills/SkillTile.h"
-#include "ui/skills/models/ImportText.h"
-#include "ui/skills/models/SkillImporter.h"
+#include "ui/skills/model/ImportText.h"
+#include "ui/skills/model/SkillImporter.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

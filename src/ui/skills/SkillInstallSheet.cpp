@@ -8,8 +8,8 @@
 #include "ui/kit/TintedLabel.h"
 #include "ui/screenparts/SkillLabel.h"
 #include "ui/skills/RiskTag.h"
-#include "ui/skills/models/InstallText.h"
-#include "ui/skills/models/SkillInstallModel.h"
+#include "ui/skills/model/InstallText.h"
+#include "ui/skills/model/SkillInstallModel.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "ui/skills/SkillListModel.h"
 
 #include "ui/skills/SkillRowDelegate.h"
-#include "ui/skills/models/ManagerText.h"
-#include "ui/skills/models/SkillsManagerModel.h"
+#include "ui/skills/model/ManagerText.h"
+#include "ui/skills/model/SkillsManagerModel.h"
 
 SkillListModel::SkillListModel(SkillsManagerModel &manager, QObject *parent)
     : QAbstractListModel(parent)

@@ -7,7 +7,7 @@
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/skills/SkillTile.h"
-#include "ui/skills/models/ManagerText.h"
+#include "ui/skills/model/ManagerText.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "ui/skills/SkillSheetMakers.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 #include "ui/skills/SkillImportSheet.h"
 #include "ui/skills/SkillInstallSheet.h"
-#include "ui/skills/models/SkillImporter.h"
-#include "ui/skills/models/SkillInstallModel.h"
+#include "ui/skills/model/SkillImporter.h"
+#include "ui/skills/model/SkillInstallModel.h"
 
 namespace SkillSheetMakers {
 

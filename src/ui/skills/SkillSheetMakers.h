@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clips/SkillRepoRef.h"
-#include "ui/skills/models/SkillEnvironment.h"
+#include "ui/skills/model/SkillEnvironment.h"
 
 #include <QFuture>
 

@@ -1,6 +1,6 @@
 #include "ui/skills/SkillsManagerView.h"
 
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "library/LibraryModel.h"
 #include "platform/UrlOpener.h"
 #include "present/DisplayCalendar.h"
@@ -15,8 +15,8 @@
 #include "ui/skills/SkillImportSheet.h"
 #include "ui/skills/SkillListModel.h"
 #include "ui/skills/SkillRowDelegate.h"
-#include "ui/skills/models/ManagerText.h"
-#include "ui/skills/models/SkillsManagerModel.h"
+#include "ui/skills/model/ManagerText.h"
+#include "ui/skills/model/SkillsManagerModel.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "ui/skills/SkillsWindow.h"
 
-#include "ui/skills/models/SkillsManagerModel.h"
+#include "ui/skills/model/SkillsManagerModel.h"
 
 #include <QCloseEvent>
 #include <QShowEvent>

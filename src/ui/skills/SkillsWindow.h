@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/skills/SkillsManagerView.h"
-#include "ui/skills/models/SkillEnvironment.h"
+#include "ui/skills/model/SkillEnvironment.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,5 +1,5 @@
 #include "KitGallery.h"
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "common/WindowShown.h"
 #include "ui/clipkit/DividerTabs.h"
 #include "ui/clipkit/ShelfTab.h"

@@ -1,6 +1,6 @@
 #include "KitGallery.h"
 #include "PixelColours.h"
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "common/Eventually.h"
 #include "ui/clipkit/FaceDownPattern.h"
 #include "ui/clipkit/IndexCard.h"

@@ -1,6 +1,6 @@
 #include "ui/clipkit/IndexCard.h"
 
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "common/Eventually.h"
 #include "ui/clipkit/CardShelf.h"
 #include "ui/kit/BreathingTicker.h"

@@ -1,6 +1,6 @@
 #include "ui/clipkit/ShelfTab.h"
 
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "ui/kit/BreathingTicker.h"
 #include "ui/kit/MonospacedDigits.h"
 #include "ui/kit/Theme.h"

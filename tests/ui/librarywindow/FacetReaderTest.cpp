@@ -1,7 +1,7 @@
 #include "ui/librarywindow/FacetReader.h"
 
+#include "base/SecureRandom.h"
 #include "clips/ContentHash.h"
-#include "clips/SecureRandom.h"
 #include "store/LibraryStore.h"
 #include "sync/SyncTestSupport.h"
 

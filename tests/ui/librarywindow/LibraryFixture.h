@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/SecureRandom.h"
 #include "capture/CaptureController.h"
 #include "clips/ContentHash.h"
-#include "clips/SecureRandom.h"
 #include "common/Eventually.h"
 #include "fakes/FakeFileRevealer.h"
 #include "fakes/FakeUrlOpener.h"

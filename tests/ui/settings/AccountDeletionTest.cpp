@@ -1,4 +1,4 @@
-#include "ui/settings/rules/AccountDeletion.h"
+#include "ui/settings/model/AccountDeletion.h"
 
 #include "api/SyncError.h"
 #include "common/QtPrinters.h"

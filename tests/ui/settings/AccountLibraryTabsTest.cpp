@@ -1,7 +1,7 @@
 #include "SettingsFixture.h"
 #include "ShownTexts.h"
+#include "base/SecureRandom.h"
 #include "clips/ContentHash.h"
-#include "clips/SecureRandom.h"
 #include "common/Eventually.h"
 #include "common/QtPrinters.h"
 #include "ui/kit/TintedLabel.h"
@@ -10,7 +10,7 @@
 #include "ui/settings/LibraryTab.h"
 #include "ui/settings/SettingsSection.h"
 #include "ui/settings/SiteRulesSection.h"
-#include "ui/settings/rules/AccountDeletion.h"
+#include "ui/settings/model/AccountDeletion.h"
 
 #include <QApplication>
 #include <QPushButton>

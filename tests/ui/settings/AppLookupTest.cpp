@@ -1,4 +1,4 @@
-#include "ui/settings/rules/AppLookup.h"
+#include "ui/settings/model/AppLookup.h"
 
 #include "DesktopFiles.h"
 #include "common/QtPrinters.h"

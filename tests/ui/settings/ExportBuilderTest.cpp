@@ -1,7 +1,7 @@
-#include "ui/settings/rules/ExportBuilder.h"
+#include "ui/settings/model/ExportBuilder.h"
 
+#include "base/SecureRandom.h"
 #include "clips/ContentHash.h"
-#include "clips/SecureRandom.h"
 #include "common/QtPrinters.h"
 #include "store/LibraryStore.h"
 

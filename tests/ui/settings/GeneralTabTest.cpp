@@ -7,7 +7,7 @@
 #include "ui/settings/SettingsWindow.h"
 #include "ui/settings/ShortcutButton.h"
 #include "ui/settings/ShortcutRecorder.h"
-#include "ui/settings/rules/TrustWatch.h"
+#include "ui/settings/model/TrustWatch.h"
 
 #include <QApplication>
 #include <QCheckBox>

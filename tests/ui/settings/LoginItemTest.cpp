@@ -1,6 +1,6 @@
 #include "common/QtPrinters.h"
 #include "platform/XdgLoginItem.h"
-#include "ui/settings/rules/LoginToggle.h"
+#include "ui/settings/model/LoginToggle.h"
 
 #include <QDir>
 #include <QFile>

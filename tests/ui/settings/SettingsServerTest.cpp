@@ -3,14 +3,14 @@
 #include "api/APIClient.h"
 #include "api/FakeSecrets.h"
 #include "api/SyncError.h"
-#include "clips/SecureRandom.h"
+#include "base/SecureRandom.h"
 #include "common/QtPrinters.h"
 #include "fakes/FakeSaveDialog.h"
 #include "library/LibraryTestSupport.h"
 #include "ui/settings/AccountTab.h"
 #include "ui/settings/LibraryTab.h"
 #include "ui/settings/SiteRulesSection.h"
-#include "ui/settings/rules/AccountDeletion.h"
+#include "ui/settings/model/AccountDeletion.h"
 
 #include <QLabel>
 #include <QPushButton>

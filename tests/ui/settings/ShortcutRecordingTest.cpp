@@ -1,7 +1,7 @@
-#include "ui/settings/rules/ShortcutRecording.h"
+#include "ui/settings/model/ShortcutRecording.h"
 
 #include "common/QtPrinters.h"
-#include "ui/settings/rules/KeyPressReader.h"
+#include "ui/settings/model/KeyPressReader.h"
 
 #include <QKeyEvent>
 #include <QSettings>

@@ -1,6 +1,6 @@
 #include "ui/quickpanel/model/StoreListRunner.h"
 
-#include "clips/Log.h"
+#include "base/Log.h"
 
 StoreListRunner::StoreListRunner(LibraryStore &store, QObject *parent)
     : QObject(parent)

@@ -2,7 +2,7 @@
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/InkLabel.h"
 #include "ui/skills/SkillImportSheet.h"
-#include "ui/skills/models/SkillSettings.h"
+#include "ui/skills/model/SkillSettings.h"
 
 #include <QPushButton>
 #include <QTest>

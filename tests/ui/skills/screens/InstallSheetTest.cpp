@@ -3,7 +3,7 @@
 #include "ui/kit/InkLabel.h"
 #include "ui/kit/Spinner.h"
 #include "ui/skills/SkillInstallSheet.h"
-#include "ui/skills/models/SkillInstallModel.h"
+#include "ui/skills/model/SkillInstallModel.h"
 
 #include <QCheckBox>
 #include <QJsonArray>

@@ -5,8 +5,8 @@
 #include "ui/skills/SkillImportSheet.h"
 #include "ui/skills/SkillInstallSheet.h"
 #include "ui/skills/SkillSheetMakers.h"
-#include "ui/skills/models/SkillInstallModel.h"
-#include "ui/skills/models/SkillSettings.h"
+#include "ui/skills/model/SkillInstallModel.h"
+#include "ui/skills/model/SkillSettings.h"
 
 #include <QDir>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
 #include "SkillScreenFixture.h"
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "common/DrawnPicture.h"
 #include "common/WidgetTexts.h"
 #include "fakes/FakeUrlOpener.h"
@@ -9,8 +9,8 @@
 #include "ui/skills/SkillImportSheet.h"
 #include "ui/skills/SkillInstallSheet.h"
 #include "ui/skills/SkillsWindow.h"
-#include "ui/skills/models/SkillInstallModel.h"
-#include "ui/skills/models/SkillsManagerModel.h"
+#include "ui/skills/model/SkillInstallModel.h"
+#include "ui/skills/model/SkillsManagerModel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ui/skills/SkillsWindow.h"
 
 #include "SkillScreenFixture.h"
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "fakes/FakeUrlOpener.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/EmptySlot.h"
@@ -9,7 +9,7 @@
 #include "ui/skills/GitHubAddress.h"
 #include "ui/skills/SkillListModel.h"
 #include "ui/skills/SkillRowDelegate.h"
-#include "ui/skills/models/SkillsManagerModel.h"
+#include "ui/skills/model/SkillsManagerModel.h"
 
 #include <QAction>
 #include <QApplication>

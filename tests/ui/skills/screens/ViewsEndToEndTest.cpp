@@ -1,13 +1,13 @@
 #include "SkillScreenFixture.h"
-#include "clips/Clock.h"
+#include "base/Clock.h"
 #include "fakes/FakeUrlOpener.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/skills/SkillInstallSheet.h"
 #include "ui/skills/SkillListModel.h"
 #include "ui/skills/SkillRowDelegate.h"
 #include "ui/skills/SkillsWindow.h"
-#include "ui/skills/models/SkillInstallModel.h"
-#include "ui/skills/models/SkillsManagerModel.h"
+#include "ui/skills/model/SkillInstallModel.h"
+#include "ui/skills/model/SkillsManagerModel.h"
 
 #include <QAction>
 #include <QCheckBox>

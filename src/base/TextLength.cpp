@@ -1,0 +1,33 @@
+#include "base/TextLength.h"
+
+#include <QTextBoundaryFinder>
+
+namespace {
+
+qsizetype clustersIn(QStringView text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+qsizetype characterCount(const QString &text)
+{
+    return clustersIn(text);
+}
+
+bool hasMoreCharactersThan(const QString &text, qsizetype count)
+{
+    // A character is at least one UTF-16 unit.
+    if (text.size() <= count)
+        return false;
+    // A prefix of a few units a character decides, unless its characters are unusually long.
+    const QStringView prefix = QStringView(text).first(std::min(text.size(), 8 * (count + 1)));
+    if (prefix.size() < text.size() && clustersIn(prefix) - 1 > count)
+        return true; // the prefix may end inside its last character
+    return clustersIn(text) > count;
+}

@@ -1,7 +1,0 @@
-#include "clips/TextTrim.h"
-
-// QChar::isSpace() is exactly the set above; QString::trimmed() uses it.
-QString trimWhitespaceAndNewlines(const QString &text)
-{
-    return text.trimmed();
-}
