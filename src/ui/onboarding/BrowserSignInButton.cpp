@@ -2,8 +2,8 @@
 
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
-#include "ui/onboarding/BrowserHandOff.h"
 #include "ui/onboarding/ProviderButton.h"
+#include "ui/onboarding/model/BrowserHandOff.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

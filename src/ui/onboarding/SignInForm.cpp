@@ -3,7 +3,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
 #include "ui/onboarding/BrowserSignInButton.h"
-#include "ui/onboarding/SignInFlow.h"
+#include "ui/onboarding/model/SignInFlow.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

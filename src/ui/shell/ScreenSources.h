@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/onboarding/SignInEnvironment.h"
+#include "ui/onboarding/model/SignInEnvironment.h"
 #include "ui/screenparts/PermissionStatus.h"
 
 class QObject;

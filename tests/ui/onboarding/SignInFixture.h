@@ -2,8 +2,8 @@
 
 #include "library/LibraryTestSupport.h"
 #include "platform/UrlOpener.h"
-#include "ui/onboarding/SignInEnvironment.h"
-#include "ui/onboarding/SignInFlow.h"
+#include "ui/onboarding/model/SignInEnvironment.h"
+#include "ui/onboarding/model/SignInFlow.h"
 #include "ui/shell/UrlRouter.h"
 
 #include <QNetworkAccessManager>

@@ -2,7 +2,7 @@
 #include "api/APIClient.h"
 #include "common/Eventually.h"
 #include "shell/LogLines.h"
-#include "ui/onboarding/BrowserHandOff.h"
+#include "ui/onboarding/model/BrowserHandOff.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>

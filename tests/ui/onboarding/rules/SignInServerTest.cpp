@@ -1,6 +1,6 @@
 #include "../SignInFixture.h"
 #include "shell/LogLines.h"
-#include "ui/onboarding/BrowserHandOff.h"
+#include "ui/onboarding/model/BrowserHandOff.h"
 
 using namespace Qt::StringLiterals;
 using Step = SignInFlow::Step;

@@ -2,8 +2,8 @@
 
 #include "api/BrowserSignIn.h"
 #include "sync/Task.h"
-#include "ui/onboarding/BrowserHandOff.h"
-#include "ui/onboarding/SignInEnvironment.h"
+#include "ui/onboarding/model/BrowserHandOff.h"
+#include "ui/onboarding/model/SignInEnvironment.h"
 
 #include <QObject>
 #include <QString>

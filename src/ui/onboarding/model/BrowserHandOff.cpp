@@ -1,4 +1,4 @@
-#include "ui/onboarding/BrowserHandOff.h"
+#include "ui/onboarding/model/BrowserHandOff.h"
 
 #include "api/SyncError.h"
 #include "base/Log.h"

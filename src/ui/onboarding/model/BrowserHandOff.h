@@ -2,7 +2,7 @@
 
 #include "api/BrowserSignIn.h"
 #include "sync/Task.h"
-#include "ui/onboarding/SignInEnvironment.h"
+#include "ui/onboarding/model/SignInEnvironment.h"
 
 #include <QFuture>
 #include <QObject>

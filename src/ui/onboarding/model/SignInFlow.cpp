@@ -1,4 +1,4 @@
-#include "ui/onboarding/SignInFlow.h"
+#include "ui/onboarding/model/SignInFlow.h"
 
 #include "api/APIClient.h"
 #include "api/SyncError.h"
