@@ -1,14 +1,7 @@
 #include "server/sync/IndexMerger.h"
 
 #include "server/core/ServerLog.h"
-
-namespace {
-
-// Leaf pages one step writes at most: a few milliseconds, even where a page holds one very
-// long word.
-constexpr int mergeStepPages = 16;
-
-} // namespace
+#include "store/TextIndex.h"
 
 IndexMerger::IndexMerger(std::shared_ptr<Database> database)
     : m_database(std::move(database))
@@ -36,13 +29,8 @@ IndexMerger::~IndexMerger()
 
 bool IndexMerger::mergeStep(Database &database)
 {
-    return database.write([](Connection &db) {
-        // A step that did any work changes more than the one row it was asked through.
-        const qint64 before = db.totalChanges();
-        db.execute(QStringLiteral("INSERT INTO clip_fts(clip_fts, rank) VALUES ('merge', ?)"),
-                   {mergeStepPages});
-        return db.totalChanges() - before > 1;
-    });
+    // Carries on whatever merge the index has begun; the library's index merges the same way.
+    return database.write([](Connection &db) { return TextIndex::mergeStep(db, false); });
 }
 
 void IndexMerger::step()
