@@ -21,11 +21,25 @@ enum class Shape {
     // A page without a line break.
     OneLine,
     PictureLines,
+    // Headings that all differ, so that no two segments can share a run.
+    DistinctHeadings,
+    // Short paragraphs that all differ, each with a link.
+    DistinctLinkedLines,
 };
 
 QString repeatedTo(const QString &unit, qsizetype bytes)
 {
     return unit.repeated(bytes / unit.size());
+}
+
+// The pattern with every "%1" replaced by the line's number, line after line.
+QString numberedTo(const QString &pattern, qsizetype bytes)
+{
+    QString text;
+    text.reserve(bytes);
+    for (qsizetype n = 0; text.size() < bytes; ++n)
+        text += pattern.arg(n);
+    return text;
 }
 
 QString hostile(Shape shape, qsizetype bytes)
@@ -53,6 +67,10 @@ QString hostile(Shape shape, qsizetype bytes)
         return repeatedTo(QStringLiteral("word "), bytes);
     case Shape::PictureLines:
         return repeatedTo(QStringLiteral("![k](https://example.com/k.png)\n"), bytes);
+    case Shape::DistinctHeadings:
+        return numberedTo(QStringLiteral("# h%1\n"), bytes);
+    case Shape::DistinctLinkedLines:
+        return numberedTo(QStringLiteral("see [n%1](https://example.com/%1) now\n\n"), bytes);
     }
     return {};
 }
@@ -82,5 +100,8 @@ BENCHMARK_CAPTURE(hostileMarkdownParsed, sharedTitleEnd, Shape::SharedTitleEnd)-
 BENCHMARK_CAPTURE(hostileMarkdownParsed, longAddresses, Shape::LongAddresses)->Apply(sizes);
 BENCHMARK_CAPTURE(hostileMarkdownParsed, oneLine, Shape::OneLine)->Apply(sizes);
 BENCHMARK_CAPTURE(hostileMarkdownParsed, pictureLines, Shape::PictureLines)->Apply(sizes);
+BENCHMARK_CAPTURE(hostileMarkdownParsed, distinctHeadings, Shape::DistinctHeadings)->Apply(sizes);
+BENCHMARK_CAPTURE(hostileMarkdownParsed, distinctLinkedLines, Shape::DistinctLinkedLines)
+    ->Apply(sizes);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "present/MarkdownSegmentList.h"
 
+#include <algorithm>
+#include <span>
 #include <sys/mman.h>
 
 namespace {
@@ -20,8 +22,8 @@ void preferHugePages(const void *data, qsizetype bytes)
 
 MarkdownSegmentList::const_iterator &MarkdownSegmentList::const_iterator::operator++()
 {
-    if (++m_copy == m_run->length) {
-        ++m_run;
+    if (++m_copy == m_list->m_entries[m_entry].length) {
+        ++m_entry;
         m_copy = 0;
     }
     return *this;
@@ -34,26 +36,125 @@ MarkdownSegmentList::const_iterator MarkdownSegmentList::const_iterator::operato
     return before;
 }
 
-void MarkdownSegmentList::reserve(qsizetype runs)
+void MarkdownSegmentList::reserve(qsizetype segments, qsizetype characters)
 {
-    m_runs.reserve(runs);
-    preferHugePages(m_runs.constData(), m_runs.capacity() * qsizetype(sizeof(Run)));
+    m_entries.reserve(segments);
+    preferHugePages(m_entries.constData(), m_entries.capacity() * qsizetype(sizeof(Entry)));
+    // Most segments have one inline text in one run.
+    m_inlines.reserve(segments);
+    preferHugePages(m_inlines.constData(), m_inlines.capacity() * qsizetype(sizeof(StoredInline)));
+    m_inlineRuns.reserve(segments);
+    preferHugePages(m_inlineRuns.constData(),
+                    m_inlineRuns.capacity() * qsizetype(sizeof(InlineRun)));
+    m_text.reserve(characters);
+    preferHugePages(m_text.constData(), m_text.capacity() * qsizetype(sizeof(QChar)));
 }
 
 void MarkdownSegmentList::squeeze()
 {
+    m_last = {};
     // The copy that squeezing takes is then small beside the room.
-    if (m_runs.capacity() > 2 * m_runs.size())
-        m_runs.squeeze();
+    const auto squeezeSparse = [](auto &table) {
+        if (table.capacity() > 2 * table.size())
+            table.squeeze();
+    };
+    squeezeSparse(m_text);
+    squeezeSparse(m_items);
+    squeezeSparse(m_inlines);
+    squeezeSparse(m_inlineRuns);
+    squeezeSparse(m_urls);
+    squeezeSparse(m_entries);
 }
 
 void MarkdownSegmentList::append(MarkdownSegment &&segment)
 {
     ++m_size;
-    if (!m_runs.isEmpty() && m_runs.constLast().segment == segment)
-        ++m_runs.last().length;
-    else
-        m_runs.append({.segment = std::move(segment)});
+    if (!m_entries.isEmpty() && segment == m_last) {
+        ++m_entries.last().length;
+        return;
+    }
+    m_entries.append(stored(segment));
+    m_last = std::move(segment);
+}
+
+MarkdownSegmentList::Stretch MarkdownSegmentList::store(const QString &text)
+{
+    const Stretch stored{.start = m_text.size(), .length = text.size()};
+    m_text.append(text);
+    return stored;
+}
+
+MarkdownSegmentList::Stretch
+MarkdownSegmentList::storeUnlessSame(const QString &text, const QString &same, Stretch stretch)
+{
+    return text.isSharedWith(same) || text == same ? stretch : store(text);
+}
+
+MarkdownSegmentList::Entry MarkdownSegmentList::stored(const MarkdownSegment &segment)
+{
+    const MarkdownBlock &block = segment.block;
+    Entry entry{.type = block.type,
+                .ordered = block.ordered,
+                .joined = segment.joined,
+                .level = quint8(block.level),
+                .firstNumber = segment.firstNumber,
+                .listLength = segment.listLength,
+                .text = store(block.text)};
+    entry.items.start = m_items.size();
+    for (const QString &item : block.items)
+        m_items.append(store(item));
+    entry.items.length = block.items.size();
+    entry.inlines.start = m_inlines.size();
+    for (qsizetype i = 0; i < segment.inlines.size(); ++i) {
+        const InlineText &inlineText = segment.inlines[i];
+        // An inline text without inline forms is its block's text or item.
+        const bool item = i < block.items.size();
+        const StoredInline stored{
+            .text = item ? storeUnlessSame(inlineText.text, block.items[i],
+                                           m_items[entry.items.start + i])
+                         : storeUnlessSame(inlineText.text, block.text, entry.text),
+            .runs = {.start = m_inlineRuns.size(), .length = inlineText.runs.size()}};
+        m_inlineRuns.append(inlineText.runs);
+        m_inlines.append(stored);
+    }
+    entry.inlines.length = segment.inlines.size();
+    if (!block.url.isEmpty()) {
+        entry.url = m_urls.size();
+        m_urls.append(block.url);
+    }
+    return entry;
+}
+
+QString MarkdownSegmentList::text(Stretch stretch) const
+{
+    return m_text.sliced(stretch.start, stretch.length);
+}
+
+MarkdownSegment MarkdownSegmentList::segment(qsizetype index) const
+{
+    const Entry &entry = m_entries[index];
+    MarkdownSegment segment{
+        .joined = entry.joined, .firstNumber = entry.firstNumber, .listLength = entry.listLength};
+    MarkdownBlock &block = segment.block;
+    block.type = entry.type;
+    block.ordered = entry.ordered;
+    block.level = entry.level;
+    block.text = text(entry.text);
+    for (const Stretch &item :
+         std::span(m_items.constData() + entry.items.start, entry.items.length))
+        block.items.append(text(item));
+    if (entry.url >= 0)
+        block.url = m_urls[entry.url];
+    for (const StoredInline &stored :
+         std::span(m_inlines.constData() + entry.inlines.start, entry.inlines.length)) {
+        // A text stored once is read once.
+        const bool blockText =
+            stored.text.start == entry.text.start && stored.text.length == entry.text.length;
+        segment.inlines.append(
+            {.text = blockText ? block.text : text(stored.text),
+             .runs = m_inlineRuns.sliced(stored.runs.start, stored.runs.length)});
+    }
+    return segment;
 }
 
 MarkdownSegmentList::operator QList<MarkdownSegment>() const
@@ -63,4 +164,9 @@ MarkdownSegmentList::operator QList<MarkdownSegment>() const
     for (const MarkdownSegment &segment : *this)
         segments.append(segment);
     return segments;
+}
+
+bool operator==(const MarkdownSegmentList &a, const MarkdownSegmentList &b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }

@@ -25,69 +25,107 @@ struct MarkdownSegment
 };
 Q_DECLARE_TYPEINFO(MarkdownSegment, Q_RELOCATABLE_TYPE);
 
-// An article's segments in order. A run of equal segments, the cheapest way to write a huge
-// article, is held once with its length: such an article takes memory by its runs, not by
-// its lines.
+// An article's segments in order. A segment's texts, items, inline runs and address are held
+// in a few tables shared by all segments, so that an article of hundreds of thousands of small
+// blocks takes a few large allocations rather than several small ones per block; a segment is
+// put together when it is read. A run of equal segments, the cheapest way to write a huge
+// article, is held once with its length.
 class MarkdownSegmentList
 {
 public:
-    // A segment and how many times it comes in a row.
-    struct Run
-    {
-        MarkdownSegment segment;
-        qsizetype length = 1;
-
-        friend bool operator==(const Run &, const Run &) = default;
-    };
-
     class const_iterator
     {
     public:
         using iterator_category = std::forward_iterator_tag;
         using value_type = MarkdownSegment;
         using difference_type = qsizetype;
-        using pointer = const MarkdownSegment *;
-        using reference = const MarkdownSegment &;
+        using pointer = void;
+        using reference = MarkdownSegment;
 
         const_iterator() = default;
-        const MarkdownSegment &operator*() const { return m_run->segment; }
-        const MarkdownSegment *operator->() const { return &m_run->segment; }
+        MarkdownSegment operator*() const { return m_list->segment(m_entry); }
         const_iterator &operator++();
         const_iterator operator++(int);
 
-        friend bool operator==(const const_iterator &, const const_iterator &) = default;
+        friend bool operator==(const const_iterator &a, const const_iterator &b)
+        {
+            return a.m_entry == b.m_entry && a.m_copy == b.m_copy;
+        }
 
     private:
         friend class MarkdownSegmentList;
-        explicit const_iterator(const Run *run)
-            : m_run(run)
+        const_iterator(const MarkdownSegmentList *list, qsizetype entry)
+            : m_list(list)
+            , m_entry(entry)
         {}
 
-        const Run *m_run = nullptr;
-        // How many copies of the run's segment came before this one.
+        const MarkdownSegmentList *m_list = nullptr;
+        qsizetype m_entry = 0;
+        // How many copies of the entry's segment came before this one.
         qsizetype m_copy = 0;
     };
 
-    // Room for this many runs at once, so that the list does not grow by copies.
-    void reserve(qsizetype runs);
-    // Gives back room reserved for far more runs than came.
+    // Room for this many segments and characters at once, so that the tables do not grow by
+    // copies.
+    void reserve(qsizetype segments, qsizetype characters);
+    // Gives back room reserved for far more than came.
     void squeeze();
     void append(MarkdownSegment &&segment);
 
     qsizetype size() const { return m_size; }
     // How many runs of equal segments it holds.
-    qsizetype runs() const { return m_runs.size(); }
-    const_iterator begin() const { return const_iterator(m_runs.constData()); }
-    const_iterator end() const { return const_iterator(m_runs.constData() + m_runs.size()); }
+    qsizetype runs() const { return m_entries.size(); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, m_entries.size()); }
 
     // The segments one by one, for a reader that looks them up by their place.
     operator QList<MarkdownSegment>() const;
 
-    friend bool operator==(const MarkdownSegmentList &, const MarkdownSegmentList &) = default;
+    friend bool operator==(const MarkdownSegmentList &a, const MarkdownSegmentList &b);
 
 private:
-    // Every two neighbouring runs differ, so equal lists hold equal runs.
-    QList<Run> m_runs;
+    // A stretch of one of the tables.
+    struct Stretch
+    {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+    struct StoredInline
+    {
+        Stretch text;
+        Stretch runs;
+    };
+    // A segment as the tables hold it, and how many times it comes in a row.
+    struct Entry
+    {
+        MarkdownBlock::Type type = MarkdownBlock::Type::Paragraph;
+        bool ordered = false;
+        bool joined = false;
+        quint8 level = 0;
+        int firstNumber = 1;
+        qsizetype listLength = 0;
+        Stretch text;
+        Stretch items;
+        Stretch inlines;
+        // The address's place in its table, or -1.
+        qsizetype url = -1;
+        qsizetype length = 1;
+    };
+
+    MarkdownSegment segment(qsizetype entry) const;
+    QString text(Stretch stretch) const;
+    Stretch store(const QString &text);
+    // A text equal to `same`, already stored at `stretch`, is not stored again.
+    Stretch storeUnlessSame(const QString &text, const QString &same, Stretch stretch);
+    Entry stored(const MarkdownSegment &segment);
+
+    QString m_text;
+    QList<Stretch> m_items;
+    QList<StoredInline> m_inlines;
+    QList<InlineRun> m_inlineRuns;
+    QList<QUrl> m_urls;
+    QList<Entry> m_entries;
+    // The segment last appended, to tell a repeat of it.
+    MarkdownSegment m_last;
     qsizetype m_size = 0;
 };
-Q_DECLARE_TYPEINFO(MarkdownSegmentList::Run, Q_RELOCATABLE_TYPE);

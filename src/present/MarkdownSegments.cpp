@@ -7,14 +7,20 @@ namespace {
 // Runs a list holds before it takes all the room its text may need.
 constexpr qsizetype segmentRunsBeforeRoom = 1024;
 
+// The most segments and characters a text's blocks can make.
+struct Room
+{
+    qsizetype segments = 0;
+    qsizetype characters = 0;
+};
+
 // Turns blocks into segments one at a time, so that blocks handed over as they are parsed are
 // never all held at once.
 class SegmentBuilder
 {
 public:
-    // mostSegments tells the most segments the blocks can make.
-    explicit SegmentBuilder(std::function<qsizetype()> mostSegments)
-        : m_mostSegments(std::move(mostSegments))
+    explicit SegmentBuilder(std::function<Room()> room)
+        : m_room(std::move(room))
     {}
 
     void add(MarkdownBlock &&block);
@@ -28,7 +34,7 @@ private:
 
     MarkdownSegmentList m_segments;
     // Emptied once the list has taken its room.
-    std::function<qsizetype()> m_mostSegments;
+    std::function<Room()> m_room;
     MarkdownInline::SharingParser m_inline;
     // The last short text block's text and inline text: a run of blocks that repeat it, the
     // cheapest way to write a huge article, holds one copy.
@@ -42,8 +48,10 @@ void SegmentBuilder::append(MarkdownSegment &&segment)
     // Repeated blocks make few runs and need no room. Blocks that differ take room for all the
     // segments their text may make at once, which spares an article of many small blocks the
     // copies of a list that grows; room that is never used is never touched.
-    if (m_mostSegments && m_segments.runs() > segmentRunsBeforeRoom)
-        m_segments.reserve(std::exchange(m_mostSegments, {})());
+    if (m_room && m_segments.runs() > segmentRunsBeforeRoom) {
+        const Room room = std::exchange(m_room, {})();
+        m_segments.reserve(room.segments, room.characters);
+    }
 }
 
 MarkdownSegmentList SegmentBuilder::finish()
@@ -162,7 +170,15 @@ namespace MarkdownSegments {
 
 MarkdownSegmentList of(const QList<MarkdownBlock> &blocks)
 {
-    SegmentBuilder builder([&blocks] { return blocks.size(); });
+    SegmentBuilder builder([&blocks] {
+        Room room{.segments = blocks.size()};
+        for (const MarkdownBlock &block : blocks) {
+            room.characters += 2 * block.text.size();
+            for (const QString &item : block.items)
+                room.characters += 2 * item.size();
+        }
+        return room;
+    });
     for (const MarkdownBlock &block : blocks)
         builder.add(MarkdownBlock(block));
     return builder.finish();
@@ -170,7 +186,10 @@ MarkdownSegmentList of(const QList<MarkdownBlock> &blocks)
 
 MarkdownSegmentList parse(QStringView markdown, const std::optional<QString> &dropTitle)
 {
-    SegmentBuilder builder([markdown] { return mostSegments(markdown); });
+    // A block's text and its inline text are each at most as long as the Markdown they come from.
+    SegmentBuilder builder([markdown] {
+        return Room{.segments = mostSegments(markdown), .characters = 2 * markdown.size()};
+    });
     MarkdownBlocks::parse(markdown, dropTitle,
                           [&builder](MarkdownBlock &&block) { builder.add(std::move(block)); });
     return builder.finish();

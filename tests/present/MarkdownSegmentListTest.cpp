@@ -48,9 +48,46 @@ TEST(MarkdownSegmentList, GivesEverySegmentInOrder)
     auto segment = segments.begin();
     for (const MarkdownBlock &block : blocks) {
         ASSERT_NE(segment, segments.end());
-        EXPECT_EQ(segment++->block, block);
+        EXPECT_EQ((*segment++).block, block);
     }
     EXPECT_EQ(segment, segments.end());
+}
+
+// Every field survives being held in the shared tables: texts that differ from their block's
+// and texts that repeat it, runs with links, items, addresses and list numbering.
+TEST(MarkdownSegmentList, GivesBackEveryFieldOfWhatItHolds)
+{
+    const QUrl link(QStringLiteral("https://example.com/a"));
+    const InlineRun linked{.start = 0, .length = 2, .strong = true, .link = link};
+    const InlineRun plain{.start = 2, .length = 3, .emphasis = true};
+    MarkdownSegment heading{.block = MarkdownBlock::heading(2, QStringLiteral("[ab](x)cde"))};
+    heading.inlines = {{QStringLiteral("abcde"), {linked, plain}}};
+    MarkdownSegment paragraph{.block = MarkdownBlock::paragraph(QStringLiteral("same")),
+                              .joined = true};
+    paragraph.inlines = {{QStringLiteral("same"), {{.start = 0, .length = 4}}}};
+    MarkdownSegment list{
+        .block = MarkdownBlock::list({QStringLiteral("*one*"), QStringLiteral("two")}, true),
+        .joined = true,
+        .firstNumber = 7,
+        .listLength = 12};
+    list.inlines = {{QStringLiteral("one"), {{.start = 0, .length = 3, .emphasis = true}}},
+                    {QStringLiteral("two"), {{.start = 0, .length = 3, .code = true}}}};
+    const QList<MarkdownSegment> segments{
+        heading,
+        paragraph,
+        paragraph,
+        list,
+        {.block = MarkdownBlock::image(QUrl(QStringLiteral("https://example.com/p.png")),
+                                       QStringLiteral("alt"))},
+        {.block = MarkdownBlock::code(QStringLiteral("int a;\nint b;"))},
+        {.block = MarkdownBlock::rule()},
+        {.block = MarkdownBlock::quote(QString())},
+    };
+    MarkdownSegmentList held;
+    for (MarkdownSegment segment : segments)
+        held.append(std::move(segment));
+    EXPECT_EQ(held.runs(), segments.size() - 1);
+    EXPECT_EQ(QList<MarkdownSegment>(held), segments);
 }
 
 } // namespace

@@ -39,10 +39,11 @@ void ArticleSetter::setSlice()
     qsizetype characters = 0;
     while (m_next != m_pieces.end() && slice.elapsed() < sliceTime.count() &&
            characters < sliceCharacters) {
-        characters += m_next->block.text.size() + 1;
-        for (const QString &item : m_next->block.items)
+        const MarkdownSegment piece = *m_next++;
+        characters += piece.block.text.size() + 1;
+        for (const QString &item : piece.block.items)
             characters += item.size() + 1;
-        m_builder->append(*m_next++);
+        m_builder->append(piece);
     }
     edit.endEditBlock();
     if (first)
