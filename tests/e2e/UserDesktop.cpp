@@ -37,8 +37,10 @@ bool keyboardIsFree(const X11Connection &x11)
                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
                                 nullptr),
         &std::free);
+    // The keys come through another connection: the server must have let the keyboard go
+    // before they arrive, or they come to this one. A reply comes only after the ungrab is done.
     xcb_ungrab_keyboard(x11.raw(), XCB_CURRENT_TIME);
-    xcb_flush(x11.raw());
+    std::free(xcb_get_input_focus_reply(x11.raw(), xcb_get_input_focus(x11.raw()), nullptr));
     return grab && grab->status == XCB_GRAB_STATUS_SUCCESS;
 }
 
