@@ -97,6 +97,8 @@ TEST_P(TricklingAnswer, FailsAtTheCallsDeadline)
     EXPECT_EQ(error->code(), QNetworkReply::TimeoutError);
     EXPECT_GE(clock.elapsed(), 250);
     EXPECT_LT(clock.elapsed(), 10'000);
+    // The client drops the connection at its deadline rather than reading on.
+    EXPECT_TRUE(eventually([&] { return responder.openConnections() == 0; }, 15'000));
 }
 
 INSTANTIATE_TEST_SUITE_P(
