@@ -27,14 +27,3 @@ exec \"$<TARGET_FILE:Qt6::moc>\" \"\${args[@]}\"
         endif()
     endforeach()
 endfunction()
-
-# Every target declared under <dir> and its subfolders.
-function(quillmoor_targets_under dir out)
-    get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    foreach(subdir IN LISTS subdirs)
-        quillmoor_targets_under(${subdir} below)
-        list(APPEND found ${below})
-    endforeach()
-    set(${out} ${found} PARENT_SCOPE)
-endfunction()
