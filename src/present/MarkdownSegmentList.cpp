@@ -38,16 +38,16 @@ MarkdownSegmentList::const_iterator MarkdownSegmentList::const_iterator::operato
 
 void MarkdownSegmentList::reserve(qsizetype segments, qsizetype characters)
 {
-    m_entries.reserve(segments);
-    preferHugePages(m_entries.constData(), m_entries.capacity() * qsizetype(sizeof(Entry)));
+    const auto reserveOnHugePages = [](auto &table, qsizetype size) {
+        table.reserve(size);
+        preferHugePages(table.constData(),
+                        table.capacity() * qsizetype(sizeof(*table.constData())));
+    };
+    reserveOnHugePages(m_entries, segments);
     // Most segments have one inline text in one run.
-    m_inlines.reserve(segments);
-    preferHugePages(m_inlines.constData(), m_inlines.capacity() * qsizetype(sizeof(StoredInline)));
-    m_inlineRuns.reserve(segments);
-    preferHugePages(m_inlineRuns.constData(),
-                    m_inlineRuns.capacity() * qsizetype(sizeof(InlineRun)));
-    m_text.reserve(characters);
-    preferHugePages(m_text.constData(), m_text.capacity() * qsizetype(sizeof(QChar)));
+    reserveOnHugePages(m_inlines, segments);
+    reserveOnHugePages(m_inlineRuns, segments);
+    reserveOnHugePages(m_text, characters);
 }
 
 void MarkdownSegmentList::squeeze()
