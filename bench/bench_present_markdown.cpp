@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 // Texts up to the reader's 2 MiB that once made parsing grow faster than the text.
@@ -26,6 +28,13 @@ enum class Shape {
     // Short paragraphs that all differ, each with a link.
     DistinctLinkedLines,
 };
+
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 QString repeatedTo(const QString &unit, qsizetype bytes)
 {
@@ -75,14 +84,18 @@ QString hostile(Shape shape, qsizetype bytes)
     return {};
 }
 
-// Blocks and inline text, as the reader parses an article off the main thread.
+// Blocks and inline text, as the reader parses an article off the main thread. Faults counts
+// the fresh pages each parse takes, which cost more than the parsing in a virtual machine.
 void hostileMarkdownParsed(benchmark::State &state, Shape shape)
 {
     const QString markdown = hostile(shape, state.range(0) * 1024);
     const std::optional<QString> title = QStringLiteral("Kestrels");
+    const long faultsBefore = minorFaults();
     for (auto _ : state)
         benchmark::DoNotOptimize(MarkdownSegments::parse(markdown, title));
     state.SetBytesProcessed(state.iterations() * markdown.size());
+    state.counters["faults"] = benchmark::Counter(double(minorFaults() - faultsBefore),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 // 0.5, 1 and 2 MiB: the time should double with the text.

@@ -3,11 +3,11 @@
 #include "present/MarkdownBlocks.h"
 
 #include <QHash>
-#include <QVarLengthArray>
 
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -15,24 +15,28 @@ namespace {
 enum Style : quint8 { Strong, Emphasis, Strikethrough };
 
 // One piece of the line: literal text, a code span, a run of delimiters, a bracket of a
-// link or image, or an autolink.
+// link or image, or an autolink. Plain data, as a long line makes thousands: its characters
+// and its address are kept by the parser.
 struct Node
 {
-    enum class Kind { Text, Code, Delimiter, Bracket, BracketEnd, Autolink };
+    enum class Kind : quint8 { Text, Code, Delimiter, Bracket, BracketEnd, Autolink };
 
     Kind kind = Kind::Text;
-    QString text;
-    char16_t delimiter = 0;
-    int count = 0;
-    int original = 0;
     bool canOpen = false;
     bool canClose = false;
     // A bracket that became part of a link or image is not drawn.
     bool hidden = false;
-    QUrl link;
-    // Styles that end before the node's remaining characters, and styles that begin after.
-    QVarLengthArray<Style, 2> closes;
-    QVarLengthArray<Style, 2> opens;
+    char16_t delimiter = 0;
+    int count = 0;
+    int original = 0;
+    // Where the node's characters stand in the parser's literal text.
+    qsizetype start = 0;
+    qsizetype length = 0;
+    // The node's address among the parser's links, or none.
+    int link = -1;
+    // How often each style ends before the node's remaining characters, and begins after.
+    std::array<quint16, 3> closes{};
+    std::array<quint16, 3> opens{};
 };
 
 struct Bracket
@@ -102,11 +106,14 @@ QString unescaped(QStringView text)
 {
     QString result;
     result.reserve(text.size());
-    for (qsizetype p = 0; p < text.size(); ++p) {
-        if (text[p] == u'\\' && p + 1 < text.size() && isAsciiPunctuation(text[p + 1].unicode()))
-            ++p;
-        result += text[p];
+    qsizetype from = 0;
+    for (qsizetype p = 0; p + 1 < text.size(); ++p) {
+        if (text[p] == u'\\' && isAsciiPunctuation(text[p + 1].unicode())) {
+            result += text.sliced(from, p - from);
+            from = ++p;
+        }
     }
+    result += text.sliced(from);
     return result;
 }
 
@@ -139,7 +146,10 @@ class InlineParser
 public:
     explicit InlineParser(QStringView text)
         : m_text(text)
-    {}
+    {
+        // No node's characters are longer than the text they come from.
+        m_literals.reserve(text.size());
+    }
 
     // False when the line is past the limits.
     bool run();
@@ -150,6 +160,8 @@ private:
     char32_t codePointAt(qsizetype position) const;
     void appendText(QStringView text);
     int appendNode(Node node);
+    int appendLiteral(Node::Kind kind, QStringView text, int link = -1);
+    int addLink(const QUrl &url);
     bool tooDeep() const;
 
     void takeEscape();
@@ -161,8 +173,15 @@ private:
     void takeEntity();
     void closeEmphasis(int closerIndex);
     std::optional<std::pair<QUrl, qsizetype>> linkTail(qsizetype open);
-    std::optional<std::pair<QString, qsizetype>> linkDestination(qsizetype from);
-    std::optional<std::pair<QString, qsizetype>> bracketedDestination(qsizetype from) const;
+    // A link's address as written, read into a string only once the whole tail matched.
+    struct Destination
+    {
+        QStringView written;
+        bool escaped = false;
+        qsizetype end = 0;
+    };
+    std::optional<Destination> linkDestination(qsizetype from);
+    std::optional<Destination> bracketedDestination(qsizetype from) const;
     // Where an address without angle brackets ends: at white space, a control character or
     // the ")" that closes the link; none past 32 open parentheses.
     std::optional<qsizetype> plainDestinationEnd(qsizetype from);
@@ -180,6 +199,9 @@ private:
     QStringView m_text;
     qsizetype m_position = 0;
     std::vector<Node> m_nodes;
+    // The characters of every node in turn, so that the last text node grows in place.
+    QString m_literals;
+    std::vector<QUrl> m_links;
     std::vector<int> m_openers;
     std::vector<Bracket> m_brackets;
     // The start of every run of backticks by its length, with how far each list was read.
@@ -218,16 +240,31 @@ char32_t InlineParser::codePointAt(qsizetype position) const
 void InlineParser::appendText(QStringView text)
 {
     if (!m_nodes.empty() && m_nodes.back().kind == Node::Kind::Text) {
-        m_nodes.back().text += text;
+        m_nodes.back().length += text.size();
+        m_literals += text;
         return;
     }
-    appendNode({.kind = Node::Kind::Text, .text = text.toString()});
+    appendLiteral(Node::Kind::Text, text);
 }
 
 int InlineParser::appendNode(Node node)
 {
-    m_nodes.push_back(std::move(node));
+    m_nodes.push_back(node);
     return int(m_nodes.size()) - 1;
+}
+
+int InlineParser::appendLiteral(Node::Kind kind, QStringView text, int link)
+{
+    const int index =
+        appendNode({.kind = kind, .start = m_literals.size(), .length = text.size(), .link = link});
+    m_literals += text;
+    return index;
+}
+
+int InlineParser::addLink(const QUrl &url)
+{
+    m_links.push_back(url);
+    return int(m_links.size()) - 1;
 }
 
 bool InlineParser::tooDeep() const
@@ -340,7 +377,7 @@ void InlineParser::takeBackticks()
     const bool onlySpaces = code.count(u' ') == code.size();
     if (!onlySpaces && code.size() >= 2 && code.front() == u' ' && code.back() == u' ')
         code = code.sliced(1, code.size() - 2);
-    appendNode({.kind = Node::Kind::Code, .text = std::move(code)});
+    appendLiteral(Node::Kind::Code, code);
     m_position = *closing + length;
 }
 
@@ -377,7 +414,7 @@ bool InlineParser::takeDelimiters()
         node.canClose = rightFlanking;
     }
     m_position = end;
-    const int index = appendNode(std::move(node));
+    const int index = appendNode(node);
     if (m_nodes[index].canClose)
         closeEmphasis(index);
     if (m_nodes[index].canOpen && m_nodes[index].count > 0) {
@@ -418,8 +455,8 @@ void InlineParser::closeEmphasis(int closerIndex)
                                                      : Emphasis;
         opener.count -= used;
         closer.count -= used;
-        opener.opens.append(style);
-        closer.closes.append(style);
+        ++opener.opens[style];
+        ++closer.closes[style];
         // The delimiters between the two stay text.
         m_openers.resize(found + 1);
         if (opener.count == 0)
@@ -429,11 +466,9 @@ void InlineParser::closeEmphasis(int closerIndex)
 
 bool InlineParser::takeBracket(bool image)
 {
-    const qsizetype length = image ? 2 : 1;
-    // Literal strings: a bracket costs no allocation of its own.
-    const int index = appendNode(
-        {.kind = Node::Kind::Bracket, .text = image ? QStringLiteral("![") : QStringLiteral("[")});
-    m_position += length;
+    const QStringView bracket = m_text.sliced(m_position, image ? 2 : 1);
+    const int index = appendLiteral(Node::Kind::Bracket, bracket);
+    m_position += bracket.size();
     m_brackets.push_back({index, m_openers.size(), image, true});
     return !tooDeep();
 }
@@ -451,7 +486,7 @@ void InlineParser::takeBracketEnd()
     Node &opener = m_nodes[bracket.node];
     opener.hidden = true;
     if (!bracket.image && keepsTarget(tail->first))
-        opener.link = tail->first;
+        opener.link = addLink(tail->first);
     appendNode({.kind = Node::Kind::BracketEnd, .hidden = true});
     m_position = tail->second;
     // Emphasis left open inside the label stays text.
@@ -472,28 +507,29 @@ std::optional<std::pair<QUrl, qsizetype>> InlineParser::linkTail(qsizetype open)
     const auto destination = linkDestination(spaceEnd(open + 1));
     if (!destination)
         return std::nullopt;
-    const auto end = afterTitle(destination->second);
+    const auto end = afterTitle(destination->end);
     if (!end || *end >= m_text.size() || m_text[*end] != u')')
         return std::nullopt;
-    return std::pair{QUrl(destination->first), *end + 1};
+    const QStringView written = destination->written;
+    return std::pair{QUrl(destination->escaped ? unescaped(written) : written.toString()),
+                     *end + 1};
 }
 
-std::optional<std::pair<QString, qsizetype>> InlineParser::linkDestination(qsizetype from)
+std::optional<InlineParser::Destination> InlineParser::linkDestination(qsizetype from)
 {
     if (from < m_text.size() && m_text[from] == u'<')
         return bracketedDestination(from + 1);
     const auto end = plainDestinationEnd(from);
     if (!end)
         return std::nullopt;
-    return std::pair{unescaped(m_text.sliced(from, *end - from)), *end};
+    return Destination{.written = m_text.sliced(from, *end - from), .escaped = true, .end = *end};
 }
 
-std::optional<std::pair<QString, qsizetype>>
-InlineParser::bracketedDestination(qsizetype from) const
+std::optional<InlineParser::Destination> InlineParser::bracketedDestination(qsizetype from) const
 {
     for (qsizetype p = from; p < m_text.size(); ++p) {
         if (m_text[p] == u'>')
-            return std::pair{m_text.sliced(from, p - from).toString(), p + 1};
+            return Destination{.written = m_text.sliced(from, p - from), .end = p + 1};
         if (m_text[p] == u'<' || m_text[p] == u'\n')
             return std::nullopt;
     }
@@ -582,11 +618,9 @@ void InlineParser::takeAngle()
                rest[end].category() != QChar::Other_Control)
             ++end;
         if (end < rest.size() && rest[end] == u'>') {
-            const QString address = rest.first(end).toString();
-            const QUrl url(address);
-            appendNode({.kind = Node::Kind::Autolink,
-                        .text = address,
-                        .link = keepsTarget(url) ? url : QUrl()});
+            const QStringView address = rest.first(end);
+            const QUrl url(address.toString());
+            appendLiteral(Node::Kind::Autolink, address, keepsTarget(url) ? addLink(url) : -1);
             m_position += end + 2;
             return;
         }
@@ -631,18 +665,21 @@ void InlineParser::takeEntity()
 InlineText InlineParser::render() const
 {
     InlineText result;
+    // No text comes out longer than it went in.
+    result.text.reserve(m_text.size());
     int styles[3] = {0, 0, 0};
-    QUrl link;
-    const auto put = [&](QStringView text, bool code) {
-        if (text.isEmpty())
-            return;
+    int link = -1;
+    // A run for the next characters, or the last run made longer when they look alike.
+    const auto style = [&](qsizetype length, bool code) {
+        if (length == 0)
+            return false;
         InlineRun run{.start = result.text.size(),
-                      .length = text.size(),
+                      .length = length,
                       .strong = styles[Strong] > 0,
                       .emphasis = styles[Emphasis] > 0,
                       .strikethrough = styles[Strikethrough] > 0,
                       .code = code,
-                      .link = link};
+                      .link = link < 0 ? QUrl() : m_links[link]};
         InlineRun *last = result.runs.isEmpty() ? nullptr : &result.runs.last();
         if (last && last->strong == run.strong && last->emphasis == run.emphasis &&
             last->strikethrough == run.strikethrough && last->code == run.code &&
@@ -650,38 +687,43 @@ InlineText InlineParser::render() const
             last->length += run.length;
         else
             result.runs.append(std::move(run));
-        result.text += text;
+        return true;
+    };
+    const auto put = [&](const Node &node, bool code) {
+        if (style(node.length, code))
+            result.text += QStringView(m_literals).sliced(node.start, node.length);
     };
     for (const Node &node : m_nodes) {
-        for (const Style style : node.closes)
-            --styles[style];
+        for (int s = 0; s < 3; ++s)
+            styles[s] -= node.closes[s];
         switch (node.kind) {
         case Node::Kind::Text:
-            put(node.text, false);
+            put(node, false);
             break;
         case Node::Kind::Code:
-            put(node.text, true);
+            put(node, true);
             break;
         case Node::Kind::Delimiter:
-            put(QString(node.count, QChar(node.delimiter)), false);
+            if (style(node.count, false))
+                result.text.resize(result.text.size() + node.count, QChar(node.delimiter));
             break;
         case Node::Kind::Bracket:
             if (node.hidden)
                 link = node.link;
             else
-                put(node.text, false);
+                put(node, false);
             break;
         case Node::Kind::BracketEnd:
-            link = QUrl();
+            link = -1;
             break;
         case Node::Kind::Autolink:
             link = node.link;
-            put(node.text, false);
-            link = QUrl();
+            put(node, false);
+            link = -1;
             break;
         }
-        for (const Style style : node.opens)
-            ++styles[style];
+        for (int s = 0; s < 3; ++s)
+            styles[s] += node.opens[s];
     }
     return result;
 }

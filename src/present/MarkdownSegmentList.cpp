@@ -2,23 +2,6 @@
 
 #include <algorithm>
 #include <span>
-#include <sys/mman.h>
-
-namespace {
-
-// Fresh memory comes a page at a time, and each 4 KiB page can cost tens of microseconds in a
-// virtual machine: a list of tens of megabytes, as an article of tiny blocks makes, asks for
-// huge pages instead.
-void preferHugePages(const void *data, qsizetype bytes)
-{
-    constexpr quintptr huge = 2 * 1024 * 1024;
-    const quintptr begin = (quintptr(data) + huge - 1) & ~(huge - 1);
-    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(huge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-}
-
-} // namespace
 
 MarkdownSegmentList::const_iterator &MarkdownSegmentList::const_iterator::operator++()
 {
@@ -38,16 +21,11 @@ MarkdownSegmentList::const_iterator MarkdownSegmentList::const_iterator::operato
 
 void MarkdownSegmentList::reserve(qsizetype segments, qsizetype characters)
 {
-    const auto reserveOnHugePages = [](auto &table, qsizetype size) {
-        table.reserve(size);
-        preferHugePages(table.constData(),
-                        table.capacity() * qsizetype(sizeof(*table.constData())));
-    };
-    reserveOnHugePages(m_entries, segments);
+    m_entries.reserve(segments);
     // Most segments have one inline text in one run.
-    reserveOnHugePages(m_inlines, segments);
-    reserveOnHugePages(m_inlineRuns, segments);
-    reserveOnHugePages(m_text, characters);
+    m_inlines.reserve(segments);
+    m_inlineRuns.reserve(segments);
+    m_text.reserve(characters);
 }
 
 void MarkdownSegmentList::squeeze()
@@ -56,7 +34,7 @@ void MarkdownSegmentList::squeeze()
     // The copy that squeezing takes is then small beside the room.
     const auto squeezeSparse = [](auto &table) {
         if (table.capacity() > 2 * table.size())
-            table.squeeze();
+            table.shrink_to_fit();
     };
     squeezeSparse(m_text);
     squeezeSparse(m_items);
@@ -69,18 +47,18 @@ void MarkdownSegmentList::squeeze()
 void MarkdownSegmentList::append(MarkdownSegment &&segment)
 {
     ++m_size;
-    if (!m_entries.isEmpty() && segment == m_last) {
-        ++m_entries.last().length;
+    if (!m_entries.empty() && segment == m_last) {
+        ++m_entries.back().length;
         return;
     }
-    m_entries.append(stored(segment));
+    m_entries.push_back(stored(segment));
     m_last = std::move(segment);
 }
 
 MarkdownSegmentList::Stretch MarkdownSegmentList::store(const QString &text)
 {
-    const Stretch stored{.start = m_text.size(), .length = text.size()};
-    m_text.append(text);
+    const Stretch stored{.start = qsizetype(m_text.size()), .length = text.size()};
+    m_text.insert(m_text.end(), text.utf16(), text.utf16() + text.size());
     return stored;
 }
 
@@ -100,11 +78,11 @@ MarkdownSegmentList::Entry MarkdownSegmentList::stored(const MarkdownSegment &se
                 .firstNumber = segment.firstNumber,
                 .listLength = segment.listLength,
                 .text = store(block.text)};
-    entry.items.start = m_items.size();
+    entry.items.start = qsizetype(m_items.size());
     for (const QString &item : block.items)
-        m_items.append(store(item));
+        m_items.push_back(store(item));
     entry.items.length = block.items.size();
-    entry.inlines.start = m_inlines.size();
+    entry.inlines.start = qsizetype(m_inlines.size());
     for (qsizetype i = 0; i < segment.inlines.size(); ++i) {
         const InlineText &inlineText = segment.inlines[i];
         // An inline text without inline forms is its block's text or item.
@@ -113,21 +91,21 @@ MarkdownSegmentList::Entry MarkdownSegmentList::stored(const MarkdownSegment &se
             .text = item ? storeUnlessSame(inlineText.text, block.items[i],
                                            m_items[entry.items.start + i])
                          : storeUnlessSame(inlineText.text, block.text, entry.text),
-            .runs = {.start = m_inlineRuns.size(), .length = inlineText.runs.size()}};
-        m_inlineRuns.append(inlineText.runs);
-        m_inlines.append(stored);
+            .runs = {.start = qsizetype(m_inlineRuns.size()), .length = inlineText.runs.size()}};
+        m_inlineRuns.insert(m_inlineRuns.end(), inlineText.runs.cbegin(), inlineText.runs.cend());
+        m_inlines.push_back(stored);
     }
     entry.inlines.length = segment.inlines.size();
     if (!block.url.isEmpty()) {
-        entry.url = m_urls.size();
-        m_urls.append(block.url);
+        entry.url = qsizetype(m_urls.size());
+        m_urls.push_back(block.url);
     }
     return entry;
 }
 
 QString MarkdownSegmentList::text(Stretch stretch) const
 {
-    return m_text.sliced(stretch.start, stretch.length);
+    return QString(reinterpret_cast<const QChar *>(m_text.data() + stretch.start), stretch.length);
 }
 
 MarkdownSegment MarkdownSegmentList::segment(qsizetype index) const
@@ -140,19 +118,19 @@ MarkdownSegment MarkdownSegmentList::segment(qsizetype index) const
     block.ordered = entry.ordered;
     block.level = entry.level;
     block.text = text(entry.text);
-    for (const Stretch &item :
-         std::span(m_items.constData() + entry.items.start, entry.items.length))
+    for (const Stretch &item : std::span(m_items.data() + entry.items.start, entry.items.length))
         block.items.append(text(item));
     if (entry.url >= 0)
         block.url = m_urls[entry.url];
     for (const StoredInline &stored :
-         std::span(m_inlines.constData() + entry.inlines.start, entry.inlines.length)) {
+         std::span(m_inlines.data() + entry.inlines.start, entry.inlines.length)) {
         // A text stored once is read once.
         const bool blockText =
             stored.text.start == entry.text.start && stored.text.length == entry.text.length;
         segment.inlines.append(
             {.text = blockText ? block.text : text(stored.text),
-             .runs = m_inlineRuns.sliced(stored.runs.start, stored.runs.length)});
+             .runs = QList(m_inlineRuns.begin() + stored.runs.start,
+                           m_inlineRuns.begin() + stored.runs.start + stored.runs.length)});
     }
     return segment;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/HugePageAllocator.h"
 #include "present/MarkdownBlocks.h"
 #include "present/MarkdownInline.h"
 
 #include <iterator>
+#include <vector>
 
 // An article block cut to a size that one step of setting can take, with its inline text
 // already parsed, so that all parsing can run off the main thread.
@@ -66,7 +68,7 @@ public:
     };
 
     // Room for this many segments and characters at once, so that the tables do not grow by
-    // copies.
+    // copies; room that is never used is never touched.
     void reserve(qsizetype segments, qsizetype characters);
     // Gives back room reserved for far more than came.
     void squeeze();
@@ -119,12 +121,14 @@ private:
     Stretch storeUnlessSame(const QString &text, const QString &same, Stretch stretch);
     Entry stored(const MarkdownSegment &segment);
 
-    QString m_text;
-    QList<Stretch> m_items;
-    QList<StoredInline> m_inlines;
-    QList<InlineRun> m_inlineRuns;
-    QList<QUrl> m_urls;
-    QList<Entry> m_entries;
+    template<typename T> using Table = std::vector<T, HugePageAllocator<T>>;
+
+    Table<char16_t> m_text;
+    Table<Stretch> m_items;
+    Table<StoredInline> m_inlines;
+    Table<InlineRun> m_inlineRuns;
+    Table<QUrl> m_urls;
+    Table<Entry> m_entries;
     // The segment last appended, to tell a repeat of it.
     MarkdownSegment m_last;
     qsizetype m_size = 0;

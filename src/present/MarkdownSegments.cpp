@@ -94,12 +94,15 @@ void SegmentBuilder::addText(MarkdownBlock &&block)
         append({.block = std::move(block), .inlines = m_lastInlines});
         return;
     }
-    const QStringList parts = MarkdownSegments::cutAtSpaces(block.text, MarkdownSegments::limit);
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        MarkdownSegment segment{.block = block, .joined = i > 0};
-        segment.block.text = parts[i];
-        segment.inlines.append(m_inline.parse(parts[i]));
+    // Cut as it goes: only one piece is held beside the block at a time.
+    QStringView rest = block.text;
+    for (bool joined = false; !rest.isEmpty(); joined = true) {
+        const qsizetype cut = MarkdownSegments::firstCut(rest, MarkdownSegments::limit);
+        MarkdownSegment segment{.block = block, .joined = joined};
+        segment.block.text = rest.first(cut).toString();
+        segment.inlines.append(m_inline.parse(segment.block.text));
         append(std::move(segment));
+        rest = rest.sliced(cut);
     }
 }
 
@@ -195,19 +198,26 @@ MarkdownSegmentList parse(QStringView markdown, const std::optional<QString> &dr
     return builder.finish();
 }
 
+qsizetype firstCut(QStringView text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text.size();
+    qsizetype cut = text.first(limit).lastIndexOf(u' ');
+    cut = cut > 0 ? cut + 1 : limit;
+    // A cut never parts a surrogate pair.
+    if (text[cut - 1].isHighSurrogate())
+        --cut;
+    return cut;
+}
+
 QStringList cutAtSpaces(QStringView text, qsizetype limit)
 {
     QStringList parts;
-    while (text.size() > limit) {
-        qsizetype cut = text.first(limit).lastIndexOf(u' ');
-        cut = cut > 0 ? cut + 1 : limit;
-        // A cut never parts a surrogate pair.
-        if (text[cut - 1].isHighSurrogate())
-            --cut;
+    do {
+        const qsizetype cut = firstCut(text, limit);
         parts.append(text.first(cut).toString());
         text = text.sliced(cut);
-    }
-    parts.append(text.toString());
+    } while (!text.isEmpty());
     return parts;
 }
 

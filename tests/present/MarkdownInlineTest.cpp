@@ -66,6 +66,9 @@ TEST(MarkdownInline, ReadsTheInlineForms)
         {"&amp; &lt; &gt; &quot; &#39; &nbsp;|", "& < > \" ' \u00A0|"},
         {"&#x1F600; &#0; &#1114112; &copy; &", "😀 \uFFFD \uFFFD &copy; &"},
         {"*a [b* c](https://e.com)", "*a <a https://e.com>b* c</a>"},
+        {"****b**** c ___d___ e", "<b>b</b> c <b><i>d</i></b> e"},
+        {"[a](https://e.com/\\(x\\)) [b](<https://e.com/c d>) [c](<https://e.com/\\)>)",
+         "<a https://e.com/(x)>a</a> <a https://e.com/c d>b</a> <a https://e.com/%5C)>c</a>"},
     };
     for (const auto &[markdown, expected] : cases)
         EXPECT_EQ(parsed(QString::fromUtf8(markdown)), std::string(expected)) << markdown;
