@@ -88,12 +88,6 @@ protected:
         return reader;
     }
 
-    void settle()
-    {
-        for (int round = 0; round < 20; ++round)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-
     std::unique_ptr<LibraryStore> store = LibraryStore::openInMemory(QString());
     HeldFetch held;
     QStringList shown;
@@ -107,8 +101,8 @@ TEST_F(StoreReaderTest, AReadThatFinishesAfterANewerFilterIsNeverShown)
     ASSERT_TRUE(held.started());
     reader->setFilter(withQuery(u"new"_s));
     held.release();
+    // Results come back in the order they were read, so the old one was dropped by now.
     ASSERT_TRUE(eventually([&] { return shown.contains(u"new"_s); }));
-    settle();
     EXPECT_FALSE(shown.contains(u"old"_s)) << shown.join(u", "_s).toStdString();
 }
 
@@ -122,7 +116,6 @@ TEST_F(StoreReaderTest, OnlyTheNewestPendingFilterIsRead)
         reader->setFilter(withQuery(typed));
     held.release();
     ASSERT_TRUE(eventually([&] { return shown.contains(u"abcd"_s); }));
-    settle();
     EXPECT_FALSE(held.read().contains(u"ab"_s));
     EXPECT_FALSE(held.read().contains(u"abc"_s));
     EXPECT_EQ(shown.filter(u"abcd"_s).size(), shown.size()) << shown.join(u", "_s).toStdString();
@@ -131,16 +124,19 @@ TEST_F(StoreReaderTest, OnlyTheNewestPendingFilterIsRead)
 TEST_F(StoreReaderTest, ReadsOffTheOwnerThreadAndAgainOncePerBurstOfWrites)
 {
     const auto reader = makeReader();
-    reader->setFilter(withQuery(u"list"_s));
+    // The reader's first look at the store reads its empty filter once; only then is nothing
+    // left pending, so each later read can be counted.
     ASSERT_TRUE(eventually([&] { return shown.size() == 1; }));
-    settle();
-    const qsizetype before = held.read().size();
+    reader->setFilter(withQuery(u"list"_s));
+    ASSERT_TRUE(eventually([&] { return shown.size() == 2; }));
     // Two hundred commits before the owner's thread serves its queue again.
     for (int index = 0; index < 200; ++index)
         store->applyRemote(storedClip(u"pulled %1"_s.arg(index)), QDateTime::currentDateTimeUtc());
-    ASSERT_TRUE(eventually([&] { return held.read().size() > before; }));
-    settle();
-    EXPECT_EQ(held.read().size(), before + 1);
+    ASSERT_TRUE(eventually([&] { return shown.size() == 3; }));
+    // Reads run in turn: a second read for the burst would come before this one.
+    reader->setFilter(withQuery(u"last"_s));
+    ASSERT_TRUE(eventually([&] { return shown.contains(u"last"_s); }));
+    EXPECT_EQ(held.read(), (QStringList{QString(), u"list"_s, u"list"_s, u"last"_s}));
     for (QThread *thread : held.threads())
         EXPECT_NE(thread, QThread::currentThread());
 }
