@@ -2,7 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -98,12 +100,29 @@ void hostileMarkdownParsed(benchmark::State &state, Shape shape)
                                                   benchmark::Counter::kAvgIterations);
 }
 
-// 0.5, 1 and 2 MiB: the time should double with the text.
+// 0.5, 1 and 2 MiB: the time should double with the text. Other work on the machine only ever
+// adds time, so with repetitions the fastest run is the parse's own cost.
 void sizes(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->ArgName("KiB")->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+    benchmark->ComputeStatistics("min", [](const std::vector<double> &runs) {
+        return *std::min_element(runs.begin(), runs.end());
+    });
 }
 
+// The least any parse does: one copy of the text and one scan over it. How its time grows with
+// the text is what caches and memory allow linear work on this machine.
+void onePassOverTheText(benchmark::State &state)
+{
+    const QString markdown = hostile(Shape::OneLine, state.range(0) * 1024);
+    for (auto _ : state) {
+        const QString copy(markdown.constData(), markdown.size());
+        benchmark::DoNotOptimize(copy.indexOf(u'\n'));
+    }
+    state.SetBytesProcessed(state.iterations() * markdown.size());
+}
+
+BENCHMARK(onePassOverTheText)->Apply(sizes);
 BENCHMARK_CAPTURE(hostileMarkdownParsed, headingsThenPictures, Shape::HeadingsThenPictures)
     ->Apply(sizes);
 BENCHMARK_CAPTURE(hostileMarkdownParsed, linkTails, Shape::LinkTails)->Apply(sizes);

@@ -47,25 +47,28 @@ struct Bracket
     bool active;
 };
 
-// Whether a character may begin an inline form; text without them is plain. A switch, as
-// every character of every text is asked.
+constexpr char16_t specialCharacters[] = {u'\\', u'`', u'*', u'_', u'~',
+                                          u'[',  u'!', u']', u'<', u'&'};
+
+// The special characters among the 64 from first on, as bits.
+constexpr quint64 specialBits(char16_t first)
+{
+    quint64 set = 0;
+    for (const char16_t character : specialCharacters) {
+        if (character >= first && character < first + 64)
+            set |= quint64(1) << (character - first);
+    }
+    return set;
+}
+
+// Whether a character may begin an inline form; text without them is plain. One bit per
+// ASCII character, as every character of every text is asked.
 bool isSpecial(QChar c)
 {
-    switch (c.unicode()) {
-    case u'\\':
-    case u'`':
-    case u'*':
-    case u'_':
-    case u'~':
-    case u'[':
-    case u'!':
-    case u']':
-    case u'<':
-    case u'&':
-        return true;
-    default:
-        return false;
-    }
+    constexpr quint64 low = specialBits(0);
+    constexpr quint64 high = specialBits(64);
+    const char16_t u = c.unicode();
+    return u < 128 && (((u < 64 ? low : high) >> (u & 63)) & 1) != 0;
 }
 
 bool isAsciiPunctuation(char16_t c)
