@@ -7,6 +7,24 @@ namespace {
 // Runs a list holds before it takes all the room its text may need.
 constexpr qsizetype segmentRunsBeforeRoom = 1024;
 
+// Hands over the text's pieces in order, each cut at the last space before the limit (or at
+// the limit when there is none), one at a time. An empty text is one empty piece.
+template<typename Take> void forEachPiece(QStringView text, qsizetype limit, Take take)
+{
+    do {
+        qsizetype cut = text.size();
+        if (cut > limit) {
+            cut = text.first(limit).lastIndexOf(u' ');
+            cut = cut > 0 ? cut + 1 : limit;
+            // A cut never parts a surrogate pair.
+            if (text[cut - 1].isHighSurrogate())
+                --cut;
+        }
+        take(text.first(cut));
+        text = text.sliced(cut);
+    } while (!text.isEmpty());
+}
+
 // The most segments and characters a text's blocks can make.
 struct Room
 {
@@ -94,16 +112,14 @@ void SegmentBuilder::addText(MarkdownBlock &&block)
         append({.block = std::move(block), .inlines = m_lastInlines});
         return;
     }
-    // Cut as it goes: only one piece is held beside the block at a time.
-    QStringView rest = block.text;
-    for (bool joined = false; !rest.isEmpty(); joined = true) {
-        const qsizetype cut = MarkdownSegments::firstCut(rest, MarkdownSegments::limit);
-        MarkdownSegment segment{.block = block, .joined = joined};
-        segment.block.text = rest.first(cut).toString();
+    // Only one piece is held beside the block at a time.
+    bool joined = false;
+    forEachPiece(block.text, MarkdownSegments::limit, [&](QStringView piece) {
+        MarkdownSegment segment{.block = block, .joined = std::exchange(joined, true)};
+        segment.block.text = piece.toString();
         segment.inlines.append(m_inline.parse(segment.block.text));
         append(std::move(segment));
-        rest = rest.sliced(cut);
-    }
+    });
 }
 
 void SegmentBuilder::addCode(const MarkdownBlock &block)
@@ -198,26 +214,10 @@ MarkdownSegmentList parse(QStringView markdown, const std::optional<QString> &dr
     return builder.finish();
 }
 
-qsizetype firstCut(QStringView text, qsizetype limit)
-{
-    if (text.size() <= limit)
-        return text.size();
-    qsizetype cut = text.first(limit).lastIndexOf(u' ');
-    cut = cut > 0 ? cut + 1 : limit;
-    // A cut never parts a surrogate pair.
-    if (text[cut - 1].isHighSurrogate())
-        --cut;
-    return cut;
-}
-
 QStringList cutAtSpaces(QStringView text, qsizetype limit)
 {
     QStringList parts;
-    do {
-        const qsizetype cut = firstCut(text, limit);
-        parts.append(text.first(cut).toString());
-        text = text.sliced(cut);
-    } while (!text.isEmpty());
+    forEachPiece(text, limit, [&parts](QStringView piece) { parts.append(piece.toString()); });
     return parts;
 }
 

@@ -17,7 +17,5 @@ MarkdownSegmentList parse(QStringView markdown, const std::optional<QString> &dr
 
 // The text cut at the last space before each limit.
 QStringList cutAtSpaces(QStringView text, qsizetype limit);
-// The length of the first piece cutAtSpaces makes.
-qsizetype firstCut(QStringView text, qsizetype limit);
 
 } // namespace MarkdownSegments
