@@ -157,6 +157,13 @@ INSERT INTO clip_fts(clip_fts, rank) VALUES ('automerge', 0);
 INSERT INTO clip_fts(clip_fts, rank) VALUES ('crisismerge', 64);
 )SQL";
 
+// Who made a clip and until when an agent's clip lives, as the clients that make them push it.
+const char *const agentFields = R"SQL(
+ALTER TABLE clip ADD COLUMN origin TEXT;
+ALTER TABLE clip ADD COLUMN agentClient TEXT;
+ALTER TABLE clip ADD COLUMN expiresAt INTEGER;
+)SQL";
+
 } // namespace
 
 QList<Database::Migration> migrations()
@@ -164,7 +171,9 @@ QList<Database::Migration> migrations()
     return {{QStringLiteral("server-v1"),
              [](Connection &db) { db.executeScript(QString::fromUtf8(firstVersion)); }},
             {QStringLiteral("server-v2"),
-             [](Connection &db) { db.executeScript(QString::fromUtf8(indexMergesApart)); }}};
+             [](Connection &db) { db.executeScript(QString::fromUtf8(indexMergesApart)); }},
+            {QStringLiteral("server-v3"),
+             [](Connection &db) { db.executeScript(QString::fromUtf8(agentFields)); }}};
 }
 
 std::shared_ptr<Database> open(const QString &path, int readers)

@@ -152,6 +152,11 @@ PushedClip readFields(const QJsonObject &object)
     clip.userCollection = read.optionalText("userCollection");
     if (clip.userCollection && !fromRawText<Collection>(*clip.userCollection))
         throw BadField{QStringLiteral("\"userCollection\" names no shelf")};
+    clip.origin = read.optionalText("origin");
+    if (clip.origin && !fromRawText<ClipOrigin>(*clip.origin))
+        throw BadField{QStringLiteral("\"origin\" names no origin")};
+    clip.agentClient = read.optionalText("agentClient");
+    clip.expiresAt = read.optionalDate("expiresAt");
     return clip;
 }
 
@@ -231,6 +236,9 @@ QJsonObject write(const ServerClip &clip)
     putText(object, "note", pushed.note);
     putList(object, "userTags", pushed.userTags);
     putText(object, "userCollection", pushed.userCollection);
+    putText(object, "origin", pushed.origin);
+    putText(object, "agentClient", pushed.agentClient);
+    putDate(object, "expiresAt", pushed.expiresAt);
     putText(object, "tier", filing.tier);
     putText(object, "collection", filing.collection);
     putText(object, "title", filing.title);

@@ -13,7 +13,7 @@ const char *const columns =
     "clip.readAt, clip.note, clip.userTags, clip.userCollection, clip.aiState, clip.tier, "
     "clip.collection, clip.tags, clip.title, clip.summary, clip.imageUrl, clip.site, "
     "clip.skillOwner, clip.skillRepo, clip.readingMinutes, clip.keyPoints, clip.readingValue, "
-    "clip.readingReason, clip.ruleSite";
+    "clip.readingReason, clip.ruleSite, clip.origin, clip.agentClient, clip.expiresAt";
 
 namespace {
 
@@ -50,6 +50,9 @@ ServerClip clipOf(const Row &row)
     pushed.note = row.optionalText("note");
     pushed.userTags = listOf(row.optionalText("userTags"));
     pushed.userCollection = row.optionalText("userCollection");
+    pushed.origin = row.optionalText("origin");
+    pushed.agentClient = row.optionalText("agentClient");
+    pushed.expiresAt = row.optionalInteger("expiresAt");
 
     Filing &filing = clip.filing;
     filing.aiState = row.text("aiState");

@@ -27,6 +27,11 @@ struct PushedClip
     std::optional<QString> note;
     std::optional<QStringList> userTags;
     std::optional<QString> userCollection;
+    // Set by the clients that make clips for coding agents; a push without them, as the
+    // desktop's always is, leaves what is stored.
+    std::optional<QString> origin;
+    std::optional<QString> agentClient;
+    std::optional<qint64> expiresAt;
 };
 
 // The part the server's filer owns.

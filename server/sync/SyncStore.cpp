@@ -123,7 +123,10 @@ void SyncStore::take(Connection &db, const QString &account, const PushedClip &c
                               numberColumn(clip.readAt),
                               textColumn(clip.note),
                               listColumn(clip.userTags),
-                              textColumn(clip.userCollection)};
+                              textColumn(clip.userCollection),
+                              textColumn(clip.origin),
+                              textColumn(clip.agentClient),
+                              numberColumn(clip.expiresAt)};
     if (!stored) {
         slice.rows.append(fields + QVariantList{seq, account, clip.id});
         slice.ids.append(clip.id);
@@ -132,7 +135,10 @@ void SyncStore::take(Connection &db, const QString &account, const PushedClip &c
     db.execute(QStringLiteral("UPDATE clip SET createdAt = ?, updatedAt = ?, deletedAt = ?, "
                               "kind = ?, text = ?, contentHash = ?, sourceApp = ?, "
                               "sourceUrl = ?, pinned = ?, copyCount = ?, kept = ?, readAt = ?, "
-                              "note = ?, userTags = ?, userCollection = ?, seq = ?, "
+                              "note = ?, userTags = ?, userCollection = ?, "
+                              "origin = COALESCE(?, origin), "
+                              "agentClient = COALESCE(?, agentClient), "
+                              "expiresAt = COALESCE(?, expiresAt), seq = ?, "
                               "filingRound = filingRound + ?, aiState = CASE WHEN ? THEN "
                               "'pending' ELSE aiState END WHERE num = ?"),
                fields + QVariantList{seq, refile ? 1 : 0, refile, stored->num});
@@ -143,12 +149,13 @@ void SyncStore::insertNew(Connection &db, const QString &account, SliceWrite &sl
 {
     RowGroups::execute(
         db, slice.rows,
-        QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 'pending', ?, ?)"),
+        QStringLiteral(
+            "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 'pending', ?, ?)"),
         [](const QString &values) {
             return QStringLiteral("INSERT INTO clip (createdAt, updatedAt, deletedAt, kind, text, "
                                   "contentHash, sourceApp, sourceUrl, pinned, copyCount, kept, "
-                                  "readAt, note, userTags, userCollection, seq, filingRound, "
-                                  "aiState, account, id) VALUES ") +
+                                  "readAt, note, userTags, userCollection, origin, agentClient, "
+                                  "expiresAt, seq, filingRound, aiState, account, id) VALUES ") +
                    values;
         });
     for (const QString &id : std::as_const(slice.ids))

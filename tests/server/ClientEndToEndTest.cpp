@@ -249,6 +249,32 @@ TEST_F(ClientEndToEndTest, PullsAcrossPagesAndSeesFieldsClearedByAPush)
     EXPECT_FALSE(back->readAt);
 }
 
+// Another client saves a clip for a coding agent; the desktop pulls it, keeps it and pushes
+// the change, which never carries who made the clip.
+TEST_F(ClientEndToEndTest, AnAgentsClipKeepsItsOriginWhenTheDesktopKeepsIt)
+{
+    const APIClient client = signedInClient();
+    const QString id = newId().toLower();
+    const QString token = *client.tokens().read();
+    push(token, {wireClip(id, "an agent's note", minute(1),
+                          {{"origin", "agent"},
+                           {"agentClient", "terminal-helper"},
+                           {"expiresAt", "2026-03-08T10:00:00.000Z"}})});
+
+    std::optional<Clip> clip = pulled(client, QUuid(id));
+    ASSERT_TRUE(clip);
+    clip->kept = true;
+    clip->updatedAt = minute(2);
+    resultOf(client.push({WireClip::pushing(*clip)}));
+
+    const std::optional<Clip> back = pulled(client, QUuid(id));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->origin, ClipOrigin::Agent);
+    EXPECT_EQ(back->agentClient, "terminal-helper");
+    EXPECT_EQ(back->expiresAt, QDateTime(QDate(2026, 3, 8), QTime(10, 0), Qt::UTC));
+    EXPECT_TRUE(back->kept);
+}
+
 TEST_F(ClientEndToEndTest, TextsComeBackExactlyAsPushed)
 {
     const APIClient client = signedInClient();

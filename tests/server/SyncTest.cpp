@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadClip{"UnreadableDeletion", [](QJsonObject &clip) { clip.insert("deletedAt", "soon"); }},
         BadClip{"UnknownKind", [](QJsonObject &clip) { clip.insert("kind", "video"); }},
         BadClip{"UnknownShelf", [](QJsonObject &clip) { clip.insert("userCollection", "attic"); }},
+        BadClip{"UnknownOrigin", [](QJsonObject &clip) { clip.insert("origin", "robot"); }},
+        BadClip{"UnreadableExpiry", [](QJsonObject &clip) { clip.insert("expiresAt", "soon"); }},
         BadClip{"TagsNotText", [](QJsonObject &clip) { clip.insert("userTags", QJsonArray{1}); }},
         BadClip{"NoUuid", [](QJsonObject &clip) { clip.insert("id", "clip-1"); }}),
     [](const testing::TestParamInfo<BadClip> &info) { return info.param.name; });
@@ -226,6 +228,33 @@ TEST_F(SyncTest, ReplacesTheUsersFieldsAndClearsWhatAPushLeavesOut)
         EXPECT_FALSE(second.contains(cleared)) << cleared;
     EXPECT_EQ(second.value("userTags"), QJsonArray());
     EXPECT_EQ(second.value("text").toString(), "with nothing");
+}
+
+TEST_F(SyncTest, KeepsWhoMadeAClipAndUntilWhenItLives)
+{
+    const QString token = anonymousToken();
+    const QString id = newId().toLower();
+    const QJsonObject made{{"origin", "agent"},
+                           {"agentClient", "terminal-helper"},
+                           {"expiresAt", "2026-03-08T10:00:00.250Z"}};
+
+    push(token, {wireClip(id, "an agent's note", at(1), made)});
+
+    const QJsonObject pulled = pullAll(token).value(id);
+    for (auto entry = made.begin(); entry != made.end(); ++entry)
+        EXPECT_EQ(pulled.value(entry.key()), entry.value()) << entry.key().toStdString();
+}
+
+TEST_F(SyncTest, AClipPushedWithoutAnOriginComesBackWithoutOne)
+{
+    const QString token = anonymousToken();
+    const QString id = newId().toLower();
+
+    push(token, {wireClip(id, "copied by hand", at(1))});
+
+    const QJsonObject clip = pullAll(token).value(id);
+    for (const char *absent : {"origin", "agentClient", "expiresAt"})
+        EXPECT_FALSE(clip.contains(absent)) << absent;
 }
 
 TEST_F(SyncTest, EveryPulledClipCarriesTheRequiredKeysAndZonedDates)

@@ -1,0 +1,51 @@
+#include "server/core/ServerSchema.h"
+
+#include "common/QtPrinters.h"
+#include "server/sync/SyncStore.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A data folder written before clips kept who made them: its clips come through the upgrade,
+// and an agent's push to one of them is kept whole.
+TEST(ServerSchemaTest, AnOlderDatabaseTakesAgentClipsAfterTheUpgrade)
+{
+    const std::shared_ptr<Database> database = Database::openInMemory();
+    database->migrate(ServerSchema::migrations().mid(0, 2));
+    database->write([](Connection &db) {
+        db.execute(QStringLiteral("INSERT INTO account (id, anonymous, createdAt) "
+                                  "VALUES ('ann', 1, 0)"));
+        db.execute(QStringLiteral("INSERT INTO clip (account, id, seq, createdAt, updatedAt, "
+                                  "kind, text, contentHash, pinned, copyCount, aiState) VALUES "
+                                  "('ann', 'old', 1, 0, 0, 'text', 'before', 'h', 0, 1, 'done')"));
+    });
+
+    database->migrate(ServerSchema::migrations());
+    SyncStore store(database, [] { return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC); });
+    const std::optional<ServerClip> old = store.clip(QStringLiteral("ann"), QStringLiteral("old"));
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->pushed.text, "before");
+    EXPECT_FALSE(old->pushed.origin);
+
+    const QJsonObject agents{{"id", "3f2504e0-4f89-41d3-9a0c-0305e82c3301"},
+                             {"createdAt", "2026-03-01T09:00:00.000Z"},
+                             {"updatedAt", "2026-03-01T09:00:00.000Z"},
+                             {"kind", "text"},
+                             {"text", "from an agent"},
+                             {"contentHash", "h2"},
+                             {"pinned", false},
+                             {"copyCount", 1},
+                             {"origin", "agent"},
+                             {"agentClient", "terminal-helper"},
+                             {"expiresAt", "2026-03-08T09:00:00.000Z"}};
+    store.push(QStringLiteral("ann"), {ClipJson::readPushed(agents)});
+    const QJsonObject written = ClipJson::write(
+        *store.clip(QStringLiteral("ann"), QStringLiteral("3f2504e0-4f89-41d3-9a0c-0305e82c3301")));
+    for (const char *key : {"origin", "agentClient", "expiresAt"})
+        EXPECT_EQ(written.value(key), agents.value(key)) << key;
+}
+
+} // namespace
