@@ -13,6 +13,11 @@ struct ExtractLimits
     qint64 maxMembers = 20'000;
     qint64 maxFileBytes = qint64(256) << 20; // any one file, sparse files by their real size
     qint64 maxDepth = 64;                    // pieces of a member's name; folders below a skill
+    // The most characters of a name, or of the unpacker's words, that an error shows.
+    static constexpr qsizetype shownCharacters = 200;
+
+    // The text as an error shows it: a longer one keeps its start and its end around "…".
+    static QString shown(const QString &text);
 
     // The refusals when one of them is passed.
     static SkillInstallError tooLarge();

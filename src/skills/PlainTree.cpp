@@ -1,5 +1,6 @@
 #include "skills/PlainTree.h"
 
+#include "skills/CopyBudget.h"
 #include "skills/FileCalls.h"
 #include "skills/SkillInstallError.h"
 
@@ -205,58 +206,80 @@ private:
     std::set<std::pair<dev_t, ino_t>> m_linked;
 };
 
-// Counts what a copy writes against the archive's limits, before it is written.
-class CopyBudget
-{
-public:
-    explicit CopyBudget(const ExtractLimits &limits)
-        : m_limits(limits)
-    {}
-
-    void take(qint64 fileSoFar, qint64 bytes, const QString &relative)
-    {
-        if (fileSoFar + bytes > m_limits.maxFileBytes)
-            throw ExtractLimits::fileTooLarge(relative);
-        m_total += bytes;
-        if (m_total > m_limits.maxBytes)
-            throw ExtractLimits::tooLarge();
-    }
-
-private:
-    const ExtractLimits &m_limits;
-    qint64 m_total = 0;
-};
-
-void writeAll(int descriptor, const char *bytes, size_t size, const QString &path)
+void writeAll(int descriptor, const char *bytes, size_t size, off_t at, const QString &path)
 {
     while (size > 0) {
-        const ssize_t written = ::write(descriptor, bytes, size);
+        const ssize_t written = ::pwrite(descriptor, bytes, size, at);
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
             FileCalls::fail(QStringLiteral("write"), path);
         bytes += written;
+        at += written;
         size -= size_t(written);
     }
 }
 
-void pourFile(int source, int target, const QString &relative, const QString &sourcePath,
-              const QString &targetPath, CopyBudget &budget)
+// Where the next data of the file starts at or after `at`; the file's end when only a hole
+// is left.
+off_t nextData(int source, off_t at, off_t end, const QString &path)
+{
+    const off_t data = ::lseek(source, at, SEEK_DATA);
+    if (data >= 0)
+        return std::min(data, end);
+    if (errno != ENXIO)
+        FileCalls::fail(QStringLiteral("seek"), path);
+    return end;
+}
+
+// Copies the bytes from `at` up to `end`; returns where it stopped, short of `end` when the
+// file ended sooner.
+off_t pourRange(int source, int target, off_t at, off_t end, const QString &relative,
+                const QString &sourcePath, const QString &targetPath, CopyBudget &budget)
 {
     char buffer[copyChunkSize];
-    qint64 copied = 0;
-    for (;;) {
-        const ssize_t count = ::read(source, buffer, sizeof buffer);
+    while (at < end) {
+        const size_t wanted = size_t(std::min<off_t>(end - at, off_t(sizeof buffer)));
+        const ssize_t count = ::pread(source, buffer, wanted, at);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
             FileCalls::fail(QStringLiteral("read"), sourcePath);
         if (count == 0)
-            return;
-        budget.take(copied, count, relative);
-        writeAll(target, buffer, size_t(count), targetPath);
-        copied += count;
+            break;
+        budget.take(at, count, relative);
+        writeAll(target, buffer, size_t(count), at, targetPath);
+        at += count;
     }
+    return at;
+}
+
+// Copies the file's data and leaves its holes holes; a hole counts against the budget as
+// the bytes it stands for, so a sparse file costs its full size wherever it is copied.
+void pourFile(int source, int target, off_t size, const QString &relative,
+              const QString &sourcePath, const QString &targetPath, CopyBudget &budget)
+{
+    off_t at = 0;
+    while (at < size) {
+        const off_t data = nextData(source, at, size, sourcePath);
+        budget.take(at, data - at, relative);
+        at = data;
+        if (at == size)
+            break;
+        off_t hole = ::lseek(source, at, SEEK_HOLE);
+        if (hole < 0)
+            FileCalls::fail(QStringLiteral("seek"), sourcePath);
+        hole = std::min(std::max(hole, at + 1), size);
+        const off_t reached =
+            pourRange(source, target, at, hole, relative, sourcePath, targetPath, budget);
+        if (reached < hole) {
+            size = reached;
+            break;
+        }
+        at = reached;
+    }
+    if (::ftruncate(target, size) != 0)
+        FileCalls::fail(QStringLiteral("truncate"), targetPath);
 }
 
 void copyFile(const TreeCursor &from, const TreeCursor &to, const QByteArray &name,
@@ -285,7 +308,7 @@ void copyFile(const TreeCursor &from, const TreeCursor &to, const QByteArray &na
         FileCalls::fail(QStringLiteral("create"), targetPath);
     if (::fchmod(target.get(), mode) != 0)
         FileCalls::fail(QStringLiteral("chmod"), targetPath);
-    pourFile(source.get(), target.get(), relative, path, targetPath, budget);
+    pourFile(source.get(), target.get(), status.st_size, relative, path, targetPath, budget);
 }
 
 void makeFolder(int parent, const QByteArray &name, const QString &path)
@@ -358,14 +381,14 @@ void PlainTree::check(const QString &folder)
         [](const TreeCursor &, const QByteArray &) {});
 }
 
-void PlainTree::copy(const QString &folder, const QString &target, const ExtractLimits &limits)
+void PlainTree::copy(const QString &folder, const QString &target, CopyBudget &budget)
 {
+    const ExtractLimits &limits = budget.limits();
     TreeCursor from(folder);
     makeFolder(AT_FDCWD, FileCalls::encoded(target), target);
     TreeCursor to(target);
     setFolderMode(to);
     PlainEntryRule rule;
-    CopyBudget budget(limits);
     walkTree(
         from,
         [&](const TreeCursor &at, const QByteArray &name) {

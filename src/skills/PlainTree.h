@@ -1,8 +1,8 @@
 #pragma once
 
-#include "skills/ExtractLimits.h"
-
 #include <QString>
+
+class CopyBudget;
 
 // A folder tree of plain files and folders, walked with lstat and never through a link: the
 // engine's one way to check, copy and delete trees that came from an archive or from another
@@ -17,10 +17,11 @@ public:
     static void check(const QString &folder);
 
     // Copies the tree to `target`, which must not exist yet. Only regular files are copied,
-    // each by one name; folders get 0755, files 0644, or 0755 when any execute bit was set
-    // (no set-id or sticky bits). Meeting anything else throws unsafeContent as check()
-    // does; passing the limits' bytes, a file's bytes or their depth throws their refusal.
-    static void copy(const QString &folder, const QString &target, const ExtractLimits &limits);
+    // each by one name, their holes kept; folders get 0755, files 0644, or 0755 when any
+    // execute bit was set (no set-id or sticky bits). Meeting anything else throws
+    // unsafeContent as check() does; passing the budget's bytes, a file's bytes or the
+    // limits' depth throws their refusal.
+    static void copy(const QString &folder, const QString &target, CopyBudget &budget);
 
     // Deletes whatever is at the path: a link or a file is unlinked, a folder is made
     // writable for its owner and emptied first, at any depth. Nothing there is no failure.

@@ -148,7 +148,8 @@ void SkillInstaller::validate(const QString &name)
 
 ExtractedArchive SkillInstaller::extract(const QString &archive, const ExtractLimits &limits)
 {
-    ExtractedArchive extracted{.work = newWorkFolder()};
+    ExtractedArchive extracted{.work = newWorkFolder(),
+                               .budget = std::make_shared<CopyBudget>(limits)};
     try {
         TarballUnpacker::unpack(archive, extracted.work, limits);
         extracted.top = topFolder(extracted.work);
@@ -164,9 +165,23 @@ void SkillInstaller::assertPlainTree(const QString &folder)
     PlainTree::check(folder);
 }
 
+InstallReport SkillInstaller::install(const SkillSource &source, const ExtractedArchive &archive,
+                                      const QList<AgentTool> &tools, const QDateTime &now) const
+{
+    return installFrom(source, archive.top, tools, now, *archive.budget);
+}
+
 InstallReport SkillInstaller::install(const SkillSource &source, const QString &root,
                                       const QList<AgentTool> &tools, const QDateTime &now,
                                       const ExtractLimits &limits) const
+{
+    CopyBudget budget(limits);
+    return installFrom(source, root, tools, now, budget);
+}
+
+InstallReport SkillInstaller::installFrom(const SkillSource &source, const QString &root,
+                                          const QList<AgentTool> &tools, const QDateTime &now,
+                                          CopyBudget &budget) const
 {
     validate(source.name);
     const QString skill = skillFolder(root, source.path);
@@ -174,7 +189,7 @@ InstallReport SkillInstaller::install(const SkillSource &source, const QString &
 
     const LockFileGuard guard(lockPath());
     FileCalls::makeFolders(canonicalFolder());
-    placeCopy(skill, source, limits);
+    placeCopy(skill, source, budget);
     InstallReport report{.canonicalPath = canonicalFolder() + u'/' + source.name};
     for (const AgentTool &tool : tools)
         link(tool, source.name, report);
@@ -188,7 +203,7 @@ InstallReport SkillInstaller::installTarball(const SkillSource &source, const QS
 {
     const ExtractedArchive extracted = extract(archive, limits);
     try {
-        const InstallReport report = install(source, extracted.top, tools, now, limits);
+        const InstallReport report = install(source, extracted, tools, now);
         extracted.remove();
         return report;
     } catch (...) {
@@ -200,14 +215,14 @@ InstallReport SkillInstaller::installTarball(const SkillSource &source, const QS
 // The new copy is complete beside the old one before the old one goes; a copy cut short
 // goes at once.
 void SkillInstaller::placeCopy(const QString &skill, const SkillSource &source,
-                               const ExtractLimits &limits) const
+                               CopyBudget &budget) const
 {
     const QString final = canonicalFolder() + u'/' + source.name;
     const QString staging =
         canonicalFolder() + QStringLiteral("/.") + source.name + QStringLiteral(".clip-staging");
     removeStaging(staging);
     try {
-        PlainTree::copy(skill, staging, limits);
+        PlainTree::copy(skill, staging, budget);
     } catch (...) {
         removeStaging(staging);
         throw;

@@ -39,11 +39,14 @@ public:
     QList<LockedSkill> lockedSkills() const;
 
     // Installation. A name is 1 to 64 of [a-z0-9._-], starting with a letter or digit,
-    // without "..". Unpacking and the copy into place each count what they write against the
-    // limits.
+    // without "..". Unpacking counts what it writes against the limits, and the copies into
+    // place of all the skills installed from one archive count against them once more.
     static void validate(const QString &name);
     static ExtractedArchive extract(const QString &archive, const ExtractLimits &limits = {});
     static void assertPlainTree(const QString &folder);
+    InstallReport install(const SkillSource &source, const ExtractedArchive &archive,
+                          const QList<AgentTool> &tools, const QDateTime &now) const;
+    // From a folder that came from no archive: its copy has the limits to itself.
     InstallReport install(const SkillSource &source, const QString &root,
                           const QList<AgentTool> &tools, const QDateTime &now,
                           const ExtractLimits &limits = {}) const;
@@ -58,8 +61,10 @@ public:
     void uninstall(const QString &name, const QList<AgentTool> &tools) const;
 
 private:
-    void placeCopy(const QString &skill, const SkillSource &source,
-                   const ExtractLimits &limits) const;
+    InstallReport installFrom(const SkillSource &source, const QString &root,
+                              const QList<AgentTool> &tools, const QDateTime &now,
+                              CopyBudget &budget) const;
+    void placeCopy(const QString &skill, const SkillSource &source, CopyBudget &budget) const;
     void clearFinal(const QString &final, const SkillSource &source) const;
     void link(const AgentTool &tool, const QString &name, InstallReport &report) const;
     void recordInLock(const SkillSource &source, const QDateTime &now) const;

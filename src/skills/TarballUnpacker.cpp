@@ -34,10 +34,20 @@ bool isTarForm(int format)
            format == ARCHIVE_FORMAT_TAR_PAX_RESTRICTED || format == ARCHIVE_FORMAT_TAR_GNUTAR;
 }
 
-QString archiveErrorText(archive *handle)
+// The library's words, where the member's name is shown short and that are short themselves.
+QString archiveErrorText(archive *handle, const QString &member = QString())
 {
-    const char *text = archive_error_string(handle);
-    return text != nullptr ? QString::fromUtf8(text) : QStringLiteral("unknown archive error");
+    const char *words = archive_error_string(handle);
+    QString text =
+        words != nullptr ? QString::fromUtf8(words) : QStringLiteral("unknown archive error");
+    if (!member.isEmpty())
+        text.replace(member, ExtractLimits::shown(member));
+    return ExtractLimits::shown(text);
+}
+
+QString shownMember(const QByteArray &name)
+{
+    return ExtractLimits::shown(QFile::decodeName(name));
 }
 
 qsizetype namePieces(const QByteArray &name)
@@ -157,12 +167,12 @@ private:
         if (namePieces(name) > m_limits.maxDepth)
             throw m_limits.tooDeep();
         if (isSpecialFile(entry))
-            throw SkillInstallError::unsafeContent(QFile::decodeName(name));
+            throw SkillInstallError::unsafeContent(shownMember(name));
         const qint64 size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
         // A sparse member's real size is read as written, sign and all: counted as it is, a
         // negative one would make room for more than the limits allow.
         if (size < 0)
-            throw SkillInstallError::extractFailed(QFile::decodeName(name) +
+            throw SkillInstallError::extractFailed(shownMember(name) +
                                                    QStringLiteral(": negative size"));
         if (size > m_limits.maxFileBytes)
             throw ExtractLimits::fileTooLarge(QFile::decodeName(name));
@@ -209,8 +219,8 @@ private:
 
     SkillInstallError diskError(const QByteArray &name) const
     {
-        const QString member = QFile::decodeName(name);
-        QString text = archiveErrorText(m_disk.get());
+        const QString member = shownMember(name);
+        QString text = archiveErrorText(m_disk.get(), QFile::decodeName(name));
         if (const int code = archive_errno(m_disk.get()); code > 0)
             text += QStringLiteral(": ") +
                     QString::fromStdString(std::generic_category().message(code));

@@ -91,12 +91,12 @@ QFuture<Outcome<ExtractedArchive>> extract(const QString &archive)
     return compute<ExtractedArchive>([archive] { return SkillInstaller::extract(archive); });
 }
 
-QFuture<Outcome<InstallReport>> install(const SkillSource &source, const QString &top,
+QFuture<Outcome<InstallReport>> install(const SkillSource &source, const ExtractedArchive &archive,
                                         const QList<AgentTool> &tools, const AgentTable &table,
                                         const QDateTime &now)
 {
-    return compute<InstallReport>([source, top, tools, table, now] {
-        return SkillInstaller(HomeLocator::realHome(), table).install(source, top, tools, now);
+    return compute<InstallReport>([source, archive, tools, table, now] {
+        return SkillInstaller(HomeLocator::realHome(), table).install(source, archive, tools, now);
     });
 }
 

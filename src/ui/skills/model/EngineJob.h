@@ -55,8 +55,8 @@ template<typename T> QFuture<Outcome<T>> compute(std::function<T()> step)
 // The engine's steps of an install run. Each makes its future outside any co_await
 // expression: GCC 12 mishandles lambda temporaries inside one.
 QFuture<Outcome<ExtractedArchive>> extract(const QString &archive);
-// Installs one skill for the tools, in the real home of the moment it runs.
-QFuture<Outcome<InstallReport>> install(const SkillSource &source, const QString &top,
+// Installs one skill of the archive for the tools, in the real home of the moment it runs.
+QFuture<Outcome<InstallReport>> install(const SkillSource &source, const ExtractedArchive &archive,
                                         const QList<AgentTool> &tools, const AgentTable &table,
                                         const QDateTime &now);
 // Removes the skill from the shared folder and from every tool of the table.

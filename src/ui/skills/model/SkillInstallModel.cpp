@@ -145,7 +145,7 @@ Task<void> SkillInstallModel::run()
                                  .name = entry.name,
                                  .treeSha = entry.treeSha};
         QFuture<EngineJob::Outcome<InstallReport>> installing =
-            EngineJob::install(source, tree.top, targets, m_table, m_environment.clock->now());
+            EngineJob::install(source, tree, targets, m_table, m_environment.clock->now());
         const EngineJob::Outcome<InstallReport> installed = co_await installing;
         if (!installed.value) {
             QFuture<std::optional<QString>> cleaning = EngineJob::discard(tree, archive);

@@ -294,7 +294,7 @@ Task<SkillsManagerModel::Tally> SkillsManagerModel::reinstall(QList<InstalledSki
                                  .name = skill.name,
                                  .treeSha = entry->treeSha};
         QFuture<EngineJob::Outcome<InstallReport>> installing = EngineJob::install(
-            source, unpacked.value->top, skill.tools, table, m_environment.clock->now());
+            source, *unpacked.value, skill.tools, table, m_environment.clock->now());
         const EngineJob::Outcome<InstallReport> installed = co_await installing;
         if (!installed.value) {
             // The failing skill and the rest of its repository were not updated.
