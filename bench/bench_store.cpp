@@ -375,6 +375,23 @@ void BM_ListDuringIndexUpkeep(benchmark::State &state)
     state.counters["longest_ms"] = samples.back();
 }
 
+// Closing the library with the newest clip just deleted, as a quit right after a deletion
+// does: the store merges the index before it lets go, so that the clip's words leave the file.
+void BM_CloseAfterDeletion(benchmark::State &state)
+{
+    const QTemporaryDir folder;
+    std::unique_ptr<LibraryStore> store = copyOfLivedIn(int(state.range(0)), folder);
+    for (auto _ : state) {
+        state.PauseTiming();
+        deleteNewest(*store, 1);
+        state.ResumeTiming();
+        store.reset();
+        state.PauseTiming();
+        store = LibraryStore::openFile(folder.filePath(QStringLiteral("library.sqlite")), {});
+        state.ResumeTiming();
+    }
+}
+
 void BM_IngestOneTransactionEach(benchmark::State &state)
 {
     QTemporaryDir folder;
@@ -454,6 +471,11 @@ BENCHMARK(BM_IndexMergeAfterDeletions)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseAfterDeletion)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListDuringIndexUpkeep)
     ->Arg(10'000)

@@ -1,5 +1,6 @@
 #include "store/LibraryStore.h"
 
+#include "base/Log.h"
 #include "store/ClipTable.h"
 #include "store/LibraryFile.h"
 #include "store/LibraryMigrations.h"
@@ -20,6 +21,11 @@ LibraryStore::LibraryStore(std::shared_ptr<Database> database, const QString &im
     , m_imagesDirectory(imagesDirectory)
     , m_clock(&SystemClock::shared())
 {}
+
+LibraryStore::~LibraryStore()
+{
+    logged("index merge at close", [this] { mergeRemovedWords(); });
+}
 
 std::unique_ptr<LibraryStore> LibraryStore::openFile(const QString &path,
                                                      const QString &imagesDirectory)
@@ -226,6 +232,12 @@ bool LibraryStore::mergeIndexStep(bool first)
 void LibraryStore::indexMerged(qint64 removals)
 {
     m_db->write([removals](Connection &db) { TextIndex::merged(db, removals); });
+}
+
+void LibraryStore::mergeRemovedWords()
+{
+    // One transaction: a commit per step would wait for the disk each time.
+    m_db->write([](Connection &db) { TextIndex::mergeRemovals(db); });
 }
 
 std::unique_ptr<DatabaseObservation>

@@ -38,6 +38,11 @@ public:
     static std::unique_ptr<LibraryStore> openFile(const QString &path,
                                                   const QString &imagesDirectory);
     static std::unique_ptr<LibraryStore> openInMemory(const QString &imagesDirectory);
+    // Merges the full-text index when some removal's words are still in it, so that they
+    // leave the file with the store.
+    ~LibraryStore();
+    LibraryStore(const LibraryStore &) = delete;
+    LibraryStore &operator=(const LibraryStore &) = delete;
 
     // Where "now" comes from for edit stamps and date periods; the clock must outlive the
     // store.
@@ -116,6 +121,8 @@ private:
                                                        const QString &imagesDirectory);
 
     QDateTime now() const { return m_clock->now(); }
+    // The whole merge at once, when some removal's words are still in the index.
+    void mergeRemovedWords();
 
     std::shared_ptr<Database> m_db;
     QString m_imagesDirectory;

@@ -9,6 +9,8 @@ namespace {
 // Pages of merged index written per step: a few milliseconds of work on a large library,
 // so that a caller waiting for the connection meanwhile is not kept long.
 constexpr int pagesPerStep = 16;
+// Pages per step when nobody waits: fewer statements for the same work.
+constexpr int pagesPerLongStep = 4096;
 
 const QString columns = QStringLiteral("text, title, summary, tags, note, userTags");
 
@@ -113,14 +115,33 @@ std::optional<qint64> removals(Connection &db)
                        {}, [](const Row &row) { return row.integer(QStringLiteral("counted")); });
 }
 
-bool mergeStep(Connection &db, bool first)
+namespace {
+
+// A negative size starts a merge of every segment; a positive one carries it on without
+// taking in segments written since. The index reports work as two or more changes.
+bool merge(Connection &db, bool first, int pages)
 {
-    // A negative size starts a merge of every segment; a positive one carries it on without
-    // taking in segments written since. The index reports work as two or more changes.
     const qint64 before = db.totalChanges();
     db.execute(QStringLiteral("INSERT INTO clip_fts (clip_fts, rank) VALUES ('merge', ?)"),
-               {first ? -pagesPerStep : pagesPerStep});
+               {first ? -pages : pages});
     return db.totalChanges() - before >= 2;
+}
+
+} // namespace
+
+bool mergeStep(Connection &db, bool first)
+{
+    return merge(db, first, pagesPerStep);
+}
+
+void mergeRemovals(Connection &db)
+{
+    const std::optional<qint64> counted = removals(db);
+    if (!counted)
+        return;
+    for (bool first = true; merge(db, first, pagesPerLongStep); first = false) {
+    }
+    merged(db, *counted);
 }
 
 void merged(Connection &db, qint64 removals)

@@ -22,6 +22,9 @@ std::optional<qint64> removals(Connection &db);
 // first step of a merge takes in the segments there are. False when there was nothing left
 // to do.
 bool mergeStep(Connection &db, bool first);
+// The whole merge in the caller's transaction, with the removals it began with recorded as
+// merged; nothing when no removal waits for one.
+void mergeRemovals(Connection &db);
 // Records the end of a merge that began at this count of removals; later ones wait for a
 // merge of their own.
 void merged(Connection &db, qint64 removals);

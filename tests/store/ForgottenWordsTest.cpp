@@ -160,6 +160,79 @@ TEST_F(RemovedWords, EachRemovalPutsTheMergeOffForAMinute)
     EXPECT_TRUE(keptClipFound());
 }
 
+// Whether the upkeep merged before the store closed.
+enum class Closing { SecondAfter, AfterTheUpkeepsWait };
+
+TEST_F(LibraryFileTest, NoRemovedWordIsInTheFileOnceTheStoreHasClosed)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(Clip &)> makeGone;
+        std::function<void(LibraryStore &, const Clip &gone, const QDateTime &now)> remove;
+        QStringList removedWords;
+        bool keepsOthers;
+    };
+    const QList<Case> cases{
+        {"deletion",
+         {},
+         [](LibraryStore &s, const Clip &gone, const QDateTime &) { s.deleteClip(gone.id); },
+         goneWords,
+         true},
+        {"text edit",
+         {},
+         [](LibraryStore &s, const Clip &gone, const QDateTime &) {
+             s.update(gone.id, [](Clip &clip) { clip.text = u"river delta"_s; });
+         },
+         goneWords.mid(0, 2),
+         true},
+        {"history erase",
+         {},
+         [](LibraryStore &s, const Clip &, const QDateTime &) { s.eraseHistory(); },
+         goneWords,
+         false},
+        {"secret purge",
+         [](Clip &clip) {
+             clip.sensitive = SensitiveReason::PasswordLike;
+             clip.createdAt = clip.createdAt.addSecs(-2 * 3600);
+         },
+         [](LibraryStore &s, const Clip &, const QDateTime &now) { s.purgeExpiredSensitive(now); },
+         goneWords, true},
+    };
+    for (const Closing closing : {Closing::SecondAfter, Closing::AfterTheUpkeepsWait}) {
+        for (const Case &removal : cases) {
+            const std::string name = std::string(removal.name) + (closing == Closing::SecondAfter
+                                                                      ? ", closed a second after"
+                                                                      : ", closed after a merge");
+            store.reset();
+            QFile::remove(path());
+            store = LibraryStore::openFile(path(), {});
+            store->setClock(*clock);
+            auto upkeep = std::make_unique<IndexUpkeep>(*store, clock);
+            storeKeptClip();
+            const Clip gone = storeGoneClip(removal.makeGone);
+            ASSERT_EQ(wordsInFiles(goneWords), goneWords) << name;
+
+            removal.remove(*store, gone, clock->now());
+            if (closing == Closing::SecondAfter) {
+                clock->advance(1s);
+            } else {
+                ASSERT_TRUE(eventually([&] {
+                    return !store->indexRemovals() || clock->pendingWaits() == 1;
+                })) << name;
+                clock->advance(IndexUpkeep::delay + 1s);
+                EXPECT_TRUE(eventually([&] { return !store->indexRemovals(); })) << name;
+            }
+            upkeep.reset();
+            store.reset();
+
+            EXPECT_EQ(wordsInFiles(removal.removedWords), QStringList()) << name;
+            store = LibraryStore::openFile(path(), {});
+            EXPECT_EQ(keptClipFound(), removal.keepsOthers) << name;
+        }
+    }
+}
+
 using IndexRemovals = StoreTest;
 
 TEST_F(IndexRemovals, OnlyChangesThatTakeWordsAwayCallForAMerge)
