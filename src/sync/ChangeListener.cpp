@@ -46,6 +46,14 @@ void ChangeListener::stop()
         m_socket->close(QWebSocketProtocol::CloseCodeGoingAway);
 }
 
+void ChangeListener::reconnect()
+{
+    if (!*m_running)
+        return;
+    stop();
+    start();
+}
+
 Task<void> ChangeListener::listen()
 {
     const std::shared_ptr<bool> running = m_running;
@@ -94,14 +102,23 @@ Task<void> ChangeListener::connection()
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, finish);
     connect(socket, &QWebSocket::connected, this,
             [this, socket, open] { keepAlive(socket, open); });
-    connect(socket, &QWebSocket::textMessageReceived, this, &ChangeListener::received);
-    connect(socket, &QWebSocket::binaryMessageReceived, this, [this] { m_backoff = firstBackoff; });
+    // A socket being closed may still deliver what its old account was sent: none of it
+    // counts once the listener has moved on.
+    connect(socket, &QWebSocket::textMessageReceived, this, [this, running](const QString &text) {
+        if (*running)
+            received(text);
+    });
+    connect(socket, &QWebSocket::binaryMessageReceived, this, [this, running] {
+        if (*running)
+            m_backoff = firstBackoff;
+    });
     socket->open(request);
 
     try {
         co_await ended->future();
     } catch (...) {
-        m_socket = nullptr;
+        if (m_socket == socket)
+            m_socket = nullptr;
         socket->deleteLater();
         throw;
     }

@@ -32,6 +32,9 @@ public:
 
     void start();
     void stop();
+    // The account behind the token changed: the connection of the old one is closed, none
+    // of its notices is reported any more, and one for the new account is opened at once.
+    void reconnect();
 
 private:
     Task<void> listen();

@@ -66,6 +66,9 @@ signals:
     // On the engine's thread, whenever account() has become another: a sign-in, a sign-out,
     // the account a pass reads.
     void accountChanged();
+    // On the engine's thread, as a change notice (or the server's greeting) of the signed-in
+    // account wakes the loop.
+    void noticeReceived();
     // Emitted on the engine's thread as a batch goes out, and as pictures move: for
     // connections that watch the engine at work.
     void pushSent(const QList<QUuid> &ids);

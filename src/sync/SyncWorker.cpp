@@ -36,7 +36,12 @@ void SyncWorker::run(std::chrono::milliseconds interval)
         return;
     m_running = std::make_shared<bool>(true);
     m_listener = new ChangeListener(
-        m_api, *m_clock, [this] { return ensureSession().future(); }, [this] { nudge(); }, this);
+        m_api, *m_clock, [this] { return listenerSession().future(); },
+        [this] {
+            emit m_engine.noticeReceived();
+            nudge();
+        },
+        this);
     m_listener->start();
     tick(m_running, interval);
     loop(m_running);
@@ -285,15 +290,24 @@ Task<void> SyncWorker::takeNewAccount()
 
 void SyncWorker::accountChanged()
 {
-    ++m_accountEpoch;
     m_libraryKept = false;
     logged("sync.libraryKept", [this] { m_store.setMeta(keptKey, QString()); });
     logged("sync.cursor", [this] { m_store.setMeta(cursorKey, QStringLiteral("0")); });
     logged("sync.owner", [this] { m_store.setMeta(ownerKey, QString()); });
     logged("markAllDirty", [this] { m_store.markAllDirty(); });
     m_sessionTask.reset();
-    setAccount(std::nullopt);
+    leaveAccount();
     nudge();
+}
+
+// Whatever was asked for under the account that ends is dropped as it arrives, and its
+// change notices stop with its socket.
+void SyncWorker::leaveAccount()
+{
+    ++m_accountEpoch;
+    setAccount(std::nullopt);
+    if (m_listener)
+        m_listener->reconnect();
 }
 
 Task<void> SyncWorker::signIn(QString email, QString code)
@@ -352,7 +366,15 @@ void SyncWorker::keepLibrary()
 {
     m_libraryKept = true;
     logged("sync.libraryKept", [this] { m_store.setMeta(keptKey, QStringLiteral("1")); });
-    setAccount(std::nullopt);
+    leaveAccount();
+}
+
+// The listener, like a pass, makes no session while a deleted account's library is kept.
+Task<void> SyncWorker::listenerSession()
+{
+    if (libraryKept())
+        throw SyncError::noToken();
+    co_await ensureSession();
 }
 
 bool SyncWorker::libraryKept()

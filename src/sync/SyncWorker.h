@@ -73,8 +73,10 @@ private:
     qint64 storedCursor();
     bool includeImages() const;
     void setAccount(const std::optional<AccountInfo> &account);
+    void leaveAccount();
     void keepLibrary();
     bool libraryKept();
+    Task<void> listenerSession();
 
     APIClient m_api;
     LibraryStore &m_store;

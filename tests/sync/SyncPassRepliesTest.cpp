@@ -9,6 +9,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+CannedAnswer json(const char *body, int status = 200)
+{
+    return {status, QByteArray(body), {}};
+}
+
 // A pass against a peer whose answers the test writes, for replies the real server never
 // gives.
 class SyncPassReplies : public testing::Test
@@ -18,11 +23,6 @@ protected:
         : device(responder.base())
     {
         device.api.tokens().write(u"token"_s);
-    }
-
-    static CannedAnswer json(const char *body, int status = 200)
-    {
-        return {status, QByteArray(body), {}};
     }
 
     QList<QByteArray> targets() const
@@ -100,5 +100,52 @@ TEST_F(SyncPassReplies, AnAccountAnsweredAfterASignOutIsNotTaken)
     EXPECT_FALSE(device.engine->account().has_value())
         << "the pass begun before the sign-out showed its account after it";
 }
+
+// Where a pass waits for the account when the account is deleted: the answers before the
+// held one, which the test then releases.
+struct HeldAccountRead
+{
+    const char *name;
+    QList<CannedAnswer> before;
+};
+
+void PrintTo(const HeldAccountRead &read, std::ostream *out)
+{
+    *out << read.name;
+}
+
+class AccountDeletedDuringAPass : public SyncPassReplies,
+                                  public testing::WithParamInterface<HeldAccountRead>
+{};
+
+// The server deleted the account but the library here could not be erased: a pass that was
+// waiting for the account when that happened never shows it again.
+TEST_P(AccountDeletedDuringAPass, LeavesTheAccountAbsent)
+{
+    for (const CannedAnswer &answer : GetParam().before)
+        responder.enqueue(answer);
+    responder.enqueue({.body = account, .held = true});
+    const QFuture<void> pass = device.engine->syncOnce();
+    ASSERT_TRUE(eventually([&] {
+        return responder.requests().size() == GetParam().before.size() + 1;
+    }));
+    device.addText(u"kept on this computer"_s);
+    device.forbidDeletes();
+    EXPECT_THROW(settled(device.engine->deleteAccount()), DatabaseError);
+    ASSERT_EQ(responder.last().target, "/api/account/delete");
+
+    responder.release();
+    ASSERT_TRUE(eventually([&] { return pass.isFinished(); }));
+    EXPECT_FALSE(device.engine->account().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, AccountDeletedDuringAPass,
+    testing::Values(
+        HeldAccountRead{"First", {}},
+        HeldAccountRead{"Second",
+                        {json(account),
+                         json(R"({"cursor":1,"clips":[],"more":false})")}}),
+    [](const testing::TestParamInfo<HeldAccountRead> &info) { return info.param.name; });
 
 } // namespace
