@@ -25,6 +25,18 @@ public:
     bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
 };
 
+// Each thread's one network session.
+thread_local QPointer<QNetworkAccessManager> threadSession;
+
+// Run by the application object first thing as it goes, on its thread. Left to the
+// application's children, the session would go after the application, when the thread that
+// carries its connections can no longer end cleanly and what it held after an aborted answer
+// is never freed.
+void endApplicationSession()
+{
+    delete threadSession.data();
+}
+
 } // namespace
 
 APIClient::APIClient(const QUrl &baseURL, const ClientEnvironment &environment)
@@ -40,16 +52,16 @@ APIClient::APIClient(const QUrl &baseURL)
 
 QNetworkAccessManager *APIClient::makeSession()
 {
-    static thread_local QPointer<QNetworkAccessManager> session;
-    if (session)
-        return session;
-    session = new QNetworkAccessManager;
+    if (threadSession)
+        return threadSession;
+    auto *session = new QNetworkAccessManager;
+    threadSession = session;
     session->setCookieJar(new NoCookieJar);
     session->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     QThread *thread = QThread::currentThread();
     if (QCoreApplication *application = QCoreApplication::instance();
         application && application->thread() == thread)
-        session->setParent(application);
+        qAddPostRoutine(endApplicationSession);
     else
         QObject::connect(thread, &QThread::finished, session, &QObject::deleteLater);
     return session;
