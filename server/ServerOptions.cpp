@@ -83,14 +83,24 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         QStringLiteral("max-buffered-mb"),
         QStringLiteral("Request bodies held at once, in all, in MiB."), QStringLiteral("count"),
         QString::number(transport.maxBufferedBytes / optionMiB));
+    const QCommandLineOption maxAnswers(
+        QStringLiteral("max-answers-mb"),
+        QStringLiteral("Answers not yet read by their peers, at once, in all, in MiB."),
+        QStringLiteral("count"), QString::number(transport.maxAnswerBytes / optionMiB));
     const QCommandLineOption socketTimeout(
         QStringLiteral("socket-timeout"),
         QStringLiteral("Time a WebSocket may leave a ping unanswered."), QStringLiteral("ms"),
         QString::number(transport.socketTimeout.count()));
-    parser.addOptions({listen, data, outbox, appleTokens, catalogue, publicUrl, devProvider,
-                       allowLoopback, filerDelay, pageSize, codeSends, anonymousSignIns,
-                       maxConnections, maxPeerConnections, headTimeout, idleTimeout, bodyTime,
-                       maxBuffered, socketTimeout});
+    parser.addOptions({listen,         data,
+                       outbox,         appleTokens,
+                       catalogue,      publicUrl,
+                       devProvider,    allowLoopback,
+                       filerDelay,     pageSize,
+                       codeSends,      anonymousSignIns,
+                       maxConnections, maxPeerConnections,
+                       headTimeout,    idleTimeout,
+                       bodyTime,       maxBuffered,
+                       maxAnswers,     socketTimeout});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -145,7 +155,9 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     const std::optional<int> body = positiveNumber(parser.value(bodyTime), 1);
     const std::optional<int> socket = positiveNumber(parser.value(socketTimeout), 1);
     const std::optional<int> buffered = positiveNumber(parser.value(maxBuffered), 1);
-    if (!connections || !peerConnections || !head || !idle || !body || !socket || !buffered) {
+    const std::optional<int> answers = positiveNumber(parser.value(maxAnswers), 1);
+    if (!connections || !peerConnections || !head || !idle || !body || !socket || !buffered ||
+        !answers) {
         *error = QStringLiteral("the connection limits and time-outs take whole numbers");
         return std::nullopt;
     }
@@ -156,5 +168,6 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     options.transport.bodyTimePerMiB = std::chrono::milliseconds(*body);
     options.transport.socketTimeout = std::chrono::milliseconds(*socket);
     options.transport.maxBufferedBytes = qint64(*buffered) * optionMiB;
+    options.transport.maxAnswerBytes = qint64(*answers) * optionMiB;
     return options;
 }

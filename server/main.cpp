@@ -6,15 +6,22 @@
 
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
 const QList<int> stopSignalNumbers{SIGTERM, SIGINT};
+// Blocks at least this large (request bodies, pages of answers) get mappings of their own,
+// which go back to the system as soon as they are freed. A fixed threshold keeps the
+// allocator from raising it after the first large block is freed, which would keep later
+// ones in its heaps; smaller blocks, which come and go often, stay there.
+constexpr int ownMappingBytes = 4 * 1024 * 1024;
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    mallopt(M_MMAP_THRESHOLD, ownMappingBytes);
     StopSignals::block(stopSignalNumbers);
     // A peer that goes away mid-answer must not end the process.
     std::signal(SIGPIPE, SIG_IGN);

@@ -1,5 +1,7 @@
 #include "server/accounts/AddressRate.h"
 
+#include "server/core/PeerNetwork.h"
+
 #include <cmath>
 
 namespace {
@@ -15,8 +17,9 @@ AddressRate::AddressRate(int perMinute, ServerClock clock)
     , m_clock(std::move(clock))
 {}
 
-std::optional<int> AddressRate::take(const QHostAddress &address)
+std::optional<int> AddressRate::take(const QHostAddress &peer)
 {
+    const QHostAddress address = PeerNetwork::of(peer);
     const qint64 nowMs = m_clock().toMSecsSinceEpoch();
     std::lock_guard lock(m_mutex);
     if (m_buckets.size() >= rateBucketsBeforeSweep)

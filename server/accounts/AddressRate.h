@@ -8,16 +8,16 @@
 #include <mutex>
 #include <optional>
 
-// How often one address may do something: a bucket of perMinute turns that refills at
-// perMinute a minute. Safe from any thread.
+// How often one address (an IPv6 address's /64) may do something: a bucket of perMinute
+// turns that refills at perMinute a minute. Safe from any thread.
 class AddressRate
 {
 public:
     AddressRate(int perMinute, ServerClock clock);
 
-    // Takes a turn for the address: nothing when it had one, else the whole seconds until
-    // its next.
-    std::optional<int> take(const QHostAddress &address);
+    // Takes a turn for the peer's address: nothing when it had one, else the whole seconds
+    // until its next.
+    std::optional<int> take(const QHostAddress &peer);
 
 private:
     struct Bucket

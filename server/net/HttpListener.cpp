@@ -55,12 +55,13 @@ asio::ip::address plainAddress(const asio::ip::address &address)
     return address;
 }
 
+template<typename Tracked>
 std::vector<std::shared_ptr<OpenConnection>>
-liveConnections(const std::map<quint64, std::weak_ptr<OpenConnection>> &connections)
+liveConnections(const std::map<quint64, Tracked> &connections)
 {
     std::vector<std::shared_ptr<OpenConnection>> live;
-    for (const auto &[id, weak] : connections) {
-        if (std::shared_ptr<OpenConnection> connection = weak.lock())
+    for (const auto &[id, tracked] : connections) {
+        if (std::shared_ptr<OpenConnection> connection = tracked.connection.lock())
             live.push_back(std::move(connection));
     }
     return live;
@@ -145,53 +146,113 @@ ListenerCore::ListenerCore(const HttpListener::Limits &limits, HttpListener::Ser
     : limits(withDescriptorLimit(limits))
     , service(std::move(service))
     , workers(std::size_t(std::max(1, limits.workers)))
+    , bodies(limits.maxBufferedBytes, ByteBudget::shareOf(limits.maxBufferedBytes))
+    , answers(limits.maxAnswerBytes, ByteBudget::shareOf(limits.maxAnswerBytes))
 {}
-
-bool ListenerCore::reserve(qint64 bytes)
-{
-    qint64 held = m_buffered.load();
-    do {
-        if (held + bytes > limits.maxBufferedBytes)
-            return false;
-    } while (!m_buffered.compare_exchange_weak(held, held + bytes));
-    return true;
-}
-
-void ListenerCore::release(qint64 bytes)
-{
-    m_buffered -= bytes;
-}
 
 std::unique_ptr<ConnectionSlot> ListenerCore::admit(const asio::ip::address &peer)
 {
+    // Declared before the lock: a closed connection may go, and leave, once it is released.
+    std::shared_ptr<OpenConnection> madeRoom[2];
     std::lock_guard lock(m_mutex);
-    int &fromPeer = m_perPeer[peer];
-    if (m_draining || m_open >= limits.maxConnections || fromPeer >= limits.maxPeerConnections) {
-        if (fromPeer == 0)
-            m_perPeer.erase(peer);
+    if (m_draining)
         return nullptr;
-    }
-    ++fromPeer;
+    if (openFrom(peer) >= limits.maxPeerConnections && !(madeRoom[0] = closeLongestWaiting(&peer)))
+        return nullptr;
+    if (m_open >= limits.maxConnections && !(madeRoom[1] = closeLongestWaiting(nullptr)))
+        return nullptr;
+    ++m_perPeer[peer];
     ++m_open;
-    return std::make_unique<ConnectionSlot>(shared_from_this(), m_nextId++, peer);
+    const quint64 id = m_nextId++;
+    m_connections[id] = {{}, peer};
+    return std::make_unique<ConnectionSlot>(shared_from_this(), id, peer);
+}
+
+int ListenerCore::openFrom(const asio::ip::address &peer) const
+{
+    const auto count = m_perPeer.find(peer);
+    return count == m_perPeer.end() ? 0 : count->second;
+}
+
+std::shared_ptr<OpenConnection> ListenerCore::closeLongestWaiting(const asio::ip::address *peer)
+{
+    std::shared_ptr<OpenConnection> longest;
+    quint64 longestId = 0;
+    auto since = std::chrono::steady_clock::time_point::max();
+    for (const auto &[id, tracked] : m_connections) {
+        if (peer && tracked.peer != *peer)
+            continue;
+        std::shared_ptr<OpenConnection> connection = tracked.connection.lock();
+        const auto waiting = connection ? connection->waitingSince() : std::nullopt;
+        if (waiting && *waiting < since) {
+            since = *waiting;
+            longest = std::move(connection);
+            longestId = id;
+        }
+    }
+    if (longest) {
+        longest->abort();
+        forget(longestId);
+    }
+    return longest;
+}
+
+void ListenerCore::takeTurn(const QString &address, std::function<void()> start)
+{
+    Turns &turns = m_turns[address];
+    if (turns.taken < turnsPerAddress) {
+        ++turns.taken;
+        start();
+        return;
+    }
+    turns.waiting.push_back(std::move(start));
+}
+
+void ListenerCore::endTurn(const QString &address)
+{
+    const auto found = m_turns.find(address);
+    if (found == m_turns.end())
+        return;
+    Turns &turns = found->second;
+    if (turns.waiting.empty()) {
+        if (--turns.taken == 0)
+            m_turns.erase(found);
+        return;
+    }
+    const std::function<void()> next = std::move(turns.waiting.front());
+    turns.waiting.pop_front();
+    next();
 }
 
 void ListenerCore::track(ConnectionSlot &slot, std::weak_ptr<OpenConnection> connection)
 {
     std::lock_guard lock(m_mutex);
-    m_connections[slot.id()] = std::move(connection);
+    const auto tracked = m_connections.find(slot.id());
+    if (tracked != m_connections.end())
+        tracked->second.connection = std::move(connection);
 }
 
-void ListenerCore::leave(quint64 id, const asio::ip::address &peer)
+bool ListenerCore::forget(quint64 id)
+{
+    const auto tracked = m_connections.find(id);
+    if (tracked == m_connections.end())
+        return false;
+    const auto count = m_perPeer.find(tracked->second.peer);
+    if (count != m_perPeer.end() && --count->second == 0)
+        m_perPeer.erase(count);
+    m_connections.erase(tracked);
+    --m_open;
+    return true;
+}
+
+void ListenerCore::leave(quint64 id)
 {
     bool drained = false;
     {
         std::lock_guard lock(m_mutex);
-        m_connections.erase(id);
-        const auto count = m_perPeer.find(peer);
-        if (count != m_perPeer.end() && --count->second == 0)
-            m_perPeer.erase(count);
-        --m_open;
+        // One closed to make room was counted out then.
+        if (!forget(id))
+            return;
         drained = m_draining && m_open == 0 && m_drained;
     }
     if (drained)
@@ -256,7 +317,7 @@ ConnectionSlot::ConnectionSlot(std::shared_ptr<ListenerCore> core, quint64 id,
 
 ConnectionSlot::~ConnectionSlot()
 {
-    m_core->leave(m_id, m_peer);
+    m_core->leave(m_id);
 }
 
 struct HttpListenerThreads

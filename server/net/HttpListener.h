@@ -19,13 +19,17 @@ struct HttpListenerThreads;
 // each request read once by one parser. A request's head must arrive within the head
 // time-out and fit the head cap (408, 431). Its route decides the rest before any body is
 // read: a route that needs a bearer is refused without one or with a token the account
-// store does not know (401), a body above the route's cap is refused (413), and bodies held
-// in all may not pass the buffer cap (503). A body must keep arriving at a minimum rate, an
-// answer must be taken by the peer at the same rate, and a connection has one answer in
-// flight at most: the next request is read once the answer has gone. Refusals answer and
-// close. Connections beyond the total or the per-address cap are closed as soon as they are
-// accepted. Endpoints run on a small pool of worker threads, never on the thread that
-// moves bytes.
+// store does not know (401) and a body above the route's cap is refused (413). Body bytes
+// are counted as they arrive, and answers until their peer has taken them, each against a
+// budget in all and a quarter of it per address (and, for bodies, per account): beyond it a
+// request is refused (503). A body must keep arriving at a minimum rate (one without a
+// bearer within the head time-out), an answer must be taken by the peer at the same rate,
+// and a connection has one answer in flight at most: the next request is read once the
+// answer has gone. Refusals answer and close. When the total or an address's cap is
+// reached, the connection there that has waited longest on its peer, for a head, a body or
+// its next request, is closed to make room; without one the new connection is closed at
+// once. Endpoints run on a small pool of worker threads, never on the thread that moves
+// bytes.
 class HttpListener
 {
 public:
@@ -38,6 +42,8 @@ public:
         // A body must keep arriving, and an answer be read, at one MiB per this much time.
         std::chrono::milliseconds bodyTimePerMiB{60'000};
         qint64 maxBufferedBytes = 256 * 1024 * 1024;
+        // Answers not yet taken by their peers, in all.
+        qint64 maxAnswerBytes = 128 * 1024 * 1024;
         // A WebSocket that answers no ping within this time is closed.
         std::chrono::milliseconds socketTimeout{60'000};
         // Requests served at once; a few may wait for the database's one writer.

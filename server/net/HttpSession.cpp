@@ -1,6 +1,7 @@
 #include "server/net/HttpSession.h"
 
 #include "server/core/ChangeHub.h"
+#include "server/core/PeerNetwork.h"
 #include "server/core/ServerLog.h"
 
 #include <QJsonDocument>
@@ -13,6 +14,7 @@
 #include <boost/beast/http/status.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
+#include <malloc.h>
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -25,8 +27,15 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr qint64 sessionMiB = 1024 * 1024;
+// A WebSocket key is a base64 nonce of this many bytes.
+constexpr qsizetype webSocketNonceBytes = 16;
 // Room for a head and for what a body read brings in at once.
 constexpr std::size_t sessionBufferBytes = 64 * 1024;
+// A request whose body or answer reaches this size gives the memory its exchange freed back
+// to the system once it is over: the allocator would keep it otherwise.
+constexpr qint64 largeExchangeBytes = sessionMiB;
+// What is read at the start of a head, as much as the parser's first read takes.
+constexpr std::size_t headStartBytes = 512;
 // After a refusal or a last answer the connection keeps draining input this long, so that
 // the peer reads the answer instead of a reset.
 constexpr auto sessionLinger = 2s;
@@ -69,6 +78,13 @@ HttpAnswer refusalAnswer(HttpStatus status, const char *message)
             {}};
 }
 
+HttpAnswer busyAnswer()
+{
+    HttpAnswer busy = refusalAnswer(HttpStatus::ServiceUnavailable, "busy; try again");
+    busy.setHeader("Retry-After", "1");
+    return busy;
+}
+
 QByteArray headOf(const HttpAnswer &answer, qsizetype bodyLength, bool close)
 {
     const auto status = http::status(int(answer.status));
@@ -103,7 +119,7 @@ bool isPeerGone(beast::error_code error)
 
 // Where a request's framing could be read two ways it is refused: a second length, a
 // length with chunks, an encoding other than chunked.
-bool hasOneFraming(const http::request_parser<http::string_body>::value_type &request)
+bool hasOneFraming(const http::request_parser<ByteArrayBody>::value_type &request)
 {
     const auto lengths = request.count(http::field::content_length);
     const auto encodings = request.count(http::field::transfer_encoding);
@@ -111,6 +127,16 @@ bool hasOneFraming(const http::request_parser<http::string_body>::value_type &re
         return false;
     return encodings == 0 ||
            beast::iequals(request[http::field::transfer_encoding], beast::string_view("chunked"));
+}
+
+// A WebSocket key must be the base64 form of a 16-byte nonce, padding and all.
+bool isNonceKey(beast::string_view key)
+{
+    const QByteArray text = bytesOf(key);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    return decoded && decoded.decoded.size() == webSocketNonceBytes &&
+           decoded.decoded.toBase64() == text;
 }
 
 } // namespace
@@ -128,7 +154,7 @@ public:
         , m_account(std::move(account))
     {}
 
-    void start(http::request<http::string_body> request)
+    void start(http::request<ByteArrayBody> request)
     {
         const HttpListener::Limits &limits = m_slot->core().limits;
         websocket::stream_base::timeout timeout{limits.headTimeout, limits.socketTimeout, true};
@@ -167,6 +193,11 @@ public:
     }
 
     void drainNow() override {}
+
+    std::optional<std::chrono::steady_clock::time_point> waitingSince() const override
+    {
+        return std::nullopt;
+    }
 
     void abort() override
     {
@@ -245,23 +276,48 @@ private:
     bool m_writing = false;
 };
 
+namespace {
+
+QHostAddress hostAddressOf(const asio::ip::address &address)
+{
+    return QHostAddress(QString::fromStdString(address.to_string()));
+}
+
+} // namespace
+
 HttpSession::HttpSession(tcp::socket socket, std::unique_ptr<ConnectionSlot> slot)
     : m_socket(std::move(socket))
     , m_slot(std::move(slot))
+    , m_peer(hostAddressOf(m_slot->peer()))
+    , m_bodyClaim(core().bodies, PeerNetwork::of(m_peer).toString())
+    , m_answerClaim(core().answers, PeerNetwork::of(m_peer).toString())
     , m_timer(m_socket.get_executor())
     , m_buffer(sessionBufferBytes)
 {}
 
-HttpSession::~HttpSession()
-{
-    if (m_reserved > 0)
-        core().release(m_reserved);
-}
+HttpSession::~HttpSession() = default;
 
 void HttpSession::start()
 {
     core().track(*m_slot, weak_from_this());
     readHead();
+}
+
+std::optional<std::chrono::steady_clock::time_point> HttpSession::waitingSince() const
+{
+    switch (m_state) {
+    case State::WaitingForRequest:
+    case State::ReadingHead:
+    case State::ReadingBody:
+        return m_waitingSince;
+    case State::Closing:
+        // On its way out: the first to make room.
+        return std::chrono::steady_clock::time_point::min();
+    case State::Serving:
+    case State::Writing:
+        break;
+    }
+    return std::nullopt;
 }
 
 void HttpSession::drainNow()
@@ -300,6 +356,16 @@ void HttpSession::disarm()
     m_timer.cancel();
 }
 
+void HttpSession::earnTime(qint64 bytesDone, Expiry why)
+{
+    const qint64 earned = 1 + bytesDone / sessionMiB;
+    if (earned <= m_allowanceMiB)
+        return;
+    m_allowanceMiB = earned;
+    arm(m_rateStart + core().limits.bodyTimePerMiB * earned - std::chrono::steady_clock::now(),
+        why);
+}
+
 void HttpSession::nextRequest()
 {
     if (m_draining) {
@@ -311,6 +377,7 @@ void HttpSession::nextRequest()
         return;
     }
     m_state = State::WaitingForRequest;
+    m_waitingSince = std::chrono::steady_clock::now();
     arm(core().limits.idleTimeout, Expiry::Idle);
     m_socket.async_wait(tcp::socket::wait_read,
                         [self = shared_from_this()](beast::error_code error) {
@@ -325,6 +392,7 @@ void HttpSession::nextRequest()
 void HttpSession::readHead()
 {
     m_state = State::ReadingHead;
+    m_waitingSince = std::chrono::steady_clock::now();
     m_parser.emplace();
     m_parser->header_limit(std::uint32_t(HttpListener::maxHeadBytes));
     // The route's cap is applied once the head is known.
@@ -332,6 +400,35 @@ void HttpSession::readHead()
     m_route = nullptr;
     m_request = {};
     arm(core().limits.headTimeout, Expiry::Head);
+    awaitHeadStart();
+}
+
+void HttpSession::awaitHeadStart()
+{
+    if (m_buffer.size() >= 2) {
+        skipBlankLineAndReadHead();
+        return;
+    }
+    // Two bytes tell whether a blank line comes first; the parser reads the rest as it
+    // would have.
+    m_socket.async_read_some(
+        m_buffer.prepare(headStartBytes),
+        [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+            self->m_buffer.commit(bytes);
+            if (error)
+                self->headRead(error);
+            else
+                self->awaitHeadStart();
+        });
+}
+
+void HttpSession::skipBlankLineAndReadHead()
+{
+    // One empty line before a request line is let pass, as clients that end a body with an
+    // extra line break expect.
+    const auto *bytes = static_cast<const char *>(m_buffer.data().data());
+    if (bytes[0] == '\r' && bytes[1] == '\n')
+        m_buffer.consume(2);
     http::async_read_header(m_socket, m_buffer, *m_parser,
                             [self = shared_from_this()](beast::error_code error, std::size_t) {
                                 self->headRead(error);
@@ -371,8 +468,7 @@ void HttpSession::admit()
     m_request.query = QUrlQuery(url);
     for (const auto &field : head)
         m_request.fields.insert(bytesOf(field.name_string()).toLower(), bytesOf(field.value()));
-    const auto address = m_slot->peer();
-    m_request.peer = QHostAddress(QString::fromStdString(address.to_string()));
+    m_request.peer = m_peer;
     m_route = Routes::find(m_request.method, url.path(QUrl::PrettyDecoded), &m_request.arguments);
     m_closeAfter = !head.keep_alive();
     m_headOnly = m_request.method == HttpMethod::Head;
@@ -422,29 +518,30 @@ void HttpSession::admitted(std::optional<ServerAccount> account, bool failed)
     // Only the notices' route upgrades; elsewhere an upgrade is an ordinary request.
     if (m_route && QByteArrayView(m_route->path) == Routes::socket.path &&
         websocket::is_upgrade(m_parser->get())) {
+        if (!isNonceKey(m_parser->get()[http::field::sec_websocket_key])) {
+            refuse(HttpStatus::BadRequest, "malformed request");
+            return;
+        }
         upgrade(*account);
         return;
     }
-    const qint64 cap = m_route ? m_route->bodyCap : 0;
-    const qint64 expected =
-        m_parser->chunked() ? cap : qint64(m_parser->content_length().value_or(0));
-    if (expected > 0 && !core().reserve(expected)) {
-        HttpAnswer busy = refusalAnswer(HttpStatus::ServiceUnavailable, "busy; try again");
-        busy.setHeader("Retry-After", "1");
-        m_closeAfter = true;
-        answer(std::move(busy), true);
-        return;
-    }
-    m_reserved = expected;
-    m_parser->body_limit(std::uint64_t(cap));
+    // Bodies are held under the account as well as the address; the bytes count as they
+    // arrive.
+    m_bodyClaim.setAccount(account ? account->id : QString());
+    m_parser->body_limit(std::uint64_t(m_route ? m_route->bodyCap : 0));
     if (m_parser->is_done()) {
+        if (!m_bodyClaim.hold(m_parser->get().body().size())) {
+            refuseBusy();
+            return;
+        }
         serve();
         return;
     }
     m_state = State::ReadingBody;
-    m_bodyStart = std::chrono::steady_clock::now();
-    m_bodyAllowanceMiB = 1;
-    arm(core().limits.bodyTimePerMiB, Expiry::Body);
+    m_rateStart = std::chrono::steady_clock::now();
+    m_allowanceMiB = 1;
+    // A body without a bearer earns no time as it arrives: it has the head's.
+    arm(account ? core().limits.bodyTimePerMiB : core().limits.headTimeout, Expiry::Body);
     if (beast::iequals(m_parser->get()[http::field::expect], beast::string_view("100-continue"))) {
         static const char continueLine[] = "HTTP/1.1 100 Continue\r\n\r\n";
         asio::async_write(m_socket, asio::buffer(continueLine, sizeof(continueLine) - 1),
@@ -484,66 +581,117 @@ void HttpSession::bodyRead(beast::error_code error)
         refuse(status, message);
         return;
     }
+    const qint64 arrived = m_parser->get().body().size();
+    if (!m_bodyClaim.hold(arrived)) {
+        refuseBusy();
+        return;
+    }
     if (m_parser->is_done()) {
         disarm();
         serve();
         return;
     }
-    // Each MiB received earns the body another period of time.
-    const qint64 earned = 1 + qint64(m_parser->get().body().size()) / sessionMiB;
-    if (earned > m_bodyAllowanceMiB) {
-        m_bodyAllowanceMiB = earned;
-        arm(m_bodyStart + core().limits.bodyTimePerMiB * earned - std::chrono::steady_clock::now(),
-            Expiry::Body);
-    }
+    // Each MiB received earns a body with a bearer another period of time.
+    if (m_request.account)
+        earnTime(arrived, Expiry::Body);
     readBody();
 }
 
 void HttpSession::serve()
 {
     m_state = State::Serving;
+    m_request.body = std::move(m_parser->get().body());
+    m_largeExchange = m_request.body.size() >= largeExchangeBytes;
+    core().takeTurn(m_answerClaim.address(), [self = shared_from_this()] { self->serveNow(); });
+}
+
+void HttpSession::serveNow()
+{
+    // An address that holds its share of answers not yet read gets no more until it reads.
+    if (!core().answers.hasRoom(m_answerClaim.address())) {
+        core().endTurn(m_answerClaim.address());
+        refuseBusy();
+        return;
+    }
     HttpResponder respond = [self = shared_from_this()](HttpAnswer answer) {
         asio::post(self->m_socket.get_executor(), [self, answer = std::move(answer)]() mutable {
             self->answer(std::move(answer), self->m_closeAfter);
         });
     };
-    // The body is copied into the request on the worker: a large one would otherwise hold
-    // up every other connection's bytes while it is copied.
-    asio::post(core().workers,
-               [self = shared_from_this(), request = std::move(m_request),
-                body = std::move(m_parser->get().body()), respond = std::move(respond)]() mutable {
-                   request.body = QByteArray(body.data(), qsizetype(body.size()));
-                   std::string().swap(body);
-                   self->core().service.serve(self->m_route, request, std::move(respond));
-               });
+    asio::post(core().workers, [self = shared_from_this(), request = std::move(m_request),
+                                respond = std::move(respond)]() mutable {
+        self->core().service.serve(self->m_route, request, std::move(respond));
+        // The turn ends once the endpoint has returned: an answer that comes later (a page
+        // being fetched) holds no worker meanwhile.
+        asio::post(self->m_socket.get_executor(),
+                   [self] { self->core().endTurn(self->m_answerClaim.address()); });
+    });
 }
 
 void HttpSession::answer(HttpAnswer answer, bool close)
 {
-    if (m_reserved > 0) {
-        core().release(m_reserved);
-        m_reserved = 0;
-    }
+    m_parser.reset();
+    m_bodyClaim.hold(0);
     m_closeAfter = close || m_draining;
     m_state = State::Writing;
     m_body = m_headOnly ? QByteArray() : std::move(answer.body);
     m_head = headOf(answer, m_body.size(), m_closeAfter);
-    const qint64 mebibytes = 1 + (m_head.size() + m_body.size()) / sessionMiB;
-    arm(core().limits.idleTimeout + core().limits.bodyTimePerMiB * mebibytes, Expiry::Write);
-    const std::array buffers{asio::const_buffer(m_head.constData(), std::size_t(m_head.size())),
-                             asio::const_buffer(m_body.constData(), std::size_t(m_body.size()))};
-    asio::async_write(m_socket, buffers,
-                      [self = shared_from_this()](beast::error_code error, std::size_t) {
-                          self->written(error);
-                      });
+    m_largeExchange = m_largeExchange || answer.body.size() >= largeExchangeBytes ||
+                      m_body.size() >= largeExchangeBytes;
+    if (!m_answerClaim.hold(m_head.size() + m_body.size())) {
+        // The address holds its share of unread answers: this one gives way to a short
+        // refusal, which is held outside the budget.
+        const HttpAnswer busy = busyAnswer();
+        m_closeAfter = true;
+        m_body = m_headOnly ? QByteArray() : busy.body;
+        m_head = headOf(busy, m_body.size(), true);
+    }
+    m_written = 0;
+    m_rateStart = std::chrono::steady_clock::now();
+    m_allowanceMiB = 1;
+    arm(core().limits.bodyTimePerMiB, Expiry::Write);
+    writeSome();
+}
+
+void HttpSession::writeSome()
+{
+    const qint64 fromHead = std::min<qint64>(m_written, m_head.size());
+    const qint64 fromBody = m_written - fromHead;
+    const std::array buffers{
+        asio::const_buffer(m_head.constData() + fromHead, std::size_t(m_head.size() - fromHead)),
+        asio::const_buffer(m_body.constData() + fromBody, std::size_t(m_body.size() - fromBody))};
+    m_socket.async_write_some(
+        buffers, [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+            self->wroteSome(error, bytes);
+        });
+}
+
+void HttpSession::wroteSome(beast::error_code error, std::size_t bytes)
+{
+    if (error || m_expired == Expiry::Write) {
+        written(error ? error : asio::error::timed_out);
+        return;
+    }
+    // The answer stays held, and counted, until the peer has taken all of it.
+    m_written += qint64(bytes);
+    if (m_written == m_head.size() + m_body.size()) {
+        written({});
+        return;
+    }
+    // A peer takes its answer at the rate a body must arrive at, or is let go.
+    earnTime(m_written, Expiry::Write);
+    writeSome();
 }
 
 void HttpSession::written(beast::error_code error)
 {
     disarm();
-    m_head.clear();
-    m_body.clear();
-    if (error || m_expired == Expiry::Write) {
+    m_head = QByteArray();
+    m_body = QByteArray();
+    m_answerClaim.hold(0);
+    if (std::exchange(m_largeExchange, false))
+        asio::post(core().workers, [] { malloc_trim(0); });
+    if (error) {
         close();
         return;
     }
@@ -558,6 +706,12 @@ void HttpSession::refuse(HttpStatus status, const char *message)
 {
     disarm();
     answer(refusalAnswer(status, message), true);
+}
+
+void HttpSession::refuseBusy()
+{
+    disarm();
+    answer(busyAnswer(), true);
 }
 
 void HttpSession::linger()

@@ -2,16 +2,18 @@
 
 // Boost.Beast stays in this header and the listener's sources: nothing else includes it.
 
+#include "server/net/BudgetClaim.h"
+#include "server/net/ByteArrayBody.h"
+#include "server/net/ByteBudget.h"
 #include "server/net/HttpListener.h"
 
-#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/string_body.hpp>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -26,6 +28,9 @@ public:
     virtual void drainNow() = 0;
     // Closes at once, whatever it was doing.
     virtual void abort() = 0;
+    // Since when it has waited for its peer: for a request's head or body to complete, or
+    // idle between requests. Nothing while it serves, answers, or carries a WebSocket.
+    virtual std::optional<std::chrono::steady_clock::time_point> waitingSince() const = 0;
 };
 
 // What the listener shares with its connections: the limits, the service, the I/O context
@@ -41,14 +46,21 @@ public:
     boost::asio::io_context io;
     boost::asio::thread_pool workers; // after io: goes first
 
-    // Body bytes held across every connection: false when these would pass the cap.
-    bool reserve(qint64 bytes);
-    void release(qint64 bytes);
+    // Request bodies as they arrive, and answers until the peer has taken them.
+    ByteBudget bodies;
+    ByteBudget answers;
 
-    // A slot for a new connection from the peer, or nothing when a cap is reached or the
-    // listener drains.
+    // A slot for a new connection from the peer, or nothing when the listener drains or a
+    // cap is reached and no connection there waits on its peer. Where one waits, the one
+    // that has waited longest is closed to make room. Runs on the I/O thread.
     std::unique_ptr<ConnectionSlot> admit(const boost::asio::ip::address &peer);
     void track(ConnectionSlot &slot, std::weak_ptr<OpenConnection> connection);
+
+    // Runs start at once when fewer than turnsPerAddress requests of the address are on the
+    // workers, else when one of them is done; endTurn says that one is done. Both run on the
+    // I/O thread.
+    void takeTurn(const QString &address, std::function<void()> start);
+    void endTurn(const QString &address);
 
     // Runs on the I/O thread.
     void startDrain(std::chrono::milliseconds grace, std::function<void()> done);
@@ -56,13 +68,33 @@ public:
 
 private:
     friend class ConnectionSlot;
-    void leave(quint64 id, const boost::asio::ip::address &peer);
+    struct Tracked
+    {
+        std::weak_ptr<OpenConnection> connection;
+        boost::asio::ip::address peer;
+    };
+
+    void leave(quint64 id);
+    // Takes a connection out of the counts; false when it was out already.
+    bool forget(quint64 id);
+    std::shared_ptr<OpenConnection> closeLongestWaiting(const boost::asio::ip::address *peer);
+    int openFrom(const boost::asio::ip::address &peer) const;
     void finishDrain();
 
+    struct Turns
+    {
+        int taken = 0;
+        std::deque<std::function<void()>> waiting;
+    };
+    // Requests of one address on the workers at once: the others wait, so that one address
+    // neither takes every worker nor has many large answers made for it at once. One keeps
+    // what a peer that reads nothing costs below one answer being made beside its share.
+    static constexpr int turnsPerAddress = 1;
+
+    std::map<QString, Turns> m_turns; // on the I/O thread
     std::mutex m_mutex;
-    std::atomic<qint64> m_buffered = 0;
     std::map<boost::asio::ip::address, int> m_perPeer;
-    std::map<quint64, std::weak_ptr<OpenConnection>> m_connections;
+    std::map<quint64, Tracked> m_connections;
     quint64 m_nextId = 1;
     int m_open = 0;
     bool m_draining = false;
@@ -98,27 +130,36 @@ public:
     void start();
     void drainNow() override;
     void abort() override;
+    std::optional<std::chrono::steady_clock::time_point> waitingSince() const override;
 
 private:
     enum class State { WaitingForRequest, ReadingHead, ReadingBody, Serving, Writing, Closing };
     enum class Expiry { None, Idle, Head, Body, Write, Linger };
-    using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
+    using Parser = boost::beast::http::request_parser<ByteArrayBody>;
 
     ListenerCore &core() const { return m_slot->core(); }
     void arm(std::chrono::steady_clock::duration after, Expiry why);
     void disarm();
+    // Arms the rate's deadline again once another MiB has gone either way.
+    void earnTime(qint64 bytesDone, Expiry why);
 
     void nextRequest();
     void readHead();
+    void awaitHeadStart();
+    void skipBlankLineAndReadHead();
     void headRead(boost::beast::error_code error);
     void admit();
     void admitted(std::optional<ServerAccount> account, bool failed);
     void readBody();
     void bodyRead(boost::beast::error_code error);
     void serve();
+    void serveNow();
     void answer(HttpAnswer answer, bool close);
+    void writeSome();
+    void wroteSome(boost::beast::error_code error, std::size_t bytes);
     void written(boost::beast::error_code error);
     void refuse(HttpStatus status, const char *message);
+    void refuseBusy();
     void linger();
     void dropInput();
     void upgrade(ServerAccount account);
@@ -126,6 +167,9 @@ private:
 
     boost::asio::ip::tcp::socket m_socket;
     std::unique_ptr<ConnectionSlot> m_slot;
+    QHostAddress m_peer;
+    BudgetClaim m_bodyClaim;
+    BudgetClaim m_answerClaim;
     boost::asio::steady_timer m_timer;
     quint64 m_timerRound = 0;
     Expiry m_armedFor = Expiry::None;
@@ -135,9 +179,11 @@ private:
     std::optional<Parser> m_parser;
     const Routes::Route *m_route = nullptr;
     HttpRequest m_request;
-    qint64 m_reserved = 0;
-    std::chrono::steady_clock::time_point m_bodyStart;
-    qint64 m_bodyAllowanceMiB = 0;
+    std::chrono::steady_clock::time_point m_waitingSince;
+    std::chrono::steady_clock::time_point m_rateStart;
+    qint64 m_allowanceMiB = 0;
+    qint64 m_written = 0;
+    bool m_largeExchange = false;
     bool m_closeAfter = false;
     bool m_headOnly = false;
     bool m_draining = false;

@@ -64,6 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "POST /api/diagnostics HTTP/1.1\r\n" + sessionBearer +
                     "Content-Length: 100\r\n\r\n{\"crash\":",
                 408},
+        Refusal{"BodyWithoutBearerPastTheHeadTimeout",
+                {"--head-timeout", "300"},
+                "POST /api/auth/sign-in/anonymous HTTP/1.1\r\nContent-Length: 100\r\n\r\n{",
+                408},
         Refusal{"LengthAboveTheCap",
                 {},
                 "POST /api/diagnostics HTTP/1.1\r\n" + sessionBearer +

@@ -127,6 +127,43 @@ INSTANTIATE_TEST_SUITE_P(
                     ChunkedFraming{"LineFeedsOnly", "2\n{}\n0\n\n", {400}}),
     [](const testing::TestParamInfo<ChunkedFraming> &info) { return info.param.name; });
 
+struct LeadingLine
+{
+    const char *name;
+    QByteArray sent;
+    QList<int> statuses;
+};
+
+void PrintTo(const LeadingLine &line, std::ostream *out)
+{
+    *out << line.name;
+}
+
+class BlankLineTest : public ServerTest, public testing::WithParamInterface<LeadingLine>
+{};
+
+TEST_P(BlankLineTest, SkipsOneEmptyLineBeforeARequestLine)
+{
+    RawConnection connection(server->port());
+
+    connection.send(GetParam().sent);
+
+    EXPECT_TRUE(connection.readUntilClosed(transportAnswerMs));
+    EXPECT_EQ(statusesOf(connection.received()), GetParam().statuses);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BlankLineTest,
+    testing::Values(
+        LeadingLine{"BeforeTheFirstRequest",
+                    "\r\nGET /api/sign-in/providers HTTP/1.1\r\nConnection: close\r\n\r\n",
+                    {200}},
+        LeadingLine{"AfterABody",
+                    "POST /api/auth/sign-in/anonymous HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}\r\n"
+                    "GET /api/sign-in/providers HTTP/1.1\r\nConnection: close\r\n\r\n",
+                    {200, 200}}),
+    [](const testing::TestParamInfo<LeadingLine> &info) { return info.param.name; });
+
 // The answers of 40 pulls of a 6 MiB page, sent at once, would fill the server's memory if
 // it queued them; it answers one at a time, and a peer that reads none is let go. The
 // memory is followed while it happens: the push before it has its own peak.
@@ -165,31 +202,37 @@ TEST_F(UnreadAnswersTest, ClosesAConnectionThatDoesNotReadItsAnswers)
     EXPECT_EQ(http->get("/api/sign-in/providers").status, 200);
 }
 
+// Five addresses and accounts, each within its share, send more body than is held in all.
 class BufferCapTest : public ServerTest
 {
 protected:
-    QStringList serverArguments() const override { return {"--max-buffered-mb", "100"}; }
+    QStringList serverArguments() const override { return {"--max-buffered-mb", "16"}; }
 };
 
-TEST_F(BufferCapTest, RefusesABodyThatWouldPassWhatIsHeldInAll)
+TEST_F(BufferCapTest, RefusesTheBodyThatWouldPassWhatIsHeldInAll)
 {
-    const QByteArray head =
-        "POST /api/sync/push HTTP/1.1\r\nAuthorization: Bearer " + anonymousToken().toUtf8() +
-        "\r\nContent-Length: " + QByteArray::number(64 * transportMiB) + "\r\n\r\n";
-    RawConnection first(server->port());
-    RawConnection second(server->port());
+    std::vector<std::unique_ptr<RawConnection>> bodies;
+    for (const char *address : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"}) {
+        bodies.push_back(std::make_unique<RawConnection>(server->port(), address));
+        bodies.back()->send("POST /api/sync/push HTTP/1.1\r\nAuthorization: Bearer " +
+                            anonymousToken().toUtf8() +
+                            "\r\nContent-Length: " + QByteArray::number(64 * transportMiB) +
+                            "\r\n\r\n" + QByteArray(7 * transportMiB / 2, ' '));
+    }
 
-    first.send(head + "{\"clips\":[");
-    second.send(head + "{\"clips\":[");
-
+    qsizetype refused = 0;
     EXPECT_TRUE(eventually([&] {
-        first.readHead(20);
-        second.readHead(20);
-        return first.status() == 503 || second.status() == 503;
+        refused = std::count_if(bodies.begin(), bodies.end(), [](const auto &connection) {
+            connection->readHead(20);
+            return connection->status() == 503;
+        });
+        return refused > 0;
     }));
-    RawConnection &refused = first.status() == 503 ? first : second;
-    EXPECT_TRUE(refused.received().contains("\r\nRetry-After: "));
-    EXPECT_EQ((first.status() == 503) + (second.status() == 503), 1);
+    EXPECT_EQ(refused, 1);
+    for (const auto &connection : bodies) {
+        if (connection->status() == 503)
+            EXPECT_TRUE(connection->received().contains("\r\nRetry-After: "));
+    }
 }
 
 // Partial heads from 127.0.0.2 hold that address's every connection open.

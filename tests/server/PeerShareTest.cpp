@@ -1,0 +1,273 @@
+#include "RawConnection.h"
+#include "ServerFixture.h"
+#include "SocketProbe.h"
+#include "common/TestBuild.h"
+#include "server/accounts/AddressRate.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::Each;
+using testing::Eq;
+
+constexpr qsizetype shareMiB = 1024 * 1024;
+constexpr int shareAnswerMs = 5000;
+
+QByteArray bearerOf(const QString &token)
+{
+    return "Authorization: Bearer " + token.toUtf8() + "\r\n";
+}
+
+// An anonymous session signed in from the given loopback address.
+QString tokenFrom(quint16 port, const char *address)
+{
+    RawConnection connection(port, address);
+    connection.send("POST /api/auth/sign-in/anonymous HTTP/1.1\r\nContent-Length: 2\r\n"
+                    "Connection: close\r\n\r\n{}");
+    connection.readUntilClosed(shareAnswerMs);
+    static const QRegularExpression field(QStringLiteral("set-auth-token: (\\S+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return field.match(QString::fromLatin1(connection.received())).captured(1);
+}
+
+std::string loopbackAddress(int index)
+{
+    return "127.0.1." + std::to_string(index + 1);
+}
+
+// What a hostile peer holds on to while the others are served: pushes that declare the
+// largest body the route takes, each followed by part of it (or by nothing), then silence.
+struct HeldBodies
+{
+    const char *name;
+    int addresses;
+    int connectionsPerAddress;
+    qsizetype bytesSent;
+};
+
+void PrintTo(const HeldBodies &shape, std::ostream *out)
+{
+    *out << shape.name;
+}
+
+class BodyShareTest : public ServerTest, public testing::WithParamInterface<HeldBodies>
+{
+protected:
+    QStringList serverArguments() const override { return {"--max-buffered-mb", "64"}; }
+
+    std::vector<std::unique_ptr<RawConnection>> hold(const HeldBodies &shape)
+    {
+        std::vector<std::unique_ptr<RawConnection>> held;
+        for (int a = 0; a < shape.addresses; ++a) {
+            const std::string address = loopbackAddress(a);
+            const QString token = tokenFrom(server->port(), address.c_str());
+            for (int c = 0; c < shape.connectionsPerAddress; ++c) {
+                held.push_back(std::make_unique<RawConnection>(server->port(), address.c_str()));
+                held.back()->send("POST /api/sync/push HTTP/1.1\r\n" + bearerOf(token) +
+                                  "Content-Length: " + QByteArray::number(64 * shareMiB) +
+                                  "\r\n\r\n" + QByteArray(shape.bytesSent, ' '));
+            }
+        }
+        return held;
+    }
+};
+
+TEST_P(BodyShareTest, AnswersAnotherClientsSignInAndPushWhileAPeerHoldsBodies)
+{
+    const std::vector<std::unique_ptr<RawConnection>> held = hold(GetParam());
+    // The held heads have been read once a later request of their peers is answered.
+    RawConnection after(server->port(), loopbackAddress(GetParam().addresses - 1).c_str());
+    after.send("GET /api/sign-in/providers HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(after.readHead(shareAnswerMs));
+
+    const QString token = anonymousToken();
+    const HttpProbe::Reply pushed =
+        push(token, QJsonArray{wireClip(newId(), QString(shareMiB, u'v'), at(1))});
+
+    EXPECT_FALSE(token.isEmpty());
+    EXPECT_EQ(pushed.status, 200) << pushed.body.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, BodyShareTest,
+    testing::Values(HeldBodies{"SilentHeads", 1, 4, 0},
+                    HeldBodies{"SilentHeadsFromFortyAddresses", 40, 4, 0},
+                    HeldBodies{"PartBodiesPastTheWholeFromOneAddress", 1, 5, 14 * shareMiB}),
+    [](const testing::TestParamInfo<HeldBodies> &info) { return info.param.name; });
+
+// Pulls of a large page from one address that reads none of its answers.
+class AnswerShareTest : public ServerTest
+{
+protected:
+    QStringList serverArguments() const override { return {"--max-answers-mb", "32"}; }
+};
+
+TEST_F(AnswerShareTest, RefusesAnAddressMoreUnreadAnswersThanItsShare)
+{
+    const QString token = anonymousToken();
+    ASSERT_EQ(push(token, QJsonArray{wireClip(newId(), QString(6 * shareMiB, u'p'), at(1))}).status,
+              200);
+    std::vector<std::unique_ptr<RawConnection>> unread;
+    for (int i = 0; i < 4; ++i) {
+        unread.push_back(std::make_unique<RawConnection>(server->port(), "127.0.0.2"));
+        unread.back()->send("GET /api/sync/pull?since=0 HTTP/1.1\r\n" + bearerOf(token) + "\r\n");
+    }
+
+    QList<int> statuses;
+    for (const std::unique_ptr<RawConnection> &connection : unread) {
+        EXPECT_TRUE(connection->readHead(shareAnswerMs));
+        statuses.append(connection->status());
+    }
+
+    // 8 MiB each: one 6 MiB answer is held for the address, the rest wait for it to read.
+    EXPECT_EQ(statuses.count(200), 1) << testing::PrintToString(statuses);
+    EXPECT_EQ(statuses.count(503), 3);
+    EXPECT_EQ(http->get("/api/sync/pull?since=0", token).status, 200);
+}
+
+// Connections that wait on their peer, from the client's address or from many, while the
+// caps are reached: a fresh client's connections make room.
+struct Waiting
+{
+    const char *name;
+    int addresses; // 0: the client's own address, 127.0.0.1
+    QByteArray sent;
+};
+
+void PrintTo(const Waiting &shape, std::ostream *out)
+{
+    *out << shape.name;
+}
+
+class ConnectionCapTest : public ServerTest, public testing::WithParamInterface<Waiting>
+{
+protected:
+    static constexpr int perAddress = 8;
+
+    QStringList serverArguments() const override
+    {
+        return {
+            "--max-connections",  "40",    "--max-peer-connections", QString::number(perAddress),
+            "--head-timeout",     "60000", "--idle-timeout",         "60000",
+            "--body-time-per-mb", "60000"};
+    }
+
+    std::vector<std::unique_ptr<RawConnection>> fill(const Waiting &shape, const QString &token)
+    {
+        std::vector<std::unique_ptr<RawConnection>> held;
+        for (int a = 0; a < std::max(shape.addresses, 1); ++a) {
+            const std::string address = shape.addresses == 0 ? "127.0.0.1" : loopbackAddress(a);
+            for (int c = 0; c < perAddress; ++c) {
+                held.push_back(std::make_unique<RawConnection>(server->port(), address.c_str()));
+                held.back()->send(QByteArray(shape.sent).replace("{token}", token.toUtf8()));
+            }
+        }
+        return held;
+    }
+};
+
+TEST_P(ConnectionCapTest, AnswersAFreshClientAndKeepsItsChangeNotices)
+{
+    const QString token = anonymousToken();
+    SocketProbe notices;
+    ASSERT_TRUE(notices.open(server->baseUrl(), token)) << notices.error().toStdString();
+    ASSERT_TRUE(notices.waitForMessage("hello"));
+    const std::vector<std::unique_ptr<RawConnection>> held = fill(GetParam(), token);
+
+    QList<int> statuses;
+    for (int i = 0; i < 20; ++i) {
+        RawConnection fresh(server->port());
+        fresh.send("GET /api/sign-in/providers HTTP/1.1\r\nConnection: close\r\n\r\n");
+        fresh.readUntilClosed(shareAnswerMs);
+        statuses.append(fresh.status());
+    }
+    ASSERT_EQ(push(token, QJsonArray{wireClip(newId(), "noticed", at(1))}).status, 200);
+
+    EXPECT_THAT(statuses, Each(Eq(200)));
+    EXPECT_TRUE(notices.waitForMessage("changed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, ConnectionCapTest,
+    testing::Values(Waiting{"PartialHeadsFromTheClientsAddress", 0, "GET /api/sign-in/prov"},
+                    Waiting{"PartialHeadsFromManyAddresses", 5, "GET /api/sign-in/prov"},
+                    Waiting{"IdleConnectionsFromManyAddresses", 5,
+                            "GET /api/sign-in/providers HTTP/1.1\r\n\r\n"},
+                    Waiting{"SlowBodiesFromManyAddresses", 5,
+                            "POST /api/diagnostics HTTP/1.1\r\nAuthorization: Bearer {token}\r\n"
+                            "Content-Length: 100\r\n\r\n{"}),
+    [](const testing::TestParamInfo<Waiting> &info) { return info.param.name; });
+
+struct SocketKey
+{
+    const char *name;
+    QByteArray key;
+    int status;
+};
+
+void PrintTo(const SocketKey &key, std::ostream *out)
+{
+    *out << key.name;
+}
+
+class SocketKeyTest : public ServerTest, public testing::WithParamInterface<SocketKey>
+{};
+
+TEST_P(SocketKeyTest, UpgradesOnlyWithASixteenByteNonce)
+{
+    RawConnection connection(server->port());
+
+    connection.send("GET /ws HTTP/1.1\r\nHost: x\r\n" + bearerOf(anonymousToken()) +
+                    "Connection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Version: 13\r\n" +
+                    "Sec-WebSocket-Key: " + GetParam().key + "\r\n\r\n");
+
+    ASSERT_TRUE(connection.readHead(shareAnswerMs));
+    EXPECT_EQ(connection.status(), GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SocketKeyTest,
+    testing::Values(SocketKey{"SixteenBytes", "dGhlIHNhbXBsZSBub25jZQ==", 101},
+                    SocketKey{"EightBytes", "AAECAwQFBgc=", 400},
+                    SocketKey{"SeventeenBytes", "AAECAwQFBgcICQoLDA0ODxA=", 400},
+                    SocketKey{"NotBase64", "not a nonce at all!!!!!!", 400},
+                    SocketKey{"Unpadded", "dGhlIHNhbXBsZSBub25jZQ", 400}),
+    [](const testing::TestParamInfo<SocketKey> &info) { return info.param.name; });
+
+struct AddressPair
+{
+    const char *name;
+    const char *first;
+    const char *second;
+    bool shared;
+};
+
+void PrintTo(const AddressPair &pair, std::ostream *out)
+{
+    *out << pair.name;
+}
+
+class AddressRateShareTest : public testing::TestWithParam<AddressPair>
+{};
+
+TEST_P(AddressRateShareTest, CountsAnIpv6AddressByItsSlash64)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    AddressRate rate(1, [now] { return now; });
+
+    ASSERT_FALSE(rate.take(QHostAddress(QLatin1String(GetParam().first))));
+
+    EXPECT_EQ(rate.take(QHostAddress(QLatin1String(GetParam().second))).has_value(),
+              GetParam().shared);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, AddressRateShareTest,
+    testing::Values(AddressPair{"SameSlash64", "2001:db8:1:2::1", "2001:db8:1:2:ffff::9", true},
+                    AddressPair{"NextSlash64", "2001:db8:1:2::1", "2001:db8:1:3::1", false},
+                    AddressPair{"MappedIpv4", "192.0.2.7", "::ffff:192.0.2.7", true},
+                    AddressPair{"OtherIpv4", "192.0.2.7", "192.0.2.8", false}),
+    [](const testing::TestParamInfo<AddressPair> &info) { return info.param.name; });
+
+} // namespace
