@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -15,12 +17,12 @@
 
 namespace {
 
-// About 1 MB of the Markdown a server extracts from a long page: headings, paragraphs
-// with emphasis, code spans and links, lists, quotes, code and pictures.
-QString megabyteArticle()
+// About `size` characters of the Markdown a server extracts from a long page: headings,
+// paragraphs with emphasis, code spans and links, lists, quotes, code and pictures.
+QString mixedArticle(qsizetype size)
 {
     QString markdown;
-    for (int section = 0; markdown.size() < 1'000'000; ++section) {
+    for (int section = 0; markdown.size() < size; ++section) {
         markdown += QStringLiteral("## Section %1\n\n").arg(section);
         for (int paragraph = 0; paragraph < 4; ++paragraph)
             markdown +=
@@ -38,6 +40,56 @@ QString megabyteArticle()
     return markdown;
 }
 
+QString megabyteArticle()
+{
+    return mixedArticle(1'000'000);
+}
+
+// One line repeated to about `size` characters, between an opening and a closing line.
+QString repeatedLines(const QString &line, qsizetype size, const QString &around = QString())
+{
+    QString markdown = around;
+    markdown.reserve(size + 2 * around.size());
+    while (markdown.size() + line.size() <= size)
+        markdown += line;
+    return markdown + around;
+}
+
+// The shapes of article a long page can make: what the server extracts from many list
+// items, from a long quotation and from a long listing of code.
+enum class ArticleShape { Mixed, LongList, LongQuote, LongCode };
+
+QString articleOfShape(ArticleShape shape, qsizetype size)
+{
+    switch (shape) {
+    case ArticleShape::Mixed:
+        return mixedArticle(size);
+    case ArticleShape::LongList:
+        return repeatedLines(QStringLiteral("- x\n"), size);
+    case ArticleShape::LongQuote:
+        return repeatedLines(QStringLiteral("> q\n\n"), size);
+    case ArticleShape::LongCode:
+        return repeatedLines(QStringLiteral("    total += weights[index] * values[index];\n"), size,
+                             QStringLiteral("```\n"));
+    }
+    return {};
+}
+
+const char *shapeName(ArticleShape shape)
+{
+    switch (shape) {
+    case ArticleShape::Mixed:
+        return "mixed";
+    case ArticleShape::LongList:
+        return "long list";
+    case ArticleShape::LongQuote:
+        return "long quote";
+    case ArticleShape::LongCode:
+        return "long code block";
+    }
+    return "";
+}
+
 void articleParsed(benchmark::State &state)
 {
     const QString markdown = megabyteArticle();
@@ -47,11 +99,15 @@ void articleParsed(benchmark::State &state)
 }
 BENCHMARK(articleParsed)->Unit(benchmark::kMillisecond);
 
-// The reader opening a 1 MB article that the server has already answered: until the first
+// The reader opening an article that the server has already answered: until the first
 // slice of text is drawn, until the last piece is set, and the longest single pass of the
 // main thread's event loop on the way.
-void readerWithMegabyteArticle(benchmark::State &state)
+void readerWithLongArticle(benchmark::State &state)
 {
+    const auto shape = ArticleShape(state.range(0));
+    const qsizetype size = state.range(1) << 20;
+    state.SetLabel(
+        QStringLiteral("%1, %2 MiB").arg(shapeName(shape)).arg(state.range(1)).toStdString());
     QTemporaryDir folder;
     auto store = LibraryStore::openInMemory(folder.filePath(QStringLiteral("images")));
     QSettings settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
@@ -62,7 +118,8 @@ void readerWithMegabyteArticle(benchmark::State &state)
               .text = QStringLiteral("https://example.com/kestrels"),
               .contentHash = QStringLiteral("bench")};
     clip = store->ingest(clip);
-    const Article article{.markdown = megabyteArticle(), .title = QStringLiteral("Kestrels")};
+    const Article article{.markdown = articleOfShape(shape, size),
+                          .title = QStringLiteral("Kestrels")};
     double firstScreen = 0;
     double done = 0;
     double longestStep = 0;
@@ -92,14 +149,32 @@ void readerWithMegabyteArticle(benchmark::State &state)
                 shownAt = clock.nsecsElapsed() / 1e6;
             }
         }
-        firstScreen += shownAt;
         done += clock.nsecsElapsed() / 1e6;
+        // The page as it is read: drawn at its end, where the last slices went.
+        const qint64 before = clock.nsecsElapsed();
+        reader.scrollArea()->verticalScrollBar()->setValue(
+            reader.scrollArea()->verticalScrollBar()->maximum());
+        reader.repaint();
+        longest = std::max(longest, (clock.nsecsElapsed() - before) / 1e6);
+        firstScreen += shownAt;
         longestStep = std::max(longestStep, longest);
     }
     state.counters["first_screen_ms"] = firstScreen / double(state.iterations());
     state.counters["done_ms"] = done / double(state.iterations());
     state.counters["longest_step_ms"] = longestStep;
 }
-BENCHMARK(readerWithMegabyteArticle)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void longArticleArguments(benchmark::internal::Benchmark *benchmark)
+{
+    for (const int mebibytes : {1, 2}) {
+        for (const ArticleShape shape : {ArticleShape::Mixed, ArticleShape::LongList,
+                                         ArticleShape::LongQuote, ArticleShape::LongCode})
+            benchmark->Args({int(shape), mebibytes});
+    }
+}
+BENCHMARK(readerWithLongArticle)
+    ->Apply(longArticleArguments)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 DocumentWidget::DocumentWidget(RemoteImageCache *pictures, QWidget *parent)
@@ -55,13 +56,14 @@ QSize DocumentWidget::sizeHint() const
     return {shown, heightForWidth(shown)};
 }
 
-void DocumentWidget::paintEvent(QPaintEvent *)
+void DocumentWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
     context.clip = rect();
     m_document.documentLayout()->draw(&painter, context);
+    MarkdownDocument::paintMarks(painter, m_document, event->rect());
 }
 
 void DocumentWidget::resizeEvent(QResizeEvent *event)

@@ -3,10 +3,13 @@
 #include "ui/cards/DocumentObjects.h"
 #include "ui/kit/Theme.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
-#include <QTextTable>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -14,6 +17,11 @@ namespace {
 
 constexpr qreal listSpacing = 6;
 constexpr qreal markerGap = 8;
+// Lists longer than this set the rows that fit one line several to a block, this many at most.
+constexpr qsizetype sharedRowsAfter = 64;
+constexpr qsizetype rowsPerBlock = 64;
+// A row of at most this many characters fits one line at any width the reader is shown at.
+constexpr qsizetype oneLineRow = 16;
 // Between a quote's bar and its text.
 constexpr qreal articleQuoteGap = 12;
 
@@ -60,6 +68,8 @@ QTextCursor MarkdownDocument::startBlock(const QTextBlockFormat &format)
         cursor.insertBlock(format, {});
     }
     m_codeFrame = nullptr;
+    m_spacingGiven = 0;
+    m_quoteRows = 0;
     return cursor;
 }
 
@@ -93,9 +103,9 @@ qreal MarkdownDocument::gapBefore(const MarkdownSegment &piece, qreal extra) con
 {
     if (piece.joined)
         return 0;
-    // The first block, and one after a frame or table (which keeps the gap below itself),
-    // takes no space above.
-    return m_reuseLast ? 0 : blockSpacing + extra;
+    // The first block, and one after a frame (which keeps the gap below itself), takes no
+    // space above; rows that share a block hold some of it in their line spacing.
+    return m_reuseLast ? 0 : std::max<qreal>(0, blockSpacing + extra - m_spacingGiven);
 }
 
 void MarkdownDocument::append(const MarkdownSegment &piece)
@@ -114,8 +124,9 @@ void MarkdownDocument::append(const MarkdownSegment &piece)
         QTextCharFormat quote =
             textFormat(Theme::font(bodySize, QFont::Normal, Theme::Design::Serif), Theme::ink2);
         quote.setFontItalic(true);
-        return appendQuote(piece.inlines.value(0), quote, {gapBefore(piece), blockSpacing},
-                           articleQuoteGap);
+        if (!piece.joined && block.text.size() <= oneLineRow)
+            return appendQuoteRow(piece, quote);
+        return appendQuote(piece.inlines.value(0), quote, {gapBefore(piece), 0}, articleQuoteGap);
     }
     case MarkdownBlock::Type::Code:
         return appendCode(piece);
@@ -186,43 +197,149 @@ void MarkdownDocument::appendList(const MarkdownSegment &piece)
     const qsizetype length = std::max<qsizetype>(piece.listLength, piece.inlines.size());
     const qreal column = piece.block.ordered ? numberColumn(serif, length)
                                              : QFontMetricsF(serif).horizontalAdvance(u'•');
-    for (qsizetype i = 0; i < piece.inlines.size(); ++i) {
-        const qreal above = i == 0 ? gapBefore(piece) : listSpacing;
-        const QString number =
-            piece.block.ordered ? QString::number(piece.firstNumber + i) : QStringLiteral("•");
-        appendMarked(number, marker, piece.inlines[i], body, blockFormat(0, 6, above), column,
-                     markerGap);
+    const auto markerOf = [&piece](qsizetype i) {
+        return piece.block.ordered ? QString::number(piece.firstNumber + i) : QStringLiteral("•");
+    };
+    // The rows of a long list that surely fit one line share blocks, a row a line, so that the
+    // document holds far fewer blocks; the line spacing holds the space between the rows.
+    const auto shared = [&](qsizetype i) {
+        return length > sharedRowsAfter && piece.inlines[i].text.size() <= oneLineRow;
+    };
+    for (qsizetype i = 0; i < piece.inlines.size();) {
+        // A joined piece goes on with the list, one row after another.
+        const qreal above = i > 0 || piece.joined ? std::max<qreal>(0, listSpacing - m_spacingGiven)
+                                                  : gapBefore(piece);
+        qsizetype end = i + 1;
+        while (shared(i) && end < piece.inlines.size() && end - i < rowsPerBlock && shared(end))
+            ++end;
+        if (end - i == 1 && !shared(i)) {
+            appendMarked(markerOf(i), marker, piece.inlines[i], body, blockFormat(0, 6, above),
+                         column, markerGap);
+            i = end;
+            continue;
+        }
+        // The markers are drawn by the view (paintMarks), so that a block holds one run of
+        // text: a marker and its tabs in each row would cost its layout several times over.
+        QTextBlockFormat rows = blockFormat(0, 6 + listSpacing, above);
+        rows.setLeftMargin(column + markerGap);
+        rows.setProperty(markerColumnProperty, column);
+        rows.setProperty(markerColorProperty, color(Theme::ruleRed));
+        if (piece.block.ordered)
+            rows.setProperty(markerNumberProperty, piece.firstNumber + int(i));
+        QTextCursor cursor = startBlock(rows);
+        cursor.setBlockCharFormat(body);
+        for (; i < end; ++i) {
+            if (cursor.positionInBlock() > 0)
+                cursor.insertText(QString(QChar::LineSeparator), body);
+            insertInline(cursor, piece.inlines[i], body);
+        }
+        m_spacingGiven = listSpacing;
     }
 }
 
+// One block whose left margin holds the bar: an article may hold many thousands of quotes, and
+// a table for each would cost the layout far more than the text.
 void MarkdownDocument::appendQuote(const InlineText &text, const QTextCharFormat &format,
                                    Margins margins, qreal gap)
 {
-    QTextCursor cursor = m_document.rootFrame()->lastCursorPosition();
-    QTextTableFormat table;
-    table.setBorder(0);
-    table.setCellSpacing(0);
-    table.setCellPadding(0);
-    table.setTopMargin(margins.above);
-    // The block after a table takes no top margin of its own, so the table keeps the gap.
-    table.setBottomMargin(margins.below);
-    table.setColumnWidthConstraints(
-        {QTextLength(QTextLength::FixedLength, 2), QTextLength(QTextLength::VariableLength, 0)});
-    table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    if (m_reuseLast)
-        cursor.setBlockFormat({});
-    QTextTable *quote = cursor.insertTable(1, 2, table);
-    QTextTableCellFormat bar;
-    bar.setBackground(color(Theme::ruleRed.withOpacity(0.7)));
-    quote->cellAt(0, 0).setFormat(bar);
-    QTextCursor inside = quote->cellAt(0, 1).firstCursorPosition();
-    QTextBlockFormat indented = blockFormat(0, 6);
-    indented.setLeftMargin(gap);
-    inside.setBlockFormat(indented);
-    inside.setBlockCharFormat(format);
-    insertInline(inside, text, format);
-    m_reuseLast = true;
-    m_codeFrame = nullptr;
+    QTextBlockFormat quote = blockFormat(margins.below, 6, margins.above);
+    quote.setLeftMargin(barWidth + gap);
+    quote.setProperty(barColorProperty, color(Theme::ruleRed.withOpacity(0.7)));
+    appendText(text, format, quote);
+}
+
+// Short quotes one after another share a block, a quote a line: the line spacing holds the gap
+// between them, and the view draws a bar beside each line.
+void MarkdownDocument::appendQuoteRow(const MarkdownSegment &piece, const QTextCharFormat &format)
+{
+    if (m_quoteRows > 0 && m_quoteRows < rowsPerBlock) {
+        QTextCursor cursor = m_document.rootFrame()->lastCursorPosition();
+        cursor.insertText(QString(QChar::LineSeparator), format);
+        insertInline(cursor, piece.inlines.value(0), format);
+        ++m_quoteRows;
+        return;
+    }
+    QTextBlockFormat rows = blockFormat(0, 6 + blockSpacing, gapBefore(piece));
+    rows.setLeftMargin(barWidth + articleQuoteGap);
+    rows.setProperty(barColorProperty, color(Theme::ruleRed.withOpacity(0.7)));
+    rows.setProperty(barPerLineProperty, true);
+    appendText(piece.inlines.value(0), format, rows);
+    m_spacingGiven = blockSpacing;
+    m_quoteRows = 1;
+}
+
+namespace {
+
+QVariant barOf(const QTextBlock &block)
+{
+    return block.isValid() ? block.blockFormat().property(MarkdownDocument::barColorProperty)
+                           : QVariant();
+}
+
+} // namespace
+
+// Draws the markers of a block of list rows, one at the start of each row's first line: right
+// aligned in the column for numbers, a bullet at its start.
+void MarkdownDocument::paintMarkers(QPainter &painter, const QTextBlock &block, const QRectF &box)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal column = format.property(markerColumnProperty).toReal();
+    const QVariant first = format.property(markerNumberProperty);
+    const QFont font = block.charFormat().font();
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setPen(format.property(markerColorProperty).value<QColor>());
+    const QString text = block.text();
+    const QTextLayout *layout = block.layout();
+    int row = 0;
+    for (int at = 0; at < layout->lineCount(); ++at) {
+        const QTextLine line = layout->lineAt(at);
+        const int start = line.textStart();
+        if (start > 0 && text.at(start - 1) != QChar::LineSeparator)
+            continue;
+        const QString marker =
+            first.isValid() ? QString::number(first.toInt() + row) : QStringLiteral("•");
+        ++row;
+        const qreal x = first.isValid() ? column - metrics.horizontalAdvance(marker) : 0;
+        painter.drawText(QPointF(box.left() + x, box.top() + line.y() + line.ascent()), marker);
+    }
+}
+
+void MarkdownDocument::paintMarks(QPainter &painter, const QTextDocument &document,
+                                  const QRectF &clip)
+{
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    QTextBlock block =
+        document.findBlock(std::max(0, layout->hitTest(clip.topLeft(), Qt::FuzzyHit)));
+    if (block.previous().isValid())
+        block = block.previous();
+    for (; block.isValid(); block = block.next()) {
+        const QRectF box = layout->blockBoundingRect(block);
+        if (box.top() > clip.bottom())
+            return;
+        if (box.bottom() < clip.top())
+            continue;
+        if (block.blockFormat().hasProperty(markerColumnProperty))
+            paintMarkers(painter, block, box);
+        const QVariant bar = barOf(block);
+        if (!bar.isValid())
+            continue;
+        if (block.blockFormat().hasProperty(barPerLineProperty)) {
+            const QTextLayout *lines = block.layout();
+            for (int at = 0; at < lines->lineCount(); ++at)
+                painter.fillRect(QRectF(box.left(), box.top() + lines->lineAt(at).y(), barWidth,
+                                        lines->lineAt(at).height()),
+                                 bar.value<QColor>());
+            continue;
+        }
+        // A quote that goes on in the next block keeps one bar across the line spacing.
+        const QTextBlock next = block.next();
+        const qreal bottom = barOf(next).isValid() && next.blockFormat().topMargin() == 0
+                                 ? layout->blockBoundingRect(next).top()
+                                 : box.bottom();
+        painter.fillRect(QRectF(box.left(), box.top(), barWidth, bottom - box.top()),
+                         bar.value<QColor>());
+    }
 }
 
 void MarkdownDocument::appendCode(const MarkdownSegment &piece)
@@ -232,9 +349,12 @@ void MarkdownDocument::appendCode(const MarkdownSegment &piece)
                                       Theme::ink);
     QString text = piece.block.text;
     text.replace(u'\n', QChar::LineSeparator);
+    // A joined piece takes a block of its own in the frame: one block grown piece by piece
+    // would be laid out whole again for every piece.
     if (piece.joined && m_codeFrame) {
         QTextCursor cursor = m_codeFrame->lastCursorPosition();
-        cursor.insertText(QString(QChar::LineSeparator) + text, code);
+        cursor.insertBlock(QTextBlockFormat(), code);
+        cursor.insertText(text, code);
         return;
     }
     QTextFrameFormat frame;
@@ -247,6 +367,8 @@ void MarkdownDocument::appendCode(const MarkdownSegment &piece)
     if (m_reuseLast)
         cursor.setBlockFormat({});
     QTextFrame *inserted = cursor.insertFrame(frame);
+    m_spacingGiven = 0;
+    m_quoteRows = 0;
     QTextCursor inside = inserted->firstCursorPosition();
     inside.setBlockCharFormat(code);
     inside.insertText(text, code);

@@ -8,6 +8,8 @@
 #include <QTextCursor>
 
 class DocumentObjects;
+class QPainter;
+class QTextBlock;
 class QTextDocument;
 class QTextFrame;
 
@@ -21,6 +23,18 @@ public:
     // The look of article text: serif 17 pt, the body of pages and previews.
     static constexpr qreal bodySize = 17;
     static constexpr qreal blockSpacing = 14;
+    // A quote's bar: a block property holding its colour, drawn by paintBars() down the
+    // block's left edge, in the margin before its text.
+    static constexpr int barColorProperty = QTextFormat::UserProperty + 20;
+    static constexpr qreal barWidth = 2;
+    // A block of list rows, one a line, whose markers paintMarks() draws in the margin before
+    // them: the column they stand in, their colour and the number of the first (bullets have
+    // none).
+    static constexpr int markerColumnProperty = QTextFormat::UserProperty + 21;
+    static constexpr int markerColorProperty = QTextFormat::UserProperty + 22;
+    static constexpr int markerNumberProperty = QTextFormat::UserProperty + 23;
+    // A block of short quotes, one a line, each with a bar of its own.
+    static constexpr int barPerLineProperty = QTextFormat::UserProperty + 24;
 
     MarkdownDocument(QTextDocument &document, DocumentObjects *objects, Appearance appearance);
 
@@ -48,6 +62,9 @@ public:
     // A quote: a bar, the gap, then the text.
     void appendQuote(const InlineText &text, const QTextCharFormat &format, Margins margins,
                      qreal gap);
+    // Draws the quotes' bars and the list markers of the blocks that meet `clip`, in the
+    // document's coordinates; a view of the document calls it after drawing the text.
+    static void paintMarks(QPainter &painter, const QTextDocument &document, const QRectF &clip);
     void appendRule(const QColor &color, qreal thickness, qreal above, qreal below);
     void appendGap(qreal height);
 
@@ -63,8 +80,10 @@ public:
 private:
     QTextCursor startBlock(const QTextBlockFormat &format);
     void insertInline(QTextCursor &cursor, const InlineText &text, const QTextCharFormat &format);
+    static void paintMarkers(QPainter &painter, const QTextBlock &block, const QRectF &box);
     void appendHeading(const MarkdownSegment &piece);
     void appendList(const MarkdownSegment &piece);
+    void appendQuoteRow(const MarkdownSegment &piece, const QTextCharFormat &format);
     void appendCode(const MarkdownSegment &piece);
     void appendPicture(const QUrl &url);
     // The space above the next piece: none when it is joined to the one before.
@@ -74,7 +93,12 @@ private:
     DocumentObjects *m_objects;
     Appearance m_appearance;
     // The last block is empty and takes the next text: the document's first block, or the
-    // one the document keeps after a frame or table.
+    // one the document keeps after a frame.
     bool m_reuseLast = true;
+    // The space below the last block that its last line's spacing already holds: the
+    // spacing of the rows that share it.
+    qreal m_spacingGiven = 0;
+    // The short quotes the last block holds.
+    qsizetype m_quoteRows = 0;
     QTextFrame *m_codeFrame = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "store/Database.h"
 #include "store/LibraryStore.h"
 #include "ui/cards/DocumentObjects.h"
+#include "ui/cards/MarkdownDocument.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/Spinner.h"
 #include "ui/kit/Theme.h"
@@ -17,6 +18,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -76,6 +78,17 @@ public:
         viewport()->setAutoFillBackground(false);
         connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
                 this, [this](const QSizeF &size) { setFixedHeight(qCeil(size.height()) + 2); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QTextBrowser::paintEvent(event);
+        QPainter painter(viewport());
+        const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        painter.translate(-scrolled);
+        MarkdownDocument::paintMarks(painter, *document(),
+                                     QRectF(event->rect()).translated(scrolled));
     }
 };
 
@@ -335,14 +348,16 @@ void ArticleReader::setArticle(const Article &article)
     refresh();
     const QString markdown = article.markdown;
     const std::optional<QString> title = ReaderRules::dropTitle(shown(), article);
+    // The segments are shared, never copied: those of a long article take megabytes.
     QtConcurrent::run([markdown, title] {
-        return MarkdownSegments::parse(ReaderRules::bounded(markdown), title);
-    }).then(this, [this, generation](MarkdownSegmentList pieces) {
+        return std::make_shared<const MarkdownSegmentList>(
+            MarkdownSegments::parse(ReaderRules::bounded(markdown), title));
+    }).then(this, [this, generation](SharedSegments pieces) {
         setPieces(generation, std::move(pieces));
     });
 }
 
-void ArticleReader::setPieces(quint64 generation, MarkdownSegmentList pieces)
+void ArticleReader::setPieces(quint64 generation, SharedSegments pieces)
 {
     // A later article, or a hide, replaced this one.
     if (generation != m_generation)

@@ -4,6 +4,7 @@
 #include "clips/Clip.h"
 #include "present/MarkdownSegments.h"
 #include "ui/kit/DynamicColor.h"
+#include "ui/reader/ArticleSetter.h"
 #include "ui/reader/ReaderEnvironment.h"
 
 #include <QFuture>
@@ -14,7 +15,6 @@
 
 class ActionButton;
 class ArticleHeader;
-class ArticleSetter;
 class DatabaseObservation;
 class DocumentObjects;
 class LibraryModel;
@@ -73,7 +73,7 @@ private:
     void load();
     void fail();
     void setArticle(const Article &article);
-    void setPieces(quint64 generation, MarkdownSegmentList pieces);
+    void setPieces(quint64 generation, SharedSegments pieces);
     void takeClip(const std::optional<Clip> &clip);
     void refresh();
     void updateProgress();
@@ -103,7 +103,7 @@ private:
     DocumentObjects *m_objects = nullptr;
     ArticleSetter *m_setter = nullptr;
     // The article's segments, kept to set it again in another appearance.
-    MarkdownSegmentList m_segments;
+    SharedSegments m_segments;
     Appearance m_appearance = Appearance::Light;
     std::optional<int> m_keptScroll;
     QList<QLabel *> m_notes;

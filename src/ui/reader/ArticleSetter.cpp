@@ -20,41 +20,68 @@ ArticleSetter::ArticleSetter(QTextDocument &document, DocumentObjects *objects,
     connect(&m_timer, &QTimer::timeout, this, &ArticleSetter::setSlice);
 }
 
-void ArticleSetter::start(MarkdownSegmentList pieces)
+void ArticleSetter::start(SharedSegments pieces)
 {
     m_pieces = std::move(pieces);
-    m_next = m_pieces.begin();
+    m_next = m_pieces->begin();
+    m_current.reset();
     m_builder = std::make_unique<MarkdownDocument>(m_document, m_objects, m_appearance);
     setSlice();
 }
 
 void ArticleSetter::setSlice()
 {
-    const bool first = m_next == m_pieces.begin();
+    const bool first = m_next == m_pieces->begin() && !m_current;
     QElapsedTimer slice;
     slice.start();
     // One edit block per slice: the document tells its layout and views of the change once.
     QTextCursor edit(&m_document);
     edit.beginEditBlock();
     qsizetype characters = 0;
-    while (m_next != m_pieces.end() && slice.elapsed() < sliceTime.count() &&
-           characters < sliceCharacters) {
-        const MarkdownSegment piece = *m_next++;
-        characters += piece.block.text.size() + 1;
-        for (const QString &item : piece.block.items)
-            characters += item.size() + 1;
-        m_builder->append(piece);
-    }
+    while (!isDone() && slice.elapsed() < sliceTime.count() && characters < sliceCharacters)
+        characters += setPortion();
     edit.endEditBlock();
     if (first)
         emit started();
     if (isDone()) {
-        m_pieces = {};
-        m_next = m_pieces.end();
+        m_pieces.reset();
         emit done();
         return;
     }
     m_timer.start();
+}
+
+qsizetype ArticleSetter::setPortion()
+{
+    if (!m_current) {
+        const MarkdownSegment piece = *m_next++;
+        if (piece.block.type != MarkdownBlock::Type::List)
+            return append(piece);
+        m_current = piece;
+        m_item = 0;
+    }
+    const MarkdownSegment &list = *m_current;
+    const MarkdownSegment portion{
+        .block =
+            MarkdownBlock::list(list.block.items.mid(m_item, portionItems), list.block.ordered),
+        .inlines = list.inlines.mid(m_item, portionItems),
+        .joined = list.joined || m_item > 0,
+        .firstNumber = list.firstNumber + int(m_item),
+        .listLength = list.listLength};
+    m_item += portion.inlines.size();
+    if (m_item >= list.inlines.size())
+        m_current.reset();
+    return append(portion);
+}
+
+qsizetype ArticleSetter::append(const MarkdownSegment &piece)
+{
+    const int blocks = m_document.blockCount();
+    m_builder->append(piece);
+    qsizetype characters = piece.block.text.size() + rowCharacters;
+    for (const QString &item : piece.block.items)
+        characters += item.size() + rowCharacters;
+    return characters + blockCharacters * (m_document.blockCount() - blocks);
 }
 
 #include "moc_ArticleSetter.cpp"

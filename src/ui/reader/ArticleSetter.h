@@ -8,6 +8,9 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+
+using SharedSegments = std::shared_ptr<const MarkdownSegmentList>;
 
 class DocumentObjects;
 class MarkdownDocument;
@@ -22,16 +25,22 @@ class ArticleSetter : public QObject
 public:
     static constexpr std::chrono::milliseconds sliceTime{20};
     // Laying the text out costs about as much again as setting it, so a slice also stops
-    // at this many characters.
+    // at this many characters, each piece or list row and each block it makes counted as
+    // this many more: a block of one word costs about as much to set and lay out as a few
+    // dozen characters.
     static constexpr qsizetype sliceCharacters = 12 * 1024;
+    static constexpr qsizetype blockCharacters = 48;
+    static constexpr qsizetype rowCharacters = 12;
+    // A long list is set this many items at a time.
+    static constexpr qsizetype portionItems = 64;
 
     ArticleSetter(QTextDocument &document, DocumentObjects *objects, Appearance appearance,
                   QObject *parent = nullptr);
     ~ArticleSetter() override;
 
     // Starts setting; pieces of an earlier start that are not set yet are dropped.
-    void start(MarkdownSegmentList pieces);
-    bool isDone() const { return m_next == m_pieces.end(); }
+    void start(SharedSegments pieces);
+    bool isDone() const { return (!m_pieces || m_next == m_pieces->end()) && !m_current; }
 
 signals:
     // The first slice is in.
@@ -41,12 +50,20 @@ signals:
 
 private:
     void setSlice();
+    // Sets the next piece, or the next items of a long list; returns what that cost, in
+    // characters.
+    qsizetype setPortion();
+    // Appends the piece; returns what that cost, in characters.
+    qsizetype append(const MarkdownSegment &piece);
 
     QTextDocument &m_document;
     DocumentObjects *m_objects;
     Appearance m_appearance;
-    MarkdownSegmentList m_pieces;
+    SharedSegments m_pieces;
     std::unique_ptr<MarkdownDocument> m_builder;
-    MarkdownSegmentList::const_iterator m_next = m_pieces.end();
+    MarkdownSegmentList::const_iterator m_next;
+    // The list being set, and its next item.
+    std::optional<MarkdownSegment> m_current;
+    qsizetype m_item = 0;
     QTimer m_timer;
 };

@@ -7,8 +7,11 @@
 #include "ui/cards/MarkdownBody.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
@@ -134,6 +137,120 @@ TEST(MarkdownDocument, AQuotesTextStandsItsGapAfterTheBar)
                         textStart(document, QStringLiteral("plain")),
                     bar + gap, 0.5)
             << name;
+    }
+}
+
+// Shapes a server makes of long pages: each stays a few blocks for the layout, however many
+// rows it has, and no block is grown piece by piece.
+TEST(MarkdownDocument, LongListsQuotesAndCodeStayFewBlocks)
+{
+    const struct
+    {
+        const char *name;
+        QString markdown;
+        int mostBlocks;
+    } shapes[] = {
+        {"bulleted list", QStringLiteral("- x\n").repeated(1000), 20},
+        {"numbered list", QStringLiteral("1. x\n").repeated(1000), 20},
+        {"quotes", QStringLiteral("> q\n\n").repeated(1000), 20},
+        {"code", "```\n" + QStringLiteral("total += weights[index];\n").repeated(2000) + "```", 8},
+    };
+    for (const auto &[name, markdown, mostBlocks] : shapes) {
+        QTextDocument document;
+        build(document, markdown);
+        EXPECT_LE(document.blockCount(), mostBlocks) << name;
+        EXPECT_TRUE(document.rootFrame()->childFrames().size() <= 1) << name << ": no tables";
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            EXPECT_LE(block.length(), MarkdownSegments::limit + 1) << name;
+    }
+}
+
+// The tops of the lines of every block, across the document.
+QList<qreal> lineTops(QTextDocument &document)
+{
+    document.setTextWidth(400);
+    QList<qreal> tops;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const qreal top = document.documentLayout()->blockBoundingRect(block).top();
+        for (int line = 0; line < block.layout()->lineCount(); ++line)
+            tops.append(top + block.layout()->lineAt(line).y());
+    }
+    return tops;
+}
+
+// Rows that share a block stand as far apart as rows of blocks of their own, and so does
+// what follows them.
+TEST(MarkdownDocument, RowsSharingABlockStandAsApartAsRowsOfTheirOwn)
+{
+    const QString longText = QStringLiteral("quoted words beyond one line row");
+    const struct
+    {
+        const char *name;
+        QString shared;
+        QString separate;
+    } cases[] = {
+        {"list", QStringLiteral("- x\n").repeated(70) + "\nafter",
+         QStringLiteral("- x\n").repeated(3) + "\nafter"},
+        {"quotes", QStringLiteral("> q\n\n").repeated(3) + "after",
+         QStringLiteral("> %1\n\n").arg(longText).repeated(3) + "after"},
+    };
+    for (const auto &[name, shared, separate] : cases) {
+        QTextDocument sharing;
+        build(sharing, shared);
+        QTextDocument own;
+        build(own, separate);
+        const QList<qreal> rows = lineTops(sharing);
+        const QList<qreal> apart = lineTops(own);
+        ASSERT_GE(rows.size(), 4) << name;
+        ASSERT_EQ(apart.size(), 4) << name;
+        EXPECT_LT(sharing.blockCount(), rows.size()) << name << ": rows share blocks";
+        EXPECT_NEAR(rows[1] - rows[0], apart[1] - apart[0], 0.5) << name;
+        EXPECT_NEAR(rows[2] - rows[1], apart[2] - apart[1], 0.5) << name;
+        EXPECT_NEAR(rows.last() - rows[rows.size() - 2], apart[3] - apart[2], 0.5)
+            << name << ": the text after them";
+    }
+}
+
+// How many pixels of the rectangle are red: the markers' and bars' colour over white paper.
+int redPixels(const QImage &image, const QRect &area)
+{
+    int red = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            red += pixel.red() - pixel.green() > 40;
+        }
+    }
+    return red;
+}
+
+// The markers of shared list rows and the bars of shared quotes are drawn by the view, one for
+// each row, in the margin before its text.
+TEST(MarkdownDocument, TheViewDrawsAMarkerAndABarForEachSharedRow)
+{
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    build(document,
+          QStringLiteral("1. x\n").repeated(70) + "\n" + QStringLiteral("> q\n\n").repeated(3));
+    document.setTextWidth(400);
+    QImage page(400, qCeil(document.size().height()), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    document.documentLayout()->draw(&painter, {});
+    MarkdownDocument::paintMarks(painter, document, QRectF(page.rect()));
+    painter.end();
+    const QList<qreal> tops = lineTops(document);
+    ASSERT_EQ(tops.size(), 73);
+    for (const int row : {0, 9, 69}) {
+        const QRect marker(0, qRound(tops[row]) + 4, 16, 12);
+        EXPECT_GE(redPixels(page, marker), 4) << "the number of row " << row + 1;
+    }
+    for (const int quote : {70, 71, 72}) {
+        const QRect bar(0, qRound(tops[quote]) + 2, 2, 12);
+        EXPECT_EQ(redPixels(page, bar), bar.width() * bar.height())
+            << "the bar of quote " << quote - 69;
+        const QRect gapAfterBar(3, qRound(tops[quote]) + 2, 8, 12);
+        EXPECT_EQ(redPixels(page, gapAfterBar), 0) << "quote " << quote - 69;
     }
 }
 
