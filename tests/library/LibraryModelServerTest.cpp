@@ -413,4 +413,60 @@ TEST_F(LibraryModelServerTest, AModelDestroyedWhileItsServerCallsWaitIsLeftAlone
     }
 }
 
+// Signing in from the anonymous library resets its sync state and sends it whole to the new
+// account while copies go on: the list, the counts and the daily summary never show none of
+// the clips.
+TEST_F(LibraryModelServerTest, SigningInAmongCopiesNeverEmptiesTheLists)
+{
+    constexpr int kept = 41;
+    start();
+    for (int index = 0; index < kept; ++index)
+        m().ingest(ModelFixture::textCopy(u"kept %1"_s.arg(index)));
+    m().setFilter(
+        LibraryFilter{.scope = LibraryFilter::Scope::recent(), .query = {}, .limit = 200});
+    ASSERT_TRUE(eventually([&] {
+        return m().clips().size() >= kept && m().counts().value(u"_all"_s) >= kept && m().today() &&
+               m().today()->captured >= kept;
+    }));
+    QStringList emptied;
+    const auto check = [&](const char *what, bool shown) {
+        if (!shown)
+            emptied.append(QString::fromLatin1(what));
+    };
+    QObject::connect(&m().lists(), &LibraryLists::clipsChanged, library.model.get(),
+                     [&] { check("list", m().clips().size() >= kept); });
+    QObject::connect(&m().lists(), &LibraryLists::countsChanged, library.model.get(),
+                     [&] { check("counts", m().counts().value(u"_all"_s) >= kept); });
+    QObject::connect(&m().lists(), &LibraryLists::todayChanged, library.model.get(),
+                     [&] { check("today", m().today() && m().today()->captured >= kept); });
+
+    int copies = 0;
+    const auto copy = [&] { m().ingest(ModelFixture::textCopy(u"copy %1"_s.arg(copies++))); };
+    const QFuture<void> sent = m().sendCode(address).future();
+    ASSERT_TRUE(eventually([&] {
+        copy();
+        return sent.isFinished();
+    }));
+    const QFuture<void> signedIn = m().sync()->signIn(address, mailedCode(server, address));
+    ASSERT_TRUE(eventually([&] {
+        copy();
+        return signedIn.isFinished();
+    }));
+    const auto ownerRecorded = [&] {
+        const std::optional<AccountInfo> account = m().sync()->account();
+        return account && !account->anonymous &&
+               library.store->meta(u"sync.owner"_s) == account->userId;
+    };
+    // Copies go on while the first pass of the new account starts over, but not for ever: a
+    // pass pushes for as long as new clips keep coming.
+    const int lastCopy = copies + 200;
+    ASSERT_TRUE(eventually([&] {
+        if (copies < lastCopy)
+            copy();
+        return ownerRecorded();
+    }));
+    ASSERT_TRUE(eventually([&] { return finished == started; }));
+    EXPECT_EQ(emptied, QStringList()) << copies << " copies";
+}
+
 } // namespace
