@@ -23,13 +23,16 @@ void ArticleService::article(const QString &account, const QString &clipId, Done
         done(Outcome::None, {});
         return;
     }
-    if (m_fetching >= maxFetches) {
+    if (m_fetching >= maxFetches || m_fetchingFor.value(account) >= maxFetchesPerAccount) {
         done(Outcome::Busy, {});
         return;
     }
     ++m_fetching;
+    ++m_fetchingFor[account];
     m_fetcher.fetch(*page, [this, account, clipId, done](std::optional<FetchedPage> fetched) {
         --m_fetching;
+        if (--m_fetchingFor[account] == 0)
+            m_fetchingFor.remove(account);
         if (!fetched) {
             done(Outcome::None, {});
             return;

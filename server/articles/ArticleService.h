@@ -24,6 +24,8 @@ public:
     void article(const QString &account, const QString &clipId, Done done);
 
     static constexpr int maxFetches = 16;
+    // What one account may fetch at once, so that slow pages of one leave the rest to others.
+    static constexpr int maxFetchesPerAccount = maxFetches / 4;
 
 private:
     std::optional<ArticleText> stored(const QString &account, const QString &clipId) const;
@@ -35,5 +37,6 @@ private:
     const SyncStore &m_clips;
     PageFetcher &m_fetcher;
     int m_fetching = 0;
+    QHash<QString, int> m_fetchingFor;
     QThreadPool m_extractors; // destroyed first: waits for running extractions
 };

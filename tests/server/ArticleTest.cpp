@@ -1,7 +1,9 @@
+#include "RawConnection.h"
 #include "ServerFixture.h"
 
 #include <QHttpServer>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 namespace {
 
@@ -90,6 +92,53 @@ TEST_F(ArticleTest, AnswersNotFoundWhenThereIsNoText)
     EXPECT_EQ(http->get("/api/library/article?id=" + plain, token).status, 404);
     EXPECT_EQ(http->get("/api/library/article?id=" + newId(), token).status, 404);
     EXPECT_EQ(http->get("/api/library/article?id=kestrel", token).status, 400);
+}
+
+// A site that takes connections and never answers: each fetch of it holds its slot.
+class HeldFetchTest : public ArticleTest
+{
+protected:
+    void SetUp() override
+    {
+        ArticleTest::SetUp();
+        ASSERT_TRUE(m_silent.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&m_silent, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *held = m_silent.nextPendingConnection())
+                m_held.append(held);
+        });
+    }
+
+    QTcpServer m_silent;
+    QList<QTcpSocket *> m_held;
+};
+
+TEST_F(HeldFetchTest, LeavesOtherAccountsFetchSlotsWhileOneHoldsItsOwn)
+{
+    const QString holder = anonymousToken();
+    std::vector<std::unique_ptr<RawConnection>> requests;
+    for (int i = 0; i < 16; ++i) {
+        const QString id = newId();
+        const QString address =
+            QStringLiteral("http://127.0.0.1:%1/slow").arg(m_silent.serverPort());
+        push(holder, {wireClip(id, address, at(1), {{"kind", "url"}})});
+        requests.push_back(std::make_unique<RawConnection>(server->port()));
+        requests.back()->send("GET /api/library/article?id=" + id.toUtf8() +
+                              " HTTP/1.1\r\nAuthorization: Bearer " + holder.toUtf8() + "\r\n\r\n");
+    }
+    // Every request has either taken a slot or been told to come back.
+    ASSERT_TRUE(eventually([&] {
+        const auto busy = std::count_if(requests.begin(), requests.end(), [](const auto &request) {
+            request->readHead(0);
+            return request->status() == 503;
+        });
+        return busy + m_held.size() == 16;
+    }));
+
+    const QString other = anonymousToken();
+    const HttpProbe::Reply reply =
+        http->get("/api/library/article?id=" + savedLink(other, "/kestrel"), other);
+
+    EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
 }
 
 class GuardedArticleTest : public ArticleTest
