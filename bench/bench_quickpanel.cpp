@@ -159,7 +159,7 @@ struct PanelBench
     X11FrontWindow frontWindow{x11};
     X11PasteKeyboard keyboard{x11};
     X11WindowActivator activator{x11};
-    X11KeyGrabber grabber{x11};
+    X11KeyGrabber grabber;
     QtClipboard clipboard;
     CaptureController capture{clipboard, settings, [] { return std::nullopt; }, {}};
     AutoPaste autoPaste{clipboard, keyboard, activator};

@@ -21,7 +21,7 @@ protected:
         return eventually([&] { return presses == count; }, 20'000);
     }
 
-    X11KeyGrabber grabber{*X11Connection::ofApplication()};
+    X11KeyGrabber grabber;
     XTestKeyboard keyboard;
     int presses = 0;
 };

@@ -14,9 +14,10 @@ XTestKeyboard::~XTestKeyboard()
     xcb_disconnect(m_x11.raw());
 }
 
-void XTestKeyboard::fake(uint8_t type, quint32 keysym)
+void XTestKeyboard::fake(uint8_t type, quint32 keysym, std::chrono::milliseconds delay)
 {
-    xcb_test_fake_input(m_x11.raw(), type, m_x11.keycodeOf(keysym), XCB_CURRENT_TIME,
+    // The time of a faked event is how long the server waits before it takes the event.
+    xcb_test_fake_input(m_x11.raw(), type, m_x11.keycodeOf(keysym), uint32_t(delay.count()),
                         XCB_WINDOW_NONE, 0, 0, 0);
     // A round trip, so that the server has the key before the test goes on.
     std::free(xcb_get_input_focus_reply(m_x11.raw(), xcb_get_input_focus(m_x11.raw()), nullptr));
@@ -37,6 +38,15 @@ void XTestKeyboard::tap(const QList<quint32> &keysyms)
     for (const quint32 keysym : keysyms)
         press(keysym);
     for (qsizetype index = keysyms.size() - 1; index >= 0; --index)
+        release(keysyms.at(index));
+}
+
+void XTestKeyboard::hold(const QList<quint32> &keysyms, std::chrono::milliseconds time)
+{
+    for (const quint32 keysym : keysyms)
+        press(keysym);
+    fake(XCB_KEY_RELEASE, keysyms.last(), time);
+    for (qsizetype index = keysyms.size() - 2; index >= 0; --index)
         release(keysyms.at(index));
 }
 

@@ -258,8 +258,8 @@ void ClipMacApp::startKit()
 
 void ClipMacApp::startShell()
 {
-    if (const std::optional<X11Connection> x11 = X11Connection::ofApplication())
-        m_keyGrabber = std::make_unique<X11KeyGrabber>(*x11);
+    if (X11Connection::ofApplication())
+        m_keyGrabber = std::make_unique<X11KeyGrabber>();
     m_context = std::make_unique<ShellContext>(
         ShellContext{*m_model, m_model->lists(), m_model->syncState(), m_model->installs(),
                      *m_capture, m_settings, *m_kit, *m_appearance, *m_opener, *m_router,

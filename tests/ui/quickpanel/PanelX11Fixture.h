@@ -120,7 +120,7 @@ public:
     X11FrontWindow frontWindow{x11};
     X11PasteKeyboard keyboard{x11};
     X11WindowActivator activator{x11};
-    X11KeyGrabber grabber{x11};
+    X11KeyGrabber grabber;
     QtClipboard clipboard;
     XTestKeyboard hands;
     QTemporaryDir folder;

@@ -7,8 +7,74 @@
 #include <QLineEdit>
 
 #include <X11/keysym.h>
+#include <functional>
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// Once the panel has had the keyboard, the chord's presses and releases come while it holds
+// the focus: each press still counts once, however long the chord is held.
+TEST_F(PanelX11Fixture, EveryPressOfTheHotKeyTogglesThePanelHoweverItWasLeft)
+{
+    WindowManager manager;
+    ASSERT_TRUE(manager.start());
+    add("banana bread recipe");
+    const std::optional<AppWindow> target = openTarget();
+    ASSERT_TRUE(target);
+    const std::function<bool()> open = [this] {
+        return controller->panelIsActive() &&
+               activator.hasKeyboard(quint32(controller->panel()->winId())) &&
+               controller->panelModel()->isLoaded();
+    };
+    const std::function<bool()> closed = [&] {
+        return !controller->panel()->isVisible() && activator.hasKeyboard(target->id);
+    };
+    enum class Before { closedByEscape, closedByPaste, leftOpen, hotKeyChanged };
+    const QList<std::pair<const char *, Before>> befores{
+        {"closed by Escape", Before::closedByEscape},
+        {"closed by a Return paste", Before::closedByPaste},
+        {"left open", Before::leftOpen},
+        {"hot key changed to Ctrl+Alt+V", Before::hotKeyChanged},
+    };
+    const QList<std::pair<const char *, std::chrono::milliseconds>> holds{
+        {"a quick tap", 0ms}, {"a 120 ms hold", 120ms}, {"a 1 s hold", 1000ms}};
+    for (const auto &[holdName, hold] : holds) {
+        for (const auto &[beforeName, before] : befores) {
+            SCOPED_TRACE(std::string(holdName) + ", " + beforeName);
+            const bool changed = before == Before::hotKeyChanged;
+            ASSERT_TRUE(controller->setHotKey(
+                changed ? HotKey::Combo{9, HotKey::Combo::control | HotKey::Combo::option, "V"}
+                        : HotKey::Combo::commandShiftV()));
+            const QList<quint32> chord = changed ? QList<quint32>{XK_Control_L, XK_Alt_L, XK_v}
+                                                 : QList<quint32>{XK_Super_L, XK_Shift_L, XK_v};
+            hands.hold(chord, hold);
+            ASSERT_TRUE(eventually(open, 10'000));
+            if (before == Before::closedByPaste) {
+                QSignalSpy pastes(controller.get(), &QuickPanelController::pasted);
+                hands.tap({XK_Return});
+                ASSERT_TRUE(eventually([&] { return pastes.count() == 1; }, 10'000));
+            } else if (before != Before::leftOpen) {
+                hands.tap({XK_Escape});
+            }
+            bool shown = before == Before::leftOpen;
+            ASSERT_TRUE(eventually(shown ? open : closed, 10'000));
+
+            QSignalSpy shows(controller.get(), &QuickPanelController::shown);
+            for (int press = 1; press <= 4; ++press) {
+                shown = !shown;
+                hands.hold(chord, hold);
+                EXPECT_TRUE(eventually(shown ? open : closed, 10'000))
+                    << "press " << press << " should leave the panel "
+                    << (shown ? "open" : "closed");
+            }
+            EXPECT_EQ(shows.count(), 2) << "every press counts once";
+            if (shown)
+                controller->hide();
+            ASSERT_TRUE(eventually(closed, 10'000));
+        }
+    }
+}
 
 TEST_F(PanelX11Fixture, HotKeyTypingAndReturnPasteIntoTheWindowInFront)
 {

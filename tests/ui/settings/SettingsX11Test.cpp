@@ -49,7 +49,7 @@ protected:
     void record() { QTest::mouseClick(tab->recorder()->mainButton(), Qt::LeftButton); }
 
     X11Connection x11 = *X11Connection::ofApplication();
-    X11KeyGrabber grabber{x11};
+    X11KeyGrabber grabber;
     XTestKeyboard keyboard;
     int toggles = 0;
     TrayQuickPanel hotKeys{settings, &grabber, [this] { ++toggles; }};
