@@ -8,12 +8,11 @@
 
 namespace {
 
-// Window classes of terminals, lower case.
+// Window classes of terminals that paste the clipboard with Ctrl+Shift+V, lower case.
 const QSet<QString> &terminalClasses()
 {
     static const QSet<QString> classes{
         QStringLiteral("alacritty"),
-        QStringLiteral("foot"),
         QStringLiteral("gnome-terminal"),
         QStringLiteral("gnome-terminal-server"),
         QStringLiteral("guake"),
@@ -29,13 +28,30 @@ const QSet<QString> &terminalClasses()
         QStringLiteral("terminator"),
         QStringLiteral("terminology"),
         QStringLiteral("tilix"),
-        QStringLiteral("urxvt"),
         QStringLiteral("x-terminal-emulator"),
         QStringLiteral("xfce4-terminal"),
-        QStringLiteral("xterm"),
         QStringLiteral("yakuake"),
     };
     return classes;
+}
+
+// Terminals of the xterm family: Ctrl+Shift+V is Ctrl+V to xterm and starts character input
+// in rxvt, and both paste the primary selection with Shift+Insert.
+const QSet<QString> &primarySelectionTerminals()
+{
+    static const QSet<QString> classes{
+        QStringLiteral("xterm"),
+        QStringLiteral("uxterm"),
+        QStringLiteral("urxvt"),
+        QStringLiteral("rxvt"),
+    };
+    return classes;
+}
+
+bool isOneOf(const AppWindow &window, const QSet<QString> &classes)
+{
+    return classes.contains(window.className.toLower()) ||
+           classes.contains(window.instanceName.toLower());
 }
 
 } // namespace
@@ -78,8 +94,13 @@ void AutoPaste::pasteCurrent(const std::optional<AppWindow> &target, Report repo
         report(Outcome::copiedOnly);
         return;
     }
+    // Shift+Insert pastes the primary selection, so the clip must be there too.
+    const bool offered =
+        chordFor(*target) != PasteChord::ShiftInsert || m_clipboard.offerAsPrimarySelection();
+    if (!offered)
+        qCInfo(Log::ui, "the clipboard changed hands before the paste; the terminal gets nothing");
     m_activator.activate(target->id);
-    if (!m_keyboard.isTrusted()) {
+    if (!m_keyboard.isTrusted() || !offered) {
         report(Outcome::copiedOnly);
         return;
     }
@@ -113,10 +134,9 @@ void AutoPaste::typeOnceFocused(const AppWindow &target, std::chrono::millisecon
 
 PasteChord AutoPaste::chordFor(const AppWindow &window)
 {
-    const QSet<QString> &terminals = terminalClasses();
-    const bool terminal = terminals.contains(window.className.toLower()) ||
-                          terminals.contains(window.instanceName.toLower());
-    return terminal ? PasteChord::ControlShiftV : PasteChord::ControlV;
+    if (isOneOf(window, primarySelectionTerminals()))
+        return PasteChord::ShiftInsert;
+    return isOneOf(window, terminalClasses()) ? PasteChord::ControlShiftV : PasteChord::ControlV;
 }
 
 #include "moc_AutoPaste.cpp"

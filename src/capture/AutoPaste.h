@@ -49,7 +49,8 @@ public:
     // Pastes what the clipboard holds now.
     void pasteCurrent(const std::optional<AppWindow> &target, Report report);
 
-    // Ctrl+Shift+V for the terminals that keep Ctrl+V for their programs.
+    // Ctrl+Shift+V for the terminals that keep Ctrl+V for their programs, Shift+Insert for
+    // those of the xterm family.
     static PasteChord chordFor(const AppWindow &window);
 
 private:

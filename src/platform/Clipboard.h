@@ -53,6 +53,9 @@ public:
 
     // Replaces the content; the clipboard offers it until someone else takes over.
     virtual void write(const ClipboardContent &content) = 0;
+    // Offers the content of our latest write as the primary selection too, for the programs
+    // that paste that one. False when another program has taken the clipboard since.
+    virtual bool offerAsPrimarySelection() = 0;
 
 signals:
     // The content changed; changeCount() has already stepped. Sent for every change, so

@@ -1,7 +1,8 @@
 #pragma once
 
-// The keystroke that pastes: Ctrl+V, or Ctrl+Shift+V in terminals.
-enum class PasteChord { ControlV, ControlShiftV };
+// The keystroke that pastes: Ctrl+V, or Ctrl+Shift+V in most terminals; terminals of the
+// xterm family paste the primary selection with Shift+Insert.
+enum class PasteChord { ControlV, ControlShiftV, ShiftInsert };
 
 // Types the paste keystroke into another application for the user.
 class PasteKeyboard

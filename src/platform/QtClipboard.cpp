@@ -36,13 +36,30 @@ ClipboardSnapshot QtClipboard::ownSnapshot(const FormatChooser &choose) const
     return snapshot;
 }
 
-void QtClipboard::write(const ClipboardContent &content)
+namespace {
+
+QMimeData *mimeDataOf(const ClipboardContent &content)
 {
-    m_written = content;
     auto *mime = new QMimeData;
     for (const ClipboardContent::Format &format : content.formats())
         mime->setData(format.name, format.data);
-    m_clipboard->setMimeData(mime, QClipboard::Clipboard);
+    return mime;
+}
+
+} // namespace
+
+void QtClipboard::write(const ClipboardContent &content)
+{
+    m_written = content;
+    m_clipboard->setMimeData(mimeDataOf(content), QClipboard::Clipboard);
+}
+
+bool QtClipboard::offerAsPrimarySelection()
+{
+    if (!m_clipboard->ownsClipboard())
+        return false;
+    m_clipboard->setMimeData(mimeDataOf(m_written), QClipboard::Selection);
+    return m_clipboard->ownsSelection();
 }
 
 #include "moc_QtClipboard.cpp"

@@ -26,6 +26,7 @@ public:
     std::optional<ClipboardSnapshot> read(const FormatChooser &choose) override;
 
     void write(const ClipboardContent &content) override;
+    bool offerAsPrimarySelection() override;
 
 private:
     ClipboardSnapshot ownSnapshot(const FormatChooser &choose) const;

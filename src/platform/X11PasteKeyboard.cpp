@@ -20,18 +20,25 @@ bool X11PasteKeyboard::isTrusted() const
 void X11PasteKeyboard::typePaste(PasteChord chord)
 {
     releaseHeldModifiers();
-    const xcb_keycode_t control = m_x11.keycodeOf(XK_Control_L);
-    const xcb_keycode_t shift = m_x11.keycodeOf(XK_Shift_L);
-    const xcb_keycode_t v = m_x11.keycodeOf(XK_v);
-    const bool withShift = chord == PasteChord::ControlShiftV;
-    fakeKey(XCB_KEY_PRESS, control);
-    if (withShift)
-        fakeKey(XCB_KEY_PRESS, shift);
-    fakeKey(XCB_KEY_PRESS, v);
-    fakeKey(XCB_KEY_RELEASE, v);
-    if (withShift)
-        fakeKey(XCB_KEY_RELEASE, shift);
-    fakeKey(XCB_KEY_RELEASE, control);
+    QList<quint32> keysyms;
+    switch (chord) {
+    case PasteChord::ControlV:
+        keysyms = {XK_Control_L, XK_v};
+        break;
+    case PasteChord::ControlShiftV:
+        keysyms = {XK_Control_L, XK_Shift_L, XK_v};
+        break;
+    case PasteChord::ShiftInsert:
+        keysyms = {XK_Shift_L, XK_Insert};
+        break;
+    }
+    QList<xcb_keycode_t> keycodes;
+    for (const quint32 keysym : std::as_const(keysyms))
+        keycodes.append(m_x11.keycodeOf(keysym));
+    for (const xcb_keycode_t keycode : std::as_const(keycodes))
+        fakeKey(XCB_KEY_PRESS, keycode);
+    for (qsizetype index = keycodes.size() - 1; index >= 0; --index)
+        fakeKey(XCB_KEY_RELEASE, keycodes.at(index));
     xcb_flush(m_x11.raw());
 }
 

@@ -156,7 +156,54 @@ TEST_F(AutoPasteTest, PasteCurrentLeavesTheClipboardUntouched)
     EXPECT_EQ(keyboard.typed.size(), 1);
 }
 
-TEST(AutoPasteChord, TerminalsGetControlShiftV)
+// The xterm family pastes the primary selection: the clip is offered there too, marked as ours.
+TEST_F(AutoPasteTest, AnXtermGetsTheClipAsThePrimarySelectionAndShiftInsert)
+{
+    const AppWindow xterm{.id = 0x800002, .instanceName = "xterm", .className = "XTerm"};
+    struct Case
+    {
+        const char *name;
+        AppWindow window;
+        bool takenByAnother;
+        std::optional<QStringList> selection;
+        QList<PasteChord> typed;
+    };
+    const QStringList marked{ClipboardFormats::plainText, PasteboardWatcher::selfMarker};
+    const QList<Case> cases{
+        {"an xterm", xterm, false, marked, {PasteChord::ShiftInsert}},
+        {"an xterm, the clipboard taken by another program meanwhile",
+         xterm,
+         true,
+         std::nullopt,
+         {}},
+        {"an editor", editorWindow, false, std::nullopt, {PasteChord::ControlV}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClipboard board;
+        AutoPaste paster(board, keyboard, windows, [this](std::chrono::milliseconds, auto then) {
+            pending.append(std::move(then));
+        });
+        keyboard.typed.clear();
+        outcomes.clear();
+        PasteboardWatcher::write(board, QStringLiteral("ls -la"), std::nullopt);
+        if (c.takenByAnother)
+            board.copy(ClipboardContent{});
+        paster.pasteCurrent(c.window, record());
+        passTime();
+        EXPECT_EQ(board.primarySelection() ? std::optional(board.primarySelection()->names())
+                                           : std::nullopt,
+                  c.selection);
+        if (c.selection)
+            EXPECT_EQ(board.primarySelection()->data(ClipboardFormats::plainText), "ls -la");
+        EXPECT_EQ(keyboard.typed, c.typed);
+        EXPECT_EQ(outcomes,
+                  QList<AutoPaste::Outcome>{c.typed.isEmpty() ? AutoPaste::Outcome::copiedOnly
+                                                              : AutoPaste::Outcome::pasted});
+    }
+}
+
+TEST(AutoPasteChord, EachTerminalGetsTheKeysThatPasteThere)
 {
     const QList<std::pair<AppWindow, PasteChord>> cases{
         {AppWindow{.instanceName = "gnome-terminal-server", .className = "Gnome-terminal"},
@@ -164,7 +211,11 @@ TEST(AutoPasteChord, TerminalsGetControlShiftV)
         {AppWindow{.instanceName = "konsole", .className = "konsole"}, PasteChord::ControlShiftV},
         {AppWindow{.instanceName = "Alacritty", .className = "Alacritty"},
          PasteChord::ControlShiftV},
-        {AppWindow{.instanceName = "xterm", .className = "XTerm"}, PasteChord::ControlShiftV},
+        {AppWindow{.instanceName = "xterm", .className = "XTerm"}, PasteChord::ShiftInsert},
+        {AppWindow{.instanceName = "uxterm", .className = "UXTerm"}, PasteChord::ShiftInsert},
+        {AppWindow{.instanceName = "urxvt", .className = "URxvt"}, PasteChord::ShiftInsert},
+        {AppWindow{.instanceName = "rxvt", .className = "Rxvt"}, PasteChord::ShiftInsert},
+        {AppWindow{.instanceName = "foot", .className = "foot"}, PasteChord::ControlV},
         {editorWindow, PasteChord::ControlV},
         {AppWindow{.instanceName = "Navigator", .className = "firefox-esr"}, PasteChord::ControlV},
     };

@@ -9,8 +9,23 @@ void FakeClipboard::copy(const ClipboardContent &content)
 void FakeClipboard::copyQuietly(const ClipboardContent &content)
 {
     m_content = content;
+    m_ours = false;
     ++m_changeCount;
     ++m_ownerTime;
+}
+
+void FakeClipboard::write(const ClipboardContent &content)
+{
+    copy(content);
+    m_ours = true;
+}
+
+bool FakeClipboard::offerAsPrimarySelection()
+{
+    if (!m_ours)
+        return false;
+    m_selection = m_content;
+    return true;
 }
 
 void FakeClipboard::announceAgain()

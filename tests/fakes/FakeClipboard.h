@@ -29,10 +29,16 @@ public:
     qint64 changeCount() const override { return m_changeCount; }
     ClipboardAccess accessBehavior() const override { return m_access; }
     std::optional<ClipboardSnapshot> read(const FormatChooser &choose) override;
-    void write(const ClipboardContent &content) override { copy(content); }
+    void write(const ClipboardContent &content) override;
+    bool offerAsPrimarySelection() override;
+    // What was offered as the primary selection; none until an offer.
+    const std::optional<ClipboardContent> &primarySelection() const { return m_selection; }
 
 private:
     ClipboardContent m_content;
+    std::optional<ClipboardContent> m_selection;
+    // The content is our own write, not another application's copy.
+    bool m_ours = false;
     qint64 m_changeCount = 0;
     quint32 m_ownerTime = 0;
     ClipboardAccess m_access = ClipboardAccess::Default;
