@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // One running copy per user and library: the first launch holds the channel and hears
-// every later launch; a later launch hands its addresses over and leaves.
+// every later launch; a later launch hands its arguments (switches and addresses) over and
+// leaves.
 class InstanceChannel : public QObject
 {
     Q_OBJECT
@@ -20,12 +21,11 @@ public:
 
     // Settles the role once. The first copy starts listening before it returns.
     virtual Role claim() = 0;
-    // From another copy: delivers the addresses (possibly none) to the first. False when
+    // From another copy: delivers the arguments (possibly none) to the first. False when
     // the first could not be reached in time.
-    virtual bool handOver(const QStringList &urls) = 0;
+    virtual bool handOver(const QStringList &arguments) = 0;
 
 signals:
-    // In the first copy: a later launch asked for these addresses; none means "show
-    // yourself".
-    void received(const QStringList &urls);
+    // In the first copy: a later launch was given these arguments.
+    void received(const QStringList &arguments);
 };

@@ -118,21 +118,21 @@ void LocalInstanceChannel::accept()
             buffer->append(socket->readAll());
             if (buffer->isEmpty() || buffer->size() > messageLimit)
                 return;
-            const std::optional<QStringList> urls = urlsOf(*buffer);
-            if (!urls) {
+            const std::optional<QStringList> arguments = argumentsOf(*buffer);
+            if (!arguments) {
                 qCWarning(platformLog, "instance socket: malformed message dropped");
                 return;
             }
-            emit received(*urls);
+            emit received(*arguments);
         });
     }
 }
 
-bool LocalInstanceChannel::handOver(const QStringList &urls)
+bool LocalInstanceChannel::handOver(const QStringList &arguments)
 {
-    const QByteArray payload = message(urls);
+    const QByteArray payload = message(arguments);
     if (payload.size() > messageLimit) {
-        qCWarning(platformLog, "instance hand-over: addresses over %lld bytes",
+        qCWarning(platformLog, "instance hand-over: arguments over %lld bytes",
                   qlonglong(messageLimit));
         return false;
     }
@@ -158,13 +158,14 @@ bool LocalInstanceChannel::handOver(const QStringList &urls)
     return false;
 }
 
-QByteArray LocalInstanceChannel::message(const QStringList &urls)
+QByteArray LocalInstanceChannel::message(const QStringList &arguments)
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("urls"), QJsonArray::fromStringList(urls)}})
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("arguments"), QJsonArray::fromStringList(arguments)}})
         .toJson(QJsonDocument::Compact);
 }
 
-std::optional<QStringList> LocalInstanceChannel::urlsOf(const QByteArray &message)
+std::optional<QStringList> LocalInstanceChannel::argumentsOf(const QByteArray &message)
 {
     if (message.size() > messageLimit)
         return std::nullopt;
@@ -172,16 +173,16 @@ std::optional<QStringList> LocalInstanceChannel::urlsOf(const QByteArray &messag
     const QJsonDocument document = QJsonDocument::fromJson(message, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
-    const QJsonValue value = document.object().value(QStringLiteral("urls"));
+    const QJsonValue value = document.object().value(QStringLiteral("arguments"));
     if (!value.isArray())
         return std::nullopt;
-    QStringList urls;
-    for (const QJsonValue &url : value.toArray()) {
-        if (!url.isString())
+    QStringList arguments;
+    for (const QJsonValue &argument : value.toArray()) {
+        if (!argument.isString())
             return std::nullopt;
-        urls.append(url.toString());
+        arguments.append(argument.toString());
     }
-    return urls;
+    return arguments;
 }
 
 #include "moc_LocalInstanceChannel.cpp"

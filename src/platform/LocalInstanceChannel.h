@@ -30,15 +30,15 @@ public:
     ~LocalInstanceChannel() override;
 
     Role claim() override;
-    bool handOver(const QStringList &urls) override;
+    bool handOver(const QStringList &arguments) override;
 
     // The socket's path; the lock file is this path plus ".lock".
     const QString &socketPath() const { return m_socketPath; }
 
     // The message a later launch sends, and its reading; none for anything malformed or
     // over the limit.
-    static QByteArray message(const QStringList &urls);
-    static std::optional<QStringList> urlsOf(const QByteArray &message);
+    static QByteArray message(const QStringList &arguments);
+    static std::optional<QStringList> argumentsOf(const QByteArray &message);
 
 private:
     bool listen();

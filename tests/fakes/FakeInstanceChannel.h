@@ -14,10 +14,10 @@ public:
     QList<QStringList> handedOver;
 
     Role claim() override { return role; }
-    bool handOver(const QStringList &urls) override
+    bool handOver(const QStringList &arguments) override
     {
-        handedOver.append(urls);
+        handedOver.append(arguments);
         return reachable;
     }
-    void deliver(const QStringList &urls) { emit received(urls); }
+    void deliver(const QStringList &arguments) { emit received(arguments); }
 };

@@ -27,7 +27,7 @@ protected:
     const QString library = QStringLiteral("/home/ada/.local/share/Clip");
 };
 
-TEST_F(InstanceChannelTest, ALaterLaunchHandsItsAddressesToTheFirst)
+TEST_F(InstanceChannelTest, ALaterLaunchHandsItsArgumentsToTheFirst)
 {
     LocalInstanceChannel first(library, runtime.path());
     ASSERT_EQ(first.claim(), InstanceChannel::Role::First);
@@ -35,7 +35,7 @@ TEST_F(InstanceChannelTest, ALaterLaunchHandsItsAddressesToTheFirst)
 
     LocalInstanceChannel later(library, runtime.path());
     ASSERT_EQ(later.claim(), InstanceChannel::Role::Other);
-    const QStringList urls{QStringLiteral("quillmoor://install?id=X"), QStringLiteral("b")};
+    const QStringList urls{QStringLiteral("--library"), QStringLiteral("quillmoor://install?id=X")};
     ASSERT_TRUE(later.handOver(urls));
     ASSERT_TRUE(eventually([&] { return received.size() == 1; }, 2000));
     EXPECT_EQ(received.first().first().toStringList(), urls);
@@ -206,11 +206,11 @@ TEST_P(DroppedMessages, AreNeverDelivered)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DroppedMessages,
-    testing::Values(MessageCase{"NotJson", "urls=quillmoor://install"},
-                    MessageCase{"NoList", R"({"urls":"quillmoor://install"})"},
-                    MessageCase{"NotText", R"({"urls":[1]})"},
+    testing::Values(MessageCase{"NotJson", "arguments=quillmoor://install"},
+                    MessageCase{"NoList", R"({"arguments":"quillmoor://install"})"},
+                    MessageCase{"NotText", R"({"arguments":[1]})"},
                     MessageCase{"OverTheLimit",
-                                R"({"urls":[")" +
+                                R"({"arguments":[")" +
                                     QByteArray(LocalInstanceChannel::messageLimit, 'x') +
                                     R"("]})"}),
     [](const testing::TestParamInfo<MessageCase> &info) { return info.param.name; });
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InstanceMessage, ReadsWhatItWrites)
 {
     const QStringList urls{QStringLiteral("quillmoor://auth?code=1"), QString()};
-    EXPECT_EQ(LocalInstanceChannel::urlsOf(LocalInstanceChannel::message(urls)), urls);
+    EXPECT_EQ(LocalInstanceChannel::argumentsOf(LocalInstanceChannel::message(urls)), urls);
 }
 
 } // namespace

@@ -158,4 +158,52 @@ TEST(LaunchOptions, OnlySelfTestAndSnapshotSwitchesAreUnattended)
     EXPECT_FALSE(LaunchOptions::from({"--library", "quillmoor://auth"}, true).unattended());
 }
 
+TEST(LaunchOptions, AnyArgumentBeginningWithADashThatHelpDoesNotListIsUnknown)
+{
+    const QList<std::pair<QStringList, std::optional<QString>>> cases{
+        {{"--library", "--welcome", "--dark", "-h", "quillmoor://auth?code=1"}, std::nullopt},
+        {{"--snapshot", "/tmp/shots", "--selftest", "--selftest-quickpanel", "--help"},
+         std::nullopt},
+        {{"--library", "--bogus", "-x"}, "--bogus"},
+        {{"--Library"}, "--Library"},
+        {{"--selftest-library"}, "--selftest-library"},
+        {{"-platform", "offscreen"}, "-platform"},
+        {{"-"}, "-"},
+    };
+    for (const auto &[arguments, unknown] : cases) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        EXPECT_EQ(LaunchOptions::unknownSwitch(arguments), unknown);
+    }
+    EXPECT_EQ(
+        LaunchOptions::unknownSwitchLine(QStringLiteral("--bogus")),
+        QStringLiteral("quillmoor: unknown option --bogus (quillmoor --help lists the options)\n"));
+}
+
+// Handed over by a later launch, the switches ask for their windows, never for the welcome of a
+// first run, and nothing at all asks the running copy to show itself.
+TEST(LaunchOptions, HandedOverArgumentsAskOnlyForWhatTheyName)
+{
+    struct Case
+    {
+        QStringList arguments;
+        bool welcome;
+        bool library;
+        bool something;
+    };
+    const QList<Case> cases{
+        {{}, false, false, false},
+        {{"--dark"}, false, false, false},
+        {{"--welcome"}, true, false, true},
+        {{"--library"}, false, true, true},
+        {{"quillmoor://install?id=X"}, false, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const LaunchOptions asked = LaunchOptions::handedOver(c.arguments);
+        EXPECT_EQ(asked.showWelcome, c.welcome);
+        EXPECT_EQ(asked.showLibrary, c.library);
+        EXPECT_EQ(asked.asksForSomething(), c.something);
+    }
+}
+
 } // namespace

@@ -88,6 +88,10 @@ int ClipMacApp::exec(int argc, char **argv)
         std::fputs(LaunchOptions::usage().toLocal8Bit().constData(), stdout);
         return 0;
     }
+    if (const std::optional<QString> unknown = LaunchOptions::unknownSwitch(arguments)) {
+        std::fputs(LaunchOptions::unknownSwitchLine(*unknown).toLocal8Bit().constData(), stderr);
+        return LaunchOptions::unknownSwitchStatus;
+    }
     StopSignals::block(stopSignalNumbers);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -107,7 +111,7 @@ int ClipMacApp::exec(int argc, char **argv)
             qCCritical(Log::ui, "another instance holds this library");
             return 1;
         }
-        return channel.handOver(options.urls) ? 0 : 1;
+        return channel.handOver(arguments) ? 0 : 1;
     case InstanceChannel::Role::Unavailable:
         qCWarning(Log::ui, "running without the one-instance check");
         break;
@@ -357,16 +361,23 @@ QList<QAction *> ClipMacApp::makeWindowShortcuts(QWidget *window)
     return {skills, settings};
 }
 
-void ClipMacApp::received(const QStringList &urls)
+// A later launch asks for what its switches and addresses name; asking for nothing, it asks
+// to see the program.
+void ClipMacApp::received(const QStringList &arguments)
 {
-    if (urls.isEmpty()) {
+    const LaunchOptions asked = LaunchOptions::handedOver(arguments);
+    if (!asked.asksForSomething()) {
         if (m_tray->isShown())
             m_panel->showPopup(QRect());
         else
             m_panel->showWindow();
         return;
     }
-    for (const QString &url : urls)
+    if (asked.showWelcome)
+        openWindow(u"welcome"_s);
+    if (asked.showLibrary)
+        openWindow(u"library"_s);
+    for (const QString &url : asked.urls)
         m_router->route(url);
 }
 

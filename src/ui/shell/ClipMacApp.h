@@ -60,7 +60,7 @@ public:
     URLRouter &router() const { return *m_router; }
 
     // Brings the application to the front with its panel, or routes handed-over addresses.
-    void received(const QStringList &urls);
+    void received(const QStringList &arguments);
     void openWindow(const QString &name);
     void openSettings();
     void togglePanel(const QRect &anchor);

@@ -39,6 +39,16 @@ LaunchOptions LaunchOptions::from(const QStringList &arguments, const QSettings 
     return from(arguments, settings.value(onboardingDoneKey, false).toBool());
 }
 
+LaunchOptions LaunchOptions::handedOver(const QStringList &arguments)
+{
+    return from(arguments, true);
+}
+
+bool LaunchOptions::asksForSomething() const
+{
+    return showWelcome || showLibrary || !urls.isEmpty();
+}
+
 bool LaunchOptions::unattended() const
 {
     return selfTest != SelfTest::None || snapshot;
@@ -47,6 +57,23 @@ bool LaunchOptions::unattended() const
 bool LaunchOptions::asksForHelp(const QStringList &arguments)
 {
     return arguments.contains(u"--help"_s) || arguments.contains(u"-h"_s);
+}
+
+std::optional<QString> LaunchOptions::unknownSwitch(const QStringList &arguments)
+{
+    static const QStringList known{u"--library"_s, u"--welcome"_s,  u"--snapshot"_s,
+                                   u"--dark"_s,    u"--selftest"_s, u"--selftest-quickpanel"_s,
+                                   u"--help"_s,    u"-h"_s};
+    for (const QString &argument : arguments) {
+        if (argument.startsWith(u'-') && !known.contains(argument))
+            return argument;
+    }
+    return std::nullopt;
+}
+
+QString LaunchOptions::unknownSwitchLine(const QString &argument)
+{
+    return u"quillmoor: unknown option %1 (quillmoor --help lists the options)\n"_s.arg(argument);
 }
 
 QString LaunchOptions::usage()
@@ -64,6 +91,6 @@ Options:
   --selftest-quickpanel     check the quick panel, then quit
   -h, --help                show these options and quit
 
-A quillmoor:// address is handed to the running Quillmoor.
+With Quillmoor running, --library, --welcome and a quillmoor:// address are handed to it.
 )"_s;
 }

@@ -34,7 +34,18 @@ struct LaunchOptions
     // A self-test or snapshot switch: such a run never shares a library with another.
     bool unattended() const;
 
+    // What a later launch's arguments, handed to the running copy, ask of it: only what a
+    // switch or an address names, never the welcome of a first run.
+    static LaunchOptions handedOver(const QStringList &arguments);
+    // Whether the options ask for any window or address at all.
+    bool asksForSomething() const;
+
     // "--help" or "-h" among the arguments: the run prints usage() and ends, display or not.
     static bool asksForHelp(const QStringList &arguments);
     static QString usage();
+    // The first argument that looks like a switch but is none of usage()'s; such a run prints
+    // unknownSwitchLine() and ends with unknownSwitchStatus, display or not.
+    static std::optional<QString> unknownSwitch(const QStringList &arguments);
+    static QString unknownSwitchLine(const QString &argument);
+    static constexpr int unknownSwitchStatus = 2;
 };
