@@ -231,6 +231,27 @@ TEST(MenuPanel, TheHotKeyIsWrittenTheLinuxWay)
     EXPECT_EQ(panel->hotKeyText(), QStringLiteral("Shift+Super+V"));
 }
 
+// The "…" menu names Ctrl+Q beside Quit; it quits while the panel has the focus, as a pop-up
+// or in a window of its own, with the menu closed.
+TEST(MenuPanel, CtrlQQuitsWhileThePanelHasTheFocus)
+{
+    for (const Qt::WindowFlags flags :
+         {Qt::WindowFlags(Qt::Popup | Qt::FramelessWindowHint), Qt::WindowFlags(Qt::Window)}) {
+        SCOPED_TRACE(flags.testFlag(Qt::Popup) ? "pop-up" : "window");
+        PanelFixture fixture;
+        QWidget window(nullptr, flags);
+        MenuPanel *panel = fixture.makePanel();
+        (new QVBoxLayout(&window))->addWidget(panel);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(eventuallyActive(&window));
+        QWidget *focus = window.focusWidget() ? window.focusWidget() : &window;
+        QTest::keyClick(focus, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(fixture.quits, 1);
+        window.close();
+    }
+}
+
 // A loopback address where nothing answers.
 QUrl deadAddress()
 {

@@ -92,7 +92,7 @@ public:
     {
         MenuPanel::Actions actions;
         actions.close = [this] { ++closes; };
-        actions.quit = [] {};
+        actions.quit = [this] { ++quits; };
         actions.makeRow = [this](const Clip &clip) {
             auto *row = new ClipRowWidget(kit, ClipRow::Style::CompactPanel);
             row->setClip(clip);
@@ -147,5 +147,6 @@ public:
                          [this](const QString &name) { opened.append(name); },
                          {}};
     int closes = 0;
+    int quits = 0;
     QDateTime copiedAt = QDateTime::currentDateTimeUtc();
 };

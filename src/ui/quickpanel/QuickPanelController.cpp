@@ -213,18 +213,19 @@ bool QuickPanelController::eventFilter(QObject *watched, QEvent *event)
     const auto &key = static_cast<const QKeyEvent &>(*event);
     if (panelIsActive())
         return handle(key);
-    return key.key() == Qt::Key_Escape && closeTrayPanel();
+    return key.key() == Qt::Key_Escape && closeTrayPanel(watched);
 }
 
-bool QuickPanelController::closeTrayPanel()
+// Only an Escape meant for the tray panel itself: one for a menu the panel opened closes that
+// menu alone.
+bool QuickPanelController::closeTrayPanel(QObject *receiver)
 {
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == trayPanelName && window->isVisible()) {
-            window->close();
-            return true;
-        }
-    }
-    return false;
+    const auto *widget = qobject_cast<QWidget *>(receiver);
+    QWidget *window = widget ? widget->window() : nullptr;
+    if (!window || window->objectName() != trayPanelName || !window->isVisible())
+        return false;
+    window->close();
+    return true;
 }
 
 bool QuickPanelController::handle(const QKeyEvent &event)

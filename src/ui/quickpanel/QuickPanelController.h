@@ -105,7 +105,7 @@ private:
     void checkResign();
     // The key map; true when the key was taken.
     bool handle(const QKeyEvent &event);
-    bool closeTrayPanel();
+    bool closeTrayPanel(QObject *receiver);
     void whenSettled(std::function<void()> action);
     void paste(const Clip &clip, bool markdown, bool plain);
     void tell(AutoPaste::Outcome outcome, std::optional<QPoint> at);

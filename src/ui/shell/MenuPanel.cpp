@@ -430,8 +430,11 @@ QWidget *MenuPanel::makeMoreButton()
         if (m_actions.quit)
             m_actions.quit();
     });
-    quit->setShortcut(QKeySequence::Quit);
+    // Named, not the platform's standard key, which some keyboard schemes leave empty.
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setShortcutVisibleInContextMenu(true);
+    // A closed menu serves no shortcut: the panel serves it while it has the focus.
+    addAction(quit);
     opensMenu(more, menu);
     return more;
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QUrl>
 
@@ -351,6 +352,7 @@ TEST_F(QuickPanelControllerTest, SelfTestEscapeClearsThenHides)
                                   "quickpanel after esc#2 visible=false"}));
 }
 
+// Escape closes the tray panel, but on a menu the panel opened it closes that menu alone.
 TEST_F(QuickPanelControllerTest, EscapeClosesTheTrayPanelWhenThePanelIsNotActive)
 {
     controller.install();
@@ -359,6 +361,14 @@ TEST_F(QuickPanelControllerTest, EscapeClosesTheTrayPanelWhenThePanelIsNotActive
     tray.show();
     QApplication::setActiveWindow(&tray);
     ASSERT_TRUE(eventuallyActive(&tray));
+    QMenu menu(&tray);
+    menu.addAction(QStringLiteral("Quit Quillmoor"));
+    menu.popup(tray.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(eventually([&] { return menu.isVisible(); }, 5'000));
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_TRUE(tray.isVisible());
+
     QTest::keyClick(&tray, Qt::Key_Escape, Qt::AltModifier);
     EXPECT_FALSE(tray.isVisible());
 }
