@@ -121,6 +121,21 @@ constexpr std::array<UnitStep, 7> unitSteps{{
     {UCAL_SECOND, UDAT_REL_UNIT_SECOND},
 }};
 
+// The hour and minute fields of an ICU skeleton that follow the locale's short time
+// format: a format with an AM/PM marker counts twelve hours, any other twenty-four.
+QString hoursAndMinutes(const QLocale &locale)
+{
+    const QString written = locale.timeFormat(QLocale::ShortFormat);
+    bool quoted = false;
+    for (const QChar c : written) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && (c == u'a' || c == u'A'))
+            return QStringLiteral("hmm");
+    }
+    return QStringLiteral("Hmm");
+}
+
 } // namespace
 
 DisplayCalendar DisplayCalendar::current()
@@ -141,6 +156,16 @@ QString DisplayCalendar::format(const QDateTime &moment, QStringView skeleton) c
     icu::UnicodeString written;
     format->format(icuDate(moment), written);
     return toQString(written);
+}
+
+QString DisplayCalendar::shortTime(const QDateTime &moment) const
+{
+    return format(moment, hoursAndMinutes(locale));
+}
+
+QString DisplayCalendar::dayAndShortTime(const QDateTime &moment, QStringView dateSkeleton) const
+{
+    return format(moment, dateSkeleton.toString() + hoursAndMinutes(locale));
 }
 
 QString DisplayCalendar::relativePhrase(const QDateTime &moment, const QDateTime &now) const

@@ -193,8 +193,9 @@ TEST(MenuPanel, APauseShowsItsEndAndAClickResumes)
     // The one short time of the interface, the locale's hours and minutes, no seconds.
     const QString until = timed.filter(QStringLiteral(" · click to resume")).first();
     const QDateTime end = *fixture.capture.pausedUntil();
-    EXPECT_EQ(until, QStringLiteral("Until %1 · click to resume")
-                         .arg(fixture.display.calendar.format(end, u"jmm")));
+    EXPECT_EQ(
+        until,
+        QStringLiteral("Until %1 · click to resume").arg(fixture.display.calendar.shortTime(end)));
     EXPECT_FALSE(until.contains(QLocale::c().toString(end.time(), QStringLiteral("HH:mm:ss"))))
         << until.toStdString();
 

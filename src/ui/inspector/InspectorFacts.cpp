@@ -106,8 +106,8 @@ QString copiedLine(const Clip &clip, const QDateTime &now, const DisplayCalendar
 {
     QString line = calendar.dateOf(clip.createdAt) == calendar.dateOf(now)
                        ? word(QT_TRANSLATE_NOOP("InspectorFacts", "Today, ")) +
-                             calendar.format(clip.createdAt, u"jmm")
-                       : calendar.format(clip.createdAt, u"yMMMdjmm");
+                             calendar.shortTime(clip.createdAt)
+                       : calendar.dayAndShortTime(clip.createdAt, u"yMMMd");
     if (clip.copyCount >= 2)
         line += QStringLiteral(" · ") + QString::number(clip.copyCount) +
                 word(QT_TRANSLATE_NOOP("InspectorFacts", " times"));

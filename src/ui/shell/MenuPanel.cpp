@@ -368,10 +368,9 @@ QWidget *MenuPanel::makeCaptureStatus()
         texts->addWidget(new TintedLabel(tr("Paused"), weighted(callout, QFont::DemiBold),
                                          Theme::primary, TintedLabel::Sizing::Line));
         const std::optional<QDateTime> until = capture.pausedUntil();
-        const QString second = until
-                                   ? tr("Until %1 · click to resume")
-                                         .arg(m_context.kit.display.calendar.format(*until, u"jmm"))
-                                   : tr("Click to resume");
+        const QString second = until ? tr("Until %1 · click to resume")
+                                           .arg(m_context.kit.display.calendar.shortTime(*until))
+                                     : tr("Click to resume");
         texts->addWidget(new TintedLabel(second, Theme::font(Theme::TextStyle::Caption),
                                          Theme::secondary, TintedLabel::Sizing::Line));
         row->addLayout(texts);
