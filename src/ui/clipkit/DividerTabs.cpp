@@ -172,6 +172,8 @@ DividerTabs::DividerTabs(qreal height, qreal fontSize, QWidget *parent)
     m_rowLayout->setSpacing(tabSpacing);
     m_row->setAutoFillBackground(false);
     m_row->installEventFilter(this);
+    // The visible width is known only once the scroll area is laid out, at its first show.
+    m_scroll->viewport()->installEventFilter(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -327,7 +329,8 @@ void DividerTabs::showEvent(QShowEvent *)
 
 bool DividerTabs::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_row && event->type() == QEvent::LayoutRequest)
+    if ((watched == m_row && event->type() == QEvent::LayoutRequest) ||
+        (watched == m_scroll->viewport() && event->type() == QEvent::Resize))
         refreshArrows();
     return QWidget::eventFilter(watched, event);
 }

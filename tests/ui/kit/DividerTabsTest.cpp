@@ -175,6 +175,49 @@ TEST_F(DividerTabsWidget, ArrowsShowOnlyWhenTheTabsOverflowByTwoPixels)
     EXPECT_TRUE(strip.arrowsShown());
 }
 
+// A window that lays the strip across its top whenever it is resized, as the library window
+// does: the strip's own widths are known only once the window shows.
+class StripHolder : public QWidget
+{
+public:
+    DividerTabs *strip = new DividerTabs(30, 13, this);
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        strip->setGeometry(0, 6, width(), strip->sizeHint().height());
+    }
+};
+
+// The arrows are decided from the widths the strip has once shown, without waiting for the
+// window's first resize.
+TEST(DividerTabsFirstShow, ArrowsAreDecidedFromTheShownWidths)
+{
+    struct Case
+    {
+        const char *name;
+        int spare;
+        bool arrows;
+    } cases[] = {
+        {"all fit", 120, false},
+        {"fit exactly", 0, false},
+        {"overflow by 1", -1, false},
+        {"overflow", -120, true},
+    };
+    const DividerTabs::LibraryItems items = DividerTabs::library(
+        {{"_all", 120}, {"read", 4}, {"_agents", 3}}, LibraryScope::all(), false);
+    for (const Case &c : cases) {
+        StripHolder window;
+        window.strip->setItems(items.leading, items.trailing);
+        const int content = window.strip->scrollArea()->widget()->minimumSizeHint().width();
+        window.resize(content + c.spare, 200);
+        window.show();
+        ASSERT_TRUE(eventuallyExposed(&window)) << c.name;
+        EXPECT_EQ(window.strip->scrollArea()->viewport()->width(), content + c.spare) << c.name;
+        EXPECT_EQ(window.strip->arrowsShown(), c.arrows) << c.name;
+    }
+}
+
 TEST_F(DividerTabsWidget, BothArrowsShowWhileTheTabsOverflowWhereverTheyAreScrolled)
 {
     showAt(300);
