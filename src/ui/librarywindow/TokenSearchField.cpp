@@ -195,17 +195,17 @@ bool TokenSearchField::handleKey(QKeyEvent *event)
             return true;
         m_search.remember();
         return true;
-    case Qt::Key_Escape:
-        if (m_wantsSuggestions && !m_suggestions.isEmpty()) {
-            setWantsSuggestions(false);
-            return true;
-        }
-        if (m_search.text().isEmpty() && m_search.tokens().isEmpty())
+    case Qt::Key_Escape: {
+        const bool listShown = m_wantsSuggestions && !m_suggestions.isEmpty();
+        const bool holdsSearch = !m_search.text().isEmpty() || !m_search.tokens().isEmpty();
+        if (!listShown && !holdsSearch)
             return false;
         // Emptied, the field would offer its recent searches: Escape keeps the list away.
         setWantsSuggestions(false);
-        clear();
+        if (holdsSearch)
+            clear();
         return true;
+    }
     default:
         if (!m_wantsSuggestions && !event->text().isEmpty())
             setWantsSuggestions(true);

@@ -14,9 +14,9 @@ class SearchSuggestionsView;
 // that empties both. Backspace at the start of the text takes the last chip off. While the
 // field has the keyboard its suggestions list shows; the keys stay in the field: Up and Down
 // move the highlight, Return picks it (or, with nothing highlighted, submits the search),
-// Escape hides the list and, pressed again, empties the field. A pick, an Escape and a press
-// elsewhere in the window end the list until the user types, clicks the field or presses
-// Up or Down.
+// Escape hides the list and empties the field, text and chips at once. A pick, an Escape and a
+// press elsewhere in the window end the list until the user types, clicks the field or presses Up
+// or Down.
 class TokenSearchField : public QWidget
 {
     Q_OBJECT
