@@ -1,24 +1,20 @@
 #include "ui/inspector/RevealPrompt.h"
 
+#include "ui/kit/Confirmation.h"
 #include "ui/kit/Theme.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include <utility>
 
 namespace {
-
-// Beside the window's title, room for the buttons a window manager draws there.
-constexpr int revealTitleRoom = 160;
-constexpr int revealNarrowest = 380;
 
 QString revealWord(const char *english)
 {
@@ -78,9 +74,7 @@ void RevealPrompt::build()
     QObject::connect(m_buttons, &QDialogButtonBox::rejected, m_dialog, &QDialog::reject);
     // Cancel, Escape and the window's close button all end here.
     QObject::connect(m_dialog, &QDialog::rejected, m_dialog, [this] { cancel(); });
-    const int titleWidth =
-        QFontMetrics(m_dialog->font()).horizontalAdvance(m_dialog->windowTitle());
-    m_dialog->setMinimumWidth(std::max(revealNarrowest, titleWidth + revealTitleRoom));
+    m_dialog->setMinimumWidth(Confirmation::widthFor(m_dialog->windowTitle(), m_dialog->font()));
 }
 
 void RevealPrompt::open(const QString &account, std::function<void()> cancelled)
@@ -154,7 +148,12 @@ void RevealPrompt::dismiss()
     m_cancelled = nullptr;
     if (m_dialog) {
         m_field->clear();
+        const bool hadKeyboard = m_dialog->isActiveWindow();
         m_dialog->hide();
+        // A dialog closed by the program rather than by a key of the user's can leave the
+        // window manager to hand the keyboard elsewhere: it goes back to the window asked over.
+        if (hadKeyboard)
+            m_over->window()->activateWindow();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/settings/AccountTab.h"
 
 #include "library/LibraryModel.h"
+#include "ui/kit/Confirmation.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
 #include "ui/settings/SettingsForm.h"
@@ -8,7 +9,6 @@
 #include "ui/settings/model/AccountDeletion.h"
 
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -121,15 +121,12 @@ void AccountTab::showDeletion()
 
 bool AccountTab::askToDelete(QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Warning, tr("Delete your Quillmoor account?"),
-                    tr("Delete your Quillmoor account?"), QMessageBox::Cancel, parent);
-    box.setInformativeText(tr("This removes every clip from our servers and from this device. "
-                              "It cannot be undone. Your other devices sign out."));
-    QPushButton *erase =
-        box.addButton(tr("Delete account and all clips"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(QMessageBox::Cancel);
+    Confirmation box(tr("Delete your Quillmoor account?"),
+                     tr("This removes every clip from our servers and from this device. "
+                        "It cannot be undone. Your other devices sign out."),
+                     tr("Delete account and all clips"), parent);
     box.exec();
-    return box.clickedButton() == erase;
+    return box.confirmed();
 }
 
 #include "moc_AccountTab.cpp"

@@ -1,6 +1,7 @@
 #include "ui/settings/LibraryTab.h"
 
 #include "library/LibraryModel.h"
+#include "ui/kit/Confirmation.h"
 #include "ui/kit/Theme.h"
 #include "ui/settings/ExportSection.h"
 #include "ui/settings/SettingsForm.h"
@@ -9,7 +10,6 @@
 #include "ui/settings/model/AccountDeletion.h"
 #include "ui/settings/model/SettingsWords.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -51,13 +51,10 @@ void LibraryTab::follow()
 
 bool LibraryTab::askToErase(QWidget *parent, bool syncs)
 {
-    QMessageBox box(QMessageBox::Warning, SettingsWords::eraseTitle(), SettingsWords::eraseTitle(),
-                    QMessageBox::Cancel, parent);
-    box.setInformativeText(SettingsWords::eraseMessage(syncs));
-    QPushButton *erase = box.addButton(tr("Erase All Clips"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(QMessageBox::Cancel);
+    Confirmation box(SettingsWords::eraseTitle(), SettingsWords::eraseMessage(syncs),
+                     tr("Erase All Clips"), parent);
     box.exec();
-    return box.clickedButton() == erase;
+    return box.confirmed();
 }
 
 #include "moc_LibraryTab.cpp"

@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -253,20 +252,12 @@ QMenu *SkillsManagerView::menuFor(const InstalledSkill &skill)
 void SkillsManagerView::confirmUninstall(const InstalledSkill &skill)
 {
     delete m_confirmation;
-    // The title goes in the main text: window managers may not show a dialog's title.
-    auto *box = new QMessageBox(this);
+    auto *box = new Confirmation(ManagerText::uninstallTitle(skill.name),
+                                 ManagerText::uninstallMessage(skill.tools), tr("Uninstall"), this);
     box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(ManagerText::uninstallTitle(skill.name));
-    box->setText(ManagerText::uninstallTitle(skill.name));
-    box->setInformativeText(ManagerText::uninstallMessage(skill.tools));
-    box->setTextFormat(Qt::PlainText);
-    QPushButton *remove = box->addButton(tr("Uninstall"), QMessageBox::DestructiveRole);
-    box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(QMessageBox::Cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this, box, remove, skill] {
-        if (box->clickedButton() == remove)
+    connect(box, &QDialog::finished, this, [this, box, skill] {
+        if (box->confirmed())
             m_model->uninstall(skill);
     });
     m_confirmation = box;

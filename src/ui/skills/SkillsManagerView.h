@@ -1,9 +1,9 @@
 #pragma once
 
 #include "skills/InstalledSkill.h"
+#include "ui/kit/Confirmation.h"
 #include "ui/skills/SkillImportSheet.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -59,7 +59,7 @@ public:
     // The row menu of a skill, as right-click, the Menu key and "…" open it.
     QMenu *menuFor(const InstalledSkill &skill);
     // Asks before removing the skill; null once answered.
-    QMessageBox *confirmation() const { return m_confirmation; }
+    Confirmation *confirmation() const { return m_confirmation; }
     SkillImportSheet *importSheet() const { return m_importSheet; }
 
 protected:
@@ -94,6 +94,6 @@ private:
     QWidget *m_footer = nullptr;
     InkLabel *m_footerText = nullptr;
     QTimer *m_spin = nullptr;
-    QPointer<QMessageBox> m_confirmation;
+    QPointer<Confirmation> m_confirmation;
     QPointer<SkillImportSheet> m_importSheet;
 };

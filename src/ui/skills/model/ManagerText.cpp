@@ -106,6 +106,9 @@ QString uninstallTitle(const QString &name)
 
 QString uninstallMessage(const QList<AgentTool> &tools)
 {
+    // With no tool to name, no empty brackets.
+    if (tools.isEmpty())
+        return tr("Removes it from ~/.agents/skills and from every tool that uses it.");
     return tr("Removes it from ~/.agents/skills and from every tool that uses it (%1).")
         .arg(toolNames(tools));
 }

@@ -147,7 +147,7 @@ TEST(ManagerTextTest, WindowTexts)
     EXPECT_EQ(ManagerText::updateAll(1), "Update All (1)");
     EXPECT_EQ(ManagerText::uninstallTitle("pdf"), "Uninstall pdf?");
     EXPECT_EQ(ManagerText::uninstallMessage({}),
-              "Removes it from ~/.agents/skills and from every tool that uses it ().");
+              "Removes it from ~/.agents/skills and from every tool that uses it.");
     EXPECT_EQ(ManagerText::uninstallMessage({tool("cursor", "Cursor"), tool("zed", "Zed")}),
               "Removes it from ~/.agents/skills and from every tool that uses it (Cursor, Zed).");
     EXPECT_EQ(ManagerText::removed("pdf"), "Removed pdf from every tool.");

@@ -19,7 +19,6 @@
 #include <QHelpEvent>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -335,19 +334,17 @@ TEST_F(SkillsWindowTest, UninstallAsksFirstAndCancelKeepsTheSkill)
     std::unique_ptr<QMenu> menu(view.menuFor(skill));
     actionNamed(*menu, QStringLiteral("Uninstall…"))->trigger();
     ASSERT_TRUE(view.confirmation());
-    EXPECT_EQ(view.confirmation()->text(), QStringLiteral("Uninstall pdf?"));
-    EXPECT_EQ(view.confirmation()->informativeText(),
+    EXPECT_EQ(view.confirmation()->title(), QStringLiteral("Uninstall pdf?"));
+    EXPECT_EQ(view.confirmation()->message(),
               QStringLiteral("Removes it from ~/.agents/skills and from every tool that uses it "
                              "(Claude Code, Cursor)."));
-    view.confirmation()->button(QMessageBox::Cancel)->click();
+    view.confirmation()->cancelButton()->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(QFileInfo::exists(homePath(".agents/skills/pdf/SKILL.md")));
 
     menu.reset(view.menuFor(skill));
     actionNamed(*menu, QStringLiteral("Uninstall…"))->trigger();
-    for (QAbstractButton *button : view.confirmation()->buttons())
-        if (button->text() == QStringLiteral("Uninstall"))
-            button->click();
+    view.confirmation()->actionButton()->click();
     ASSERT_TRUE(eventually([&] { return view.rows()->rowCount() == 0; }));
     EXPECT_EQ(view.footer(), QStringLiteral("Removed pdf from every tool."));
     EXPECT_FALSE(QFileInfo::exists(homePath(".agents/skills/pdf")));
@@ -361,9 +358,7 @@ TEST_F(SkillsWindowTest, ClosingEndsTheModelAndTheNextOpeningStartsWithoutAMessa
     std::unique_ptr<SkillsWindow> shown = window();
     std::unique_ptr<QMenu> menu(shown->view()->menuFor(shown->view()->rows()->skill(0)));
     actionNamed(*menu, QStringLiteral("Uninstall…"))->trigger();
-    for (QAbstractButton *button : shown->view()->confirmation()->buttons())
-        if (button->text() == QStringLiteral("Uninstall"))
-            button->click();
+    shown->view()->confirmation()->actionButton()->click();
     ASSERT_TRUE(eventually([&] { return !shown->view()->footer().isEmpty(); }));
     menu.reset();
     shown->close();

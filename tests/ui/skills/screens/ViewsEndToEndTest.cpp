@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QThreadPool>
@@ -107,9 +106,7 @@ TEST_F(ViewsEndToEndTest, InstallSeeUpdateAndUninstallThroughTheScreens)
         if (action->text() == QStringLiteral("Uninstall…"))
             action->trigger();
     ASSERT_TRUE(view.confirmation());
-    for (QAbstractButton *choice : view.confirmation()->buttons())
-        if (choice->text() == QStringLiteral("Uninstall"))
-            choice->click();
+    view.confirmation()->actionButton()->click();
     ASSERT_TRUE(eventually([&] { return view.rows()->rowCount() == 0; }));
     EXPECT_EQ(view.footer(), QStringLiteral("Removed pdf from every tool."));
     EXPECT_FALSE(QFileInfo::exists(homePath(".agents/skills/pdf")));
