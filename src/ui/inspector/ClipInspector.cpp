@@ -687,8 +687,10 @@ void ClipInspector::addNote()
 
 void ClipInspector::addFacts(const ClipDisplay &display)
 {
-    if (!m_facts)
+    if (!m_facts) {
         m_facts = new FactsGrid(m_kit.images.appIcons(), m_options.compact, this);
+        connect(m_facts, &FactsGrid::typingDone, this, &ClipInspector::typingDone);
+    }
     setFacts(display);
     add(m_facts);
 }

@@ -82,6 +82,8 @@ public:
 signals:
     // Some of the content was built again: another clip, or a change of what a part shows.
     void rebuilt();
+    // An editor was left with Return: the host may take the keyboard back.
+    void typingDone();
 
 private:
     // One part of the column and what it was built from.

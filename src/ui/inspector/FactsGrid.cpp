@@ -120,8 +120,10 @@ QWidget *FactsGrid::value(const Fact &fact, const Clip &clip,
 {
     switch (fact.type) {
     case Fact::Type::TopicsEditor:
-        if (!m_tags)
+        if (!m_tags) {
             m_tags = new TagEditor(clip.displayTags(), saveTags, this);
+            connect(m_tags, &TagEditor::typingDone, this, &FactsGrid::typingDone);
+        }
         m_tags->setTags(clip.displayTags());
         m_tags->show();
         return m_tags;

@@ -31,6 +31,10 @@ public:
                   const std::optional<QString> &sourceBundle, const SaveTags &saveTags);
     TagEditor *tagEditor() const { return m_tags; }
 
+signals:
+    // The topics' field was left with Return.
+    void typingDone();
+
 private:
     QWidget *worth(const InspectorFacts::Fact &fact);
     QWidget *value(const InspectorFacts::Fact &fact, const Clip &clip,

@@ -27,7 +27,10 @@ TagEditor::TagEditor(const QStringList &tags,
     clear.setColor(QPalette::Base, Qt::transparent);
     m_field->setPalette(clear);
     m_field->installEventFilter(this);
-    connect(m_field, &QLineEdit::returnPressed, this, &TagEditor::commit);
+    connect(m_field, &QLineEdit::returnPressed, this, [this] {
+        commit();
+        emit typingDone();
+    });
     showChips();
 }
 

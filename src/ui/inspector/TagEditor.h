@@ -11,7 +11,7 @@ class QLineEdit;
 
 // The topics of a clip as chips that wrap like words, with a field that adds more: commas
 // (plain or fullwidth) separate new topics, Return or leaving the field adds them. Every
-// change saves the whole list.
+// change saves the whole list; Return also tells that the typing is done.
 class TagEditor : public QWidget
 {
     Q_OBJECT
@@ -34,6 +34,10 @@ public:
     int heightForWidth(int width) const override;
     // The height of one line of chips and the field, for a label beside the first.
     int lineHeight() const;
+
+signals:
+    // Return added what the field held: the user is done typing here.
+    void typingDone();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -9,6 +9,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/librarywindow/ClipActionRunner.h"
 #include "ui/librarywindow/ClipGridView.h"
+#include "ui/librarywindow/KeyboardHome.h"
 #include "ui/librarywindow/LibraryViewState.h"
 #include "ui/librarywindow/SearchSuggestionsView.h"
 #include "ui/librarywindow/SideColumn.h"
@@ -75,6 +76,10 @@ LibraryView::LibraryView(Services services, QWidget *window, QWidget *parent)
         }
     });
     buildToolBar();
+    new KeyboardHome(m_window, m_grid, this);
+    // A topic added with Return: the next key acts on the grid again.
+    connect(m_side, &SideColumn::typingDone, m_grid,
+            [this] { m_grid->setFocus(Qt::OtherFocusReason); });
 
     connect(m_tabs, &DividerTabs::selectionChanged, m_state, &LibraryViewState::setScope);
     LibraryLists &lists = m_services.lists;

@@ -115,6 +115,7 @@ void SideColumn::showPulled(const Clip &clip)
         m_pulled = new IndexCard(this);
         m_inspector = new ClipInspector(m_kit);
         m_inspector->setUrlOpener(&m_runner.opener());
+        connect(m_inspector, &ClipInspector::typingDone, this, &SideColumn::typingDone);
         auto *content = new QWidget;
         auto *layout = new QVBoxLayout(content);
         layout->setContentsMargins(22, 22, 22, 22);

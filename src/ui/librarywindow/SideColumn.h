@@ -51,6 +51,10 @@ public:
     // 0 at the card's foot and faded out, 1 risen in full.
     qreal capsuleRise() const;
 
+signals:
+    // The pulled card's inspector was left with Return.
+    void typingDone();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

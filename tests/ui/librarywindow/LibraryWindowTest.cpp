@@ -38,24 +38,6 @@ namespace {
 class LibraryWindowTest : public WindowFixture
 {
 public:
-    // Runs the action of the menu that opens next, by its label.
-    void pickFromNextMenu(const QString &label)
-    {
-        QTimer::singleShot(0, [label] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            for (QAction *action : menu->actions()) {
-                if (action->text() == label) {
-                    menu->setActiveAction(action);
-                    QTest::keyClick(menu, Qt::Key_Return);
-                    return;
-                }
-            }
-            menu->close();
-            FAIL() << "no menu entry " << label.toStdString();
-        });
-    }
-
     QLineEdit *field() { return view().searchField()->lineEdit(); }
 
     // The library's card widget of a clip at a moment, as a picture of the card alone.
@@ -99,6 +81,7 @@ TEST_F(LibraryWindowTest, OpensAsAQuillmoorWindowOnAllClipsWithTheGridFocused)
               (LibraryFilter{.scope = LibraryFilter::Scope::recent(), .limit = 200}));
     EXPECT_TRUE(grid().hasFocus());
     EXPECT_EQ(shown.subtitleLabel()->text(), QStringLiteral("All clips · 1 clip"));
+    EXPECT_FALSE(shown.tabs()->arrowsShown()) << "every tab fits from the first showing";
 }
 
 TEST_F(LibraryWindowTest, FourColumnsAloneAndTwoBesideTheSideColumn)
@@ -439,7 +422,7 @@ TEST_F(LibraryWindowTest, SuggestionsBecomeChipsAndBackspaceTakesTheLastOneOff)
     EXPECT_EQ(model().filter().query, QString());
 }
 
-TEST_F(LibraryWindowTest, ReturnRemembersTheSearchAndEscapeHidesThenEmpties)
+TEST_F(LibraryWindowTest, ReturnRemembersTheSearchAndEscapeHidesAndEmpties)
 {
     open();
     field()->setFocus();
@@ -452,9 +435,7 @@ TEST_F(LibraryWindowTest, ReturnRemembersTheSearchAndEscapeHidesThenEmpties)
 
     QTest::keyClick(field(), Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(field()->text(), QStringLiteral("co"));
-    QTest::keyClick(field(), Qt::Key_Escape);
-    EXPECT_EQ(field()->text(), QString());
+    EXPECT_EQ(field()->text(), QString()) << "one Escape hides the list and empties the field";
 
     QTest::keyClick(field(), Qt::Key_Down);
     ASSERT_TRUE(list->isVisible());
@@ -463,6 +444,61 @@ TEST_F(LibraryWindowTest, ReturnRemembersTheSearchAndEscapeHidesThenEmpties)
     QTest::keyClick(field(), Qt::Key_Return);
     EXPECT_EQ(field()->text(), QStringLiteral("co")) << "the recent search comes back";
     EXPECT_EQ(model().filter().query, QStringLiteral("co"));
+}
+
+// One Escape ends any search, with or without words, while its suggestions show: the text
+// and the chips go, and the tabs and the grid show the whole library again.
+TEST_F(LibraryWindowTest, OneEscapeEndsTheSearchAndTheTabsAndGridFollow)
+{
+    add(QStringLiteral("an idea"), [](Clip &clip) { clip.collection = Collection::Ideas; });
+    add(QStringLiteral("some code"), [](Clip &clip) { clip.collection = Collection::Code; });
+    open();
+    const QStringList all = grid().accessibleCardIds();
+    ASSERT_EQ(all.size(), 2);
+    // The Read shelf has no clips: its tab shows only while no search runs.
+    const auto unsearchedTabs = [&] {
+        return view().tabs()->tab(LibraryScope::shelf(Collection::Read)) != nullptr;
+    };
+    ASSERT_TRUE(unsearchedTabs());
+    const auto pick = [&](const QString &typed) {
+        QTest::keyClicks(field(), typed);
+        QTest::keyClick(field(), Qt::Key_Down);
+        QTest::keyClick(field(), Qt::Key_Return);
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> search;
+    } cases[] = {
+        {"a chip alone, its list asked for again",
+         [&] {
+             pick(QStringLiteral("ide"));
+             QTest::mouseClick(field(), Qt::LeftButton);
+         }},
+        {"a chip alone, its list closed by the pick", [&] { pick(QStringLiteral("ide")); }},
+        {"a chip and a word",
+         [&] {
+             pick(QStringLiteral("cod"));
+             QTest::keyClicks(field(), QStringLiteral("some"));
+         }},
+        {"a word alone", [&] { QTest::keyClicks(field(), QStringLiteral("idea")); }},
+    };
+    for (const Case &c : cases) {
+        field()->setFocus();
+        c.search();
+        ASSERT_TRUE(settle()) << c.name;
+        ASSERT_EQ(grid().accessibleCardIds().size(), 1) << c.name;
+        ASSERT_FALSE(unsearchedTabs()) << c.name;
+
+        QTest::keyClick(field(), Qt::Key_Escape);
+        EXPECT_FALSE(view().suggestions()->isVisible()) << c.name;
+        EXPECT_TRUE(view().searchField()->chips().isEmpty()) << c.name;
+        EXPECT_EQ(field()->text(), QString()) << c.name;
+        EXPECT_EQ(model().filter().query, QString()) << c.name;
+        ASSERT_TRUE(settle()) << c.name;
+        EXPECT_EQ(grid().accessibleCardIds(), all) << c.name;
+        EXPECT_TRUE(unsearchedTabs()) << c.name;
+    }
 }
 
 TEST_F(LibraryWindowTest, TheSuggestionsCloseOnAPickAnEscapeAndAPressOnTheHeader)

@@ -1,7 +1,14 @@
 #include "WindowFixture.h"
 #include "common/Eventually.h"
 #include "common/WindowShown.h"
+#include "fakes/FakePasswordCheck.h"
 #include "platform/QtClipboard.h"
+#include "ui/inspector/ClipInspector.h"
+#include "ui/inspector/SecretBlock.h"
+#include "ui/inspector/ShelfMenuButton.h"
+#include "ui/inspector/TagEditor.h"
+#include "ui/kit/ActionButton.h"
+#include "ui/librarywindow/SideColumn.h"
 #include "x11/HelperProcess.h"
 #include "x11/WindowManager.h"
 #include "x11/XTestHand.h"
@@ -9,6 +16,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -152,6 +161,100 @@ TEST_F(LibraryX11Test, TheFilterButtonIsDrawnAtRestOnceItsMenuCloses)
         eventually([&] { return !menuWatch.isActive() && !QApplication::activePopupWidget(); }));
     EXPECT_TRUE(eventually([&] { return filter->grab().toImage() == rest; }))
         << "still drawn under the pointer: " << filter->underMouse();
+}
+
+// When a menu, a prompt or an edit in the side column ends, the keyboard is back on the grid
+// and its selection: the next key, sent to the window as the keyboard sends it, acts there.
+TEST_F(LibraryX11Test, WhenAMenuOrAPromptEndsTheNextKeyActsOnTheGrid)
+{
+    const Clip plain = add(QStringLiteral("plain words"));
+    const Clip secret = add(QStringLiteral("zq7Xw9Kp-Vt4Lm2Rj"),
+                            [](Clip &clip) { clip.sensitive = SensitiveReason::ApiKey; });
+    showWindow();
+    ASSERT_TRUE(eventuallyExposed(window.get(), 20'000));
+    ASSERT_TRUE(settle());
+    window->activateWindow();
+    ASSERT_TRUE(eventuallyActive(window.get(), 20'000));
+    const auto inspector = [&] { return view().side()->findChild<ClipInspector *>(); };
+    const auto shelfButton = [&] { return inspector()->findChild<ShelfMenuButton *>(); };
+    const auto promptOf = [&] {
+        return window->findChild<QDialog *>(QStringLiteral("revealPrompt"));
+    };
+    const auto reveal = [&] {
+        inspector()->setOwnerCheck(std::make_shared<FakePasswordCheck>());
+        QTest::mouseClick(inspector()->findChild<SecretBlock *>()->revealButton(), Qt::LeftButton);
+        ASSERT_TRUE(eventually([&] { return promptOf() && promptOf()->isVisible(); }));
+        // The user answers once the prompt has the keyboard.
+        ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == promptOf(); }, 20'000));
+    };
+    struct Case
+    {
+        const char *name;
+        const Clip &clip;
+        std::function<void()> act;
+    } cases[] = {
+        {"a shelf picked from the Move… menu", plain,
+         [&] {
+             pickFromNextMenu(QStringLiteral("Code"));
+             QTest::mouseClick(shelfButton(), Qt::LeftButton);
+             ASSERT_TRUE(eventually([&] {
+                 return inspector() && shelfButton() &&
+                        shelfButton()->accessibleName().contains(u"Code");
+             }));
+         }},
+        {"the Move… menu dismissed", plain,
+         [&] {
+             QTimer::singleShot(0, [] { QApplication::activePopupWidget()->close(); });
+             QTest::mouseClick(shelfButton(), Qt::LeftButton);
+         }},
+        {"an entry of a card's menu", plain,
+         [&] {
+             pickFromNextMenu(QStringLiteral("Pin"));
+             QContextMenuEvent event(QContextMenuEvent::Mouse, centreOf(plain),
+                                     grid().viewport()->mapToGlobal(centreOf(plain)));
+             QApplication::sendEvent(grid().viewport(), &event);
+             ASSERT_TRUE(settle());
+         }},
+        {"the reveal prompt cancelled", secret,
+         [&] {
+             reveal();
+             QTest::keyClick(promptOf(), Qt::Key_Escape);
+             ASSERT_FALSE(promptOf()->isVisible());
+         }},
+        {"the reveal prompt accepted", secret,
+         [&] {
+             reveal();
+             auto *field = promptOf()->findChild<QLineEdit *>();
+             QTest::keyClicks(field, QStringLiteral("right horse"));
+             QTest::keyClick(field, Qt::Key_Return);
+             ASSERT_TRUE(eventually([&] { return inspector()->revealed(); }));
+         }},
+        {"a topic added", plain,
+         [&] {
+             QLineEdit *topic = inspector()->findChild<TagEditor *>()->field();
+             QTest::mouseClick(topic, Qt::LeftButton);
+             QTest::keyClicks(topic, QStringLiteral("cats"));
+             QTest::keyClick(topic, Qt::Key_Return);
+             ASSERT_TRUE(eventually([&] {
+                 const std::optional<Clip> shown = state().selectedClip();
+                 return shown && shown->userTags == QStringList{QStringLiteral("cats")};
+             }));
+         }},
+    };
+    for (const Case &c : cases) {
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centreOf(c.clip));
+        ASSERT_EQ(state().selected(), c.clip.id) << c.name;
+        ASSERT_TRUE(inspector()) << c.name;
+        c.act();
+        const auto holder = [] {
+            const QWidget *focus = QApplication::focusWidget();
+            return focus ? focus->metaObject()->className() : "nothing";
+        };
+        EXPECT_TRUE(eventually([&] { return QApplication::focusWidget() == &grid(); }))
+            << c.name << ": the keyboard is with " << holder();
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        EXPECT_FALSE(state().selected().has_value()) << c.name << ": Escape went elsewhere";
+    }
 }
 
 } // namespace

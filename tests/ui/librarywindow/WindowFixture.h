@@ -16,7 +16,10 @@
 #include "ui/librarywindow/LibraryWindow.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 
 class NoApplications final : public ApplicationIndex
 {
@@ -75,6 +78,24 @@ public:
     {
         return LibraryFixture<ClipboardType>::settle() &&
                eventually([this] { return !window || !grid().awaitingRows(); }, 5'000);
+    }
+
+    // Runs the action of the menu that opens next, by its label.
+    static void pickFromNextMenu(const QString &label)
+    {
+        QTimer::singleShot(0, [label] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction *action : menu->actions()) {
+                if (action->text() == label) {
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            }
+            menu->close();
+            FAIL() << "no menu entry " << label.toStdString();
+        });
     }
 
     LibraryView &view() { return *window->view(); }

@@ -3,6 +3,7 @@
 #include "common/Eventually.h"
 #include "common/WidgetTexts.h"
 #include "fakes/FakeOwnerCheck.h"
+#include "fakes/FakePasswordCheck.h"
 #include "platform/CredentialPrompt.h"
 #include "ui/inspector/SecretBlock.h"
 #include "ui/kit/ActionButton.h"
@@ -77,31 +78,6 @@ void typePassword(QDialog &dialog, const QString &password)
     QTest::keyClicks(field, password);
     QTest::keyClick(field, Qt::Key_Return);
 }
-
-// Asks the prompt for the password on the next turn of the event loop, as the system does
-// once it has started, and grants only "right horse".
-class PasswordCheck final : public OwnerCheck
-{
-public:
-    int checks = 0;
-
-    QString account() const override { return QStringLiteral("ada"); }
-    void check(CredentialPrompt &prompt, QObject *context, Done done) override
-    {
-        ++checks;
-        QMetaObject::invokeMethod(
-            context,
-            [&prompt, done] {
-                prompt.ask({{}, QStringLiteral("Password: "), false},
-                           [&prompt, done](std::optional<QString> typed) {
-                               prompt.close();
-                               done(typed == QStringLiteral("right horse") ? Answer::Granted
-                                                                           : Answer::Denied);
-                           });
-            },
-            Qt::QueuedConnection);
-    }
-};
 
 class SecretRevealTest : public testing::Test
 {
@@ -229,7 +205,7 @@ TEST_F(SecretRevealTest, PromptOpensAtOnceSizedForItsWords)
 
 TEST_F(SecretRevealTest, WrongPasswordIsToldAndAskedAgainUnderTheMask)
 {
-    auto asking = std::make_shared<PasswordCheck>();
+    auto asking = std::make_shared<FakePasswordCheck>();
     auto inspector = desk.inspect(secretClip(), hosts.library());
     inspector->setOwnerCheck(asking);
     QTest::mouseClick(revealButton(*inspector), Qt::LeftButton);
@@ -259,7 +235,7 @@ TEST_F(SecretRevealTest, PromptPictures)
 {
     QDir().mkpath(QStringLiteral(INSPECTOR_PICTURES_DIR));
     for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
-        auto asking = std::make_shared<PasswordCheck>();
+        auto asking = std::make_shared<FakePasswordCheck>();
         auto inspector = desk.inspect(secretClip(), hosts.library());
         inspector->setPalette(ThemeAppearance::palette(appearance));
         inspector->setOwnerCheck(asking);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+// Keeps the library window's keyboard somewhere that takes keys. The grid is its home; a
+// widget the user tabs to or types into (a field, the search) becomes the home while it has
+// the keyboard. When a menu, a sheet or a prompt closes and gives the keyboard back to
+// nothing, or to a widget the user did not choose (a container a click fell through to, a
+// widget the window picked on becoming active), the keyboard goes back to the home, or to
+// the grid when the home is gone.
+class KeyboardHome final : public QObject
+{
+    Q_OBJECT
+
+public:
+    KeyboardHome(QWidget *window, QWidget *grid, QObject *parent = nullptr);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void returnHome();
+    bool inWindow(const QWidget *widget) const;
+    bool chosen(const QWidget *widget, Qt::FocusReason reason) const;
+
+    QWidget *m_window;
+    QWidget *m_grid;
+    QPointer<QWidget> m_home;
+    bool m_pending = false;
+};
