@@ -1,6 +1,7 @@
 #include "ui/inspector/NoteField.h"
 
 #include "ui/inspector/SymbolTint.h"
+#include "ui/kit/SlimScrollBar.h"
 #include "ui/kit/Theme.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -47,6 +48,7 @@ NoteField::NoteField(const QString &note, std::function<void(const QString &)> s
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SlimScrollBar::follow(m_editor);
     m_editor->setTabChangesFocus(true);
     m_editor->document()->setDocumentMargin(0);
     QPalette clear = m_editor->palette();

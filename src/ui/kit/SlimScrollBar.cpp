@@ -2,7 +2,41 @@
 
 #include "ui/kit/Theme.h"
 
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QScrollBar>
+
+namespace {
+
+// Restyles its area's bar in the appearance of each palette the area takes.
+class PaletteWatch final : public QObject
+{
+public:
+    explicit PaletteWatch(QAbstractScrollArea *area)
+        : QObject(area)
+        , m_area(area)
+    {
+        area->installEventFilter(this);
+        restyle();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_area && event->type() == QEvent::PaletteChange)
+            restyle();
+        return false;
+    }
+
+private:
+    void restyle()
+    {
+        SlimScrollBar::style(m_area->verticalScrollBar(), appearanceOf(m_area->palette()));
+    }
+
+    QAbstractScrollArea *m_area;
+};
+
+} // namespace
 
 namespace SlimScrollBar {
 
@@ -21,6 +55,11 @@ void style(QScrollBar *bar, Appearance appearance)
             "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: "
             "transparent; }")
             .arg(thumb.name(QColor::HexArgb), pressed.name(QColor::HexArgb)));
+}
+
+void follow(QAbstractScrollArea *area)
+{
+    new PaletteWatch(area);
 }
 
 } // namespace SlimScrollBar

@@ -7,6 +7,7 @@
 #include "ui/clipkit/FaceDownPattern.h"
 #include "ui/clipkit/IndexCard.h"
 #include "ui/kit/CopiedNotice.h"
+#include "ui/kit/SlimScrollBar.h"
 #include "ui/kit/Theme.h"
 #include "ui/librarywindow/ClipActionRunner.h"
 #include "ui/librarywindow/LibraryViewState.h"
@@ -29,6 +30,7 @@ QScrollArea *scrollAround(QWidget *content, QWidget *parent)
     auto *scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SlimScrollBar::follow(scroll);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setAutoFillBackground(false);

@@ -9,6 +9,7 @@
 #include "ui/cards/DocumentObjects.h"
 #include "ui/cards/MarkdownDocument.h"
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/SlimScrollBar.h"
 #include "ui/kit/Spinner.h"
 #include "ui/kit/Theme.h"
 #include "ui/reader/ArticleHeader.h"
@@ -140,6 +141,7 @@ void ArticleReader::build()
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_appearance = appearanceOf(palette());
     setPaper(m_scroll, m_appearance);
+    SlimScrollBar::follow(m_scroll);
     outer->addWidget(m_scroll);
 
     auto *page = new QWidget;

@@ -2,6 +2,7 @@
 
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/InkLabel.h"
+#include "ui/kit/SlimScrollBar.h"
 #include "ui/kit/Spinner.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Theme.h"
@@ -22,6 +23,8 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -137,10 +140,11 @@ QWidget *SkillInstallSheet::skillsArea()
     m_skillsGroup = new QGroupBox(tr("Skills in this repository"), area);
     auto *groupColumn = new QVBoxLayout(m_skillsGroup);
     auto *scroll = new QScrollArea(m_skillsGroup);
+    m_skillsScroll = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setMaximumHeight(skillsHeight);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SlimScrollBar::follow(scroll);
     scroll->viewport()->setAutoFillBackground(false);
     auto *list = new QWidget(scroll);
     m_skillsColumn = new QVBoxLayout(list);
@@ -365,9 +369,23 @@ void SkillInstallSheet::fitHeight()
 {
     if (QLayout *column = layout()) {
         column->activate();
+        fitSkillList();
+        column->activate();
         setFixedHeight(column->hasHeightForWidth() ? column->totalHeightForWidth(sheetWidth)
                                                    : column->totalSizeHint().height());
     }
+}
+
+// As tall as the skills, up to the limit. The scroll area reads its list's size once, when
+// the list is set: the skills of a repository arrive later, so their height is set here.
+void SkillInstallSheet::fitSkillList()
+{
+    QLayout *rows = m_skillsScroll->widget()->layout();
+    rows->activate();
+    const int width = m_skillsScroll->width();
+    const int wanted = rows->hasHeightForWidth() ? rows->totalHeightForWidth(width)
+                                                 : rows->totalSizeHint().height();
+    m_skillsScroll->setFixedHeight(std::min(skillsHeight, wanted));
 }
 
 void SkillInstallSheet::finish()

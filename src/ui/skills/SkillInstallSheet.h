@@ -11,6 +11,7 @@ class QCheckBox;
 class QGridLayout;
 class QGroupBox;
 class QProgressBar;
+class QScrollArea;
 class QVBoxLayout;
 class SkillInstallModel;
 class TintedLabel;
@@ -60,6 +61,7 @@ private:
     void showState();
     void finish();
     void fitHeight();
+    void fitSkillList();
 
     std::shared_ptr<SkillInstallModel> m_model;
     bool m_loadStarted = false;
@@ -70,6 +72,7 @@ private:
     InkLabel *m_loadError = nullptr;
     QGroupBox *m_skillsGroup = nullptr;
     QVBoxLayout *m_skillsColumn = nullptr;
+    QScrollArea *m_skillsScroll = nullptr;
     QWidget *m_loading = nullptr;
     QHash<QString, QCheckBox *> m_skillToggles;
     QGroupBox *m_toolsGroup = nullptr;

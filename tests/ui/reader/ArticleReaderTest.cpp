@@ -1,6 +1,7 @@
 #include "ui/reader/ArticleReader.h"
 
 #include "api/LocalResponder.h"
+#include "common/ScrollBars.h"
 #include "fakes/FakeUrlOpener.h"
 #include "library/LibraryTestSupport.h"
 #include "ui/kit/ActionButton.h"
@@ -259,6 +260,7 @@ TEST_F(ArticleReaderTest, MarksTheClipReadOnceJustPastTheShare)
     }));
     const int maximum = scroll->maximum();
     ASSERT_GT(maximum, 0);
+    EXPECT_TRUE(isSlimScrollBar(*scroll)) << "the kit's slim bar, not the stock one";
     EXPECT_FALSE(readAt(clip));
 
     // At most the share: the largest value whose progress is not past it.

@@ -1,5 +1,6 @@
 #include "InspectorFixture.h"
 #include "InspectorHosts.h"
+#include "common/ScrollBars.h"
 #include "ui/inspector/NoteField.h"
 #include "ui/inspector/ShelfMenuButton.h"
 #include "ui/inspector/TagChip.h"
@@ -146,6 +147,14 @@ TEST_F(Editing, ALongTopicIsCutToTheColumnKeepingItsRemoveButton)
     EXPECT_TRUE(topic.startsWith(text->text().chopped(1)));
     EXPECT_LE(rightEdge(text), remove->mapTo(narrow.get(), QPoint()).x());
     EXPECT_LE(narrow->minimumSizeHint().width(), column);
+}
+
+// The note, when longer than its room, scrolls with the kit's slim bar, not the stock one.
+TEST_F(Editing, TheNoteScrollsWithTheSlimBar)
+{
+    auto *note = inspector->findChild<NoteField *>();
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(isSlimScrollBar(*note->editor()->verticalScrollBar()));
 }
 
 TEST_F(Editing, UnchangedNoteSavesNothingAndReturnSavesAChange)

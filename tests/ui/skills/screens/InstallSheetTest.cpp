@@ -1,4 +1,5 @@
 #include "SkillScreenFixture.h"
+#include "common/ScrollBars.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/InkLabel.h"
 #include "ui/kit/Spinner.h"
@@ -8,6 +9,8 @@
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -97,6 +100,29 @@ TEST_F(InstallSheetTest, TheSkillsAreaFollowsTheDescription)
                        sheet->skillToggle(entry.name)->isChecked();
         EXPECT_EQ(toggles, sample.toggles);
         EXPECT_EQ(sheet->installButton()->isEnabled(), sample.installable);
+    }
+}
+
+// The skills arrive after the sheet shows, as when a repository card opens it: the list then
+// grows to show every skill, up to its limit, past which the kit's slim bar scrolls it.
+TEST_F(InstallSheetTest, TheSkillListIsAsTallAsItsSkillsUpToItsLimit)
+{
+    for (const int count : {2, 5, 12}) {
+        SCOPED_TRACE(count);
+        QList<CatalogueSkill> skills;
+        for (int i = 0; i < count; ++i)
+            skills.append({QStringLiteral("skill-%1").arg(i), QStringLiteral("h%1").arg(i), {}});
+        std::unique_ptr<SkillInstallSheet> sheet = sheetOver(description("v1", skills));
+        QCoreApplication::processEvents();
+        auto *list = sheet->findChild<QScrollArea *>();
+        ASSERT_TRUE(list);
+        const int wanted = list->widget()->sizeHint().height();
+        const bool scrolls = wanted > SkillInstallSheet::skillsHeight;
+        EXPECT_GE(list->viewport()->height(),
+                  scrolls ? SkillInstallSheet::skillsHeight - 2 : wanted);
+        EXPECT_LE(list->viewport()->height(), SkillInstallSheet::skillsHeight);
+        EXPECT_EQ(list->verticalScrollBar()->isVisible(), scrolls);
+        EXPECT_TRUE(isSlimScrollBar(*list->verticalScrollBar()));
     }
 }
 
