@@ -112,8 +112,9 @@ void paintDocument(QPainter &painter, const Record &record, const QRectF &inner,
     record.host.paint(painter, QPointF(x, y + captionSpacing), width, appearance);
 }
 
-// A title taller than the room above the foot gives up lines, so that the last one shown
-// ends in an ellipsis instead of being cut through by the foot's edge.
+// A title or a summary taller than the room above the foot gives up whole lines, so that
+// the last one shown ends in an ellipsis instead of being cut through by the foot's edge; a
+// summary with no room for one line is left out.
 Record fitted(const Record &record, qreal width, qreal room)
 {
     if (record.variant == Variant::Document)
@@ -122,6 +123,12 @@ Record fitted(const Record &record, qreal width, qreal room)
     while (shown.title.maxLines > 1 &&
            shown.source.height(width) + titleTop + shown.title.height(width) > room)
         shown.title.withMaxLines(shown.title.maxLines - 1);
+    while (!shown.summary.isEmpty() && columnHeight(shown, width) > room) {
+        if (shown.summary.maxLines > 1)
+            shown.summary.withMaxLines(shown.summary.maxLines - 1);
+        else
+            shown.summary = CardText();
+    }
     return shown;
 }
 

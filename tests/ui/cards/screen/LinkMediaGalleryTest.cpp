@@ -289,6 +289,47 @@ TEST_P(LinkMediaGallery, DrawsEveryLinkVariant)
                   });
 }
 
+// A filed link's summary on cards of several heights, the welcome window's try-it card among
+// them: it shows whole lines, the last ending in an ellipsis, never a line cut through by the
+// edge above the foot.
+TEST_P(LinkMediaGallery, TheSummaryShowsWholeLinesAboveTheFoot)
+{
+    const Clip filed = link(u"https://a.org/cards"_s, [](Clip &c) {
+        c.collection = Collection::Reference;
+        c.title = u"How index cards are filed"_s;
+        c.summary = u"A link to an article on the way a card drawer keeps its cards in order, "
+                    "with dividers for each shelf and a summary long enough to wrap onto more "
+                    "lines than any card has room for."_s;
+    });
+    QList<CardGallery::Entry> entries;
+    for (const int height : {112, 120, 128, 136, 144, 152})
+        entries.append({QString::number(height), filed, {}, QSize(236, height)});
+    const QColor paper = Theme::paper.resolve(GetParam());
+    gallery.shoot(u"link-summaries"_s, GetParam(), shelved(entries), 6,
+                  [&](const QImage &shot, const QList<ClipCard *> &cards) {
+                      for (const ClipCard *card : cards) {
+                          const auto &record = std::get<LinkFace::Record>(card->record());
+                          const QRectF inner =
+                              FaceFrame::inner(QRectF(QPointF(), card->cardRect().size()));
+                          const int edge = int(inner.top() + inner.height() -
+                                               CardFoot::height(record.foot) - FaceFrame::gap) -
+                                           1;
+                          // A descender or the ellipsis may reach the edge's row; a line cut
+                          // through its letters inks it all along.
+                          int inked = 0;
+                          for (int x = int(inner.left()); x < int(inner.right()); ++x) {
+                              const QColor colour = CardGallery::at(shot, card, QPointF(x, edge));
+                              inked += std::abs(colour.red() - paper.red()) +
+                                           std::abs(colour.green() - paper.green()) +
+                                           std::abs(colour.blue() - paper.blue()) >
+                                       60;
+                          }
+                          EXPECT_LE(inked, 8)
+                              << "a line cut at the edge on a card " << card->height() << " high";
+                      }
+                  });
+}
+
 TEST_P(LinkMediaGallery, DrawsEveryMediaFace)
 {
     const QList<CardGallery::Entry> entries = shelved(media());
