@@ -67,7 +67,9 @@ public:
 
     // Session and sign-in. Every sign-in stores the token of the "set-auth-token" answer
     // header; the answer body is not read.
-    QFuture<void> ensureSession() const; // anonymous; sends nothing when a token is stored
+    // Anonymous; sends nothing when a token is stored, nor while the keyring holding it is
+    // locked (SyncError::keyringLocked()).
+    QFuture<void> ensureSession() const;
     QFuture<void> sendCode(const QString &email) const;
     QFuture<void> verifyCode(const QString &email, const QString &code) const;
     QFuture<void> signInWithApple(const QString &identityToken, const QString &rawNonce,

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 // Where session tokens are kept first: the desktop's secret store, one item per service
 // name. TokenStore falls back to a private file when a write is refused.
 class SecretBackend
@@ -10,7 +13,9 @@ class SecretBackend
 public:
     struct Lookup
     {
-        enum class Status { Found, NotFound, Failed };
+        // Locked: an item exists, but its collection is locked and reading it would ask the
+        // user to unlock it.
+        enum class Status { Found, NotFound, Locked, Failed };
 
         Status status = Status::NotFound;
         QByteArray secret;
@@ -31,4 +36,12 @@ public:
     virtual Written store(const QString &service, const QByteArray &secret) = 0;
     // Removes every item of the service; a missing item is no failure.
     virtual void remove(const QString &service) = 0;
+    // Calls `changed`, on a thread of the store's own, whenever the store announces that a
+    // collection changed (was locked or unlocked, among others), until the handle is dropped;
+    // once dropped, no call is under way. A store that announces nothing gives no handle.
+    virtual std::shared_ptr<void> watchChanges(std::function<void()> changed)
+    {
+        (void)changed;
+        return nullptr;
+    }
 };

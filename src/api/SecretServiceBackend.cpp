@@ -1,16 +1,54 @@
 #include "api/SecretServiceBackend.h"
 
-#include <atomic>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
-
 // GLib's headers name a member "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
 #undef signals
 #include <libsecret/secret.h>
 #pragma pop_macro("signals")
+
+#include <map>
+#include <mutex>
+
+// Whom to tell that a collection changed; each is told on the worker, under the lock that
+// dropping its handle takes.
+struct SecretServiceBackend::Watchers
+{
+    std::mutex mutex;
+    std::map<quint64, std::function<void()>> calls;
+    quint64 next = 0;
+
+    void notify()
+    {
+        const std::lock_guard lock(mutex);
+        for (const auto &[id, call] : calls)
+            call();
+    }
+};
+
+// One watcher's handle: dropping it ends the calls.
+struct SecretServiceBackend::Registration
+{
+    Registration(std::shared_ptr<Watchers> watchers, std::function<void()> changed)
+        : m_watchers(std::move(watchers))
+    {
+        const std::lock_guard lock(m_watchers->mutex);
+        m_id = m_watchers->next++;
+        m_watchers->calls.emplace(m_id, std::move(changed));
+    }
+
+    ~Registration()
+    {
+        const std::lock_guard lock(m_watchers->mutex);
+        m_watchers->calls.erase(m_id);
+    }
+
+    Registration(const Registration &) = delete;
+    Registration &operator=(const Registration &) = delete;
+
+private:
+    std::shared_ptr<Watchers> m_watchers;
+    quint64 m_id = 0;
+};
 
 namespace {
 
@@ -23,117 +61,143 @@ const SecretSchema *schema()
     return &definition;
 }
 
-// Calls abandoned at their time limit and not yet returned.
-std::atomic<int> stuckCalls{0};
-
-template<typename Result> struct Call
+// The attributes of one service's items, for the calls that take a table.
+class Attributes
 {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool finished = false;
-    bool abandoned = false;
-    Result result{};
-    GCancellable *cancellable = g_cancellable_new();
+public:
+    explicit Attributes(const QByteArray &service)
+        : m_table(secret_attributes_build(schema(), "service", service.constData(), nullptr))
+    {}
+    ~Attributes() { g_hash_table_unref(m_table); }
+    Attributes(const Attributes &) = delete;
+    Attributes &operator=(const Attributes &) = delete;
 
-    ~Call() { g_object_unref(cancellable); }
+    GHashTable *table() const { return m_table; }
+
+private:
+    GHashTable *m_table;
 };
 
-// Runs a libsecret call on a thread of its own and waits at most `limit` for it. A call
-// past the limit is cancelled and left to end by itself; nothing comes of it afterwards.
-template<typename Result, typename Work>
-std::optional<Result> bounded(std::chrono::milliseconds limit, Work work)
+// Drops the error and says the connection is to be opened anew.
+bool failed(GError *error)
 {
-    if (stuckCalls.load() > 0)
-        return std::nullopt;
-    auto call = std::make_shared<Call<Result>>();
-    std::thread([call, work] {
-        Result result = work(call->cancellable);
-        const std::lock_guard lock(call->mutex);
-        call->result = std::move(result);
-        call->finished = true;
-        if (call->abandoned)
-            --stuckCalls;
-        call->changed.notify_all();
-    }).detach();
-
-    std::unique_lock lock(call->mutex);
-    if (call->changed.wait_for(lock, limit, [&] { return call->finished; }))
-        return std::move(call->result);
-    call->abandoned = true;
-    ++stuckCalls;
-    g_cancellable_cancel(call->cancellable);
-    return std::nullopt;
+    g_error_free(error);
+    return false;
 }
 
-struct Outcome
+// An unlocked item's secret; a locked item is only noted, never unlocked.
+void take(SecretItem *item, SecretBackend::Lookup &lookup)
 {
-    bool ok = false;
-    int code = 0;
-    QByteArray secret;
-    bool found = false;
-};
+    if (lookup.status == SecretBackend::Lookup::Status::Found)
+        return;
+    if (secret_item_get_locked(item)) {
+        lookup.status = SecretBackend::Lookup::Status::Locked;
+        return;
+    }
+    SecretValue *value = secret_item_get_secret(item);
+    if (!value)
+        return;
+    gsize length = 0;
+    const gchar *bytes = secret_value_get(value, &length);
+    lookup = {.status = SecretBackend::Lookup::Status::Found,
+              .secret = QByteArray(bytes, qsizetype(length))};
+    secret_value_unref(value);
+}
 
-Outcome fromError(GError *error)
+// The default collection when it can be written without asking to unlock it, else the
+// reason why not.
+int writableDefault(SecretService *service, GCancellable *cancellable, GError **error)
 {
-    Outcome outcome{.ok = false, .code = error->code};
-    g_error_free(error);
-    return outcome;
+    SecretCollection *collection = secret_collection_for_alias_sync(
+        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, cancellable, error);
+    if (!collection)
+        return SecretServiceBackend::noCollection;
+    const bool locked = secret_collection_get_locked(collection);
+    g_object_unref(collection);
+    return locked ? SecretServiceBackend::collectionLocked : 0;
 }
 
 } // namespace
 
 SecretServiceBackend::SecretServiceBackend(std::chrono::milliseconds limit)
     : m_limit(limit)
+    , m_watchers(std::make_shared<Watchers>())
+    , m_worker([watchers = m_watchers] { watchers->notify(); })
 {}
+
+std::shared_ptr<void> SecretServiceBackend::watchChanges(std::function<void()> changed)
+{
+    return std::make_shared<Registration>(m_watchers, std::move(changed));
+}
 
 SecretBackend::Lookup SecretServiceBackend::lookup(const QString &service)
 {
     const QByteArray name = service.toUtf8();
-    const auto outcome = bounded<Outcome>(m_limit, [name](GCancellable *cancellable) {
+    auto lookup = std::make_shared<Lookup>(Lookup{.status = Lookup::Status::Failed});
+    const bool ran = m_worker.run(m_limit, [name, lookup](SecretService *secrets,
+                                                          GCancellable *cancellable) {
+        if (!secrets)
+            return false;
+        const Attributes attributes(name);
         GError *error = nullptr;
-        gchar *secret = secret_password_lookup_sync(schema(), cancellable, &error, "service",
-                                                    name.constData(), nullptr);
+        GList *items = secret_service_search_sync(
+            secrets, schema(), attributes.table(),
+            SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), cancellable, &error);
         if (error)
-            return fromError(error);
-        Outcome found{.ok = true, .found = secret != nullptr};
-        if (secret) {
-            found.secret = QByteArray(secret);
-            secret_password_free(secret);
-        }
-        return found;
+            return failed(error);
+        Lookup found{.status = Lookup::Status::NotFound};
+        for (GList *item = items; item; item = item->next)
+            take(SECRET_ITEM(item->data), found);
+        g_list_free_full(items, g_object_unref);
+        *lookup = found;
+        return true;
     });
-    if (!outcome || !outcome->ok)
-        return {.status = Lookup::Status::Failed};
-    if (!outcome->found)
-        return {.status = Lookup::Status::NotFound};
-    return {.status = Lookup::Status::Found, .secret = outcome->secret};
+    return ran ? *lookup : Lookup{.status = Lookup::Status::Failed};
 }
 
 SecretBackend::Written SecretServiceBackend::store(const QString &service, const QByteArray &secret)
 {
     const QByteArray name = service.toUtf8();
     const QByteArray label = "Quillmoor session (" + name + ')';
-    const auto outcome = bounded<Outcome>(m_limit, [name, label, secret](GCancellable *c) {
+    auto written = std::make_shared<Written>(Written::refused(noCollection));
+    const bool ran = m_worker.run(m_limit, [name, label, secret, written](
+                                               SecretService *secrets, GCancellable *cancellable) {
+        if (!secrets)
+            return false;
         GError *error = nullptr;
-        const gboolean stored = secret_password_store_sync(
-            schema(), SECRET_COLLECTION_DEFAULT, label.constData(), secret.constData(), c, &error,
-            "service", name.constData(), nullptr);
-        if (error)
-            return fromError(error);
-        return Outcome{.ok = stored != FALSE};
+        const int refusal = writableDefault(secrets, cancellable, &error);
+        if (error) {
+            *written = Written::refused(error->code);
+            return failed(error);
+        }
+        if (refusal != 0) {
+            *written = Written::refused(refusal);
+            return true;
+        }
+        const Attributes attributes(name);
+        SecretValue *value = secret_value_new(secret.constData(), secret.size(), "text/plain");
+        secret_service_store_sync(secrets, schema(), attributes.table(), SECRET_COLLECTION_DEFAULT,
+                                  label.constData(), value, cancellable, &error);
+        secret_value_unref(value);
+        if (error) {
+            *written = Written::refused(error->code);
+            return failed(error);
+        }
+        *written = Written();
+        return true;
     });
-    if (!outcome)
-        return Written::refused(timedOut);
-    return outcome->ok ? Written() : Written::refused(outcome->code);
+    return ran ? *written : Written::refused(timedOut);
 }
 
 void SecretServiceBackend::remove(const QString &service)
 {
     const QByteArray name = service.toUtf8();
-    bounded<Outcome>(m_limit, [name](GCancellable *cancellable) {
+    m_worker.run(m_limit, [name](SecretService *secrets, GCancellable *cancellable) {
+        if (!secrets)
+            return false;
+        const Attributes attributes(name);
         GError *error = nullptr;
-        secret_password_clear_sync(schema(), cancellable, &error, "service", name.constData(),
-                                   nullptr);
-        return error ? fromError(error) : Outcome{.ok = true};
+        secret_service_clear_sync(secrets, schema(), attributes.table(), cancellable, &error);
+        return error ? failed(error) : true;
     });
 }

@@ -54,10 +54,17 @@ SyncError SyncError::noToken()
     return SyncError(Case::NoToken, 0, QString());
 }
 
+SyncError SyncError::keyringLocked()
+{
+    return SyncError(Case::KeyringLocked, 0, QString());
+}
+
 QString SyncError::description() const
 {
     if (m_case == Case::NoToken)
         return QStringLiteral("noToken");
+    if (m_case == Case::KeyringLocked)
+        return QStringLiteral("keyringLocked");
     return QStringLiteral("http(%1, %2)").arg(QString::number(m_status), quoted(m_text));
 }
 

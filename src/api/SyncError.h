@@ -7,20 +7,23 @@
 
 // A server call that failed: the server answered outside 200...299, a sign-in answer lacked
 // its token, the answer was not HTTP (status 0), a path identifier was refused before sending
-// (status 0), or no session token was stored for a call that needs one.
+// (status 0), no session token was stored for a call that needs one, or the token is in a
+// keyring that is locked (nothing sent; it is there once the keyring is unlocked).
 class SyncError : public std::exception
 {
 public:
-    enum class Case { Http, NoToken };
+    enum class Case { Http, NoToken, KeyringLocked };
 
     static SyncError http(int status, const QString &text);
     static SyncError noToken();
+    static SyncError keyringLocked();
 
     Case kind() const { return m_case; }
     int status() const { return m_status; }
     const QString &text() const { return m_text; }
 
-    // The value as a generic description: http(404, "not \"here\"") or noToken.
+    // The value as a generic description: http(404, "not \"here\""), noToken or
+    // keyringLocked.
     QString description() const;
     const char *what() const noexcept override { return m_what.c_str(); }
 

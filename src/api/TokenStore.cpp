@@ -1,5 +1,6 @@
 #include "api/TokenStore.h"
 
+#include "api/SyncError.h"
 #include "base/Log.h"
 
 #include <QDir>
@@ -95,6 +96,8 @@ std::optional<QString> TokenStore::read() const
     const SecretBackend::Lookup lookup = m_secrets->lookup(m_service);
     if (lookup.status == SecretBackend::Lookup::Status::Found)
         return QString::fromUtf8(lookup.secret);
+    if (lookup.status == SecretBackend::Lookup::Status::Locked)
+        throw SyncError::keyringLocked();
 
     const QByteArray content = readFile(fallbackPath());
     if (content.isEmpty() || !content.isValidUtf8())

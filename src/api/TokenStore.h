@@ -28,12 +28,20 @@ public:
     static QString serviceFor(const QUrl &baseURL);
 
     // The secret store's item, even an empty one; else a non-empty fallback file in valid
-    // UTF-8; else nothing.
+    // UTF-8; else nothing. Throws SyncError::keyringLocked() when the secret store holds an
+    // item it could give only after asking the user to unlock it: the token is kept, and
+    // the file, which may be older, is not read.
     std::optional<QString> read() const;
     // Replaces the token. A refused secret-store write is logged and goes to the file.
     void write(const QString &token) const;
     // Forgets the token in both places. Never fails.
     void clear() const;
+    // Tells, on a thread of the secret store's own, when its collections change (a locked
+    // keyring unlocked, among others), while the handle is kept; see SecretBackend.
+    std::shared_ptr<void> watchChanges(std::function<void()> changed) const
+    {
+        return m_secrets->watchChanges(std::move(changed));
+    }
 
 private:
     void writeFallback(const QByteArray &token) const;

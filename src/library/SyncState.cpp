@@ -1,5 +1,6 @@
 #include "library/SyncState.h"
 
+#include "api/SyncError.h"
 #include "base/CrashReporter.h"
 #include "library/Assign.h"
 #include "sync/SyncEngine.h"
@@ -31,6 +32,11 @@ void SyncState::copyEngineState()
     setAccount(m_sync->account());
     setSyncError(m_sync->lastError());
     m_installs(m_sync->pendingInstalls());
+}
+
+bool SyncState::keyringLocked() const
+{
+    return m_syncError == SyncError::keyringLocked().description();
 }
 
 void SyncState::setAccount(const std::optional<AccountInfo> &account)

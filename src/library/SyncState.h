@@ -28,6 +28,8 @@ public:
     const std::optional<AccountInfo> &account() const { return m_account; }
     void setAccount(const std::optional<AccountInfo> &account);
     const std::optional<QString> &syncError() const { return m_syncError; }
+    // The last pass found the session token in a keyring that is locked; sync waits for it.
+    bool keyringLocked() const;
 
     // Runs the engine over the images folder and starts following its state. Also makes
     // the shared crash reporter upload through the server.

@@ -85,21 +85,44 @@ Task<void> SyncWorker::loop(std::shared_ptr<bool> running)
         if (!*running)
             co_return;
         emit m_engine.passStarted();
+        bool keyringLocked = false;
         try {
             co_await syncOnce();
         } catch (...) {
             const QString text = SyncErrorText::describe(std::current_exception());
+            keyringLocked = text == SyncError::keyringLocked().description();
             {
                 QMutexLocker locker(&m_state->mutex);
                 m_state->lastError = text;
             }
             qCCritical(Log::sync, "sync failed: %s", qPrintable(text));
         }
+        watchKeyring(keyringLocked);
         emit m_engine.passFinished();
         co_await m_clock->sleep(pauseAfterPass);
         if (!*running)
             co_return;
     }
+}
+
+void SyncWorker::watchKeyring(bool locked)
+{
+    if (!locked) {
+        m_keyringWatch.reset();
+        return;
+    }
+    if (!m_keyringWatch) {
+        m_keyringWatch = m_api.tokens().watchChanges([this] {
+            QMetaObject::invokeMethod(this, &SyncWorker::keyringChanged, Qt::QueuedConnection);
+        });
+    }
+}
+
+void SyncWorker::keyringChanged()
+{
+    nudge();
+    if (m_listener)
+        m_listener->retryNow();
 }
 
 // One attempt at a time is shared by every caller; a success is kept until the account

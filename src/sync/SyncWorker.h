@@ -77,6 +77,8 @@ private:
     void keepLibrary();
     bool libraryKept();
     Task<void> listenerSession();
+    void watchKeyring(bool locked);
+    void keyringChanged();
 
     APIClient m_api;
     LibraryStore &m_store;
@@ -95,4 +97,7 @@ private:
     // earlier account never becomes the account shown.
     quint64 m_accountEpoch = 0;
     ChangeListener *m_listener = nullptr;
+    // Kept while the last pass found the token in a locked keyring: its unlocking wakes the
+    // loop and the listener.
+    std::shared_ptr<void> m_keyringWatch;
 };

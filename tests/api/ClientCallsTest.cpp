@@ -362,6 +362,19 @@ TEST_F(ClientCalls, EnsureSessionWithATokenSendsNothing)
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
+// The token is there, only locked away: no new anonymous session takes its place, and no
+// call goes out without it.
+TEST_F(ClientCalls, ALockedKeyringSendsNothing)
+{
+    signedIn("kept");
+    secrets->locked = true;
+    EXPECT_EQ(failureOf<SyncError>(api.ensureSession()), SyncError::keyringLocked());
+    EXPECT_EQ(failureOf<SyncError>(api.account()), SyncError::keyringLocked());
+    EXPECT_TRUE(server.requests().isEmpty());
+    secrets->locked = false;
+    EXPECT_EQ(storedToken(), QStringLiteral("kept"));
+}
+
 TEST_F(ClientCalls, SignInsStoreTheTokenOfTheAnswerHeader)
 {
     server.enqueue(

@@ -4,13 +4,18 @@
 
 #include <QMap>
 
-// A secret store in memory that can be told to refuse writes or fail lookups.
+#include <memory>
+#include <vector>
+
+// A secret store in memory that can be told to refuse writes, fail lookups or be locked.
 class FakeSecrets : public SecretBackend
 {
 public:
     QMap<QString, QByteArray> items;
     bool refuseWrites = false;
     bool failLookups = false;
+    // Its items are there but cannot be read without unlocking.
+    bool locked = false;
     int lookups = 0;
 
     Lookup lookup(const QString &service) override
@@ -20,6 +25,8 @@ public:
             return {.status = Lookup::Status::Failed};
         if (!items.contains(service))
             return {.status = Lookup::Status::NotFound};
+        if (locked)
+            return {.status = Lookup::Status::Locked};
         return {.status = Lookup::Status::Found, .secret = items.value(service)};
     }
 
@@ -32,4 +39,24 @@ public:
     }
 
     void remove(const QString &service) override { items.remove(service); }
+
+    std::shared_ptr<void> watchChanges(std::function<void()> changed) override
+    {
+        auto watch = std::make_shared<std::function<void()>>(std::move(changed));
+        m_watches.push_back(watch);
+        return watch;
+    }
+
+    // Unlocks and tells every watcher that is still kept, as the keyring announces it.
+    void unlock()
+    {
+        locked = false;
+        for (const std::weak_ptr<std::function<void()>> &watch : m_watches) {
+            if (const auto changed = watch.lock())
+                (*changed)();
+        }
+    }
+
+private:
+    std::vector<std::weak_ptr<std::function<void()>>> m_watches;
 };

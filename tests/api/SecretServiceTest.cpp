@@ -1,8 +1,15 @@
 #include "api/SecretServiceBackend.h"
+#include "api/SyncError.h"
 #include "api/TokenStore.h"
+#include "common/Eventually.h"
 #include "common/QtPrinters.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,6 +36,113 @@ protected:
 };
 
 using SecretServiceKeyring = PrivateBus;
+
+const QString secretsName = QStringLiteral("org.freedesktop.secrets");
+const QString secretsPath = QStringLiteral("/org/freedesktop/secrets");
+const QString loginCollection = QStringLiteral("/org/freedesktop/secrets/collection/login");
+
+QDBusMessage callSecrets(const QString &interface, const QString &method,
+                         const QVariantList &arguments)
+{
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(secretsName, secretsPath, interface, method);
+    message.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(message);
+}
+
+void lockLogin()
+{
+    const QDBusMessage reply = callSecrets(
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"),
+        {QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(loginCollection)})});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+}
+
+// The keyring's own way of unlocking with the password, as a login does; no prompt.
+void unlockLogin()
+{
+    const QDBusMessage session =
+        callSecrets(QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("OpenSession"),
+                    {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
+    ASSERT_EQ(session.type(), QDBusMessage::ReplyMessage) << session.errorMessage().toStdString();
+    QDBusArgument secret;
+    secret.beginStructure();
+    secret << session.arguments().value(1).value<QDBusObjectPath>() << QByteArray()
+           << QByteArray("private") << QStringLiteral("text/plain");
+    secret.endStructure();
+    const QDBusMessage reply = callSecrets(
+        QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+        QStringLiteral("UnlockWithMasterPassword"),
+        {QVariant::fromValue(QDBusObjectPath(loginCollection)), QVariant::fromValue(secret)});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+}
+
+// The highest serial among the bus's connection names: it grows with every connection made.
+int newestConnection()
+{
+    int newest = 0;
+    for (const QString &name :
+         QDBusConnection::sessionBus().interface()->registeredServiceNames().value()) {
+        if (name.startsWith(QLatin1Char(':')))
+            newest = std::max(newest, name.section(QLatin1Char('.'), 1).toInt());
+    }
+    return newest;
+}
+
+// Stands in for the keyring's unlock dialog: notes every request and never answers.
+class RecordingPrompter : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString &) const override { return QString(); }
+    bool handleMessage(const QDBusMessage &, const QDBusConnection &) override
+    {
+        ++asked;
+        return true;
+    }
+
+    std::atomic<int> asked{0};
+};
+
+TEST_F(SecretServiceKeyring, EveryCallGoesOverOneConnection)
+{
+    SecretServiceBackend secrets;
+    EXPECT_EQ(secrets.lookup(QStringLiteral("clip.session.a.example")).status, Status::NotFound);
+    const int before = newestConnection();
+
+    for (int round = 0; round < 4; ++round) {
+        EXPECT_TRUE(secrets.store(QStringLiteral("clip.session.a.example"), "t").stored);
+        EXPECT_EQ(secrets.lookup(QStringLiteral("clip.session.a.example")).status, Status::Found);
+        secrets.remove(QStringLiteral("clip.session.a.example"));
+    }
+
+    EXPECT_EQ(newestConnection(), before);
+}
+
+TEST_F(SecretServiceKeyring, ALockedKeyringKeepsTheTokenAndNeverAsksToUnlock)
+{
+    RecordingPrompter prompter;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(
+        bus.registerVirtualObject(QStringLiteral("/"), &prompter, QDBusConnection::SubPath));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.gnome.keyring.SystemPrompter")));
+    const auto secrets = std::make_shared<SecretServiceBackend>();
+    const TokenStore tokens(QUrl(QStringLiteral("https://clip.example")), secrets, folder.path());
+    tokens.write(QStringLiteral("tok-kept"));
+    lockLogin();
+
+    EXPECT_EQ(secrets->lookup(tokens.service()).status, Status::Locked);
+    EXPECT_THROW(tokens.read(), SyncError);
+    const SecretBackend::Written written = secrets->store(QStringLiteral("clip.session.b"), "t");
+    EXPECT_EQ(written.code, SecretServiceBackend::collectionLocked);
+    secrets->remove(tokens.service());
+    EXPECT_EQ(prompter.asked.load(), 0);
+
+    std::atomic<int> announced{0};
+    const std::shared_ptr<void> watch = secrets->watchChanges([&] { ++announced; });
+    unlockLogin();
+    EXPECT_TRUE(eventually([&] { return announced.load() > 0; }));
+    EXPECT_EQ(tokens.read(), QStringLiteral("tok-kept"));
+}
 
 TEST_F(SecretServiceKeyring, StoresFindsAndRemovesPerService)
 {

@@ -2,6 +2,7 @@
 
 #include "FakeSecrets.h"
 #include "api/DeviceID.h"
+#include "api/SyncError.h"
 #include "common/QtPrinters.h"
 
 #include <QFile>
@@ -107,6 +108,17 @@ TEST_F(TokenStoreTest, FailedLookupFallsBackToTheFile)
     secrets->items.insert(store().service(), "in-keyring");
     secrets->failLookups = true;
     EXPECT_EQ(store().read(), QStringLiteral("tok-file"));
+}
+
+TEST_F(TokenStoreTest, ALockedItemIsNoAbsenceAndLeavesTheFileUnread)
+{
+    secrets->refuseWrites = true;
+    store().write(QStringLiteral("tok-file"));
+    secrets->items.insert(store().service(), "in-keyring");
+    secrets->locked = true;
+    EXPECT_THROW(store().read(), SyncError);
+    secrets->locked = false;
+    EXPECT_EQ(store().read(), QStringLiteral("in-keyring"));
 }
 
 TEST_F(TokenStoreTest, EmptyFileIsNoTokenButEmptyItemIsOne)

@@ -1,3 +1,4 @@
+#include "api/TokenStore.h"
 #include "capture/HotKeyCombo.h"
 #include "common/DrawnPicture.h"
 #include "common/Eventually.h"
@@ -284,6 +285,27 @@ TEST(MenuPanel, TheOfflineLineShowsOnlyWhenNoAccountIsKnownAndSyncFailed)
         settle();
         EXPECT_TRUE(texts(*panel).contains(offline));
     }
+}
+
+// The token is kept in a locked keyring: sync waits for it, and the panel says so whether
+// an account is known or not, instead of calling the library offline.
+TEST(MenuPanel, SaysTheKeyringIsLockedWhileSyncWaitsForIt)
+{
+    const QString locked = QStringLiteral("Keyring locked — sync waits until you unlock it");
+    const QUrl address = deadAddress();
+    PanelFixture fixture{{QStringLiteral("--selftest")}, address};
+    fixture.secrets->items.insert(TokenStore::serviceFor(address), "kept");
+    fixture.secrets->locked = true;
+    std::unique_ptr<MenuPanel> panel(fixture.makePanel());
+    fixture.model.startSync();
+
+    ASSERT_TRUE(eventually([&] { return fixture.model.syncError().has_value(); }, 10'000));
+    settle();
+    EXPECT_TRUE(texts(*panel).contains(locked));
+    EXPECT_FALSE(texts(*panel).contains(QStringLiteral("Offline — clips are kept on this Mac")));
+    fixture.model.setAccount(AccountInfo{.userId = QStringLiteral("u1"), .anonymous = false});
+    settle();
+    EXPECT_TRUE(texts(*panel).contains(locked));
 }
 
 // With the Linux catalog every line the panel can show speaks of this desktop: the intro,

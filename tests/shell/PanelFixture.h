@@ -104,8 +104,8 @@ public:
     LibraryModel::Environment environment(bool manualClock)
     {
         LibraryModel::Environment environment{.settings = &settings};
-        environment.client = ClientEnvironment{std::make_shared<FakeSecrets>(), folder.path(),
-                                               QStringLiteral("panel-device")};
+        environment.client =
+            ClientEnvironment{secrets, folder.path(), QStringLiteral("panel-device")};
         if (manualClock)
             environment.clock = modelClock;
         return environment;
@@ -117,6 +117,7 @@ public:
         LibraryStore::openInMemory(folder.filePath(QStringLiteral("images")));
     std::shared_ptr<ManualClock> modelClock =
         std::make_shared<ManualClock>(QDateTime::currentDateTimeUtc());
+    std::shared_ptr<FakeSecrets> secrets = std::make_shared<FakeSecrets>();
     LibraryModel model;
     FakeClipboard clipboard;
     CaptureController capture;

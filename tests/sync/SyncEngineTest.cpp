@@ -334,6 +334,35 @@ TEST_F(SyncEngineTest, ALibraryKeptAfterItsAccountIsDeletedStaysOffTheServer)
     EXPECT_EQ(clipsOnServer(), 0) << "after a restart";
 }
 
+// The keyring holding the token is locked: passes wait without a new session of their own,
+// the account stays, and its unlocking alone starts the pass that takes the clips up.
+TEST_F(SyncEngineTest, ALockedKeyringHoldsPassesBackAndKeepsTheAccount)
+{
+    signInByEmail(*a, *server, address);
+    a->start();
+    const std::optional<AccountInfo> account = a->engine->account();
+    ASSERT_TRUE(account);
+    const QByteArray token = a->secrets->items.value(a->api.tokens().service());
+    a->secrets->locked = true;
+
+    a->addText(u"waits for the keyring"_s);
+    a->syncNow();
+    EXPECT_EQ(a->engine->lastError(), u"keyringLocked"_s);
+    EXPECT_EQ(a->engine->account(), account);
+    EXPECT_EQ(clipsOnServer(), 0);
+    a->makeEngine();
+    a->start();
+    EXPECT_EQ(a->engine->lastError(), u"keyringLocked"_s) << "after a restart";
+    EXPECT_EQ(a->secrets->items.value(a->api.tokens().service()), token);
+
+    const int before = a->passes;
+    a->secrets->unlock();
+    ASSERT_TRUE(eventually([&] { return a->passes > before; }));
+    EXPECT_EQ(a->engine->lastError(), std::nullopt);
+    EXPECT_EQ(a->engine->account(), account);
+    EXPECT_EQ(clipsOnServer(), 1);
+}
+
 TEST_F(SyncEngineTest, InstallRequestsOnlyForAWatchingSignedInAccount)
 {
     a->start();

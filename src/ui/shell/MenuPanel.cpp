@@ -320,17 +320,13 @@ QWidget *MenuPanel::makeFooter()
     auto *layout = new QVBoxLayout(footer);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (!m_context.syncState.account() && m_context.syncState.syncError()) {
-        auto *offline = new QHBoxLayout;
-        offline->setContentsMargins(12, 9, 12, 0);
-        offline->setSpacing(6);
-        offline->addWidget(new SymbolView(QStringLiteral("icloud.slash"), 13, Theme::secondary));
-        offline->addWidget(new TintedLabel(tr("Offline — clips are kept on this Mac"),
-                                           Theme::font(Theme::TextStyle::Caption), Theme::secondary,
-                                           TintedLabel::Sizing::Line),
-                           1);
-        layout->addLayout(offline);
-    }
+    const SyncState &sync = m_context.syncState;
+    if (sync.keyringLocked())
+        layout->addLayout(syncLine(QStringLiteral("lock"),
+                                   tr("Keyring locked — sync waits until you unlock it")));
+    else if (!sync.account() && sync.syncError())
+        layout->addLayout(
+            syncLine(QStringLiteral("icloud.slash"), tr("Offline — clips are kept on this Mac")));
     auto *status = new QHBoxLayout;
     status->setContentsMargins(12, 9, 12, 9);
     status->setSpacing(12);
@@ -348,6 +344,18 @@ QWidget *MenuPanel::makeFooter()
     status->addWidget(makeMoreButton());
     layout->addLayout(status);
     return footer;
+}
+
+QHBoxLayout *MenuPanel::syncLine(const QString &symbol, const QString &text)
+{
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(12, 9, 12, 0);
+    line->setSpacing(6);
+    line->addWidget(new SymbolView(symbol, 13, Theme::secondary));
+    line->addWidget(new TintedLabel(text, Theme::font(Theme::TextStyle::Caption), Theme::secondary,
+                                    TintedLabel::Sizing::Line),
+                    1);
+    return line;
 }
 
 QWidget *MenuPanel::makeCaptureStatus()

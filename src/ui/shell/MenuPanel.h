@@ -7,6 +7,7 @@
 #include <functional>
 
 class QLineEdit;
+class QHBoxLayout;
 class QVBoxLayout;
 struct ShellContext;
 
@@ -54,6 +55,8 @@ private:
     QWidget *makeRecent();
     QWidget *makeNeedsYou();
     QWidget *makeFooter();
+    // A line about sync above the status row: a symbol and a caption.
+    static QHBoxLayout *syncLine(const QString &symbol, const QString &text);
     QWidget *makeCaptureStatus();
     QWidget *makeMoreButton();
     void rebuild(QWidget *&section, QWidget *(MenuPanel::*make)());
