@@ -8,6 +8,14 @@ LocalResponder::LocalResponder()
     connect(&m_server, &QTcpServer::newConnection, this, &LocalResponder::accept);
 }
 
+// The connections still open (an answer held to the end) go with the listening server, after
+// the records their handlers write to.
+LocalResponder::~LocalResponder()
+{
+    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+        socket->disconnect(this);
+}
+
 QUrl LocalResponder::base(const QString &path) const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));

@@ -48,6 +48,7 @@ class LocalResponder : public QObject
 {
 public:
     LocalResponder();
+    ~LocalResponder() override;
 
     // http://127.0.0.1:<port> followed by the path.
     QUrl base(const QString &path = QString()) const;
