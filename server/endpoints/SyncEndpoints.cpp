@@ -59,6 +59,29 @@ QHash<qsizetype, QString> refusalsOf(const QList<JsonReader::Flaw> &flaws)
     return refusals;
 }
 
+// The clips of a push as the store takes them. The body's JSON goes once they are read,
+// before the store writes them: the two together would hold the body's text twice more.
+QList<ClipJson::Received> receivedClips(const HttpRequest &request)
+{
+    const HttpReply::ObjectBody body = HttpReply::flawedObjectBody(request, Routes::push);
+    const QJsonArray clips = HttpReply::requiredArray(body.object, QStringLiteral("clips"));
+    if (clips.size() > SyncEndpoints::maxClipsPerPush)
+        throw Failure(Status::PayloadTooLarge, QStringLiteral("too many clips in one push"));
+    const QHash<qsizetype, QString> refusals = refusalsOf(body.flaws);
+    QList<ClipJson::Received> received;
+    received.reserve(clips.size());
+    for (qsizetype index = 0; index < clips.size(); ++index) {
+        const auto refusal = refusals.constFind(index);
+        ClipJson::Received clip = refusal == refusals.cend()
+                                      ? ClipJson::readPushed(clips[index])
+                                      : ClipJson::refused(clips[index], *refusal);
+        if (clip.clip && !fitsAPage(*clip.clip))
+            clip = ClipJson::refused(clips[index], QStringLiteral("clip too large"));
+        received.append(std::move(clip));
+    }
+    return received;
+}
+
 } // namespace
 
 SyncEndpoints::SyncEndpoints(const BearerAuth &auth, SyncStore &clips, FilingService &filing,
@@ -79,24 +102,7 @@ void SyncEndpoints::addRoutes(HttpRouter &router)
 HttpAnswer SyncEndpoints::push(const HttpRequest &request)
 {
     const ServerAccount account = m_auth.require(request);
-    const HttpReply::ObjectBody body = HttpReply::flawedObjectBody(request, Routes::push);
-    const QJsonArray clips = HttpReply::requiredArray(body.object, QStringLiteral("clips"));
-    if (clips.size() > maxClipsPerPush)
-        throw Failure(Status::PayloadTooLarge, QStringLiteral("too many clips in one push"));
-    const QHash<qsizetype, QString> refusals = refusalsOf(body.flaws);
-    QList<ClipJson::Received> received;
-    received.reserve(clips.size());
-    for (qsizetype index = 0; index < clips.size(); ++index) {
-        const auto refusal = refusals.constFind(index);
-        ClipJson::Received clip = refusal == refusals.cend()
-                                      ? ClipJson::readPushed(clips[index])
-                                      : ClipJson::refused(clips[index], *refusal);
-        if (clip.clip && !fitsAPage(*clip.clip))
-            clip = ClipJson::refused(clips[index], QStringLiteral("clip too large"));
-        received.append(std::move(clip));
-    }
-
-    const SyncStore::PushOutcome outcome = m_clips.push(account.id, received);
+    const SyncStore::PushOutcome outcome = m_clips.push(account.id, receivedClips(request));
     if (outcome.needsFiling)
         m_filing.schedule(account.id);
     m_hub.changed(account.id);

@@ -202,6 +202,31 @@ TEST_F(UnreadAnswersTest, ClosesAConnectionThatDoesNotReadItsAnswers)
     EXPECT_EQ(http->get("/api/sign-in/providers").status, 200);
 }
 
+// The filer, which reads pushed clips again, waits: what is measured is the push's own.
+class PushMemoryTest : public ServerTest
+{
+protected:
+    QStringList serverArguments() const override { return {"--filer-delay", "600000"}; }
+};
+
+TEST_F(PushMemoryTest, GivesAPushsMemoryBackOnceItIsAnswered)
+{
+    const QString token = anonymousToken();
+    QJsonArray clips;
+    for (int i = 0; i < 4; ++i)
+        clips.append(wireClip(newId(), QString(4 * transportMiB, QChar(u'a' + i)), at(i)));
+    const qint64 idleKiB = server->memoryKiB("VmRSS");
+
+    ASSERT_EQ(push(token, clips).status, 200);
+
+    if (!TestBuild::sanitized) {
+        EXPECT_TRUE(eventually([&] {
+            return server->memoryKiB("VmRSS") - idleKiB < memoryAllowanceKiB / 4;
+        })) << server->memoryKiB("VmRSS") - idleKiB
+            << " KiB held";
+    }
+}
+
 // Five addresses and accounts, each within its share, send more body than is held in all.
 class BufferCapTest : public ServerTest
 {
