@@ -22,6 +22,13 @@ constexpr qsizetype sharedRowsAfter = 64;
 constexpr qsizetype rowsPerBlock = 64;
 // A row of at most this many characters fits one line at any width the reader is shown at.
 constexpr qsizetype oneLineRow = 16;
+
+// Text in one run without emphasis, code or link.
+bool isPlain(const InlineText &text)
+{
+    return text.runs.isEmpty() ||
+           (text.runs.size() == 1 && text.runs[0] == InlineRun{.length = text.text.size()});
+}
 // Between a quote's bar and its text.
 constexpr qreal articleQuoteGap = 12;
 
@@ -228,11 +235,20 @@ void MarkdownDocument::appendList(const MarkdownSegment &piece)
             rows.setProperty(markerNumberProperty, piece.firstNumber + int(i));
         QTextCursor cursor = startBlock(rows);
         cursor.setBlockCharFormat(body);
-        for (; i < end; ++i) {
-            if (cursor.positionInBlock() > 0)
-                cursor.insertText(QString(QChar::LineSeparator), body);
-            insertInline(cursor, piece.inlines[i], body);
+        // Rows of plain text go in together, one insertion for the run of them.
+        QString plain;
+        for (const qsizetype first = i; i < end; ++i) {
+            if (i > first)
+                plain += QChar::LineSeparator;
+            const InlineText &row = piece.inlines[i];
+            if (isPlain(row)) {
+                plain += row.text;
+                continue;
+            }
+            cursor.insertText(std::exchange(plain, {}), body);
+            insertInline(cursor, row, body);
         }
+        cursor.insertText(plain, body);
         m_spacingGiven = listSpacing;
     }
 }
@@ -254,8 +270,13 @@ void MarkdownDocument::appendQuoteRow(const MarkdownSegment &piece, const QTextC
 {
     if (m_quoteRows > 0 && m_quoteRows < rowsPerBlock) {
         QTextCursor cursor = m_document.rootFrame()->lastCursorPosition();
-        cursor.insertText(QString(QChar::LineSeparator), format);
-        insertInline(cursor, piece.inlines.value(0), format);
+        const InlineText text = piece.inlines.value(0);
+        if (isPlain(text)) {
+            cursor.insertText(QChar::LineSeparator + text.text, format);
+        } else {
+            cursor.insertText(QString(QChar::LineSeparator), format);
+            insertInline(cursor, text, format);
+        }
         ++m_quoteRows;
         return;
     }
