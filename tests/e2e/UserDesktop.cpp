@@ -254,14 +254,26 @@ void UserDesktop::keepSettledPicture(const QRect &area, const QRect &inside,
         qWarning("the picture %s could not be kept", qPrintable(name));
 }
 
-QStringList UserDesktop::libraryTexts()
+std::unique_ptr<LibraryStore> UserDesktop::openLibrary() const
 {
     const QDir library(m_home.path(QStringLiteral("home/.local/share/Clip")));
     const QString file = library.filePath(QString::fromLatin1(SharedStore::databaseFileName));
     if (!QFile::exists(file))
+        return nullptr;
+    return LibraryStore::openFile(file, library.filePath(QStringLiteral("images")));
+}
+
+std::optional<Clip> UserDesktop::libraryClip(const QUuid &id)
+{
+    const std::unique_ptr<LibraryStore> store = openLibrary();
+    return store ? store->clip(id) : std::nullopt;
+}
+
+QStringList UserDesktop::libraryTexts()
+{
+    const std::unique_ptr<LibraryStore> store = openLibrary();
+    if (!store)
         return {};
-    const std::unique_ptr<LibraryStore> store =
-        LibraryStore::openFile(file, library.filePath(QStringLiteral("images")));
     QStringList texts;
     for (const Clip &clip : store->exportable())
         texts.append(clip.text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clips/Clip.h"
 #include "e2e/Quillmoor.h"
 #include "e2e/ShownWindow.h"
 #include "platform/X11Connection.h"
@@ -9,6 +10,8 @@
 #include "x11/ProgramPopup.h"
 #include "x11/WindowManager.h"
 #include "x11/XTestKeyboard.h"
+
+class LibraryStore;
 
 #include <QPoint>
 #include <QString>
@@ -73,6 +76,8 @@ public:
     bool pressIn(const QString &title, const QList<quint32> &keysyms);
     // The text of every clip in the program's library file, newest first.
     QStringList libraryTexts();
+    // One clip of the program's library file; none while the file or the clip is missing.
+    std::optional<Clip> libraryClip(const QUuid &id);
     // Keeps a picture of the window under build/pictures/e2e/ for people to look at.
     void keepPictureOf(const ShownWindow &window, const QString &name) const;
     // The same for a pop-up, which has no frame: the area it covers on the screen.
@@ -84,6 +89,7 @@ public:
     const PrivateBus &bus() const { return m_bus; }
 
 private:
+    std::unique_ptr<LibraryStore> openLibrary() const;
     void keepSettledPicture(const QRect &area, const QRect &inside, const QString &name) const;
 
     X11Connection m_x11;
