@@ -18,8 +18,8 @@ void signInByBrowser(Device &device, const ServerProcess &server, const QString 
     const QUrl page = settled(device.engine->startBrowserSignIn(
         BrowserSignIn::Provider::Google, BrowserSignIn::challenge(verifier)));
     HttpProbe browser(server.baseUrl());
-    const QString callback = QString::fromLatin1(
-        browser.get(page.toString() + u"?login="_s + login).header("Location"));
+    const QString callback =
+        QString::fromLatin1(browser.get(page.toString() + u"?login="_s + login).header("Location"));
     const BrowserSignIn::Outcome outcome = BrowserSignIn::outcome(callback);
     ASSERT_EQ(outcome.kind, BrowserSignIn::Outcome::Case::Code) << callback.toStdString();
     settled(device.engine->finishBrowserSignIn(outcome.text, verifier));

@@ -126,9 +126,8 @@ TEST_P(AccountDeletedDuringAPass, LeavesTheAccountAbsent)
         responder.enqueue(answer);
     responder.enqueue({.body = account, .held = true});
     const QFuture<void> pass = device.engine->syncOnce();
-    ASSERT_TRUE(eventually([&] {
-        return responder.requests().size() == GetParam().before.size() + 1;
-    }));
+    ASSERT_TRUE(
+        eventually([&] { return responder.requests().size() == GetParam().before.size() + 1; }));
     device.addText(u"kept on this computer"_s);
     device.forbidDeletes();
     EXPECT_THROW(settled(device.engine->deleteAccount()), DatabaseError);
@@ -141,11 +140,10 @@ TEST_P(AccountDeletedDuringAPass, LeavesTheAccountAbsent)
 
 INSTANTIATE_TEST_SUITE_P(
     Reads, AccountDeletedDuringAPass,
-    testing::Values(
-        HeldAccountRead{"First", {}},
-        HeldAccountRead{"Second",
-                        {json(account),
-                         json(R"({"cursor":1,"clips":[],"more":false})")}}),
+    testing::Values(HeldAccountRead{"First", {}},
+                    HeldAccountRead{
+                        "Second",
+                        {json(account), json(R"({"cursor":1,"clips":[],"more":false})")}}),
     [](const testing::TestParamInfo<HeldAccountRead> &info) { return info.param.name; });
 
 } // namespace
