@@ -184,7 +184,7 @@ TEST_F(AutoPasteTest, AnXtermGetsTheClipAsThePrimarySelectionAndShiftInsert)
         AutoPaste paster(board, keyboard, windows, [this](std::chrono::milliseconds, auto then) {
             pending.append(std::move(then));
         });
-        keyboard.typed.clear();
+        keyboard = FakePasteKeyboard{};
         outcomes.clear();
         PasteboardWatcher::write(board, QStringLiteral("ls -la"), std::nullopt);
         if (c.takenByAnother)
