@@ -1,42 +1,10 @@
 #include "ui/kit/SlimScrollBar.h"
 
+#include "ui/kit/AppearanceHook.h"
 #include "ui/kit/Theme.h"
 
 #include <QAbstractScrollArea>
-#include <QEvent>
 #include <QScrollBar>
-
-namespace {
-
-// Restyles its area's bar in the appearance of each palette the area takes.
-class PaletteWatch final : public QObject
-{
-public:
-    explicit PaletteWatch(QAbstractScrollArea *area)
-        : QObject(area)
-        , m_area(area)
-    {
-        area->installEventFilter(this);
-        restyle();
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_area && event->type() == QEvent::PaletteChange)
-            restyle();
-        return false;
-    }
-
-private:
-    void restyle()
-    {
-        SlimScrollBar::style(m_area->verticalScrollBar(), appearanceOf(m_area->palette()));
-    }
-
-    QAbstractScrollArea *m_area;
-};
-
-} // namespace
 
 namespace SlimScrollBar {
 
@@ -59,7 +27,8 @@ void style(QScrollBar *bar, Appearance appearance)
 
 void follow(QAbstractScrollArea *area)
 {
-    new PaletteWatch(area);
+    AppearanceHook::follow(
+        area, [area] { style(area->verticalScrollBar(), appearanceOf(area->palette())); });
 }
 
 } // namespace SlimScrollBar

@@ -4,6 +4,7 @@
 #include "present/SourceName.h"
 #include "present/Vocabulary.h"
 #include "ui/clipkit/DividerTabs.h"
+#include "ui/kit/AppearanceHook.h"
 #include "ui/kit/BreathingTicker.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
@@ -103,7 +104,6 @@ LibraryView::LibraryView(Services services, QWidget *window, QWidget *parent)
     connect(m_state, &LibraryViewState::kindChanged, this, &LibraryView::refreshFilterIcon);
     refreshTabs();
     refreshSubtitle();
-    refreshFilterIcon();
     setFocusProxy(m_grid);
 }
 
@@ -139,9 +139,14 @@ void LibraryView::buildToolBar()
     m_filter->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_filter->setPopupMode(QToolButton::InstantPopup);
     m_filter->setAutoRaise(true);
-    // The whole button opens the menu; no separate arrow.
-    m_filter->setStyleSheet(
-        QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    // The whole button opens the menu; no separate arrow. A style sheet keeps the palette it
+    // was polished with: it is set again, with the icon, in each appearance.
+    AppearanceHook::follow(this, [this] {
+        m_filter->setStyleSheet(QString());
+        m_filter->setStyleSheet(
+            QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+        refreshFilterIcon();
+    });
     auto *menu = new QMenu(m_filter);
     connect(menu, &QMenu::aboutToShow, this, &LibraryView::fillFilterMenu);
     connect(menu, &QMenu::aboutToHide, this, &LibraryView::settleFilterButton,

@@ -1,6 +1,7 @@
 #include "ui/librarywindow/TokenSearchField.h"
 
 #include "library/SearchModel.h"
+#include "ui/kit/AppearanceHook.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/librarywindow/SearchChip.h"
@@ -60,7 +61,11 @@ TokenSearchField::TokenSearchField(SearchModel &search, SearchSuggestionsView &s
     m_edit->setPlaceholderText(tr("Search"));
     m_edit->setAccessibleName(tr("Search"));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    // Only its ground is its own: a style sheet would keep the text's and the placeholder's
+    // ink of the appearance it was made in.
+    QPalette clear = m_edit->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    m_edit->setPalette(clear);
     m_edit->installEventFilter(this);
     m_layout->addWidget(m_edit, 1);
     m_clear->setAutoRaise(true);
@@ -69,8 +74,10 @@ TokenSearchField::TokenSearchField(SearchModel &search, SearchSuggestionsView &s
     m_clear->setAccessibleName(tr("Clear"));
     m_clear->setToolTip(tr("Clear"));
     m_clear->setIconSize(QSize(12, 12));
-    m_clear->setIcon(QIcon(Symbols::pixmap(QStringLiteral("xmark"), 12, Theme::ink3.resolve(this),
-                                           devicePixelRatioF())));
+    AppearanceHook::follow(this, [this] {
+        m_clear->setIcon(QIcon(Symbols::pixmap(QStringLiteral("xmark"), 12,
+                                               Theme::ink3.resolve(this), devicePixelRatioF())));
+    });
     m_layout->addWidget(m_clear);
     connect(m_clear, &QToolButton::clicked, this, &TokenSearchField::clear);
 

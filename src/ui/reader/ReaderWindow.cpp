@@ -1,5 +1,6 @@
 #include "ui/reader/ReaderWindow.h"
 
+#include "ui/kit/AppearanceHook.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/reader/ArticleReader.h"
@@ -31,11 +32,13 @@ ReaderWindow::ReaderWindow(LibraryModel &model, const Clip &clip, ReaderEnvironm
     tools->setFloatable(false);
     tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_read = tools->addAction(QString(), m_reader, &ArticleReader::toggleRead);
-    m_browser = tools->addAction(symbol(QStringLiteral("safari"), this), tr("Open in Browser"),
-                                 m_reader, &ArticleReader::openInBrowser);
+    m_browser = tools->addAction(tr("Open in Browser"), m_reader, &ArticleReader::openInBrowser);
     connect(m_reader, &ArticleReader::changed, this, &ReaderWindow::refresh);
     resize(720, 820);
-    refresh();
+    AppearanceHook::follow(this, [this] {
+        m_browser->setIcon(symbol(QStringLiteral("safari"), this));
+        refresh();
+    });
 }
 
 void ReaderWindow::refresh()

@@ -1,6 +1,7 @@
 #include "ui/settings/AccountTab.h"
 
 #include "library/LibraryModel.h"
+#include "ui/kit/AppearanceHook.h"
 #include "ui/kit/Confirmation.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
@@ -80,9 +81,11 @@ void AccountTab::signedInRows()
     m_signOut = new QPushButton(tr("Sign Out"));
     connect(m_signOut, &QPushButton::clicked, this, [this] { m_model.signOut(); });
     m_delete = new QPushButton(tr("Delete Account…"));
-    QPalette destructive = m_delete->palette();
-    destructive.setColor(QPalette::ButtonText, Theme::Platform::red.resolve(this));
-    m_delete->setPalette(destructive);
+    AppearanceHook::follow(m_delete, [button = m_delete] {
+        QPalette destructive = button->palette();
+        destructive.setColor(QPalette::ButtonText, Theme::Platform::red.resolve(button));
+        button->setPalette(destructive);
+    });
     connect(m_delete, &QPushButton::clicked, this, [this] {
         if (confirm(this))
             m_deletion->start();

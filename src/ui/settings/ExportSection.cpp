@@ -1,6 +1,7 @@
 #include "ui/settings/ExportSection.h"
 
 #include "base/Clock.h"
+#include "ui/kit/AppearanceHook.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
@@ -26,8 +27,10 @@ ExportSection::ExportSection(LibraryStore &store, SaveDialog &dialog, Clock &clo
                                      Theme::ink2.resolve(m_section),
                                      m_section->devicePixelRatioF()));
     };
-    m_markdown->setIcon(icon("doc.richtext"));
-    m_json->setIcon(icon("curlybraces"));
+    AppearanceHook::follow(m_section, [this, icon] {
+        m_markdown->setIcon(icon("doc.richtext"));
+        m_json->setIcon(icon("curlybraces"));
+    });
     m_section->addLeadingRow(m_markdown);
     m_section->addLeadingRow(m_json);
     m_section->addRow(m_failure);

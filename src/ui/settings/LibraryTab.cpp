@@ -1,6 +1,7 @@
 #include "ui/settings/LibraryTab.h"
 
 #include "library/LibraryModel.h"
+#include "ui/kit/AppearanceHook.h"
 #include "ui/kit/Confirmation.h"
 #include "ui/kit/Theme.h"
 #include "ui/settings/ExportSection.h"
@@ -22,9 +23,11 @@ LibraryTab::LibraryTab(LibraryModel &model, SaveDialog &saveDialog, Clock &clock
     , m_erase(new SettingsSection)
     , m_eraseButton(new QPushButton(SettingsWords::eraseButton()))
 {
-    QPalette due = m_eraseButton->palette();
-    due.setColor(QPalette::ButtonText, Theme::due.resolve(this));
-    m_eraseButton->setPalette(due);
+    AppearanceHook::follow(m_eraseButton, [button = m_eraseButton] {
+        QPalette due = button->palette();
+        due.setColor(QPalette::ButtonText, Theme::due.resolve(button));
+        button->setPalette(due);
+    });
     m_erase->addLeadingRow(m_eraseButton);
     connect(m_eraseButton, &QPushButton::clicked, this, [this] {
         if (confirm(this, AccountDeletion::signedIn(m_model.account())))

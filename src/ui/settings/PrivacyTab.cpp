@@ -2,6 +2,7 @@
 
 #include "capture/CaptureController.h"
 #include "platform/ApplicationChooser.h"
+#include "ui/kit/AppearanceHook.h"
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
@@ -38,7 +39,8 @@ PrivacyTab::PrivacyTab(Services services, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
-    refresh();
+    // The rows carry symbols drawn in the appearance's ink.
+    AppearanceHook::follow(this, [this] { refresh(); });
 }
 
 PrivacyTab::~PrivacyTab() = default;

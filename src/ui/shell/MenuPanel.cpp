@@ -159,7 +159,11 @@ QWidget *MenuPanel::makeSearchRow()
     m_search->setPlaceholderText(tr("Search clips"));
     m_search->setFont(Theme::font(Theme::TextStyle::Body));
     m_search->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_search->setStyleSheet(QStringLiteral("background: transparent;"));
+    // Only its ground is its own: a style sheet would keep the text's ink of the appearance
+    // it was made in.
+    QPalette clear = m_search->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    m_search->setPalette(clear);
     connect(m_search, &QLineEdit::textChanged, this, &MenuPanel::searchChanged);
     row->addWidget(m_search, 1);
     row->addWidget(new TintedLabel(hotKeyText(), Theme::font(Theme::TextStyle::Caption),
