@@ -256,5 +256,5 @@ Clip ClipRecord::clipFromRow(const Row &row)
 ClipRecord ClipRecord::fromRow(const Row &row)
 {
     return ClipRecord{clipFromRow(row), row.integer(QStringLiteral("dirty")) != 0,
-                      readDate(row, QStringLiteral("syncedAt"))};
+                      readDate(row, QStringLiteral("syncedAt")), row.text(QStringLiteral("id"))};
 }

@@ -13,6 +13,9 @@ struct ClipRecord
     Clip clip;
     bool dirty = true;                 // local changes the server has not acknowledged
     std::optional<QDateTime> syncedAt; // when the server last acknowledged or supplied it
+    // The identifier as the row read holds it, which may be in either case; empty for a
+    // record not read from a row.
+    QString storedId;
 
     // Every column the record reads and writes, in field order.
     static const QStringList &columns();

@@ -18,8 +18,10 @@ const QString &insertSql()
 const QString &writeBackSql()
 {
     static const QString sql = [] {
+        // The first column, the identifier, is never rewritten: the row keeps the text it
+        // was found by.
         QStringList assignments;
-        for (const QString &column : ClipRecord::columns())
+        for (const QString &column : ClipRecord::columns().mid(1))
             assignments.append(column + QStringLiteral(" = ?"));
         return QStringLiteral("UPDATE clip SET %1 WHERE id = ?")
             .arg(assignments.join(QStringLiteral(", ")));
@@ -36,7 +38,9 @@ void insert(Connection &db, const ClipRecord &record)
 
 void writeBack(Connection &db, const ClipRecord &record)
 {
-    db.execute(writeBackSql(), record.values() << ClipRecord::idText(record.clip.id));
+    const QString id =
+        record.storedId.isEmpty() ? ClipRecord::idText(record.clip.id) : record.storedId;
+    db.execute(writeBackSql(), record.values().mid(1) << id);
 }
 
 std::optional<ClipRecord> find(Connection &db, const QUuid &id)

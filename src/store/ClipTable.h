@@ -7,7 +7,8 @@
 namespace ClipTable {
 
 void insert(Connection &db, const ClipRecord &record);
-// Writes every column of the record back to the row with its identifier.
+// Writes every column but the identifier back to the row the record was read from, or, for
+// a record not read from a row, to the row with its identifier.
 void writeBack(Connection &db, const ClipRecord &record);
 std::optional<ClipRecord> find(Connection &db, const QUuid &id);
 QList<Clip> clips(Connection &db, const QString &sql, const QVariantList &arguments = {});

@@ -48,6 +48,7 @@ void applyPulled(Connection &db, const Clip &clip, const QDateTime &serverTime)
     if (stored->dirty && stored->clip.updatedAt > clip.updatedAt)
         return;
     pulled.clip.imageURL = mergedImageLocation(db, *stored, clip);
+    pulled.storedId = stored->storedId;
     ClipTable::writeBack(db, pulled);
 }
 

@@ -1,6 +1,8 @@
 #include "StoreFixture.h"
 #include "store/LibraryFilter.h"
 
+#include <QTemporaryDir>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -86,6 +88,38 @@ TEST_F(ClipWrites, SameContentMergesIntoTheFirstClip)
     Clip third = textClip(u"hello"_s, now().addSecs(5));
     third.sourceApp = u"org.other"_s;
     EXPECT_EQ(store->ingest(third).sourceApp, u"org.gnome.Terminal"_s) << "a stored source is kept";
+}
+
+TEST(ClipWritesStoredId, SecondCopyMergesIntoARowWhoseIdIsNotUpperCase)
+{
+    const struct
+    {
+        const char *name;
+        const char *rewrite;
+    } cases[] = {
+        {"lower case", "UPDATE clip SET id = lower(id)"},
+        {"mixed case", "UPDATE clip SET id = lower(substr(id, 1, 8)) || substr(id, 9)"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"library.sqlite"_s);
+        const QDateTime start(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+        const Clip first = StoreTest::textClip(u"hello"_s, start);
+        LibraryStore::openFile(path, {})->ingest(first);
+        Database::openFile(path)->write(
+            [&](Connection &db) { db.execute(QString::fromUtf8(test.rewrite)); });
+        const auto store = LibraryStore::openFile(path, {});
+
+        const Clip merged = store->ingest(StoreTest::textClip(u"hello"_s, start.addSecs(60)));
+
+        EXPECT_EQ(merged.id, first.id);
+        EXPECT_EQ(merged.copyCount, 2);
+        const QList<Clip> listed = store->fetch(LibraryFilter{});
+        ASSERT_EQ(listed.size(), 1);
+        EXPECT_EQ(listed[0].copyCount, 2);
+        EXPECT_EQ(listed[0].createdAt, start.addSecs(60));
+    }
 }
 
 TEST_F(ClipWrites, DeletedClipIsNotMergedInto)
