@@ -89,9 +89,10 @@ public:
     void markAllDirty();
     void markSynced(const QList<Clip> &clips, const QDateTime &at);
     void applyRemote(const Clip &clip, const QDateTime &serverTime);
-    // The same for a page of pulled clips, in one transaction, so that a page costs one
-    // commit and one refresh of every observation.
-    void applyRemote(const QList<Clip> &clips, const QDateTime &serverTime);
+    // The same for a page of pulled clips, each at the time now gives as it is applied, in one
+    // transaction, so that a page costs one commit and one refresh of every observation. A
+    // clip that fails is undone alone: those before it stay applied, and its error is thrown.
+    void applyRemote(const QList<Clip> &clips, const std::function<QDateTime()> &now);
     QList<Clip> imagesToUpload(int limit);
     void markMediaUploaded(const QUuid &id);
     QList<Clip> imagesToDownload(int limit);

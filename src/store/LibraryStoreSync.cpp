@@ -52,6 +52,18 @@ void applyPulled(Connection &db, const Clip &clip, const QDateTime &serverTime)
     ClipTable::writeBack(db, pulled);
 }
 
+// Undoes the clip since its savepoint, so that the clips before it are committed. An error
+// that already ended the whole transaction left no savepoint: the clip's own error is thrown.
+void undoClip(Connection &db, const std::exception_ptr &failure)
+{
+    try {
+        db.execute(QStringLiteral("ROLLBACK TO pulled"));
+        db.execute(QStringLiteral("RELEASE pulled"));
+    } catch (...) {
+        std::rethrow_exception(failure);
+    }
+}
+
 } // namespace
 
 QString LibraryStore::localImageUrl(const QString &filePath)
@@ -98,12 +110,24 @@ void LibraryStore::applyRemote(const Clip &clip, const QDateTime &serverTime)
     m_db->write([&](Connection &db) { applyPulled(db, clip, serverTime); });
 }
 
-void LibraryStore::applyRemote(const QList<Clip> &clips, const QDateTime &serverTime)
+void LibraryStore::applyRemote(const QList<Clip> &clips, const std::function<QDateTime()> &now)
 {
+    std::exception_ptr failure;
     m_db->write([&](Connection &db) {
-        for (const Clip &clip : clips)
-            applyPulled(db, clip, serverTime);
+        for (const Clip &clip : clips) {
+            db.execute(QStringLiteral("SAVEPOINT pulled"));
+            try {
+                applyPulled(db, clip, now());
+            } catch (...) {
+                failure = std::current_exception();
+                undoClip(db, failure);
+                return;
+            }
+            db.execute(QStringLiteral("RELEASE pulled"));
+        }
     });
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QList<Clip> LibraryStore::imagesToUpload(int limit)

@@ -281,9 +281,9 @@ Task<void> SyncWorker::pullChanges()
             if (const std::optional<Clip> clip = wire.toClip())
                 clips.append(*clip);
         }
-        // One transaction per page: a failure leaves the page's cursor unstored, so the
-        // next pass pulls the whole page again.
-        m_store.applyRemote(clips, m_clock->now());
+        // One transaction per page. A failure keeps the clips applied before it and leaves
+        // the page's cursor unstored, so the next pass pulls the whole page again.
+        m_store.applyRemote(clips, [this] { return m_clock->now(); });
         m_store.setMeta(cursorKey, QString::number(page.cursor));
         if (!page.more)
             co_return;

@@ -156,7 +156,7 @@ TEST_F(CountsTally, EqualsTheScanningCountsAfterEveryRandomChange)
                 pulled.updatedAt = clock.now().addSecs(30);
                 page.append(pulled);
             }
-            store->applyRemote(page, clock.now());
+            store->applyRemote(page, [&] { return clock.now(); });
         } else if (action < 98) {
             done = u"purge"_s;
             store->purgeExpiredSensitive(clock.now().addSecs(mix.chance(50) ? 3600 * 3 : 0));

@@ -1,5 +1,7 @@
 #include "StoreFixture.h"
+#include "store/StoreDate.h"
 
+#include <QTemporaryDir>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -214,12 +216,44 @@ TEST_F(SyncBookkeeping, PageOfPulledClipsIsOneTransaction)
     const auto observation = store->observe(
         dirtyAndNewer.id, &context, [&deliveries](const std::optional<Clip> &) { ++deliveries; });
     ASSERT_TRUE(eventually([&] { return deliveries == 1; }));
-    store->applyRemote(QList<Clip>{olderCopy, fresh}, base);
+    store->applyRemote(QList<Clip>{olderCopy, fresh}, [this] { return base; });
     ASSERT_TRUE(eventually([&] { return deliveries == 2; }));
     processPendingEvents();
     EXPECT_EQ(deliveries, 2) << "one page, one delivery";
     EXPECT_EQ(store->clip(dirtyAndNewer.id)->title, std::nullopt) << "the newer local edit stands";
     EXPECT_TRUE(store->clip(fresh.id));
+}
+
+TEST(SyncBookkeepingPage, EachPulledClipHasItsOwnTimeAndAFailureKeepsThoseBeforeIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"library.sqlite"_s);
+    const auto store = LibraryStore::openFile(path, {});
+    const auto raw = Database::openFile(path);
+    raw->write([](Connection &db) {
+        db.execute(u"CREATE TRIGGER refuse BEFORE INSERT ON clip WHEN new.text = 'refused' "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    });
+    const QDateTime base(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    QList<Clip> page;
+    for (const QString &text : {u"first"_s, u"second"_s, u"refused"_s, u"after"_s})
+        page.append(StoreTest::textClip(text, base));
+    int reads = 0;
+
+    EXPECT_THROW(store->applyRemote(page, [&] { return base.addSecs(reads++); }), DatabaseError);
+
+    const auto stored = raw->read([](Connection &db) {
+        return db.rows(u"SELECT text, syncedAt, dirty FROM clip ORDER BY text"_s, {},
+                       [](const Row &row) {
+                           return QStringList{row.text(u"text"_s), row.text(u"syncedAt"_s),
+                                              row.text(u"dirty"_s)};
+                       });
+    });
+    const QList<QStringList> expected{
+        {u"first"_s, StoreDate::toText(base), u"0"_s},
+        {u"second"_s, StoreDate::toText(base.addSecs(1)), u"0"_s},
+    };
+    EXPECT_EQ(stored, expected);
 }
 
 TEST_F(SyncBookkeeping, ImagesToUploadOffersOnlyAcknowledgedPicturesInTheImagesFolder)
