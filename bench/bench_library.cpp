@@ -5,6 +5,7 @@
 #include "library/ImageText.h"
 #include "library/LibraryModel.h"
 #include "platform/TextRecognizer.h"
+#include "store/Calendar.h"
 #include "store/LibraryStore.h"
 
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "library/Assign.h"
+#include "store/Calendar.h"
 #include "store/LibraryStore.h"
 
 #include <QSettings>
@@ -18,14 +19,13 @@ LibraryFilter::Sort storedReadSort(QSettings *settings)
 } // namespace
 
 LibraryLists::LibraryLists(LibraryStore &store, QSettings *settings, std::shared_ptr<Clock> clock,
-                           Calendar calendar, QObject *parent)
+                           QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_settings(settings)
     , m_clock(std::move(clock))
-    , m_calendar(std::move(calendar))
     , m_reader(store)
-    , m_overview(store, {.recent = recentLimit, .today = todayLimit}, m_clock, m_calendar)
+    , m_overview(store, {.recent = recentLimit, .today = todayLimit}, m_clock)
     , m_filter{.scope = LibraryFilter::Scope::timeline(), .query = {}, .limit = 200}
     , m_readSort(storedReadSort(settings))
 {
@@ -86,7 +86,9 @@ void LibraryLists::takeOverview(const LibraryOverview &overview)
 void LibraryLists::waitForNextDay()
 {
     const QDateTime now = m_clock->now();
-    const QDateTime tomorrow = m_calendar.startOf(m_calendar.dateOf(now).addDays(1));
+    // The zone may have changed since the last day began.
+    const Calendar calendar = Calendar::current();
+    const QDateTime tomorrow = calendar.startOf(calendar.dateOf(now).addDays(1));
     const auto delay = std::chrono::milliseconds(std::max<qint64>(now.msecsTo(tomorrow), 0) + 1);
     m_nextDay = m_clock->after(delay, [this] {
         m_overview.readToday();

@@ -4,7 +4,6 @@
 #include "clips/Clip.h"
 #include "library/OverviewReader.h"
 #include "library/StoreReader.h"
-#include "store/Calendar.h"
 #include "store/Database.h"
 #include "store/LibraryFilter.h"
 #include "store/TodaySummary.h"
@@ -32,7 +31,7 @@ public:
     static inline const QString readSortKey = QStringLiteral("read.sort");
 
     LibraryLists(LibraryStore &store, QSettings *settings, std::shared_ptr<Clock> clock,
-                 Calendar calendar, QObject *parent = nullptr);
+                 QObject *parent = nullptr);
     ~LibraryLists() override;
 
     const LibraryFilter &filter() const { return m_filter; }
@@ -77,7 +76,6 @@ private:
     LibraryStore &m_store;
     QSettings *m_settings;
     std::shared_ptr<Clock> m_clock;
-    Calendar m_calendar;
     StoreReader m_reader;
     OverviewReader m_overview;
 

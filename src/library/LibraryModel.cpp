@@ -33,7 +33,7 @@ LibraryModel::LibraryModel(LibraryStore &store, const std::optional<QUrl> &apiBa
     , m_engineClient(engineClient(m_apiBase, m_environment.client))
     , m_sync(engine(m_engineClient.get(), store, m_environment.syncClock))
     , m_edits(store, m_images, m_sync.get(), m_environment.clock)
-    , m_lists(store, m_environment.settings, m_environment.clock, m_environment.calendar)
+    , m_lists(store, m_environment.settings, m_environment.clock)
     , m_imageText(
           store, m_environment.recognizer, [this] { m_edits.nudge(); },
           [this](std::function<void()> job) { m_copySink.run(std::move(job)); })

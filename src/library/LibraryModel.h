@@ -15,7 +15,6 @@
 #include "library/MeaningSearch.h"
 #include "library/ServerOperations.h"
 #include "library/SyncState.h"
-#include "store/Calendar.h"
 #include "store/IndexUpkeep.h"
 #include "store/LibraryFilter.h"
 #include "store/TodaySummary.h"
@@ -56,7 +55,6 @@ public:
         // The sync engine's own waits.
         std::shared_ptr<Clock> syncClock = std::make_shared<SystemClock>();
         std::shared_ptr<TextRecognizer> recognizer;
-        Calendar calendar = Calendar::current();
     };
 
     // With a base address the model owns a sync engine for it; nothing starts until

@@ -1,16 +1,16 @@
 #include "library/OverviewReader.h"
 
 #include "base/Log.h"
+#include "store/Calendar.h"
 #include "store/LibraryFilter.h"
 #include "store/LibraryStore.h"
 
 OverviewReader::OverviewReader(LibraryStore &store, Limits limits, std::shared_ptr<Clock> clock,
-                               Calendar calendar, QObject *parent)
+                               QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_limits(limits)
     , m_clock(std::move(clock))
-    , m_calendar(std::move(calendar))
     , m_worker(new QObject)
 {
     m_thread.setObjectName(QStringLiteral("overview reader"));
@@ -49,8 +49,10 @@ void OverviewReader::readToday()
 
 std::optional<TodaySummary> OverviewReader::today() const
 {
-    return logged("today",
-                  [&] { return m_store.today(m_clock->now(), m_calendar, m_limits.today); });
+    // The user's calendar as it is now: the time zone may have changed since the start.
+    return logged("today", [&] {
+        return m_store.today(m_clock->now(), Calendar::current(), m_limits.today);
+    });
 }
 
 void OverviewReader::readRest(const QList<Clip> &recent)

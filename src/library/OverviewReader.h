@@ -2,7 +2,6 @@
 
 #include "base/Clock.h"
 #include "clips/Clip.h"
-#include "store/Calendar.h"
 #include "store/Database.h"
 #include "store/TodaySummary.h"
 
@@ -40,7 +39,7 @@ public:
     };
 
     OverviewReader(LibraryStore &store, Limits limits, std::shared_ptr<Clock> clock,
-                   Calendar calendar, QObject *parent = nullptr);
+                   QObject *parent = nullptr);
     // Waits for a read in progress to end.
     ~OverviewReader() override;
 
@@ -58,7 +57,6 @@ private:
     LibraryStore &m_store;
     Limits m_limits;
     std::shared_ptr<Clock> m_clock;
-    Calendar m_calendar;
     QThread m_thread;
     QObject *m_worker;
     std::unique_ptr<DatabaseObservation> m_changes;

@@ -2,6 +2,7 @@
 
 #include "base/SecureRandom.h"
 #include "clips/ContentHash.h"
+#include "fakes/ManualClock.h"
 #include "store/LibraryStore.h"
 #include "sync/SyncTestSupport.h"
 
@@ -82,7 +83,7 @@ protected:
 
     std::unique_ptr<LibraryStore> store = LibraryStore::openInMemory({});
     std::shared_ptr<WatchedClock> clock = std::make_shared<WatchedClock>();
-    OverviewReader reader{*store, {.recent = 2, .today = 5}, clock, Calendar::current()};
+    OverviewReader reader{*store, {.recent = 2, .today = 5}, clock};
     QList<LibraryOverview> overviews;
     QList<std::optional<TodaySummary>> todays;
     QSet<QThread *> deliveredOn;
@@ -123,6 +124,58 @@ TEST_F(OverviewReaderTest, ANewDayReadsTheSummaryAlone)
     EXPECT_EQ(todays[0], overviews[0].today);
     EXPECT_EQ(overviews.size(), 1);
     EXPECT_FALSE(clock->readers().contains(QThread::currentThread()));
+}
+
+// The system's time zone, as the TZ variable names it, for one test.
+class SystemZone
+{
+public:
+    SystemZone()
+        : m_before(qgetenv("TZ"))
+    {}
+    ~SystemZone() { qputenv("TZ", m_before); }
+    void set(const char *zone) { qputenv("TZ", zone); }
+
+private:
+    QByteArray m_before;
+};
+
+TEST(OverviewReaderDay, EachReadCountsTodayInTheTimeZoneOfThatMoment)
+{
+    const QDateTime now(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
+    const auto clock = std::make_shared<ManualClock>(now);
+    const auto store = LibraryStore::openInMemory({});
+    for (const QDateTime &created : {now.addSecs(-8 * 3600), now.addSecs(-14 * 3600)}) {
+        Clip clip = overviewClip(created.toString(Qt::ISODate), 0);
+        clip.createdAt = created;
+        store->ingest(clip);
+    }
+    SystemZone zone;
+    zone.set("UTC");
+    OverviewReader reader{*store, {.recent = 2, .today = 5}, clock};
+    QList<std::optional<TodaySummary>> todays;
+    QObject::connect(&reader, &OverviewReader::todayRead, &reader,
+                     [&](const std::optional<TodaySummary> &today) { todays.append(today); });
+
+    // The clips were copied at 02:00 on the first of March and at 20:00 the day before, UTC.
+    const struct
+    {
+        const char *zone;
+        int captured;
+    } cases[] = {
+        {"UTC", 1},
+        {"Asia/Tokyo", 2},       // 11:00 and 05:00 of the first of March
+        {"America/New_York", 0}, // 21:00 and 15:00 of the last of February
+        {"UTC", 1},
+    };
+    for (const auto &test : cases) {
+        zone.set(test.zone);
+        const qsizetype before = todays.size();
+        reader.readToday();
+        ASSERT_TRUE(eventually([&] { return todays.size() > before; })) << test.zone;
+        ASSERT_TRUE(todays.last().has_value()) << test.zone;
+        EXPECT_EQ(todays.last()->captured, test.captured) << test.zone;
+    }
 }
 
 } // namespace
