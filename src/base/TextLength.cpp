@@ -20,6 +20,15 @@ qsizetype characterCount(const QString &text)
     return clustersIn(text);
 }
 
+QString firstCharacters(const QString &text, qsizetype count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype taken = 0; taken < count && end >= 0; ++taken)
+        end = finder.toNextBoundary();
+    return end < 0 ? text : text.first(end);
+}
+
 bool hasMoreCharactersThan(const QString &text, qsizetype count)
 {
     // A character is at least one UTF-16 unit.

@@ -8,3 +8,6 @@ qsizetype characterCount(const QString &text);
 
 // characterCount(text) > count, reading only as much of a long text as it takes to know.
 bool hasMoreCharactersThan(const QString &text, qsizetype count);
+
+// The text's first count characters: all of it when it has no more.
+QString firstCharacters(const QString &text, qsizetype count);

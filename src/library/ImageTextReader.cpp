@@ -1,6 +1,7 @@
 #include "library/ImageTextReader.h"
 
 #include "base/Log.h"
+#include "base/TextLength.h"
 #include "clips/SensitiveDetector.h"
 #include "library/ImageText.h"
 #include "platform/TextRecognizer.h"
@@ -48,10 +49,10 @@ Task<void> ImageTextReader::read(Clip clip)
 
 void ImageTextReader::storeText(const QUuid &clipId, QString recognised) const
 {
-    recognised = ImageText::capped(recognised);
+    recognised = firstCharacters(recognised, ImageText::maximumCharacters);
     const std::optional<SensitiveReason> secret =
         recognised.isEmpty() ? std::nullopt : SensitiveDetector::detect(recognised, {});
-    const bool fileable = ImageText::characterCount(recognised) > ImageText::fileableAfter;
+    const bool fileable = hasMoreCharactersThan(recognised, ImageText::fileableAfter);
     logged("update", [&] {
         m_store.update(clipId, [&](Clip &stored) {
             stored.text = ImageText::annotated(stored.text, recognised);

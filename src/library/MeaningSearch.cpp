@@ -2,6 +2,7 @@
 
 #include "api/WireClip.h"
 #include "base/Log.h"
+#include "base/TextLength.h"
 #include "library/Assign.h"
 #include "store/ParsedQuery.h"
 
@@ -19,7 +20,7 @@ void MeaningSearch::schedule(const QString &query)
 {
     const quint64 search = ++m_search;
     const QString text = ParsedQuery::parse(query).text.trimmed();
-    if (text.size() < 3 || !m_server()) {
+    if (!hasMoreCharactersThan(text, minimumCharacters - 1) || !m_server()) {
         setRelated({});
         return;
     }
@@ -44,8 +45,8 @@ Task<void> MeaningSearch::search(QString text, quint64 search)
         hits = co_await client->search(text, relatedLimit);
     } catch (const std::exception &error) {
         qCWarning(Log::sync, "search by meaning failed: %s", error.what());
-        if (m_search == search)
-            setRelated({});
+        // Also when a newer search replaced this one while it asked.
+        setRelated({});
         co_return;
     }
     if (m_search != search)

@@ -13,14 +13,16 @@
 #include <memory>
 
 // The clips the server relates by meaning to the search text and that the list does not
-// already show. Typing on within the delay replaces the pending search; a failed search
-// leaves nothing related.
+// already show. Typing on within the delay replaces the pending search; a failed search,
+// replaced or not, leaves nothing related.
 class MeaningSearch : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int relatedLimit = 20;
+    // Shorter text, in characters as a reader counts them, searches nothing.
+    static constexpr qsizetype minimumCharacters = 3;
     static constexpr std::chrono::milliseconds searchDelay{400};
 
     // listed gives the clips the list shows when a result arrives.

@@ -144,14 +144,29 @@ INSTANTIATE_TEST_SUITE_P(
         RecognisedCase{"english", u"Quarterly report\nRevenue grew 12%"_s, AIState::Pending},
         RecognisedCase{"chinese", u"今天下午三点开会\n请准时参加会议讨论预算"_s, AIState::Pending},
         RecognisedCase{"eleven", u"hello world"_s, std::nullopt},
+        // Eleven characters as a reader counts them, in 22 code points.
+        RecognisedCase{"elevenAccented", u"e\u0301"_s.repeated(11), std::nullopt},
+        RecognisedCase{"elevenEmoji", u"👍🏽"_s.repeated(11), std::nullopt},
+        RecognisedCase{"twelveEmoji", u"👍🏽"_s.repeated(12), AIState::Pending},
         RecognisedCase{"nothing", QString(), std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(LibraryModelTest, RecognisedTextIsCutToFourThousandCharacters)
+TEST_F(LibraryModelTest, RecognisedTextIsCutToFourThousandCharactersAsAReaderCountsThem)
 {
-    const Clip clip = ingestPicture("long", u"字"_s.repeated(5000));
-    const QString text = store->clip(clip.id)->text;
-    EXPECT_EQ(text.section(ImageText::marker, 1), u"字"_s.repeated(4000));
+    const struct
+    {
+        const char *name;
+        QString character;
+    } cases[] = {
+        {"han", u"字"_s},
+        {"letterWithAccent", u"e\u0301"_s},
+        {"emojiWithSkinTone", u"👍🏽"_s},
+    };
+    for (const auto &test : cases) {
+        const Clip clip = ingestPicture(test.name, test.character.repeated(4001));
+        const QString text = store->clip(clip.id)->text;
+        EXPECT_EQ(text.section(ImageText::marker, 1), test.character.repeated(4000)) << test.name;
+    }
 }
 
 TEST_F(LibraryModelTest, SecretDrawnInAPictureMakesTheClipSecretUntilThePurgeRemovesItsFile)

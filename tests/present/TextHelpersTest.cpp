@@ -222,4 +222,26 @@ TEST(TextHelpers, MoreCharactersThanMatchesTheWholeCount)
             << sample.text.left(12).toStdString() << " " << sample.count;
 }
 
+TEST(TextHelpers, FirstCharactersNeverCutsACharacter)
+{
+    const struct
+    {
+        const char *text;
+        qsizetype count;
+        const char *first;
+    } cases[] = {
+        {"", 3, ""},
+        {"abc", 0, ""},
+        {"abc", 3, "abc"},
+        {"abc", 5, "abc"},
+        {"e\u0301e\u0301e\u0301", 2, "e\u0301e\u0301"},
+        {"👍🏽👩‍👩‍👧!", 2, "👍🏽👩‍👩‍👧"},
+        {"a\r\nb", 2, "a\r\n"},
+    };
+    for (const auto &test : cases)
+        EXPECT_EQ(firstCharacters(QString::fromUtf8(test.text), test.count),
+                  QString::fromUtf8(test.first))
+            << test.text << " " << test.count;
+}
+
 } // namespace
