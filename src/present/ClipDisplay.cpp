@@ -2,6 +2,7 @@
 
 #include "base/BoundedPattern.h"
 #include "base/TextTrim.h"
+#include "base/WrittenHost.h"
 #include "present/ClipColor.h"
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
@@ -272,11 +273,15 @@ QString ClipDisplay::meta() const
 
 std::optional<QString> ClipDisplay::host(const QString &text)
 {
-    const QUrl url(trimWhitespaceAndNewlines(text), QUrl::StrictMode);
-    const QString host = url.isValid() ? url.host(QUrl::FullyEncoded) : QString();
-    if (host.isEmpty())
+    const QString trimmed = trimWhitespaceAndNewlines(text);
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
         return std::nullopt;
-    return withoutPrefix(host, u"www.");
+    // As written, letter case kept; a name in another script in its ASCII form.
+    const QStringView written = writtenHost(trimmed);
+    const bool ascii =
+        std::all_of(written.begin(), written.end(), [](QChar c) { return c.unicode() < 0x80; });
+    return withoutPrefix(ascii ? written.toString() : url.host(QUrl::FullyEncoded), u"www.");
 }
 
 QString ClipDisplay::firstLine(const QString &text)

@@ -54,10 +54,11 @@ ClipVerb::ClipVerb(Action action)
     : m_action(action)
 {}
 
-ClipVerb ClipVerb::open(QUrl url)
+ClipVerb ClipVerb::open(QUrl url, QString host)
 {
     ClipVerb verb(Action::Open);
     verb.m_url = std::move(url);
+    verb.m_host = std::move(host);
     return verb;
 }
 
@@ -182,7 +183,7 @@ QList<ClipVerb> ClipVerb::secondary(const Clip &clip, bool onMac,
     switch (clip.kind) {
     case ClipKind::Url: {
         if (const auto url = parsedUrl(text()))
-            verbs.append(open(*url));
+            verbs.append(open(*url, ClipDisplay::host(text()).value_or(QString())));
         const QString linkText = clip.title.value_or(ClipDisplay::bareURL(text()));
         verbs.append(markdownLink(u'[' + linkText + QStringLiteral("](") + text() + u')'));
         break;
@@ -272,8 +273,7 @@ QString ClipVerb::label(const ClipVerb &verb, const Clip &clip, bool copyOnly)
     case Action::Primary:
         return primaryLabel(clip, copyOnly);
     case Action::Open:
-        return verb.m_url.host(QUrl::FullyEncoded).contains(gitHubHost) ? tr("Open on GitHub")
-                                                                        : tr("Open");
+        return verb.m_host.contains(gitHubHost) ? tr("Open on GitHub") : tr("Open");
     case Action::CopyText:
     case Action::Compose:
         return verb.m_label;

@@ -38,7 +38,8 @@ public:
     // A verb without a payload: primary, read, toggleRead, keep, pin, share,
     // revealInFinder, delete.
     explicit ClipVerb(Action action);
-    static ClipVerb open(QUrl url);
+    // host: the link's host as written (ClipDisplay::host), which the label follows.
+    static ClipVerb open(QUrl url, QString host);
     // label is the label as shown.
     static ClipVerb copyText(QString label, QString text);
     static ClipVerb markdownLink(QString text);
@@ -81,6 +82,7 @@ public:
 private:
     Action m_action = Action::Primary;
     QUrl m_url;
+    QString m_host;
     QString m_label;
     QString m_text;
     QString m_symbol;

@@ -2,6 +2,7 @@
 
 #include "PresentFixtures.h"
 #include "common/QtPrinters.h"
+#include "present/ClipDisplay.h"
 
 #include <QSet>
 
@@ -166,7 +167,8 @@ TEST(ClipVerb, PayloadsCarryTheTextsAndAddressesToUse)
          ClipVerb::markdownLink(QStringLiteral("[](https://example.com/a)"))},
         {"open the trimmed link", ClipKind::Url, "\thttps://example.com/a ", unchanged,
          "open-https://example.com/a",
-         ClipVerb::open(QUrl(QStringLiteral("https://example.com/a")))},
+         ClipVerb::open(QUrl(QStringLiteral("https://example.com/a")),
+                        QStringLiteral("example.com"))},
         {"new e-mail", ClipKind::Email, " ada@example.com\n", unchanged, "compose-New email",
          ClipVerb::compose(QStringLiteral("New email"), QStringLiteral("envelope"),
                            QUrl(QStringLiteral("mailto:ada@example.com")))},
@@ -302,6 +304,13 @@ TEST_F(AddressTest, TheAddressIsEncodedForAQuery)
         u"(rear)%20&%20co?");
 }
 
+// The open verb of a link clip, as the clip's verbs make it.
+ClipVerb openLink(const char *link)
+{
+    const QString text = QString::fromUtf8(link);
+    return ClipVerb::open(QUrl(text), ClipDisplay::host(text).value_or(QString()));
+}
+
 struct LabelCase
 {
     const char *name;
@@ -327,15 +336,17 @@ TEST(ClipVerb, LabelsAndSymbols)
          "Copy files", "doc.on.doc"},
         {"primary of code", ClipVerb(Action::Primary), kind(ClipKind::Code), "Paste", "Copy",
          "doc.on.doc"},
-        {"open", ClipVerb::open(QUrl(QStringLiteral("https://example.com/github.com"))), unchanged,
-         "Open", "Open", "arrow.up.right.square"},
-        {"open on GitHub", ClipVerb::open(QUrl(QStringLiteral("https://github.com/o/r"))),
-         unchanged, "Open on GitHub", "Open on GitHub", "arrow.up.right.square"},
-        {"open a GitHub subdomain",
-         ClipVerb::open(QUrl(QStringLiteral("https://gist.github.com/x"))), unchanged,
+        {"open", openLink("https://example.com/github.com"), unchanged, "Open", "Open",
+         "arrow.up.right.square"},
+        {"open on GitHub", openLink("https://www.github.com/o/r"), unchanged, "Open on GitHub",
+         "Open on GitHub", "arrow.up.right.square"},
+        {"open a GitHub subdomain", openLink("https://gist.github.com/x"), unchanged,
          "Open on GitHub", "Open on GitHub", "arrow.up.right.square"},
-        {"open a path without a host", ClipVerb::open(QUrl(QStringLiteral("github.com/o/r"))),
-         unchanged, "Open", "Open", "arrow.up.right.square"},
+        // The test is on the host as written, which is case-sensitive.
+        {"open GitHub written in capitals", openLink("https://GitHub.com/o/r"), unchanged, "Open",
+         "Open", "arrow.up.right.square"},
+        {"open a path without a host", openLink("github.com/o/r"), unchanged, "Open", "Open",
+         "arrow.up.right.square"},
         {"copy text", ClipVerb::copyText(QStringLiteral("Copy hex"), QStringLiteral("#000000")),
          unchanged, "Copy hex", "Copy hex", "doc.on.doc"},
         {"markdown link", ClipVerb::markdownLink(QStringLiteral("[a](b)")), unchanged,

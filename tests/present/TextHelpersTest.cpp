@@ -57,7 +57,10 @@ TEST(TextHelpers, HostOfALink)
 {
     const std::pair<const char *, std::optional<QString>> cases[] = {
         {"https://www.github.com/a/b", QStringLiteral("github.com")},
-        {" \nhttps://user@Example.COM:8080/x\n", QStringLiteral("example.com")},
+        {" \nhttps://user@www.Example.COM:8080/x\n", QStringLiteral("Example.COM")},
+        {"https://user:pass@GitHub.com?q=a@b", QStringLiteral("GitHub.com")},
+        {"http://WWW.Example.com#top", QStringLiteral("WWW.Example.com")},
+        {"http://[::1]:8080/", QStringLiteral("::1")},
         {"https://例子.测试/路径", QStringLiteral("xn--fsqu00a.xn--0zwm56d")},
         {"example.com", std::nullopt},
         {"mailto:ada@example.com", std::nullopt},

@@ -7,6 +7,7 @@
 namespace {
 
 // Palette order: orange, indigo, teal, purple, green, pink, brown, red, cyan, mint.
+constexpr int orange = 0;
 constexpr int indigo = 1;
 constexpr int purple = 3;
 constexpr int brown = 6;
@@ -52,6 +53,9 @@ const MonogramCase monogramCases[] = {
     // Its hash wraps to -4573685883600496706.
     {"hostOfTextWithoutWwwHashWrapsNegative", std::nullopt,
      QStringLiteral("https://www.example.com/a"), QStringLiteral("E"), 6},
+    // The colour of the host as written: "example.com" would be brown.
+    {"hostAsWrittenGivesTheColour", std::nullopt, QStringLiteral("https://www.Example.COM/a"),
+     QStringLiteral("E"), orange},
     {"emptyPiecesAreDropped", QStringLiteral("..x.y"), {}, QStringLiteral("X")},
     {"onlyDotsIsQuestionMark", QStringLiteral("..."), {}, QStringLiteral("?")},
     {"wholeGraphemeOfCombiningMark",

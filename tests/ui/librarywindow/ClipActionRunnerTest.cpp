@@ -50,7 +50,8 @@ TEST_F(ClipActionRunnerTest, AddressesReachTheDesktopOnlyThroughTheChecks)
                                  QUrl(QString::fromLatin1(address)));
     };
     const auto open = [](const char *address) {
-        return ClipVerb::open(QUrl(QString::fromLatin1(address)));
+        const QUrl url(QString::fromLatin1(address));
+        return ClipVerb::open(url, url.host());
     };
     const std::vector<std::pair<ClipVerb, bool>> cases{
         {open("https://example.com/page"), true},

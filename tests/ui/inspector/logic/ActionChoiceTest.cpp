@@ -13,7 +13,8 @@ const ClipVerb primary(Action::Primary);
 const ClipVerb read(Action::Read);
 const ClipVerb toggleRead(Action::ToggleRead);
 const ClipVerb keep(Action::Keep);
-const ClipVerb open = ClipVerb::open(QUrl(QStringLiteral("https://a.org")));
+const ClipVerb open =
+    ClipVerb::open(QUrl(QStringLiteral("https://a.org")), QStringLiteral("a.org"));
 const ClipVerb markdown = ClipVerb::markdownLink(QStringLiteral("[a](https://a.org)"));
 const ClipVerb install = ClipVerb::installSkill({QStringLiteral("ada"), QStringLiteral("tools")});
 
