@@ -1,6 +1,7 @@
 #include "ui/shell/UrlRouter.h"
 
 #include "base/Log.h"
+#include "base/WrittenHost.h"
 #include "library/LibraryModel.h"
 #include "library/ServerAddress.h"
 #include "platform/UrlOpener.h"
@@ -18,12 +19,6 @@ QString printable(QStringView text, qsizetype limit)
     for (const QChar c : text.left(limit))
         shown.append(c.isPrint() ? c : u'?');
     return shown;
-}
-
-// The host part without the user name and password that may come before it.
-QStringView withoutUserInfo(QStringView authority)
-{
-    return authority.mid(authority.lastIndexOf(u'@') + 1);
 }
 
 bool hasControlCharacters(const QString &text)
@@ -70,18 +65,6 @@ void URLRouter::start(LibraryModel *model)
     m_model = model;
 }
 
-QString URLRouter::hostOf(const QString &text)
-{
-    const qsizetype start = text.indexOf(u"://"_s);
-    if (start < 0)
-        return {};
-    qsizetype end = start + 3;
-    while (end < text.size() && text.at(end) != u'/' && text.at(end) != u'?' &&
-           text.at(end) != u'#')
-        ++end;
-    return text.mid(start + 3, end - start - 3);
-}
-
 std::optional<URLRouter::Refusal> URLRouter::check(const QString &text)
 {
     if (text.size() > lengthLimit)
@@ -92,7 +75,8 @@ std::optional<URLRouter::Refusal> URLRouter::check(const QString &text)
         return Refusal::WrongScheme;
     if (!QUrl(text, QUrl::StrictMode).isValid())
         return Refusal::Malformed;
-    const QString host = hostOf(text);
+    // The host as parsed, without user information or port, and compared as written.
+    const QStringView host = writtenHost(text);
     if (host != u"auth"_s && host != u"install"_s)
         return Refusal::WrongHost;
     return std::nullopt;
@@ -103,7 +87,7 @@ void URLRouter::refuse(Refusal refusal, const QString &text) const
     const qsizetype colon = text.indexOf(u':');
     const QString schemePart = colon < 0 ? QString() : printable(QStringView(text).left(colon), 32);
     qCWarning(Log::ui, "url refused (%s): %s://%s", qPrintable(reasonText(refusal)),
-              qPrintable(schemePart), qPrintable(printable(withoutUserInfo(hostOf(text)), 64)));
+              qPrintable(schemePart), qPrintable(printable(writtenHost(text), 64)));
 }
 
 void URLRouter::route(const QString &text)
@@ -112,7 +96,7 @@ void URLRouter::route(const QString &text)
         refuse(*refusal, text);
         return;
     }
-    if (hostOf(text) == u"auth"_s) {
+    if (writtenHost(text) == u"auth"_s) {
         if (!m_pending) {
             qCInfo(Log::ui, "url ignored: no sign-in is waiting");
             return;

@@ -53,7 +53,6 @@ public:
     bool signInWaiting() const { return m_pending.has_value(); }
 
 private:
-    static QString hostOf(const QString &text);
     void refuse(Refusal refusal, const QString &text) const;
 
     UrlOpener &m_opener;
