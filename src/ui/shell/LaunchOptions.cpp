@@ -22,7 +22,7 @@ LaunchOptions LaunchOptions::from(const QStringList &arguments, bool onboardingD
     if (at >= 0 && at + 1 < arguments.size())
         options.snapshotFolder = arguments.at(at + 1);
     options.snapshot = snapshot;
-    options.dark = snapshot && arguments.contains(u"--dark"_s);
+    options.dark = options.snapshotFolder.has_value() && arguments.contains(u"--dark"_s);
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument.startsWith(u"-"_s))

@@ -22,7 +22,7 @@ struct LaunchOptions
     bool snapshot = false;
     // The folder after the first "--snapshot"; none without one.
     std::optional<QString> snapshotFolder;
-    // "--dark" counts only in a snapshot run.
+    // "--dark" counts only in a snapshot run, which needs a folder.
     bool dark = false;
     // Arguments that are neither switches nor a switch's value: addresses to route.
     QStringList urls;
