@@ -94,7 +94,7 @@ void SignInFlow::sendCode()
         return;
     setBusy(true);
     setError(std::nullopt);
-    send(trimmedAddress(m_email));
+    send(this, &m_model, trimmedAddress(m_email));
 }
 
 void SignInFlow::verify()
@@ -103,7 +103,7 @@ void SignInFlow::verify()
         return;
     setBusy(true);
     setError(std::nullopt);
-    check(trimmedAddress(m_email), m_code);
+    check(this, &m_model, trimmedAddress(m_email), m_code);
 }
 
 void SignInFlow::useAnotherEmail()
@@ -112,39 +112,56 @@ void SignInFlow::useAnotherEmail()
     setCode(QString());
 }
 
-Task<void> SignInFlow::send(QString address)
+Task<void> SignInFlow::send(QPointer<SignInFlow> flow, QPointer<LibraryModel> model,
+                            QString address)
 {
     try {
         // Without a server there is nobody to mail the code: saying it was sent would lie.
-        if (!m_model.sync())
+        if (!model || !model->sync())
             throw SyncError::noToken();
-        co_await m_model.sendCode(address);
-        setStep(Step::Code);
+        co_await model->sendCode(address);
+        if (flow)
+            flow->setStep(Step::Code);
     } catch (...) {
-        setError(tr("Could not send the code. Check the address and your connection."));
+        if (flow)
+            flow->setError(tr("Could not send the code. Check the address and your connection."));
     }
-    setBusy(false);
+    if (flow)
+        flow->setBusy(false);
 }
 
-Task<void> SignInFlow::check(QString address, QString code)
+Task<void> SignInFlow::check(QPointer<SignInFlow> flow, QPointer<LibraryModel> model,
+                             QString address, QString code)
 {
     try {
-        SyncEngine *sync = m_model.sync();
+        SyncEngine *sync = model ? model->sync() : nullptr;
         if (!sync)
             throw SyncError::noToken();
         co_await sync->signIn(address, code);
         // The model's next copy of the engine's state brings the signed-in account.
-        m_model.setAccount(std::nullopt);
+        if (model)
+            model->setAccount(std::nullopt);
     } catch (...) {
-        setError(tr("That code did not work. Try again or request a new one."));
-        setBusy(false);
+        if (flow) {
+            flow->setError(tr("That code did not work. Try again or request a new one."));
+            flow->setBusy(false);
+        }
         co_return;
     }
+    if (flow)
+        flow->codeChecked();
+}
+
+void SignInFlow::codeChecked()
+{
     setStep(Step::Email);
     setCode(QString());
+    const QPointer<SignInFlow> self(this);
     if (m_onSignedIn)
         m_onSignedIn();
-    setBusy(false);
+    // The host may have closed the form on signing in.
+    if (self)
+        setBusy(false);
 }
 
 void SignInFlow::loadProviders()

@@ -6,6 +6,7 @@
 #include "ui/onboarding/model/SignInEnvironment.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -69,8 +70,13 @@ signals:
     void changed();
 
 private:
-    Task<void> send(QString address);
-    Task<void> check(QString address, QString code);
+    // Not members of the flow: they go on when the form closes, each leaving its outcome
+    // in the flow only while it is there.
+    static Task<void> send(QPointer<SignInFlow> flow, QPointer<LibraryModel> model,
+                           QString address);
+    static Task<void> check(QPointer<SignInFlow> flow, QPointer<LibraryModel> model,
+                            QString address, QString code);
+    void codeChecked();
     Task<void> askProviders(int generation);
     void setStep(Step step);
     void setBusy(bool busy);

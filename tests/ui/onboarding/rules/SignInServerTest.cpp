@@ -52,6 +52,32 @@ TEST_F(SignInServerTest, AMailedCodeSignsInTheAddressTypedWithSpaces)
     EXPECT_EQ(fixture.accountOnServer().email, u"ann@example.com"_s);
 }
 
+// The form may close while its send or check runs: both go on, and a successful check still
+// takes the account the model showed away, until the engine's state brings the new one (the
+// engine is not running here, so nothing brings it).
+TEST_F(SignInServerTest, SendAndCheckGoOnAfterTheFormCloses)
+{
+    auto closing = std::make_unique<SignInFlow>(fixture.model(), fixture.environment());
+    closing->setEmail(u"ann@example.com"_s);
+    closing->sendCode();
+    closing.reset();
+    QString code;
+    ASSERT_TRUE(eventually([&] {
+        code = mailedCode(server, u"ann@example.com"_s);
+        return !code.isEmpty();
+    }));
+
+    fixture.model().setAccount(AccountInfo{.userId = u"anonymous"_s});
+    closing = std::make_unique<SignInFlow>(fixture.model(), fixture.environment());
+    closing->setEmail(u"ann@example.com"_s);
+    closing->setCode(code);
+    closing->verify();
+    closing.reset();
+
+    EXPECT_TRUE(eventually([&] { return !fixture.model().account().has_value(); }));
+    EXPECT_EQ(fixture.accountOnServer().email, u"ann@example.com"_s);
+}
+
 TEST_F(SignInServerTest, AWrongCodeKeepsTheCodeStepAndTheCodeTyped)
 {
     flow.setEmail(u"ann@example.com"_s);
