@@ -91,8 +91,9 @@ public:
         return QFile::decodeName(m_route.isEmpty() ? name : m_route.join('/') + '/' + name);
     }
 
-    // The entries' names in order, read in full before any is touched.
-    QByteArrayList names() const
+    // The entries' names in order, read in full before any is touched; absent, with errno
+    // set, when the folder cannot be listed.
+    std::optional<QByteArrayList> names() const
     {
         const int copy = ::dup(descriptor());
         DIR *listing = copy < 0 ? nullptr : ::fdopendir(copy);
@@ -100,7 +101,8 @@ public:
             const int code = errno;
             if (copy >= 0)
                 ::close(copy);
-            FileCalls::fail(QStringLiteral("list folder"), path(), code);
+            errno = code;
+            return std::nullopt;
         }
         QByteArrayList found;
         errno = 0;
@@ -112,8 +114,9 @@ public:
         }
         const int code = errno;
         ::closedir(listing);
+        errno = code;
         if (code != 0)
-            FileCalls::fail(QStringLiteral("list folder"), path(), code);
+            return std::nullopt;
         std::sort(found.begin(), found.end());
         return found;
     }
@@ -130,14 +133,22 @@ public:
         return std::nullopt;
     }
 
-    void down(const QByteArray &name)
+    // Goes into the folder; false, with errno set, when it cannot be opened.
+    bool enter(const QByteArray &name)
     {
         Descriptor child(::openat(descriptor(), name.constData(), folderFlags));
         if (child.get() < 0)
-            FileCalls::fail(QStringLiteral("open folder"), pathOf(name));
+            return false;
         m_above.append(identityOf(descriptor(), path()));
         m_route.append(name);
         m_descriptor = std::move(child);
+        return true;
+    }
+
+    void down(const QByteArray &name)
+    {
+        if (!enter(name))
+            FileCalls::fail(QStringLiteral("open folder"), pathOf(name));
     }
 
     // Returns the name of the folder left.
@@ -160,18 +171,48 @@ private:
     Descriptor m_descriptor;
 };
 
+// What a walk does at a folder it cannot open or list.
+enum class Unreadable { Fails, EndsTheWalk };
+
+// The names of the folder the cursor is in; absent when the walk ends there.
+std::optional<QByteArrayList> namesHere(const TreeCursor &cursor, Unreadable unreadable)
+{
+    std::optional<QByteArrayList> names = cursor.names();
+    if (!names && unreadable == Unreadable::Fails)
+        FileCalls::fail(QStringLiteral("list folder"), cursor.path());
+    return names;
+}
+
+// Goes into the folder and lists it; absent when the walk ends there.
+std::optional<QByteArrayList> namesBelow(TreeCursor &cursor, const QByteArray &name,
+                                         Unreadable unreadable)
+{
+    if (unreadable == Unreadable::Fails)
+        cursor.down(name);
+    else if (!cursor.enter(name))
+        return std::nullopt;
+    return namesHere(cursor, unreadable);
+}
+
 // Depth first, each folder's entries in name order. `visit` sees each entry from the folder
 // holding it and returns whether to go into it; `leave` runs back in that folder once the
 // entries below are done.
-template<typename Visit, typename Leave> void walkTree(TreeCursor &cursor, Visit visit, Leave leave)
+template<typename Visit, typename Leave>
+void walkTree(TreeCursor &cursor, Visit visit, Leave leave,
+              Unreadable unreadable = Unreadable::Fails)
 {
-    QList<QByteArrayList> pending{cursor.names()};
+    std::optional<QByteArrayList> top = namesHere(cursor, unreadable);
+    if (!top)
+        return;
+    QList<QByteArrayList> pending{*std::move(top)};
     for (;;) {
         if (!pending.last().isEmpty()) {
             const QByteArray name = pending.last().takeFirst();
             if (visit(std::as_const(cursor), name)) {
-                cursor.down(name);
-                pending.append(cursor.names());
+                std::optional<QByteArrayList> below = namesBelow(cursor, name, unreadable);
+                if (!below)
+                    return;
+                pending.append(*std::move(below));
             }
             continue;
         }
@@ -373,12 +414,13 @@ void PlainTree::check(const QString &folder)
         throw SkillInstallError::unsafeContent(QFileInfo(folder).fileName());
     TreeCursor cursor(folder);
     PlainEntryRule rule;
+    // What cannot be read here cannot be copied either: the copy walks and checks again.
     walkTree(
         cursor,
         [&rule](const TreeCursor &at, const QByteArray &name) {
             return rule.isFolder(at.entry(name), at.relativeOf(name));
         },
-        [](const TreeCursor &, const QByteArray &) {});
+        [](const TreeCursor &, const QByteArray &) {}, Unreadable::EndsTheWalk);
 }
 
 void PlainTree::copy(const QString &folder, const QString &target, CopyBudget &budget)

@@ -13,7 +13,8 @@ public:
     // Throws unsafeContent with the "/"-joined path, relative to the folder, of the first
     // link or special file (device, socket, pipe), or of a file's second name when two
     // entries of the tree are hard links to one file; unsafeContent with the folder's name
-    // when it is not a real folder. A folder that cannot be read is the file system's error.
+    // when it is not a real folder. A folder that cannot be opened or listed once the walk
+    // has begun ends the check there, without an error of its own.
     static void check(const QString &folder);
 
     // Copies the tree to `target`, which must not exist yet. Only regular files are copied,

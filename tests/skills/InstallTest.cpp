@@ -1,5 +1,6 @@
 #include "ProcessLimit.h"
 #include "SkillTrees.h"
+#include "Unprivileged.h"
 #include "skills/PlainTree.h"
 #include "skills/SkillInstallError.h"
 #include "skills/SkillInstaller.h"
@@ -266,6 +267,36 @@ TEST_F(Install, ChecksTreesDeeperThanTheOpenFileLimit)
     const auto error =
         installError([this] { SkillInstaller::assertPlainTree(repoPath("skills/pdf")); });
     EXPECT_EQ(error, SkillInstallError::unsafeContent(deep + "escape"));
+}
+
+// The check walks in name order and ends, without an error, at folder "b", which cannot be
+// read; the copy that follows a check reads every folder again.
+TEST(PlainTreeCheck, AFolderThatCannotBeReadEndsTheWalkThere)
+{
+    const struct
+    {
+        const char *name;
+        const char *link;
+        std::optional<SkillInstallError> expected;
+    } cases[] = {
+        {"no link", nullptr, std::nullopt},
+        {"a link walked before it", "a/escape", SkillInstallError::unsafeContent("a/escape")},
+        {"a link past it", "c/escape", std::nullopt},
+    };
+    runUnprivileged([&] {
+        for (const auto &test : cases) {
+            const QTemporaryDir tree;
+            for (const char *file : {"/a/ok.md", "/b/ok.md", "/c/ok.md"})
+                write(tree.path() + file);
+            if (test.link)
+                link("/etc/passwd", tree.path() + '/' + test.link);
+            const QByteArray unreadable = QFile::encodeName(tree.path() + "/b");
+            ::chmod(unreadable.constData(), 0);
+            const auto error = installError([&] { SkillInstaller::assertPlainTree(tree.path()); });
+            ::chmod(unreadable.constData(), 0755);
+            EXPECT_EQ(error, test.expected) << test.name;
+        }
+    });
 }
 
 TEST_F(Install, ClearsAStagingLeftoverWhichIsNeverListed)
