@@ -154,9 +154,12 @@ void TarballTransfer::succeed()
     }
     m_file.close();
     m_settled = true;
-    const qint64 size = QFileInfo(m_file.fileName()).size();
-    if (m_progress)
-        m_progress(size, size);
+    // A size that cannot be read (the file gone already) is no zero: the last count stands.
+    const QFileInfo written(m_file.fileName());
+    if (m_progress && written.exists())
+        m_progress(written.size(), written.size());
+    else if (m_progress)
+        m_progress(m_lastReport, std::nullopt);
     m_promise.addResult(m_file.fileName());
     m_promise.finish();
     m_reply->deleteLater();

@@ -85,6 +85,25 @@ TEST_F(Downloader, ReportsProgressAtLeastAStepApartThenTheSize)
     }
 }
 
+TEST_F(Downloader, ASizeThatCannotBeReadEndsWithTheLastCountAndNoTotal)
+{
+    constexpr qint64 size = 1'000'000;
+    server.serve("/acme/tools/tar.gz/main", {.body = bodyOf(size)});
+    // The file goes at the first report, so that its size cannot be read at the end.
+    const QFuture<QString> download =
+        downloader.tarball("acme", "tools", "main", [this](qint64 received, auto total) {
+            if (reports.isEmpty()) {
+                for (const QString &name : leftovers())
+                    QFile::remove(QDir(QDir::tempPath()).filePath(name));
+            }
+            reports.append({received, total});
+        });
+    EXPECT_FALSE(QFileInfo::exists(resultOf(download)));
+
+    ASSERT_GE(reports.size(), 2);
+    EXPECT_EQ(reports.last(), Report(reports[reports.size() - 2].first, std::nullopt));
+}
+
 TEST_F(Downloader, FollowsARedirectToTheArchive)
 {
     server.serve("/acme/tools/tar.gz/main",
