@@ -1,11 +1,9 @@
 #include "ui/skills/model/SkillUpdateChecker.h"
 
-#include "base/Log.h"
 #include "library/LibraryModel.h"
 #include "skills/AgentTable.h"
 #include "skills/HomeLocator.h"
 #include "skills/SkillInstaller.h"
-#include "ui/skills/model/EngineJob.h"
 
 SkillUpdateChecker::SkillUpdateChecker(SkillEnvironment environment, QObject *parent)
     : QObject(parent)
@@ -50,9 +48,8 @@ Task<void> SkillUpdateChecker::check(QPointer<LibraryModel> model, APIClient api
         if (model)
             model->setSkillUpdates(updates);
     } catch (...) {
-        // A failed check keeps the last answer; the next one tries again.
-        qCInfo(Log::skills, "update check failed: %s",
-               qUtf8Printable(EngineJob::describe(std::current_exception())));
+        // A failed check keeps the last answer, says nothing and is not retried: the next
+        // check comes at its time.
     }
 }
 
