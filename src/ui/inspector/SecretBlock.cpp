@@ -30,8 +30,7 @@ SecretBlock::SecretBlock(const std::optional<QString> &revealedText, bool checki
         mask->setAccessibleName(tr("Hidden"));
         row->addWidget(mask);
         row->addStretch(1);
-        // The kit's quiet capsule, like the other buttons beside the clip.
-        m_reveal = new ActionButton(tr("Reveal"), ActionButton::Style::Ghost, this);
+        m_reveal = new ActionButton(tr("Reveal"), ActionButton::Style::Standard, this);
         m_reveal->setEnabled(!checking);
         connect(m_reveal, &QAbstractButton::clicked, this, &SecretBlock::revealRequested);
         row->addWidget(m_reveal);

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <cmath>
+
 ShelfMenuButton::ShelfMenuButton(const Clip &clip,
                                  std::function<void(std::optional<Collection>)> setShelf,
                                  QWidget *parent)
@@ -30,7 +32,6 @@ ShelfMenuButton::ShelfMenuButton(const Clip &clip,
     medium.setWeight(QFont::Medium);
     QFont semibold = meta;
     semibold.setWeight(QFont::DemiBold);
-    semibold.setUnderline(true);
 
     if (const std::optional<Collection> shelf = clip.shelf()) {
         row->addWidget(new ShelfTab(shelf, false, ShelfTab::Style::Mark, this));
@@ -41,7 +42,8 @@ ShelfMenuButton::ShelfMenuButton(const Clip &clip,
     } else {
         row->addWidget(InspectorText::plain(tr("No shelf"), meta, Theme::ink2, this));
     }
-    row->addWidget(InspectorText::plain(tr("Move…"), semibold, Theme::ink, this));
+    m_move = InspectorText::plain(tr("Move…"), semibold, Theme::ink, this);
+    row->addWidget(m_move);
     for (QWidget *child : findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -74,12 +76,24 @@ QSize ShelfMenuButton::minimumSizeHint() const
 
 void ShelfMenuButton::paintEvent(QPaintEvent *)
 {
+    QPainter painter(this);
+    paintMoveUnderline(painter);
     if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
         return;
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Theme::accent.withOpacity(0.6).resolve(this), 2));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+}
+
+// The font's own underline would take the text's ink; this one is fainter than the word.
+void ShelfMenuButton::paintMoveUnderline(QPainter &painter) const
+{
+    const QFontMetricsF metrics(m_move->font());
+    const QRect text = m_move->geometry();
+    const qreal thickness = std::max<qreal>(1, std::round(metrics.lineWidth()));
+    const qreal top = std::round(text.top() + metrics.ascent() + metrics.underlinePos());
+    painter.fillRect(QRectF(text.left(), top, metrics.horizontalAdvance(m_move->text()), thickness),
+                     Theme::ink3.withOpacity(0.5).resolve(this));
 }
 
 #include "moc_ShelfMenuButton.cpp"

@@ -4,6 +4,8 @@
 
 #include <QToolButton>
 
+class QLabel;
+
 #include <functional>
 #include <optional>
 
@@ -22,4 +24,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    void paintMoveUnderline(QPainter &painter) const;
+
+    QLabel *m_move = nullptr;
 };

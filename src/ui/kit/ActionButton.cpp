@@ -2,6 +2,7 @@
 
 #include "ui/kit/Shapes.h"
 #include "ui/kit/Spinner.h"
+#include "ui/kit/Spring.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
@@ -19,15 +20,10 @@ constexpr qreal pressedScale = 0.97;
 constexpr qreal inkPressedOpacity = 0.8;
 constexpr qreal ghostRestAlpha = 0.055;
 constexpr qreal ghostPressedAlpha = 0.1;
+constexpr qreal standardEdgeAlpha = 0.16;
+constexpr qreal standardPressedAlpha = 0.08;
 constexpr qreal iconSide = 14;
 constexpr qreal iconSpacing = 6;
-
-QEasingCurve easeOut()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve;
-}
 
 qreal mix(qreal from, qreal to, qreal amount)
 {
@@ -166,12 +162,24 @@ void ActionButton::paintCapsule(QPainter &painter, const QRectF &bounds, Style s
         painter.setOpacity(painter.opacity() * mix(1, inkPressedOpacity, press));
     const QRectF capsule = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = capsule.height() / 2;
+    const QPainterPath shape = Shapes::roundedRect(capsule, radius);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(style == Style::Ink
-                         ? Theme::ink.resolve(appearance)
-                         : Theme::ink.withOpacity(mix(ghostRestAlpha, ghostPressedAlpha, press))
-                               .resolve(appearance));
-    painter.drawPath(Shapes::roundedRect(capsule, radius));
+    switch (style) {
+    case Style::Ink:
+        painter.setBrush(Theme::ink.resolve(appearance));
+        break;
+    case Style::Standard:
+        painter.setBrush(Theme::paper.resolve(appearance));
+        painter.drawPath(shape);
+        painter.setPen(QPen(Theme::ink.withOpacity(standardEdgeAlpha).resolve(appearance), 1));
+        painter.setBrush(Theme::ink.withOpacity(standardPressedAlpha * press).resolve(appearance));
+        break;
+    case Style::Ghost:
+        painter.setBrush(Theme::ink.withOpacity(mix(ghostRestAlpha, ghostPressedAlpha, press))
+                             .resolve(appearance));
+        break;
+    }
+    painter.drawPath(shape);
 }
 
 void ActionButton::paintEvent(QPaintEvent *)

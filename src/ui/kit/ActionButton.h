@@ -7,15 +7,16 @@
 class QTimer;
 class QVariantAnimation;
 
-// The application's two button looks on one button: Ink, a dark capsule for the main
-// action, and Ghost, a faint capsule for the others. Both shrink a little while pressed.
+// The application's button looks on one button: Ink, a dark capsule for the main action;
+// Standard, the desktop's ordinary push button, a paper capsule with a hairline edge; and
+// Ghost, a faint capsule for the quiet others. All shrink a little while pressed.
 // A busy button turns a small spinner before its title, where an icon would stand.
 class ActionButton : public QAbstractButton
 {
     Q_OBJECT
 
 public:
-    enum class Style { Ink, Ghost };
+    enum class Style { Ink, Standard, Ghost };
 
     static constexpr int capsuleHeight = 32;
 

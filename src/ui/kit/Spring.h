@@ -38,3 +38,5 @@ template<const Spring &spring> int springDurationMs()
 
 // The desktop's ease-in-out: the cubic Bézier (0.42, 0, 0.58, 1).
 QEasingCurve easeInOut();
+// The desktop's ease-out: the cubic Bézier (0, 0, 0.58, 1).
+QEasingCurve easeOut();

@@ -3,9 +3,9 @@
 #include "library/MeaningSearch.h"
 #include "ui/clipkit/ClipRowWidget.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/TintedLabel.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -16,17 +16,21 @@ RelatedBar::RelatedBar(MeaningSearch &search, const KitContext &kit,
     , m_kit(kit)
     , m_activate(std::move(activate))
     , m_layout(new QVBoxLayout(this))
-    , m_heading(new QLabel(heading(), this))
+    , m_heading(new TintedLabel(heading(), headingFont(), Theme::secondary,
+                                TintedLabel::Sizing::Line, this))
 {
     m_layout->setContentsMargins(padding, padding, padding, padding);
     m_layout->setSpacing(spacing);
-    QFont font = Theme::font(Theme::TextStyle::Subheadline);
-    font.setWeight(QFont::DemiBold);
-    m_heading->setFont(font);
-    m_heading->setForegroundRole(QPalette::PlaceholderText);
     m_layout->addWidget(m_heading);
     connect(&m_search, &MeaningSearch::relatedChanged, this, &RelatedBar::rebuild);
     rebuild();
+}
+
+QFont RelatedBar::headingFont()
+{
+    QFont font = Theme::font(Theme::TextStyle::Subheadline);
+    font.setWeight(QFont::DemiBold);
+    return font;
 }
 
 QString RelatedBar::heading()

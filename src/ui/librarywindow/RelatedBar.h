@@ -9,7 +9,7 @@
 
 class ClipRowWidget;
 class MeaningSearch;
-class QLabel;
+class TintedLabel;
 class QVBoxLayout;
 struct KitContext;
 
@@ -30,18 +30,20 @@ public:
 
     const QList<ClipRowWidget *> &rows() const { return m_rows; }
     static QString heading();
+    TintedLabel *headingLabel() const { return m_heading; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static QFont headingFont();
     void rebuild();
 
     MeaningSearch &m_search;
     const KitContext &m_kit;
     std::function<void(const Clip &)> m_activate;
     QVBoxLayout *m_layout;
-    QLabel *m_heading;
+    TintedLabel *m_heading;
     QList<ClipRowWidget *> m_rows;
 };

@@ -80,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PressCase{"InkAtRest", ActionButton::Style::Ink, false, buttonInk},
         PressCase{"InkPressed", ActionButton::Style::Ink, true, over(buttonInk, 0.8, ground)},
+        PressCase{"StandardAtRest", ActionButton::Style::Standard, false, Qt::white},
+        PressCase{"StandardPressed", ActionButton::Style::Standard, true,
+                  over(buttonInk, 0.08, Qt::white)},
         PressCase{"GhostAtRest", ActionButton::Style::Ghost, false, over(buttonInk, 0.055, ground)},
         PressCase{"GhostPressed", ActionButton::Style::Ghost, true, over(buttonInk, 0.1, ground)}),
     [](const testing::TestParamInfo<PressCase> &info) { return info.param.name; });
