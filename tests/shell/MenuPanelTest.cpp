@@ -6,7 +6,9 @@
 #include "common/WindowShown.h"
 #include "present/InterfaceWords.h"
 #include "shell/PanelFixture.h"
+#include "ui/kit/ActionButton.h"
 #include "ui/kit/CopiedNotice.h"
+#include "ui/kit/TextButton.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
 #include "ui/shell/PanelClipButton.h"
@@ -20,6 +22,7 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,58 @@ INSTANTIATE_TEST_SUITE_P(
         WaitingCase{"TwoRequests", 0, 2, {"Install tools0", "Install tools1"}, {"and 1 more…"}},
         WaitingCase{"ThreeRequests", 0, 3, {"Install tools1", "and 1 more…"}, {"Install tools2"}}),
     [](const testing::TestParamInfo<WaitingCase> &info) { return info.param.name; });
+
+// What waits for the user speaks with the desktop's buttons: "Review…" the ordinary push
+// button, "Not now" a bare word, and "Install…" the ink capsule of the main action.
+TEST(MenuPanel, WaitingRowsUseTheirButtonLooks)
+{
+    PanelFixture fixture;
+    SkillUpdate update;
+    update.name = QStringLiteral("pdf");
+    fixture.model.setSkillUpdates({update});
+    fixture.model.setInstallRequests(
+        {{QStringLiteral("r1"), QStringLiteral("ada"), QStringLiteral("tools"), {}}});
+    std::unique_ptr<MenuPanel> panel(fixture.makePanel());
+    const auto capsule = [&](const QString &text) -> std::optional<ActionButton::Style> {
+        for (const ActionButton *button : panel->findChildren<ActionButton *>())
+            if (button->text() == text)
+                return button->style();
+        return std::nullopt;
+    };
+    EXPECT_EQ(capsule(QStringLiteral("Review…")), ActionButton::Style::Standard);
+    EXPECT_EQ(capsule(QStringLiteral("Install…")), ActionButton::Style::Ink);
+    EXPECT_EQ(capsule(QStringLiteral("Not now")), std::nullopt) << "no capsule";
+    QStringList words;
+    for (const TextButton *button : panel->findChildren<TextButton *>())
+        words.append(button->text());
+    EXPECT_TRUE(words.contains(QStringLiteral("Not now")));
+}
+
+// The ring comes and goes on the desktop's ease-out over 0.12 s: not at once, past half
+// way at half the time, whole at its end, and back to nothing when the pointer leaves.
+TEST(MenuPanel, TheHoverRingEasesInAndOut)
+{
+    PanelFixture fixture;
+    fixture.copy(QStringLiteral("note"));
+    std::unique_ptr<MenuPanel> panel(fixture.makePanel());
+    PanelClipButton *row = rows(*panel).first();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(row, &enter);
+    EXPECT_TRUE(row->hovering());
+    EXPECT_LT(row->ringOpacity(), 0.01) << "the ring does not jump in";
+    QVariantAnimation *fade = row->ringFade();
+    fade->pause();
+    fade->setCurrentTime(60);
+    EXPECT_GT(row->ringOpacity(), 0.6) << "an ease-out is well past half way at half time";
+    EXPECT_LT(row->ringOpacity(), 1);
+    fade->setCurrentTime(120);
+    EXPECT_DOUBLE_EQ(row->ringOpacity(), 1);
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(row, &leave);
+    EXPECT_FALSE(row->hovering());
+    EXPECT_TRUE(eventually([&] { return row->ringOpacity() == 0; }));
+}
 
 TEST(MenuPanel, InstallingARequestOpensTheLibrary)
 {

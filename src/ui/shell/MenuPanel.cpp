@@ -10,6 +10,7 @@
 #include "ui/kit/Hairline.h"
 #include "ui/kit/RoundedPanel.h"
 #include "ui/kit/SymbolView.h"
+#include "ui/kit/TextButton.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
 #include "ui/shell/PanelClipButton.h"
@@ -280,7 +281,7 @@ QWidget *MenuPanel::makeNeedsYou()
         line->addWidget(new TintedLabel(skillUpdatesLine(updates), callout, Theme::primary,
                                         TintedLabel::Sizing::Line),
                         1);
-        auto *review = new ActionButton(tr("Review…"), ActionButton::Style::Ghost);
+        auto *review = new ActionButton(tr("Review…"), ActionButton::Style::Standard);
         connect(review, &QAbstractButton::clicked, this,
                 [this] { open(QStringLiteral("skills")); });
         line->addWidget(review);
@@ -298,7 +299,8 @@ QWidget *MenuPanel::makeNeedsYou()
                                          Theme::font(Theme::TextStyle::Caption), Theme::secondary,
                                          TintedLabel::Sizing::Line));
         line->addLayout(texts, 1);
-        auto *notNow = new ActionButton(tr("Not now"), ActionButton::Style::Ghost);
+        auto *notNow =
+            new TextButton(tr("Not now"), callout, Theme::accent, TextButton::Style::Quiet);
         connect(notNow, &QAbstractButton::clicked, this,
                 [this, request] { m_context.installs.resolve(request, false); });
         auto *install = new ActionButton(tr("Install…"), ActionButton::Style::Ink);

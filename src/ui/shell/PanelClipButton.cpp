@@ -1,13 +1,16 @@
 #include "ui/shell/PanelClipButton.h"
 
+#include "ui/kit/Spring.h"
 #include "ui/kit/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace {
 constexpr qreal ringRadius = 9;
 constexpr qreal ringWidth = 2;
+constexpr int ringFadeMs = 120;
 
 // Drawn above the row, which would cover a ring painted by the button itself.
 class Ring final : public QWidget
@@ -23,10 +26,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!m_button->hovering())
+        if (m_button->ringOpacity() <= 0)
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(m_button->ringOpacity());
         QPainterPath ring;
         const qreal inset = ringWidth / 2;
         ring.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), ringRadius,
@@ -45,7 +49,14 @@ PanelClipButton::PanelClipButton(const Clip &clip, QWidget *row, QWidget *parent
     : QAbstractButton(parent)
     , m_clip(clip)
     , m_row(row)
+    , m_fade(new QVariantAnimation(this))
 {
+    m_fade->setDuration(ringFadeMs);
+    m_fade->setEasingCurve(easeOut());
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_ringOpacity = value.toReal();
+        m_ring->update();
+    });
     m_row->setParent(this);
     m_row->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_ring = new Ring(this);
@@ -82,13 +93,21 @@ void PanelClipButton::resizeEvent(QResizeEvent *)
 void PanelClipButton::enterEvent(QEnterEvent *)
 {
     m_hovering = true;
-    m_ring->update();
+    fadeRing(true);
 }
 
 void PanelClipButton::leaveEvent(QEvent *)
 {
     m_hovering = false;
-    m_ring->update();
+    fadeRing(false);
+}
+
+void PanelClipButton::fadeRing(bool in)
+{
+    m_fade->stop();
+    m_fade->setStartValue(m_ringOpacity);
+    m_fade->setEndValue(in ? 1.0 : 0.0);
+    m_fade->start();
 }
 
 void PanelClipButton::paintEvent(QPaintEvent *)
