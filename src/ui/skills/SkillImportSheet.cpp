@@ -109,7 +109,7 @@ QWidget *SkillImportSheet::buttons()
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
     line->addStretch();
-    m_notNow = new ActionButton(ImportText::notNow(), ActionButton::Style::Ghost, row);
+    m_notNow = new ActionButton(ImportText::notNow(), ActionButton::Style::Standard, row);
     connect(m_notNow, &ActionButton::clicked, this, &SkillImportSheet::notNow);
     line->addWidget(m_notNow);
     m_import = new ActionButton(ImportText::importButton(int(m_items.size())),

@@ -113,7 +113,7 @@ QWidget *SkillInstallSheet::titleRow()
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
     line->addWidget(new SymbolView(QStringLiteral("sparkles"), QFontMetrics(title).ascent(),
-                                   Theme::pigment(Collection::Skills), row));
+                                   Theme::primary, row));
     InkLabel *name = SkillLabel::make(QString(), title, Theme::primary, row);
     name->setWordWrap(false);
     name->setFullText(m_model->repo().owner + u'/' + m_model->repo().repo);
@@ -220,7 +220,7 @@ QWidget *SkillInstallSheet::bottomRow()
     note->setRich(true);
     note->setFullText(withCode(tr("Same layout as `npx skills` — manage them with either.")));
     line->addWidget(note, 1);
-    m_close = new ActionButton(tr("Close"), ActionButton::Style::Ghost, row);
+    m_close = new ActionButton(tr("Close"), ActionButton::Style::Standard, row);
     connect(m_close, &ActionButton::clicked, this, &SkillInstallSheet::reject);
     line->addWidget(m_close);
     m_install = new ActionButton(tr("Install"), ActionButton::Style::Ink, row);
@@ -358,10 +358,6 @@ void SkillInstallSheet::showState()
     m_install->setText(busy                         ? tr("Installing…")
                        : phase.kind == Case::Failed ? tr("Try Again")
                                                     : tr("Install"));
-    for (QCheckBox *toggle : std::as_const(m_skillToggles))
-        toggle->setEnabled(!busy);
-    for (QCheckBox *toggle : std::as_const(m_toolToggles))
-        toggle->setEnabled(!busy);
     fitHeight();
 }
 

@@ -8,6 +8,7 @@
 #include "ui/kit/EmptySlot.h"
 #include "ui/kit/Hairline.h"
 #include "ui/kit/InkLabel.h"
+#include "ui/kit/KitMenu.h"
 #include "ui/kit/Spinner.h"
 #include "ui/kit/Theme.h"
 #include "ui/screenparts/SkillLabel.h"
@@ -236,7 +237,7 @@ void SkillsManagerView::openMenu(int row, const QPoint &at)
 
 QMenu *SkillsManagerView::menuFor(const InstalledSkill &skill)
 {
-    auto *menu = new QMenu(this);
+    auto *menu = new KitMenu(this);
     menu->addAction(tr("Show in Finder"), this, [this, skill] { m_model->reveal(skill); });
     if (skill.owner && skill.repo) {
         if (const std::optional<QUrl> address =
@@ -245,7 +246,8 @@ QMenu *SkillsManagerView::menuFor(const InstalledSkill &skill)
                             [this, url = *address] { m_services.opener.openLink(url); });
     }
     menu->addSeparator();
-    menu->addAction(tr("Uninstall…"), this, [this, skill] { confirmUninstall(skill); });
+    KitMenu::markDestructive(
+        menu->addAction(tr("Uninstall…"), this, [this, skill] { confirmUninstall(skill); }));
     return menu;
 }
 

@@ -47,6 +47,9 @@ TEST_F(ImportSheetTest, SevenSourcesListSixAndImportAllSeven)
     EXPECT_FALSE(texts.contains("acme/repo-6"));
     EXPECT_TRUE(texts.contains("and 1 more"));
     EXPECT_EQ(shown->importButton()->text(), QStringLiteral("Import 7 Items"));
+    EXPECT_EQ(shown->importButton()->style(), ActionButton::Style::Ink);
+    EXPECT_EQ(shown->notNowButton()->style(), ActionButton::Style::Standard)
+        << "declining is the desktop's ordinary push button";
     shown->importButton()->click();
     EXPECT_EQ(shown->result(), QDialog::Accepted);
     EXPECT_EQ(m_store->exportable().size(), 7);

@@ -1,8 +1,11 @@
 #include "SkillScreenFixture.h"
+#include "common/DrawnPicture.h"
 #include "common/ScrollBars.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/InkLabel.h"
 #include "ui/kit/Spinner.h"
+#include "ui/kit/SymbolView.h"
+#include "ui/kit/Theme.h"
 #include "ui/skills/SkillInstallSheet.h"
 #include "ui/skills/model/SkillInstallModel.h"
 
@@ -247,6 +250,9 @@ TEST_F(InstallSheetTest, WhileARunGoesOnNeitherEscapeNorClosingEndsTheSheet)
         EXPECT_FALSE(spinner->isVisibleTo(sheet.get())) << "and nowhere beside it";
     EXPECT_FALSE(sheet->installButton()->isEnabled());
     EXPECT_FALSE(sheet->closeButton()->isEnabled());
+    for (const QCheckBox *toggle : sheet->findChildren<QCheckBox *>())
+        EXPECT_TRUE(toggle->isEnabled()) << "only Close and the install button wait for the run: "
+                                         << toggle->text().toStdString();
     QTest::keyClick(sheet.get(), Qt::Key_Escape);
     sheet->close();
     EXPECT_TRUE(sheet->isVisible());
@@ -256,6 +262,22 @@ TEST_F(InstallSheetTest, WhileARunGoesOnNeitherEscapeNorClosingEndsTheSheet)
     EXPECT_FALSE(sheet->installButton()->isBusy());
     QTest::keyClick(sheet.get(), Qt::Key_Escape);
     EXPECT_FALSE(sheet->isVisible());
+}
+
+// The title's symbol is drawn in the text's own ink, not in a shelf's colour; "Close" is the
+// desktop's ordinary push button beside the ink capsule of the install.
+TEST_F(InstallSheetTest, TheTitleSymbolIsUntintedAndCloseIsTheStandardButton)
+{
+    std::unique_ptr<SkillInstallSheet> sheet = sheetOver(description("v1", twoSkills));
+    auto *symbol = sheet->findChild<SymbolView *>();
+    ASSERT_NE(symbol, nullptr);
+    SymbolView untinted(QStringLiteral("sparkles"), symbol->width(), Theme::primary);
+    untinted.setPalette(symbol->palette());
+    untinted.resize(symbol->size());
+    EXPECT_EQ(solidestPixel(symbol->grab().toImage()).rgba(),
+              solidestPixel(untinted.grab().toImage()).rgba());
+    EXPECT_EQ(sheet->closeButton()->style(), ActionButton::Style::Standard);
+    EXPECT_EQ(sheet->installButton()->style(), ActionButton::Style::Ink);
 }
 
 TEST_F(InstallSheetTest, ALoadErrorShowsInRedAndInstallStaysDisabled)

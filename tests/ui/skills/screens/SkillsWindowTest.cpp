@@ -5,6 +5,7 @@
 #include "fakes/FakeUrlOpener.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/EmptySlot.h"
+#include "ui/kit/KitMenu.h"
 #include "ui/kit/Spinner.h"
 #include "ui/skills/GitHubAddress.h"
 #include "ui/skills/SkillListModel.h"
@@ -208,6 +209,11 @@ TEST_F(SkillsWindowTest, TheRowMenuOffersGitHubOnlyForAnAddressThatStaysOnTheRep
             << actionTexts(*menu).join(", ").toStdString();
         EXPECT_EQ(actionTexts(*menu).first(), QStringLiteral("Show in Finder"));
         EXPECT_EQ(actionTexts(*menu).last(), QStringLiteral("Uninstall…"));
+        for (const QAction *action : menu->actions())
+            EXPECT_EQ(KitMenu::isDestructive(action),
+                      action->text() == QStringLiteral("Uninstall…"))
+                << "only the entry that removes looks destructive: "
+                << action->text().toStdString();
         if (!github)
             continue;
         github->trigger();
