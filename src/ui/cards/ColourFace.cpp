@@ -2,7 +2,6 @@
 
 #include "present/ClipDisplay.h"
 #include "ui/cards/CardFoot.h"
-#include "ui/cards/FaceFrame.h"
 #include "ui/clipkit/IndexCard.h"
 
 #include <QCoreApplication>
@@ -98,9 +97,7 @@ void paint(QPainter &painter, const Record &record, const QRectF &rect, const Fa
     const qreal right = strip.right() - (theme.detailsButton ? CardFoot::detailsRoom : 0);
     const qreal room = std::max(0.0, right - strip.left());
     const auto [codeWidth, trailingWidth] = widths(record, room);
-    // The line stands where every other card has its foot, level with the details button.
-    const qreal footCentre = rect.bottom() - FaceFrame::padding - metaHeight() / 2;
-    const qreal top = std::max(strip.top(), footCentre - lineHeight(record, codeWidth) / 2);
+    const qreal top = std::max(strip.top(), strip.center().y() - lineHeight(record, codeWidth) / 2);
     const qreal baseline = top + record.code.firstBaseline(codeWidth);
     record.code.paint(painter, QPointF(strip.left(), top), codeWidth, theme.appearance);
     const qreal metaAscent = QFontMetricsF(CardFont::meta().font()).ascent();

@@ -59,6 +59,7 @@ QSize DocumentWidget::sizeHint() const
 void DocumentWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    MarkdownDocument::paintGrounds(painter, m_document, event->rect());
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
     context.clip = rect();

@@ -363,6 +363,27 @@ void MarkdownDocument::paintMarks(QPainter &painter, const QTextDocument &docume
     }
 }
 
+void MarkdownDocument::paintGrounds(QPainter &painter, const QTextDocument &document,
+                                    const QRectF &clip)
+{
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
+        const QTextFrameFormat format = frame->frameFormat();
+        if (!format.hasProperty(codeGroundProperty))
+            continue;
+        const QRectF ground = layout->frameBoundingRect(frame).adjusted(
+            format.leftMargin(), format.topMargin(), -format.rightMargin(), -format.bottomMargin());
+        if (!ground.intersects(clip))
+            continue;
+        painter.setBrush(format.property(codeGroundProperty).value<QColor>());
+        painter.drawRoundedRect(ground, codeGroundRadius, codeGroundRadius);
+    }
+    painter.restore();
+}
+
 void MarkdownDocument::appendCode(const MarkdownSegment &piece)
 {
     QTextCharFormat code = textFormat(Theme::font(Theme::designSize(Theme::TextStyle::Callout),
@@ -379,7 +400,8 @@ void MarkdownDocument::appendCode(const MarkdownSegment &piece)
         return;
     }
     QTextFrameFormat frame;
-    frame.setBackground(color(Theme::drawer));
+    // A frame's own background has square corners; the view rounds it.
+    frame.setProperty(codeGroundProperty, color(Theme::drawer));
     frame.setPadding(12);
     frame.setBorder(0);
     frame.setTopMargin(gapBefore(piece));

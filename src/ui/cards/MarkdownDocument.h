@@ -35,6 +35,9 @@ public:
     static constexpr int markerNumberProperty = QTextFormat::UserProperty + 23;
     // A block of short quotes, one a line, each with a bar of its own.
     static constexpr int barPerLineProperty = QTextFormat::UserProperty + 24;
+    // A code block's frame: the colour of the rounded ground paintGrounds() lays under it.
+    static constexpr int codeGroundProperty = QTextFormat::UserProperty + 25;
+    static constexpr qreal codeGroundRadius = 8;
 
     MarkdownDocument(QTextDocument &document, DocumentObjects *objects, Appearance appearance);
 
@@ -65,6 +68,8 @@ public:
     // Draws the quotes' bars and the list markers of the blocks that meet `clip`, in the
     // document's coordinates; a view of the document calls it after drawing the text.
     static void paintMarks(QPainter &painter, const QTextDocument &document, const QRectF &clip);
+    // Under the text: the rounded grounds of the code blocks that meet the clip.
+    static void paintGrounds(QPainter &painter, const QTextDocument &document, const QRectF &clip);
     void appendRule(const QColor &color, qreal thickness, qreal above, qreal below);
     void appendGap(qreal height);
 

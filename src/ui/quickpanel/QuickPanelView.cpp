@@ -205,7 +205,8 @@ QWidget *QuickPanelView::buildBand()
     m_listArea->setFixedWidth(listWidth);
     m_listArea->installEventFilter(this);
     auto *listColumn = new QVBoxLayout(m_listArea);
-    listColumn->setContentsMargins(14, 8, 14, 0);
+    // With the list's own two pixels round each row: 16 at the sides, 10 above and below.
+    listColumn->setContentsMargins(14, 8, 14, 8);
     m_list = new QListView(m_listArea);
     m_list->setObjectName(QStringLiteral("quickPanelList"));
     m_list->setFrameShape(QFrame::NoFrame);

@@ -32,6 +32,8 @@
 namespace {
 
 constexpr int spinnerSide = 20;
+constexpr int detailsSpaceAbove = 8;
+constexpr int detailsSpacing = 12;
 
 // The reading bar along the top edge: red up to the share read.
 class ProgressBar : public QWidget
@@ -84,12 +86,17 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override
     {
+        const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        const QRectF clip = QRectF(event->rect()).translated(scrolled);
+        {
+            QPainter under(viewport());
+            under.translate(-scrolled);
+            MarkdownDocument::paintGrounds(under, *document(), clip);
+        }
         QTextBrowser::paintEvent(event);
         QPainter painter(viewport());
-        const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
         painter.translate(-scrolled);
-        MarkdownDocument::paintMarks(painter, *document(),
-                                     QRectF(event->rect()).translated(scrolled));
+        MarkdownDocument::paintMarks(painter, *document(), clip);
     }
 };
 
@@ -208,13 +215,18 @@ void ArticleReader::build()
     stack->addWidget(m_footerRow);
 
     if (m_environment.details) {
-        m_rule = new QWidget(column);
+        auto *details = new QWidget(column);
+        auto *detailsColumn = new QVBoxLayout(details);
+        detailsColumn->setContentsMargins(0, detailsSpaceAbove, 0, 0);
+        detailsColumn->setSpacing(detailsSpacing);
+        m_rule = new QWidget(details);
+        m_rule->setObjectName(QStringLiteral("detailsRule"));
         m_rule->setFixedHeight(1);
         m_rule->setAutoFillBackground(true);
         setRole(m_rule, QPalette::Window, Theme::ink3.withOpacity(0.25).resolve(this));
-        stack->addSpacing(8);
-        stack->addWidget(m_rule);
-        stack->addWidget(m_environment.details(m_model, m_initial));
+        detailsColumn->addWidget(m_rule);
+        detailsColumn->addWidget(m_environment.details(m_model, m_initial));
+        stack->addWidget(details);
     }
     stack->addStretch(1);
     m_scroll->setWidget(page);

@@ -193,6 +193,27 @@ TEST_F(PanelFixture, TheListScrollsOnlyUpAndDownBesideASlimThumb)
     EXPECT_EQ(qAlpha(track.pixel(track.width() / 2, track.height() - 8)), 0);
 }
 
+// Scrolled to its end, the last row stands as far from the list's foot as the first from
+// its head: 10 pt.
+TEST_F(PanelFixture, TheListKeepsTenPointsAboveItsFirstRowAndBelowItsLast)
+{
+    for (int n = 0; n < 30; ++n)
+        add(QStringLiteral("clip number %1").arg(n));
+    controller.install();
+    open();
+    QListView *list = controller.panel()->list();
+    QWidget *area = list->parentWidget();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(eventually([&] { return list->verticalScrollBar()->maximum() > 0; }));
+    const auto rowIn = [&](int row) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        return QRect(list->viewport()->mapTo(area, rect.topLeft()), rect.size());
+    };
+    EXPECT_EQ(rowIn(0).top(), 10);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    EXPECT_EQ(area->height() - (rowIn(list->model()->rowCount() - 1).bottom() + 1), 10);
+}
+
 // A click on the shelf tab already chosen starts it over: the first clip selected and the
 // list asked for again, so a clip copied meanwhile shows.
 TEST_F(PanelFixture, ClickingTheChosenTabSelectsTheFirstClipAndListsAgain)

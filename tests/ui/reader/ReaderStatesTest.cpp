@@ -28,7 +28,8 @@ protected:
     }
     ~ReaderStates() override { QApplication::setPalette(m_previous); }
 
-    std::unique_ptr<ReaderWindow> open(Answer answer)
+    std::unique_ptr<ReaderWindow>
+    open(Answer answer, std::function<QWidget *(LibraryModel &, const Clip &)> details = {})
     {
         Clip clip{.id = QUuid::createUuid(),
                   .createdAt = library.clock->now(),
@@ -39,6 +40,7 @@ protected:
         clip = library.store->ingest(clip);
         ReaderEnvironment environment{.apiBase = QUrl(QStringLiteral("http://127.0.0.1:9")),
                                       .clock = library.clock};
+        environment.details = std::move(details);
         environment.article = [this, answer](const APIClient &, const QUuid &) {
             switch (answer) {
             case Answer::Article:
@@ -134,6 +136,27 @@ TEST_P(ReaderStates, TheTitleRuleIsOneAndAHalfHigh)
     }
     EXPECT_NEAR(covered, 1.5, 0.15);
     answerLate();
+}
+
+// The details stand 8 pt further from the footer than the column's other parts stand apart,
+// and their rule 12 pt above the form.
+TEST_P(ReaderStates, TheDetailsKeepTheirOwnSpacing)
+{
+    QWidget *form = nullptr;
+    auto window = open(Answer::Article, [&form](LibraryModel &, const Clip &) {
+        form = new QWidget;
+        form->setFixedHeight(40);
+        return form;
+    });
+    ArticleReader &reader = *window->reader();
+    ASSERT_TRUE(eventually([&] { return reader.isSet(); }));
+    const auto *rule = reader.findChild<QWidget *>(QStringLiteral("detailsRule"));
+    ASSERT_NE(rule, nullptr);
+    ASSERT_NE(form, nullptr);
+    const QWidget *footer = reader.footerButton()->parentWidget();
+    const auto top = [&](const QWidget *widget) { return widget->mapTo(&reader, QPoint()).y(); };
+    EXPECT_EQ(top(rule) - (top(footer) + footer->height()), 22 + 8);
+    EXPECT_EQ(top(form) - (top(rule) + rule->height()), 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, ReaderStates,

@@ -5,6 +5,7 @@
 #include "ui/cards/DigestCard.h"
 #include "ui/cards/DocumentObjects.h"
 #include "ui/cards/MarkdownBody.h"
+#include "ui/kit/Theme.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -252,6 +253,46 @@ TEST(MarkdownDocument, TheViewDrawsAMarkerAndABarForEachSharedRow)
         const QRect gapAfterBar(3, qRound(tops[quote]) + 2, 8, 12);
         EXPECT_EQ(redPixels(page, gapAfterBar), 0) << "quote " << quote - 69;
     }
+}
+
+// A code block stands on the drawer's colour in a rectangle rounded by 8: its corners show
+// the page, its edges the ground.
+TEST(MarkdownDocument, ACodeBlocksGroundIsRounded)
+{
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    build(document, QStringLiteral("Before\n\n```\nlet x = 1\nlet y = 2\n```\n"));
+    document.setTextWidth(400);
+    const QList<QTextFrame *> frames = document.rootFrame()->childFrames();
+    ASSERT_EQ(frames.size(), 1);
+    const QTextFrameFormat format = frames.first()->frameFormat();
+    const QRect ground = document.documentLayout()
+                             ->frameBoundingRect(frames.first())
+                             .adjusted(0, format.topMargin(), 0, -format.bottomMargin())
+                             .toRect();
+    const QRectF code =
+        document.documentLayout()->blockBoundingRect(frames.first()->firstCursorPosition().block());
+    EXPECT_NEAR(code.top() - ground.top(), 12, 1) << "the code stands 12 inside its ground";
+    QImage page(400, qCeil(document.size().height()), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    MarkdownDocument::paintGrounds(painter, document, QRectF(page.rect()));
+    document.documentLayout()->draw(&painter, {});
+    painter.end();
+    const QColor drawer = Theme::drawer.resolve(Appearance::Light);
+    struct Spot
+    {
+        const char *where;
+        QPoint point;
+        QColor colour;
+    } spots[] = {
+        {"top-left corner", ground.topLeft() + QPoint(1, 1), Qt::white},
+        {"bottom-right corner", ground.bottomRight() - QPoint(1, 1), Qt::white},
+        {"left edge", QPoint(ground.left() + 1, ground.center().y()), drawer},
+        {"top edge", QPoint(ground.center().x() + 100, ground.top() + 1), drawer},
+    };
+    for (const Spot &spot : spots)
+        EXPECT_EQ(page.pixelColor(spot.point).rgb(), spot.colour.rgb()) << spot.where;
 }
 
 TEST(DigestCard, EachNumberStartsABoxOfFourteenAndThePointFollowsAfterEight)
