@@ -3,6 +3,7 @@
 #include "ui/cards/DigestCard.h"
 #include "ui/kit/Stars.h"
 #include "ui/kit/Theme.h"
+#include "ui/settings/SettingsWindow.h"
 #include "ui/shell/ShellRegistry.h"
 
 #include <QDir>
@@ -40,6 +41,33 @@ TEST(SnapshotGallery, PicturesTheScreensInTheStartUpsOrder)
               (QStringList{u"account"_s, u"library-settings"_s, u"general-settings"_s,
                            u"copied-hud"_s, u"inspector-digest"_s, u"skills-manager"_s,
                            u"skill-import"_s, u"onboarding"_s}));
+}
+
+// The settings pictures show the tab's own form, without the window's row of tabs, at the
+// window's width and as tall as the form asks there.
+TEST(SnapshotGallery, SettingsPicturesShowTheTabAloneFittedToItsWidth)
+{
+    ShellRegistry registry;
+    registerScreens(registry);
+    PanelFixture fixture;
+    for (const QString name : {u"account"_s, u"library-settings"_s, u"general-settings"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const auto entry = std::find_if(registry.gallery().begin(), registry.gallery().end(),
+                                        [&](const auto &e) { return e.first == name; });
+        ASSERT_NE(entry, registry.gallery().end());
+        std::unique_ptr<QWidget> view(entry->second(fixture.context));
+        view->adjustSize();
+        EXPECT_EQ(qobject_cast<SettingsWindow *>(view.get()), nullptr);
+        EXPECT_TRUE(view->findChildren<SettingsWindow *>().isEmpty());
+        EXPECT_EQ(view->width(), 500);
+        ASSERT_NE(view->layout(), nullptr);
+        const int wanted = view->layout()->hasHeightForWidth()
+                               ? view->layout()->totalHeightForWidth(500)
+                               : view->layout()->totalSizeHint().height();
+        EXPECT_GE(view->height(), wanted) << "nothing of the form is cut off";
+        EXPECT_LE(view->height(), std::max(wanted, view->minimumSizeHint().height()))
+            << "and nothing is added under it";
+    }
 }
 
 class DigestGallery : public testing::TestWithParam<Appearance>

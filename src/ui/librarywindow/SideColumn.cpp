@@ -4,7 +4,6 @@
 #include "library/LibraryModel.h"
 #include "present/PanelWords.h"
 #include "ui/cards/TodayCard.h"
-#include "ui/clipkit/FaceDownPattern.h"
 #include "ui/clipkit/IndexCard.h"
 #include "ui/kit/CopiedNotice.h"
 #include "ui/kit/SlimScrollBar.h"
@@ -13,7 +12,6 @@
 #include "ui/librarywindow/LibraryViewState.h"
 #include "ui/librarywindow/SpringMotion.h"
 
-#include <QGridLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -123,20 +121,12 @@ void SideColumn::showPulled(const Clip &clip)
         layout->setContentsMargins(22, 22, 22, 22);
         layout->addWidget(m_inspector);
         layout->addStretch();
-        // The card's back shows under a secret's inspector, fixed while it scrolls.
-        auto *back = new QWidget(m_pulled);
-        auto *stack = new QGridLayout(back);
-        stack->setContentsMargins(0, 0, 0, 0);
-        m_pattern = new FaceDownPattern(back);
-        stack->addWidget(m_pattern, 0, 0);
-        stack->addWidget(scrollAround(content, back), 0, 0);
-        m_pulled->setContent(back);
+        m_pulled->setContent(scrollAround(content, m_pulled));
         m_pulled->show();
         m_pulledId = clip.id;
         enter();
     }
     // A clip found secret after it was pulled, as a picture whose text was read, turns over.
-    m_pattern->setVisible(clip.sensitive.has_value());
     m_pulled->setTab(CardTab::of(clip));
     m_pulled->setFace(clip.sensitive ? CardFace::FaceDown : CardFace::Paper);
     ClipInspector::Options options;
@@ -179,7 +169,6 @@ void SideColumn::dropPulled()
     }
     m_pulled = nullptr;
     m_inspector = nullptr;
-    m_pattern = nullptr;
     m_pulledId.reset();
     m_rise->jumpTo(0);
 }

@@ -16,7 +16,6 @@
 class BreathingTicker;
 class ClipActionRunner;
 class CopiedNotice;
-class FaceDownPattern;
 class LibraryViewState;
 class SpringMotion;
 
@@ -74,7 +73,6 @@ private:
     std::optional<QUuid> m_pulledId;
     QPointer<IndexCard> m_pulled;
     QPointer<ClipInspector> m_inspector;
-    QPointer<FaceDownPattern> m_pattern;
     QPointer<QScrollArea> m_todayScroll;
     QPointer<TodayCard> m_today;
     CopiedNotice *m_capsule;

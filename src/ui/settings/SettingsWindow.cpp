@@ -21,15 +21,14 @@ namespace {
 constexpr int barHeight = 64;
 constexpr int iconSize = 22;
 
-// The height the tab asks for at the width given.
-int settingsTabHeight(const QWidget *tab, int width)
+} // namespace
+
+int SettingsWindow::tabHeight(const QWidget *tab, int width)
 {
     const int wanted =
         tab->hasHeightForWidth() ? tab->heightForWidth(width) : tab->sizeHint().height();
     return std::max(wanted, tab->minimumSizeHint().height());
 }
-
-} // namespace
 
 SettingsWindow::SettingsWindow(QList<Tab> tabs, QWidget *parent)
     : QWidget(parent)
@@ -120,11 +119,10 @@ void SettingsWindow::fitHeight()
     if (!shown)
         return;
     const int room = ScreenRoom::of(this).height() - barHeight;
-    int height = settingsTabHeight(shown, fixedWidth);
+    int height = tabHeight(shown, fixedWidth);
     // Beside a scroll bar the tab is narrower, so its rows may wrap into more lines.
     if (height > room)
-        height = settingsTabHeight(shown,
-                                   fixedWidth - m_scroll->verticalScrollBar()->sizeHint().width());
+        height = tabHeight(shown, fixedWidth - m_scroll->verticalScrollBar()->sizeHint().width());
     m_stack->setFixedHeight(height);
     m_scroll->setFixedHeight(std::min(height, room));
     setFixedHeight(barHeight + m_scroll->height());

@@ -31,6 +31,9 @@ public:
 
     explicit SettingsWindow(QList<Tab> tabs, QWidget *parent = nullptr);
 
+    // The height a tab asks for at the given width.
+    static int tabHeight(const QWidget *tab, int width);
+
     int current() const { return m_current; }
     void choose(int index);
     QWidget *tab(int index) const;

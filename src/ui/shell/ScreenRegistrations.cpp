@@ -162,9 +162,9 @@ void registerScreens(ShellRegistry &registry)
     registry.addSettingsTab(
         {QObject::tr("Permissions"), u"checkmark.shield"_s, SettingsScreens::permissions});
     registry.setWindow(u"settings"_s, SettingsScreens::window(registry));
-    registry.addGalleryEntry(u"account"_s, SettingsScreens::window(registry, 1));
-    registry.addGalleryEntry(u"library-settings"_s, SettingsScreens::window(registry, 2));
-    registry.addGalleryEntry(u"general-settings"_s, SettingsScreens::window(registry, 0));
+    registry.addGalleryEntry(u"account"_s, SettingsScreens::tabAlone(registry, 1));
+    registry.addGalleryEntry(u"library-settings"_s, SettingsScreens::tabAlone(registry, 2));
+    registry.addGalleryEntry(u"general-settings"_s, SettingsScreens::tabAlone(registry, 0));
     registry.addGalleryEntry(QStringLiteral("copied-hud"), copiedGallery);
     registry.addGalleryEntry(QStringLiteral("inspector-digest"), [](ShellContext &context) {
         return InspectorFactories::digestSample(context.kit);

@@ -140,4 +140,14 @@ ShellRegistry::WindowMaker window(const ShellRegistry &registry, int tab)
     };
 }
 
+ShellRegistry::WindowMaker tabAlone(const ShellRegistry &registry, int tab)
+{
+    return [&registry, tab](ShellContext &context) -> QWidget * {
+        QWidget *view = registry.settingsTabs().at(tab).make(context);
+        const int width = SettingsWindow::fixedWidth;
+        view->setFixedSize(width, SettingsWindow::tabHeight(view, width));
+        return view;
+    };
+}
+
 } // namespace SettingsScreens

@@ -17,5 +17,8 @@ QWidget *permissions(ShellContext &context);
 
 // The window of every settings tab registered, the tab of this index chosen.
 ShellRegistry::WindowMaker window(const ShellRegistry &registry, int tab = 0);
+// The registered tab of this index alone, as wide as the window shows it and as tall as it
+// asks to be there.
+ShellRegistry::WindowMaker tabAlone(const ShellRegistry &registry, int tab);
 
 } // namespace SettingsScreens

@@ -184,10 +184,8 @@ TEST_P(LibraryGallery, ASecretPulled)
     state().setSelected(find(QStringLiteral("sk-live-4f9a8b7c6d5e4f3a2b1c")).id);
     save(QStringLiteral("secret-pulled"));
     EXPECT_EQ(view().side()->pulledCard()->face(), CardFace::FaceDown);
-    const auto *pattern = view().side()->pulledCard()->findChild<FaceDownPattern *>();
-    ASSERT_NE(pattern, nullptr);
-    EXPECT_TRUE(pattern->isVisibleTo(view().side()->pulledCard()))
-        << "the card's back shows under the inspector";
+    EXPECT_EQ(view().side()->pulledCard()->findChild<FaceDownPattern *>(), nullptr)
+        << "the plain back of the card, no lattice, holds the inspector";
 }
 
 TEST_P(LibraryGallery, AnEmptyLibrary)

@@ -696,16 +696,15 @@ TEST_F(LibraryWindowTest, ASecretCardIsNeverDraggedOut)
     EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
 }
 
-TEST_F(LibraryWindowTest, APulledClipFoundSecretTurnsFaceDownOverItsPatternAndBack)
+// A secret's pulled card is the plain back of a card holding the inspector: no lattice
+// behind the inspector in either face.
+TEST_F(LibraryWindowTest, APulledClipFoundSecretTurnsFaceDownInPlaceAndBack)
 {
     const Clip clip = add(QStringLiteral("a picture's words"));
     open();
     state().setSelected(clip.id);
     IndexCard *card = view().side()->pulledCard();
     ASSERT_NE(card, nullptr);
-    auto *pattern = card->findChild<FaceDownPattern *>();
-    ASSERT_NE(pattern, nullptr);
-    EXPECT_FALSE(pattern->isVisibleTo(card));
 
     struct Step
     {
@@ -717,7 +716,7 @@ TEST_F(LibraryWindowTest, APulledClipFoundSecretTurnsFaceDownOverItsPatternAndBa
         library.store->update(clip.id, [&](Clip &stored) { stored.sensitive = step.sensitive; });
         ASSERT_TRUE(eventually([&] { return card->face() == step.face; }));
         EXPECT_EQ(view().side()->pulledCard(), card) << "the same clip, turned in place";
-        EXPECT_EQ(pattern->isVisibleTo(card), step.sensitive.has_value());
+        EXPECT_EQ(card->findChild<FaceDownPattern *>(), nullptr);
     }
 }
 
