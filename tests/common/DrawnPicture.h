@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QImage>
 #include <QSet>
 #include <QSize>
@@ -20,18 +19,6 @@ inline int distinctColours(const QImage &picture, int enough = 2)
             seen.insert(line[x]);
     }
     return int(seen.size());
-}
-
-// The most opaque pixel of a widget drawn alone on nothing: the colour of its text or symbol
-// where a stroke covers a whole pixel, with that colour's own opacity.
-inline QColor solidestPixel(const QImage &picture)
-{
-    QColor solidest(Qt::transparent);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            if (picture.pixelColor(x, y).alpha() > solidest.alpha())
-                solidest = picture.pixelColor(x, y);
-    return solidest;
 }
 
 // Whether a picture a gallery writes shows its piece: some size, or the piece's in pixels of

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QFontInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QStringList>
 #include <QWidget>
@@ -24,4 +26,19 @@ inline QStringList widgetsInAnotherFace(const QWidget &root, const QString &fami
             names.append(QStringLiteral("%1 (%2)").arg(name, drawn));
     }
     return names;
+}
+
+// The most opaque pixel of a widget drawn on nothing, without its ground: the colour of its
+// text or symbol where a stroke covers a whole pixel, with that colour's own opacity.
+inline QColor solidestInk(QWidget &widget)
+{
+    QImage picture(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    widget.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    QColor solidest(Qt::transparent);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y).alpha() > solidest.alpha())
+                solidest = picture.pixelColor(x, y);
+    return solidest;
 }

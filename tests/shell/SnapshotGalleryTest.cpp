@@ -50,7 +50,7 @@ TEST(SnapshotGallery, SettingsPicturesShowTheTabAloneFittedToItsWidth)
     ShellRegistry registry;
     registerScreens(registry);
     PanelFixture fixture;
-    for (const QString name : {u"account"_s, u"library-settings"_s, u"general-settings"_s}) {
+    for (const QString &name : {u"account"_s, u"library-settings"_s, u"general-settings"_s}) {
         SCOPED_TRACE(name.toStdString());
         const auto entry = std::find_if(registry.gallery().begin(), registry.gallery().end(),
                                         [&](const auto &e) { return e.first == name; });

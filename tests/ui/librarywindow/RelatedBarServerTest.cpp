@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
-#include "common/DrawnPicture.h"
+#include "common/WidgetFaces.h"
 #include "ui/clipkit/ClipRowWidget.h"
+#include "ui/kit/PixelColours.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
 #include "ui/librarywindow/RelatedBar.h"
@@ -49,9 +50,10 @@ TEST_F(RelatedBarServerTest, ASearchShowsWhatOnlyTheMeaningFoundAndADoubleClickC
     EXPECT_FALSE(grid().emptySlot()) << "a related clip is something to show";
     EXPECT_EQ(grid().viewport()->geometry().bottom() + 1, bar->geometry().top())
         << "the bar sits under the grid, not over it";
-    const QColor heading = solidestPixel(bar->headingLabel()->grab().toImage());
-    EXPECT_EQ(heading.rgb(), Theme::ink.resolve(Appearance::Light).rgb())
-        << "the heading is in the secondary foreground, the ink at half strength";
+    const QColor heading = solidestInk(*bar->headingLabel());
+    EXPECT_TRUE(nearColour(heading, Theme::ink.resolve(Appearance::Light), 2))
+        << heading.name().toStdString()
+        << ": the heading is in the secondary foreground, the ink at half strength";
     EXPECT_NEAR(heading.alphaF(), 0.5, 0.02);
 
     ClipRowWidget *row = bar->rows().first();

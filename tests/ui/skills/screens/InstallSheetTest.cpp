@@ -1,6 +1,6 @@
 #include "SkillScreenFixture.h"
-#include "common/DrawnPicture.h"
 #include "common/ScrollBars.h"
+#include "common/WidgetFaces.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/InkLabel.h"
 #include "ui/kit/Spinner.h"
@@ -271,11 +271,7 @@ TEST_F(InstallSheetTest, TheTitleSymbolIsUntintedAndCloseIsTheStandardButton)
     std::unique_ptr<SkillInstallSheet> sheet = sheetOver(description("v1", twoSkills));
     auto *symbol = sheet->findChild<SymbolView *>();
     ASSERT_NE(symbol, nullptr);
-    SymbolView untinted(QStringLiteral("sparkles"), symbol->width(), Theme::primary);
-    untinted.setPalette(symbol->palette());
-    untinted.resize(symbol->size());
-    EXPECT_EQ(solidestPixel(symbol->grab().toImage()).rgba(),
-              solidestPixel(untinted.grab().toImage()).rgba());
+    EXPECT_EQ(solidestInk(*symbol).rgb(), Theme::primary.resolve(symbol).rgb());
     EXPECT_EQ(sheet->closeButton()->style(), ActionButton::Style::Standard);
     EXPECT_EQ(sheet->installButton()->style(), ActionButton::Style::Ink);
 }
