@@ -101,8 +101,8 @@ QSizeF DocumentObjects::intrinsicSize(QTextDocument *, int, const QTextFormat &f
     const QImage picture = m_pictures.value(format.property(urlProperty).toUrl());
     if (picture.isNull())
         return {width, placeholderHeight};
-    const qreal scale = qMin<qreal>(1, width / picture.width());
-    return {width, picture.height() * scale};
+    // Narrower pictures are widened to the column too, keeping their proportions.
+    return {width, picture.height() * width / picture.width()};
 }
 
 void DocumentObjects::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int,

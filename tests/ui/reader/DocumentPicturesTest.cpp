@@ -49,6 +49,39 @@ TEST(DocumentPictures, AsksTheWebCacheForWebPicturesOnly)
     EXPECT_FALSE(document.toHtml().contains(u"file:///etc/hosts"));
 }
 
+// A picture fills the column's width whether it is wider or narrower, keeping its shape.
+TEST(DocumentPictures, APictureIsAsWideAsTheColumn)
+{
+    const struct
+    {
+        QSize picture;
+        qreal height;
+    } cases[] = {{{400, 200}, 100}, {{200, 50}, 50}, {{50, 100}, 400}};
+    for (const auto &sample : cases) {
+        SCOPED_TRACE(sample.picture.width());
+        PictureResponder responder;
+        responder.serve(
+            QStringLiteral("/p.png"),
+            PictureResponder::picture(png(sample.picture.width(), sample.picture.height())));
+        QTemporaryDir folder;
+        QThreadPool decoders;
+        RemoteImageCache cache(folder.path(), decoders);
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setTextWidth(200);
+        auto *objects = new DocumentObjects(document, &cache, Appearance::Light);
+        MarkdownDocument builder(document, objects, Appearance::Light);
+        const QString markdown =
+            QStringLiteral("![p](%1)").arg(responder.url(QStringLiteral("/p.png")).toString());
+        for (const MarkdownSegment &piece : MarkdownSegments::of(MarkdownBlocks::parse(markdown)))
+            builder.append(piece);
+        const qreal placeholder = document.size().height();
+        ASSERT_TRUE(eventually([&] { return objects->picturesShown() == 1; }));
+        EXPECT_NEAR(document.size().height(),
+                    placeholder - DocumentObjects::placeholderHeight + sample.height, 1);
+    }
+}
+
 TEST(DocumentPictures, AsksForAFewPicturesAtATimeAndABoundedNumberInAll)
 {
     PictureResponder responder;
