@@ -2,9 +2,11 @@
 
 #include "ui/kit/MonospacedDigits.h"
 #include "ui/kit/Shapes.h"
+#include "ui/kit/Spring.h"
 #include "ui/kit/Theme.h"
 
 #include <QPainter>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -17,6 +19,14 @@ constexpr qreal capHeight = 3;
 // A pressed plain button shows its label dimmed.
 constexpr qreal pressedOpacity = 0.6;
 
+QColor mixed(const QColor &from, const QColor &to, qreal amount)
+{
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * amount),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * amount),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * amount),
+                            float(from.alphaF() + (to.alphaF() - from.alphaF()) * amount));
+}
+
 } // namespace
 
 DividerTab::DividerTab(const DividerTabs::Item &item, qreal height, qreal fontSize, QWidget *parent)
@@ -24,7 +34,15 @@ DividerTab::DividerTab(const DividerTabs::Item &item, qreal height, qreal fontSi
     , m_item(item)
     , m_height(height)
     , m_fontSize(fontSize)
+    , m_raiseAnimation(new QVariantAnimation(this))
 {
+    m_raiseAnimation->setEasingCurve(springCurve<Theme::Motion::settle>());
+    m_raiseAnimation->setDuration(springDurationMs<Theme::Motion::settle>());
+    connect(m_raiseAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_raise = v.toReal();
+        updateGeometry();
+        update();
+    });
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -43,12 +61,20 @@ const DividerTabs::Item &DividerTab::item() const
     return m_item;
 }
 
-void DividerTab::setSelected(bool selected)
+void DividerTab::setSelected(bool selected, bool animated)
 {
     setChecked(selected);
     if (selected == m_selected)
         return;
     m_selected = selected;
+    m_raiseAnimation->stop();
+    if (animated) {
+        m_raiseAnimation->setStartValue(m_raise);
+        m_raiseAnimation->setEndValue(selected ? 1.0 : 0.0);
+        m_raiseAnimation->start();
+        return;
+    }
+    m_raise = selected ? 1 : 0;
     updateGeometry();
     update();
 }
@@ -80,7 +106,7 @@ QSize DividerTab::sizeHint() const
         width += gap + MonospacedDigits::width(countFont(), countText());
     if (m_item.unread)
         width += gap + dot;
-    return QSize(qCeil(width), qCeil(m_height + (m_selected ? tabLift : 0)));
+    return QSize(qCeil(width), qCeil(m_height + m_raise * tabLift));
 }
 
 QSize DividerTab::minimumSizeHint() const
@@ -103,15 +129,16 @@ void DividerTab::paintBackground(QPainter &painter, Appearance appearance) const
 {
     const QRectF bounds = rect();
     const QPainterPath shape = Shapes::roundedRect(bounds, corner, 0);
-    if (m_selected) {
+    if (m_raise > 0) {
         // A soft shadow cast upwards, so the raised tab lifts off the ones beside it.
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 10));
+        painter.setBrush(QColor(0, 0, 0, qRound(10 * m_raise)));
         painter.drawPath(Shapes::roundedRect(bounds.adjusted(-1, -1, 1, 0), corner + 1, 0));
-        painter.setBrush(QColor(0, 0, 0, 15));
+        painter.setBrush(QColor(0, 0, 0, qRound(15 * m_raise)));
         painter.drawPath(shape.translated(0, -1));
     }
-    painter.fillPath(shape, (m_selected ? Theme::paper : Theme::pressboard).resolve(appearance));
+    painter.fillPath(shape, mixed(Theme::pressboard.resolve(appearance),
+                                  Theme::paper.resolve(appearance), m_raise));
     painter.save();
     painter.setClipRect(QRectF(bounds.left(), bounds.top(), bounds.width(), capHeight));
     painter.fillPath(shape, m_item.cap.resolve(appearance));
@@ -127,7 +154,7 @@ void DividerTab::paintLabel(QPainter &painter, Appearance appearance) const
     const qreal baseline = middle + (titleMetrics.ascent() - titleMetrics.descent()) / 2;
     qreal x = padding;
     painter.setFont(title);
-    painter.setPen((m_selected ? Theme::ink : Theme::ink2).resolve(appearance));
+    painter.setPen(mixed(Theme::ink2.resolve(appearance), Theme::ink.resolve(appearance), m_raise));
     painter.drawText(QPointF(x, baseline), m_item.title);
     x += titleMetrics.horizontalAdvance(m_item.title);
     if (m_item.count) {

@@ -8,7 +8,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
@@ -22,8 +21,6 @@ constexpr int trailingGap = 24;
 constexpr int lift = 4;
 // Arrows show only when the tabs overflow by more than this.
 constexpr int fitTolerance = 1;
-// How far inwards the ground behind an arrow fades out.
-constexpr int fadeLength = 14;
 
 std::optional<int> positiveCount(const DividerTabs::Counts &counts, const QString &key)
 {
@@ -58,37 +55,6 @@ protected:
     {
         QPainter(this).fillRect(rect(), QColor(0, 0, 0, 20));
     }
-};
-
-// The window's ground behind an arrow, solid at the strip's end and fading inwards, so that
-// tabs slide out of sight under the arrow instead of peeking around its circle.
-class EdgeFade : public QWidget
-{
-public:
-    EdgeFade(Qt::Edge edge, QWidget *parent)
-        : QWidget(parent)
-        , m_edge(edge)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const QColor ground = palette().color(QPalette::Window);
-        QColor clear = ground;
-        clear.setAlpha(0);
-        const bool leading = m_edge == Qt::LeftEdge;
-        const qreal solid = qreal(width() - fadeLength) / width();
-        QLinearGradient fade(leading ? 0 : width(), 0, leading ? width() : 0, 0);
-        fade.setColorAt(0, ground);
-        fade.setColorAt(solid, ground);
-        fade.setColorAt(1, clear);
-        QPainter(this).fillRect(rect(), fade);
-    }
-
-private:
-    Qt::Edge m_edge;
 };
 
 } // namespace
@@ -162,8 +128,6 @@ DividerTabs::DividerTabs(qreal height, qreal fontSize, QWidget *parent)
     , m_rowLayout(new QHBoxLayout(m_row))
     , m_leadingArrow(new DividerArrow(QStringLiteral("chevron.left"), this))
     , m_trailingArrow(new DividerArrow(QStringLiteral("chevron.right"), this))
-    , m_leadingFade(new EdgeFade(Qt::LeftEdge, this))
-    , m_trailingFade(new EdgeFade(Qt::RightEdge, this))
     , m_rule(new BottomRule(this))
     , m_scrollAnimation(new QPropertyAnimation(m_scroll->horizontalScrollBar(), "value", this))
 {
@@ -185,9 +149,6 @@ DividerTabs::DividerTabs(qreal height, qreal fontSize, QWidget *parent)
     m_scrollAnimation->setDuration(springDurationMs<Theme::Motion::settle>());
     connect(m_leadingArrow, &QAbstractButton::clicked, this, [this] { scrollToEdge(true); });
     connect(m_trailingArrow, &QAbstractButton::clicked, this, [this] { scrollToEdge(false); });
-    // Each arrow shows only while there is more to see on its side.
-    connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            &DividerTabs::refreshArrows);
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
             &DividerTabs::refreshArrows);
     refreshArrows();
@@ -253,7 +214,7 @@ void DividerTabs::setSelection(const LibraryScope &scope)
         return;
     m_selection = scope;
     for (DividerTab *tab : std::as_const(m_tabs))
-        tab->setSelected(tab->item().scope == scope);
+        tab->setSelected(tab->item().scope == scope, !m_reduceMotion);
     m_row->adjustSize();
     scrollToShow(tab(scope), !m_reduceMotion);
     emit selectionChanged(scope);
@@ -340,13 +301,8 @@ void DividerTabs::refreshArrows()
     const int content = m_row->minimumSizeHint().width();
     const int visible = m_scroll->viewport()->width();
     const bool overflows = visible > 0 && content > visible + fitTolerance;
-    // Both arrows stand while the tabs overflow; the ground fades in behind an arrow only
-    // where tabs slide under it.
-    const QScrollBar *bar = m_scroll->horizontalScrollBar();
     m_leadingArrow->setVisible(overflows);
     m_trailingArrow->setVisible(overflows);
-    m_leadingFade->setVisible(overflows && bar->value() > bar->minimum());
-    m_trailingFade->setVisible(overflows && bar->value() < bar->maximum());
 }
 
 void DividerTabs::placeOverlays()
@@ -355,12 +311,7 @@ void DividerTabs::placeOverlays()
     const int top = (height() - arrow.height()) / 2;
     m_leadingArrow->setGeometry(QRect(QPoint(0, top), arrow));
     m_trailingArrow->setGeometry(QRect(QPoint(width() - arrow.width(), top), arrow));
-    const int fade = arrow.width() + fadeLength;
-    m_leadingFade->setGeometry(0, 0, fade, height());
-    m_trailingFade->setGeometry(width() - fade, 0, fade, height());
     m_rule->setGeometry(0, height() - 1, width(), 1);
-    m_leadingFade->raise();
-    m_trailingFade->raise();
     m_leadingArrow->raise();
     m_trailingArrow->raise();
     m_rule->raise();
@@ -388,10 +339,10 @@ void DividerTabs::scrollToEdge(bool leading)
 {
     if (m_tabs.isEmpty())
         return;
-    // To the very end, so the end tab stands as clear of the arrow as the row's padding lets.
+    // The end tab stands right at the strip's edge, past the row's padding.
     m_row->layout()->activate();
-    const QScrollBar *bar = m_scroll->horizontalScrollBar();
-    scrollTo(leading ? bar->minimum() : bar->maximum(), false);
+    const QRect end = (leading ? m_tabs.first() : m_tabs.last())->geometry();
+    scrollTo(leading ? end.left() : end.right() + 1 - m_scroll->viewport()->width(), false);
 }
 
 void DividerTabs::scrollTo(int value, bool animated)

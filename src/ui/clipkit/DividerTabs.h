@@ -103,8 +103,6 @@ private:
     QList<DividerTab *> m_tabs;
     DividerArrow *m_leadingArrow;
     DividerArrow *m_trailingArrow;
-    QWidget *m_leadingFade;
-    QWidget *m_trailingFade;
     QWidget *m_rule;
     QPropertyAnimation *m_scrollAnimation;
 };

@@ -238,7 +238,9 @@ bool isGround(const QColor &colour)
                      std::abs(colour.blue() - ground.blue())}) <= 3;
 }
 
-TEST_F(DividerTabsWidget, NoTabPeeksOutAroundAnArrow)
+// Nothing lies between the arrows and the tabs: the tabs slide under an arrow, without a
+// ground that fades them out.
+TEST_F(DividerTabsWidget, TabsSlideUnderTheArrowsWithoutAGroundOverThem)
 {
     QPalette ground = strip.palette();
     ground.setColor(QPalette::Window, QColor(0xECE9E3));
@@ -247,17 +249,12 @@ TEST_F(DividerTabsWidget, NoTabPeeksOutAroundAnArrow)
     QScrollBar *bar = strip.scrollArea()->horizontalScrollBar();
     bar->setValue(bar->maximum() / 2);
     const QImage image = strip.grab().toImage();
-    const int right = image.width() - 1;
-    const int circleMiddle = DividerArrow(QStringLiteral("chevron.right")).sizeHint().width() / 2;
-    // Beside the circles, above them and below them the strip shows only its ground.
-    for (int y = 0; y < image.height() - 1; ++y) {
-        for (const int x : {0, 1, right - 1, right}) {
-            ASSERT_TRUE(isGround(image.pixelColor(x, y))) << x << "," << y;
-        }
-    }
-    for (const int x : {circleMiddle, right - circleMiddle}) {
-        EXPECT_TRUE(isGround(image.pixelColor(x, 1))) << x;
-        EXPECT_TRUE(isGround(image.pixelColor(x, image.height() - 3))) << x;
+    const int y = image.height() - 3;
+    for (const int from : {0, image.width() - 40}) {
+        bool tabShows = false;
+        for (int x = from; x < from + 40; ++x)
+            tabShows = tabShows || !isGround(image.pixelColor(x, y));
+        EXPECT_TRUE(tabShows) << "beside the arrow at " << from;
     }
 }
 
@@ -290,18 +287,39 @@ TEST_F(DividerTabsWidget, TheSelectionScrollsWithTheSpringUnlessMotionIsReduced)
     EXPECT_TRUE(eventually([&] { return tabInView(agents); }, 2000));
 }
 
-TEST_F(DividerTabsWidget, ArrowsScrollToTheFirstAndLastTab)
+// An arrow scrolls until the end tab stands right at the strip's edge, past the row's padding.
+TEST_F(DividerTabsWidget, ArrowsScrollUntilTheEndTabStandsAtTheEdge)
 {
     showAt(300);
     QScrollBar *bar = strip.scrollArea()->horizontalScrollBar();
+    const int visible = strip.scrollArea()->viewport()->width();
     const auto arrows = strip.findChildren<DividerArrow *>();
     ASSERT_EQ(arrows.size(), 2);
     QTest::mouseClick(arrows[1], Qt::LeftButton);
-    EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_TRUE(tabInView(LibraryScope::agents()));
+    EXPECT_EQ(strip.tab(LibraryScope::agents())->geometry().right() + 1, bar->value() + visible);
     QTest::mouseClick(arrows[0], Qt::LeftButton);
-    EXPECT_EQ(bar->value(), 0);
-    EXPECT_TRUE(tabInView(LibraryScope::all()));
+    EXPECT_EQ(strip.tab(LibraryScope::all())->geometry().left(), bar->value());
+    EXPECT_GT(bar->value(), 0) << "the row's padding is scrolled past";
+}
+
+// The chosen tab rises on the settling spring and the one left sinks back; with motion
+// reduced both change at once.
+TEST_F(DividerTabsWidget, TheSelectedTabRisesOnTheSpringUnlessMotionIsReduced)
+{
+    showAt(contentWidth());
+    const LibraryScope read = LibraryScope::shelf(Collection::Read);
+    auto *all = static_cast<DividerTab *>(strip.tab(LibraryScope::all()));
+    auto *chosen = static_cast<DividerTab *>(strip.tab(read));
+    strip.setReduceMotion(false);
+    strip.setSelection(read);
+    EXPECT_LT(chosen->raise(), 1) << "no jump";
+    EXPECT_TRUE(eventually([&] { return chosen->raise() == 1 && all->raise() == 0; }, 2000));
+    EXPECT_EQ(chosen->height(), 34);
+
+    strip.setReduceMotion(true);
+    strip.setSelection(LibraryScope::all());
+    EXPECT_EQ(all->raise(), 1);
+    EXPECT_EQ(chosen->raise(), 0);
 }
 
 TEST_F(DividerTabsWidget, TheTrailingArrowWithoutTrailingTabsGoesToTheLastItem)
