@@ -171,9 +171,9 @@ DividerTabs *dividerTabs(int width)
                               {"_unsorted", 12},
                               {"_agents", 5}},
                              LibraryScope::shelf(Collection::Read), false);
+    strip->setReduceMotion(true);
     strip->setItems(items.leading, items.trailing);
     strip->setSelection(LibraryScope::shelf(Collection::Read));
-    strip->setReduceMotion(true);
     strip->setFixedWidth(width);
     return strip;
 }
