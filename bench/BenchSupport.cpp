@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 
 #include <algorithm>
 
@@ -39,4 +40,16 @@ void reportMilliseconds(benchmark::State &state, std::vector<double> samples)
     };
     state.counters["median_ms"] = at(0.5);
     state.counters["p95_ms"] = at(0.95);
+}
+
+double pssMegabytes()
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/ApplicationIndex.h"
+#include "store/LibraryStore.h"
 
 #include <QElapsedTimer>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -31,3 +34,16 @@ double millisecondsSince(const QElapsedTimer &timer);
 
 // The median and the 95th percentile of the samples, in milliseconds, as counters.
 void reportMilliseconds(benchmark::State &state, std::vector<double> samples);
+
+// The process's proportional share of the memory it maps, in MB; -1 when it cannot be read.
+double pssMegabytes();
+
+// A library file, its images folder and the settings, in a folder of their own.
+struct FolderLibrary
+{
+    QTemporaryDir folder;
+    std::unique_ptr<LibraryStore> store =
+        LibraryStore::openFile(folder.filePath(QStringLiteral("library.sqlite")),
+                               folder.filePath(QStringLiteral("images")));
+    QSettings settings{folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+};

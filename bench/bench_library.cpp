@@ -1,4 +1,5 @@
 #include "LibraryFiles.h"
+#include "base/LargeBlocks.h"
 #include "base/SecureRandom.h"
 #include "clips/ContentHash.h"
 #include "common/PngBytes.h"
@@ -394,6 +395,8 @@ BENCHMARK(BM_LargeCopiesStall)->Apply(sizes)->Iterations(5);
 
 int main(int argc, char **argv)
 {
+    // As the program does first thing.
+    LargeBlocks::giveBackWhenFreed();
     // Drawing the screenshot needs fonts, not a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

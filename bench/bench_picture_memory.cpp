@@ -1,6 +1,7 @@
 // What reading one picture's text costs in memory, and whether it is given back once the
 // engines have been idle: Pss before a picture copy, right after its text is read, and
 // 90 s later. Runs in real time.
+#include "BenchSupport.h"
 #include "clips/CopyEvent.h"
 #include "common/PngBytes.h"
 #include "library/LibraryModel.h"
@@ -9,31 +10,15 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 
 namespace {
-
-// The process's proportional share of the memory it maps, in MB.
-double pssMegabytes()
-{
-    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : rollup.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 // The real recognizer, counting the pictures it has finished.
 class CountingRecognizer final : public TextRecognizer
@@ -82,14 +67,11 @@ bool processEventsUntil(const std::function<bool()> &done, int timeoutMs)
 void BM_PictureTextMemory(benchmark::State &state)
 {
     for (auto _ : state) {
-        QTemporaryDir folder;
-        const auto store = LibraryStore::openFile(folder.filePath(QStringLiteral("library.sqlite")),
-                                                  folder.filePath(QStringLiteral("images")));
-        QSettings settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        FolderLibrary library;
         auto recognizer = std::make_shared<CountingRecognizer>();
         LibraryModel model(
-            *store, std::nullopt,
-            LibraryModel::Environment{.settings = &settings, .recognizer = recognizer});
+            *library.store, std::nullopt,
+            LibraryModel::Environment{.settings = &library.settings, .recognizer = recognizer});
         const QByteArray png = screenshotWithText();
         processEventsUntil([] { return false; }, 1000);
 

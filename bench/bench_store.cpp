@@ -302,6 +302,26 @@ double threadCpuMilliseconds()
     return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
 }
 
+// The timeline list with (1) or without (0) a 10 MB text among its rows, the first of them.
+void BM_ListTimelineWithLargeClip(benchmark::State &state)
+{
+    const QTemporaryDir folder;
+    const auto store = copyOfLivedIn(int(state.range(0)), folder);
+    if (state.range(1) == 1) {
+        QString text;
+        while (text.size() < 10'000'000)
+            text +=
+                QStringLiteral("a long line of copied log output, number %1\n").arg(text.size());
+        // Pinned: a hundredth of the library is, and the list shows pinned clips first.
+        Clip large = clipWithText(text, QDateTime::currentDateTimeUtc());
+        large.pinned = true;
+        store->ingest(large);
+    }
+    const LibraryFilter timeline = listOf(LibraryFilter::Scope::timeline());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->fetch(timeline));
+}
+
 // The merge that drops the words of a hundred deleted clips, its steps one after another.
 // The longest step is the longest a caller on another thread waits for the store meanwhile;
 // its processor time is the part that does not depend on the disk.
@@ -447,6 +467,9 @@ BENCHMARK(BM_QueryPrefix)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_Counts)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ListTimeline)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListTimelineWithLargeClip)
+    ->ArgsProduct({{100'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListRecent)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListPinned)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListShelf)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);

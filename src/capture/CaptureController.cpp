@@ -109,8 +109,9 @@ void CaptureController::setExclusions(const ExcludedApps &exclusions)
         emit exclusionsChanged();
 }
 
-void CaptureController::paste(const Clip &clip, bool plain)
+void CaptureController::paste(const Clip &listed, bool plain)
 {
+    const Clip clip = m_store ? m_store->whole(listed) : listed;
     const bool secret = clip.sensitive.has_value();
     if (clip.kind == ClipKind::File) {
         PasteboardWatcher::writeFiles(m_clipboard, clip.text.split(u'\n', Qt::SkipEmptyParts),

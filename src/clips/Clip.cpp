@@ -21,6 +21,11 @@ bool Clip::isUnread() const
     return kind == ClipKind::Url && shelf() == Collection::Read && !readAt && !deletedAt;
 }
 
+TextCut Clip::textCounts() const
+{
+    return cut ? *cut : TextCut::of(text);
+}
+
 namespace {
 
 QJsonArray toArray(const QStringList &list)

@@ -2,6 +2,7 @@
 
 #include "clips/ClipEnums.h"
 #include "clips/SkillRepoRef.h"
+#include "clips/TextCut.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -49,6 +50,9 @@ struct Clip
     std::optional<int> readingValue;
     std::optional<QString> readingReason;
     std::optional<QString> ruleSite;
+    // Set when text holds only the beginning of the clip's text, as lists read it; not
+    // stored or sent.
+    std::optional<TextCut> cut;
 
     // The user's shelf wins over the server's.
     std::optional<Collection> shelf() const;
@@ -56,6 +60,8 @@ struct Clip
     QStringList displayTags() const;
     // A link on the read shelf that is neither read nor deleted.
     bool isUnread() const;
+    // What the whole text gives: the cut's counts, or those of the text itself.
+    TextCut textCounts() const;
 
     // Keys are the field names; absent optionals are left out; dates as IsoDate.
     QJsonObject toJson() const;

@@ -1,6 +1,14 @@
 #include "library/CopySink.h"
 
+#include "base/LargeBlocks.h"
 #include "base/Log.h"
+
+namespace {
+
+// A copy this long leaves many freed blocks behind: indexing its words, telling its kind.
+constexpr qsizetype largeCopy = 1'000'000;
+
+} // namespace
 
 CopySink::CopySink(Work work, QObject *parent)
     : QObject(parent)
@@ -31,6 +39,8 @@ void CopySink::take(const CopyEvent &event)
             // The sink waits for this thread before it goes, so it is still here.
             if (const std::optional<Clip> clip = m_work(event))
                 QMetaObject::invokeMethod(this, [this, clip = *clip] { emit stored(clip); });
+            if (event.text.size() >= largeCopy)
+                LargeBlocks::giveBackFreed();
         },
         Qt::QueuedConnection);
 }

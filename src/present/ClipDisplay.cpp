@@ -184,7 +184,7 @@ void ClipDisplay::describeCode()
         return;
     }
     // Every line feed starts one more line; a carriage return before it changes nothing.
-    const qsizetype lines = clip.text.count(u'\n') + 1;
+    const qsizetype lines = clip.textCounts().lines;
     if (lines >= 2)
         detail = Detail::ofText(tr("%1 lines").arg(lines));
     else if (clip.kind == ClipKind::Command)
@@ -215,13 +215,15 @@ void ClipDisplay::describeImage(const std::optional<QString> &usableTitle)
 
 void ClipDisplay::describeFile(const DisplayContext &context)
 {
+    // Counted over the whole text: a list carries only the first paths of a long one.
     const QStringList paths = splitLines(clip.text, Qt::SkipEmptyParts);
+    const qsizetype count = clip.textCounts().filledLines;
     if (paths.isEmpty())
         title = tr("File");
-    else if (paths.size() == 1)
+    else if (count == 1)
         title = lastPathComponent(paths.first());
     else
-        title = tr("%1 + %2 more").arg(lastPathComponent(paths.first())).arg(paths.size() - 1);
+        title = tr("%1 + %2 more").arg(lastPathComponent(paths.first())).arg(count - 1);
     titleIsRaw = false;
     detail = Detail::ofText(
         paths.isEmpty() ? QString() : withTilde(folderOf(paths.first()), context.homeFolder));

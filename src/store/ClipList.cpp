@@ -19,7 +19,7 @@ QList<Clip> rowsOf(Connection &db, const SqlQuery &query, int limit)
     QList<Clip> rows;
     rows.reserve(std::clamp(limit, 0, reservedRows));
     db.forEachRow(query.sql, query.arguments,
-                  [&rows](const Row &row) { rows.append(ClipRecord::clipFromRow(row)); });
+                  [&rows](const Row &row) { rows.append(ClipRecord::listedClipFromRow(row)); });
     return rows;
 }
 

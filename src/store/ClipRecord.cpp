@@ -206,7 +206,10 @@ QVariantList ClipRecord::values() const
     };
 }
 
-Clip ClipRecord::clipFromRow(const Row &row)
+namespace {
+
+// The clip of a row, with its text as read.
+Clip clipOf(const Row &row, QString clipText, std::optional<TextCut> cut)
 {
     const auto text = [&row](const char *column) { return row.text(QLatin1String(column)); };
     const auto optionalText = [&row](const char *column) {
@@ -221,7 +224,7 @@ Clip ClipRecord::clipFromRow(const Row &row)
         .updatedAt = readRequiredDate(row, QStringLiteral("updatedAt")),
         .deletedAt = readDate(row, QStringLiteral("deletedAt")),
         .kind = fromRawText<ClipKind>(text("kind")).value_or(ClipKind::Text),
-        .text = text("text"),
+        .text = std::move(clipText),
         .contentHash = text("contentHash"),
         .sourceApp = optionalText("sourceApp"),
         .sourceURL = optionalText("sourceURL"),
@@ -250,7 +253,21 @@ Clip ClipRecord::clipFromRow(const Row &row)
         .readingValue = readInteger(row, QStringLiteral("readingValue")),
         .readingReason = optionalText("readingReason"),
         .ruleSite = optionalText("ruleSite"),
+        .cut = cut,
     };
+}
+
+} // namespace
+
+Clip ClipRecord::clipFromRow(const Row &row)
+{
+    return clipOf(row, row.text(QStringLiteral("text")), std::nullopt);
+}
+
+Clip ClipRecord::listedClipFromRow(const Row &row)
+{
+    auto [text, cut] = row.textBeginning(QStringLiteral("text"), TextCut::carried);
+    return clipOf(row, std::move(text), cut);
 }
 
 ClipRecord ClipRecord::fromRow(const Row &row)

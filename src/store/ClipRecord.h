@@ -27,6 +27,8 @@ struct ClipRecord
     // enumeration or undecodable list as absent, undecodable tags as no tags.
     static ClipRecord fromRow(const Row &row);
     static Clip clipFromRow(const Row &row);
+    // The same as a list carries it: a long text only by its beginning, with its cut.
+    static Clip listedClipFromRow(const Row &row);
 
     // The identifier as stored: upper-case UUID text.
     static QString idText(const QUuid &id);

@@ -54,4 +54,9 @@ QList<Clip> clips(Connection &db, const QString &sql, const QVariantList &argume
     return db.rows(sql, arguments, ClipRecord::clipFromRow);
 }
 
+QList<Clip> listedClips(Connection &db, const QString &sql, const QVariantList &arguments)
+{
+    return db.rows(sql, arguments, ClipRecord::listedClipFromRow);
+}
+
 } // namespace ClipTable

@@ -101,6 +101,15 @@ std::optional<Clip> LibraryStore::clip(const QUuid &id)
     });
 }
 
+Clip LibraryStore::whole(const Clip &clip)
+{
+    if (!clip.cut)
+        return clip;
+    const std::optional<std::optional<Clip>> stored =
+        logged("whole clip", [this, &clip] { return this->clip(clip.id); });
+    return stored && *stored ? **stored : clip;
+}
+
 std::unique_ptr<DatabaseObservation>
 LibraryStore::observe(const QUuid &id, QObject *context,
                       std::function<void(const std::optional<Clip> &)> onResult,

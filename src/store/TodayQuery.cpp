@@ -69,9 +69,9 @@ TodaySummary read(Connection &db, const Statements &statements)
         if (const auto known = fromRawText<Collection>(row.text(QStringLiteral("c"))))
             summary.shelves.append({*known, int(row.integer(QStringLiteral("n")))});
     });
-    summary.toRead = ClipTable::clips(db, statements.toRead.sql, statements.toRead.arguments);
+    summary.toRead = ClipTable::listedClips(db, statements.toRead.sql, statements.toRead.arguments);
     summary.newSkills =
-        ClipTable::clips(db, statements.newSkills.sql, statements.newSkills.arguments);
+        ClipTable::listedClips(db, statements.newSkills.sql, statements.newSkills.arguments);
     return summary;
 }
 

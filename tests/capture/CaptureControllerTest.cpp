@@ -6,6 +6,7 @@
 #include "common/QtPrinters.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/ManualClock.h"
+#include "store/LibraryFilter.h"
 #include "store/LibraryStore.h"
 
 #include <QDir>
@@ -464,6 +465,37 @@ TEST_F(CaptureControllerTest, PastedFilesAreTheNonEmptyLines)
                            .kind = ClipKind::File,
                            .text = QStringLiteral("/tmp/a\n\n/tmp/b")});
     EXPECT_EQ(clipboard.content().data(uriList), "file:///tmp/a\r\nfile:///tmp/b\r\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CaptureControllerTest, PastingAClipAListCarriesCutPutsTheWholeClipOnTheClipboard)
+{
+    QStringList paths;
+    for (int index = 0; index < 2000; ++index)
+        paths.append(QStringLiteral("/home/ada/photos/holiday-%1.jpg").arg(index));
+    const QString longText = QStringLiteral("a line of copied output\n").repeated(2000);
+    const QList<std::tuple<ClipKind, QString, QString, QByteArray>> cases{
+        {ClipKind::Text, longText, plainText, longText.toUtf8()},
+        {ClipKind::File, paths.join(u'\n'), uriList,
+         (QStringLiteral("file://") + paths.join(QStringLiteral("\r\nfile://")) +
+          QStringLiteral("\r\n"))
+             .toUtf8()},
+    };
+    const auto controller = startedController();
+    for (const auto &[kind, text, format, expected] : cases) {
+        store->eraseHistory();
+        storeClip(text, kind, std::nullopt, start, ContentHash::ofText(text));
+        const QList<Clip> listed =
+            store->fetch(LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .limit = 1});
+        ASSERT_EQ(listed.size(), 1);
+        ASSERT_TRUE(listed[0].cut) << rawText(kind).toStdString();
+
+        controller->paste(listed[0]);
+        EXPECT_EQ(clipboard.content().data(format), expected) << rawText(kind).toStdString();
+    }
 }
 
 } // namespace

@@ -113,7 +113,7 @@ public:
         const QList<Clip> rows = m_store->fetch(all);
         const QString wanted = QString::fromUtf8(text);
         return std::any_of(rows.begin(), rows.end(),
-                           [&](const Clip &row) { return row.text == wanted; });
+                           [&](const Clip &row) { return m_store->whole(row).text == wanted; });
     }
 
     const QStringList &texts() const { return m_texts; }

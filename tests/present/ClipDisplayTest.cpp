@@ -44,6 +44,11 @@ const auto titled = [](const char *title) {
     return [title](Clip &clip) { clip.title = QString::fromUtf8(title); };
 };
 const auto sorting = [](Clip &clip) { clip.aiState = AIState::Pending; };
+const auto cutFrom = [](qsizetype lines, qsizetype filledLines) {
+    return [lines, filledLines](Clip &clip) {
+        clip.cut = TextCut{.lines = lines, .filledLines = filledLines};
+    };
+};
 const auto summarised = [](const char *summary) {
     return [summary](Clip &clip) { clip.summary = QString::fromUtf8(summary); };
 };
@@ -77,6 +82,9 @@ TEST_F(ClipDisplayTest, EveryKindHasItsTitleAndDetail)
          "a()", true, Detail::ofText("3 lines")},
         {"sorting code", ClipKind::Code, "a()\nb()", sorting, std::nullopt, "a()", true,
          Detail::skeleton()},
+        // A list carries a long text cut, with the counts of the whole.
+        {"code a list carries cut", ClipKind::Code, "a()\nb()\nc(", cutFrom(250'000, 249'000),
+         std::nullopt, "a()", true, Detail::ofText("250000 lines")},
         {"blank title", ClipKind::Command, "make test", titled(" \t"), std::nullopt, "make test",
          true, Detail::ofText("Command")},
 
@@ -105,6 +113,8 @@ TEST_F(ClipDisplayTest, EveryKindHasItsTitleAndDetail)
          "notes", false, Detail::ofText("/home/adam")},
         {"no paths", ClipKind::File, "\n", unchanged, std::nullopt, "File", false,
          Detail::ofText("")},
+        {"files a list carries cut", ClipKind::File, "/home/ada/a.txt\n/home/ada/b.t",
+         cutFrom(5000, 4999), std::nullopt, "a.txt + 4998 more", false, Detail::ofText("~")},
 
         // Links.
         {"link", ClipKind::Url, "https://www.example.com/post\n", unchanged, std::nullopt,

@@ -11,8 +11,11 @@ FaceInput::FaceInput(const Clip &clip, QDateTime now, CardTab tab, QString word,
     , display(&display)
     , imagesFolder(std::move(imagesFolder))
 {
-    if (this->clip.text.size() > textLimit)
+    if (this->clip.text.size() > textLimit) {
+        // What the faces count over the whole text is counted before it is cut.
+        this->clip.cut = this->clip.textCounts();
         this->clip.text = cut(this->clip.text, textLimit);
+    }
 }
 
 ClipDisplay FaceInput::strings() const
@@ -22,10 +25,5 @@ ClipDisplay FaceInput::strings() const
 
 QString FaceInput::cut(const QString &text, qsizetype limit)
 {
-    if (text.size() <= limit)
-        return text;
-    qsizetype end = limit;
-    if (end > 0 && text.at(end - 1).isHighSurrogate())
-        --end;
-    return text.left(end);
+    return TextCut::beginning(text, limit);
 }

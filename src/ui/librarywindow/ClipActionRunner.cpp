@@ -5,6 +5,7 @@
 #include "library/LibraryModel.h"
 #include "platform/FileRevealer.h"
 #include "platform/UrlOpener.h"
+#include "store/LibraryStore.h"
 #include "ui/librarywindow/LibraryViewState.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ void ClipActionRunner::run(const ClipVerb &verb, const Clip &clip)
         break;
     case ClipVerb::Action::CopyText:
     case ClipVerb::Action::MarkdownLink:
-        copy(verb.text());
+        copy(wholeText(verb, clip));
         flash(clip.id);
         break;
     case ClipVerb::Action::InstallSkill:
@@ -102,8 +103,21 @@ void ClipActionRunner::copy(const QString &text)
     PasteboardWatcher::write(m_services.clipboard, text, std::nullopt);
 }
 
-void ClipActionRunner::reveal(const Clip &clip)
+QString ClipActionRunner::wholeText(const ClipVerb &verb, const Clip &clip)
 {
+    if (!clip.cut)
+        return verb.text();
+    const Clip whole = m_services.state.model().store().whole(clip);
+    for (const ClipVerb &candidate : ClipVerb::secondary(whole, true)) {
+        if (candidate.action() == verb.action() && candidate.givenLabel() == verb.givenLabel())
+            return candidate.text();
+    }
+    return verb.text();
+}
+
+void ClipActionRunner::reveal(const Clip &listed)
+{
+    const Clip clip = m_services.state.model().store().whole(listed);
     QStringList paths;
     for (const QString &piece : clip.text.split(u'\n', Qt::SkipEmptyParts)) {
         // A relative path names nothing the file manager could find.

@@ -72,6 +72,8 @@ public:
 private:
     void copy(const QString &text);
     void reveal(const Clip &clip);
+    // The verb's text as the whole clip gives it: a list carries a long text cut.
+    QString wholeText(const ClipVerb &verb, const Clip &clip);
 
     Services m_services;
     quint64 m_nextFlash = 0;

@@ -3,6 +3,7 @@
 #include "library/ClipEditing.h"
 #include "library/LibraryModel.h"
 #include "present/PanelWords.h"
+#include "store/LibraryStore.h"
 #include "ui/cards/TodayCard.h"
 #include "ui/clipkit/IndexCard.h"
 #include "ui/kit/CopiedNotice.h"
@@ -137,7 +138,8 @@ void SideColumn::showPulled(const Clip &clip)
     options.copyOnly = true;
     options.editing = ClipEditing::on(m_state.model(), clip);
     options.onMac = true;
-    m_inspector->show(clip, options);
+    // The inspector shows the clip whole; the list carries a long text cut.
+    m_inspector->show(m_state.model().store().whole(clip), options);
     m_capsule->raise();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/X11FrontWindow.h"
 #include "platform/X11PasteKeyboard.h"
 #include "platform/X11WindowActivator.h"
+#include "store/LibraryStore.h"
 #include "ui/clipkit/KitContext.h"
 #include "ui/inspector/InspectorFactories.h"
 #include "ui/quickpanel/QuickPanelController.h"
@@ -40,7 +41,9 @@ std::unique_ptr<QuickPanelHost> QuickPanelAdapter::make(ShellContext &context)
         context.kit.clock,
         [grabber] { return grabber->lastPressTime(); },
         [connection = *x11] { return x11CompositorRunning(connection); },
-        InspectorFactories::quickPanelPreview(context.kit),
+        // The preview shows the clip whole; the list carries a long text cut.
+        [preview = InspectorFactories::quickPanelPreview(context.kit), &store = model.store()](
+            const Clip &clip, QWidget *parent) { return preview(store.whole(clip), parent); },
     };
     adapter->m_controller = std::make_unique<QuickPanelController>(std::move(services));
     return adapter;

@@ -82,7 +82,7 @@ QStringList SelfTest::libraryLines(LibraryStore &store, const QString &home)
     for (const Clip &clip : clips.mid(0, clipLines)) {
         lines.append(u"selftest clip kind=%1 ai=%2 chars=%3 sensitive=%4"_s
                          .arg(rawText(clip.kind), rawText(clip.aiState))
-                         .arg(characterCount(clip.text))
+                         .arg(characterCount(store.whole(clip).text))
                          .arg(clip.sensitive ? u"true"_s : u"false"_s));
     }
     return lines + warnings;

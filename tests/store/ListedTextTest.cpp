@@ -1,0 +1,43 @@
+#include "StoreFixture.h"
+#include "store/LibraryFilter.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using ListedText = StoreTest;
+
+TEST_F(ListedText, AListCarriesTheBeginningOfALongTextWithItsCountsAndTheWholeIsReadByIdentifier)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        qsizetype carried;          // UTF-16 units the list carries
+        std::optional<TextCut> cut; // counted over the whole text
+    };
+    const QList<Case> cases{
+        {"short", u"two\nlines"_s, 9, std::nullopt},
+        {"long", u"a line of copied output\n"_s.repeated(2000), TextCut::carried,
+         TextCut{.lines = 2001, .filledLines = 2000}},
+        {"more bytes than units, all carried", u"語"_s.repeated(16000), 16000, std::nullopt},
+        {"a pair of surrogates across the bound", u"a"_s + u"😀"_s.repeated(10000),
+         TextCut::carried - 1, TextCut{.lines = 1, .filledLines = 1}},
+    };
+    for (const Case &c : cases) {
+        const Clip stored = store->ingest(textClip(c.text));
+        clock.advance(std::chrono::seconds(1));
+        const QList<Clip> listed =
+            store->fetch(LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .limit = 1});
+        ASSERT_EQ(listed.size(), 1) << c.name;
+        EXPECT_EQ(listed[0].id, stored.id) << c.name;
+        EXPECT_EQ(listed[0].text, c.text.left(c.carried)) << c.name;
+        EXPECT_EQ(listed[0].cut, c.cut) << c.name;
+
+        const Clip whole = store->whole(listed[0]);
+        EXPECT_EQ(whole.text, c.text) << c.name;
+        EXPECT_EQ(whole.cut, std::nullopt) << c.name;
+    }
+}
+
+} // namespace
