@@ -77,10 +77,15 @@ QImage drawn(QWidget &window, QSize size)
     window.show();
     EXPECT_TRUE(eventuallyExposed(&window, 20'000));
     QImage last;
+    // Once two pictures agreed the answer stays: a later grab of a window whose loaded state
+    // lands in between would otherwise turn the wait's last check false.
+    bool settled = false;
     EXPECT_TRUE(eventually(
         [&] {
+            if (settled)
+                return true;
             const QImage now = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-            const bool settled = now == last;
+            settled = now == last;
             last = now;
             return settled;
         },
