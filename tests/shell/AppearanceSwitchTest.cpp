@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -68,6 +69,17 @@ QList<Screen> everyScreen(const ShellRegistry &registry)
     return screens;
 }
 
+bool isPlain(const QImage &picture)
+{
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        if (std::any_of(row, row + picture.width(), [first](QRgb p) { return p != first; }))
+            return false;
+    }
+    return true;
+}
+
 // The window as it draws once shown without taking the keyboard, at a fixed size, and once
 // what it loads on showing has arrived: two pictures in a row alike.
 QImage drawn(QWidget &window, QSize size)
@@ -78,14 +90,15 @@ QImage drawn(QWidget &window, QSize size)
     EXPECT_TRUE(eventuallyExposed(&window, 20'000));
     QImage last;
     // Once two pictures agreed the answer stays: a later grab of a window whose loaded state
-    // lands in between would otherwise turn the wait's last check false.
+    // lands in between would otherwise turn the wait's last check false. A window of one plain
+    // colour has not drawn what it loads yet.
     bool settled = false;
     EXPECT_TRUE(eventually(
         [&] {
             if (settled)
                 return true;
             const QImage now = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-            settled = now == last;
+            settled = now == last && !isPlain(now);
             last = now;
             return settled;
         },
