@@ -149,6 +149,8 @@ TEST_P(AppearanceSwitch, EveryWindowSwitchedLiveDrawsAsOneMadeFresh)
     PanelFixture fixture;
     fixture.context.clipboard = &fixture.clipboard;
     fixture.copy(u"A line of words to show"_s);
+    // Pictures compare colours: what breathes would differ by its phase alone.
+    fixture.appearance.setReduceMotionOverride(true);
     const QString folder = switchPicturesFolder();
     for (const Screen &screen : everyScreen(registry)) {
         SCOPED_TRACE(screen.name.toStdString());
@@ -171,6 +173,7 @@ TEST_P(AppearanceSwitch, EveryWindowSwitchedLiveDrawsAsOneMadeFresh)
             << difference.where.height() << " of " << made.width() << "×" << made.height();
     }
     fixture.appearance.setOverride(std::nullopt);
+    fixture.appearance.setReduceMotionOverride(std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, AppearanceSwitch,

@@ -269,7 +269,12 @@ TEST_F(InstallSheetTest, WhileARunGoesOnNeitherEscapeNorClosingEndsTheSheet)
 TEST_F(InstallSheetTest, TheTitleSymbolIsUntintedAndCloseIsTheStandardButton)
 {
     std::unique_ptr<SkillInstallSheet> sheet = sheetOver(description("v1", twoSkills));
-    auto *symbol = sheet->findChild<SymbolView *>();
+    // The symbol view has no meta-object of its own, so findChild cannot tell it apart.
+    SymbolView *symbol = nullptr;
+    for (QWidget *child : sheet->findChildren<QWidget *>()) {
+        if ((symbol = dynamic_cast<SymbolView *>(child)))
+            break;
+    }
     ASSERT_NE(symbol, nullptr);
     EXPECT_EQ(solidestInk(*symbol).rgb(), Theme::primary.resolve(symbol).rgb());
     EXPECT_EQ(sheet->closeButton()->style(), ActionButton::Style::Standard);
