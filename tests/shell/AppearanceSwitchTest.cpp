@@ -1,5 +1,6 @@
 #include "common/WindowShown.h"
 #include "shell/PanelFixture.h"
+#include "ui/kit/BreathingTicker.h"
 #include "ui/kit/Confirmation.h"
 #include "ui/kit/ThemeAppearance.h"
 #include "ui/shell/SettingsScreens.h"
@@ -151,6 +152,7 @@ TEST_P(AppearanceSwitch, EveryWindowSwitchedLiveDrawsAsOneMadeFresh)
     fixture.copy(u"A line of words to show"_s);
     // Pictures compare colours: what breathes would differ by its phase alone.
     fixture.appearance.setReduceMotionOverride(true);
+    BreathingTicker::shared().setReduceMotion(true);
     const QString folder = switchPicturesFolder();
     for (const Screen &screen : everyScreen(registry)) {
         SCOPED_TRACE(screen.name.toStdString());
@@ -174,6 +176,7 @@ TEST_P(AppearanceSwitch, EveryWindowSwitchedLiveDrawsAsOneMadeFresh)
     }
     fixture.appearance.setOverride(std::nullopt);
     fixture.appearance.setReduceMotionOverride(std::nullopt);
+    BreathingTicker::shared().setReduceMotion(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, AppearanceSwitch,
