@@ -34,7 +34,12 @@ template<class ClipboardType> class WindowFixtureOn : public LibraryFixture<Clip
 {
 public:
     WindowFixtureOn() { ticker.setReduceMotion(true); }
-    ~WindowFixtureOn() override { window.reset(); }
+    ~WindowFixtureOn() override
+    {
+        window.reset();
+        // A view the window let go later still reads the library: it goes before the library.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     LibraryView::Services services()
     {
