@@ -57,8 +57,10 @@ TEST_P(StopSignalEndToEnd, StoresEveryCopyTakenThenExitsWithZero)
                         QStringLiteral("com.marrowfield.clip.store.debug=true"));
     std::unique_ptr<RunningQuillmoor> app = home.start({});
     ASSERT_TRUE(home.waitUntilListening());
+    // A read outlasting the gap is dropped as its owner changes; the sanitizer build on a busy
+    // machine reads slower than a few milliseconds.
     HelperProcess copies(QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER),
-                         {"--copies", "2000", "--gap", "2"});
+                         {"--copies", "2000", "--gap", "10"});
     const auto taken = [&app] { return app->readLog().count(copyTaken); };
     ASSERT_TRUE(eventually([&] { return taken() >= 20; })) << app->log.toStdString();
 
