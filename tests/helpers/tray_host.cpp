@@ -75,7 +75,8 @@ int main()
                 xcb_configure_window(c, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                                      size);
                 xcb_map_window(c, icon);
-                xcb_flush(c);
+                // A round trip: the icon is inside the strip before anyone hears it docked.
+                std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
                 std::printf("docked %u %d %d\n", icon, x, 0);
                 std::fflush(stdout);
             }
