@@ -362,9 +362,17 @@ TEST_F(LibraryModelServerTest, AModelDestroyedWhileItsServerCallsWaitIsLeftAlone
                                                   .createdAt = QDateTime::currentDateTimeUtc(),
                                                   .text = u"filed"_s,
                                                   .contentHash = ContentHash::ofText(u"filed"_s)});
-    // Each call gives the end of its own work where it has one to give.
+    // Each call gives the end of its own work where it has one to give. A call the sync
+    // thread takes could end there before anyone looks: the thread's store writes wait until
+    // the check has been made.
     const QNetworkAccessManager &session = *APIClient::makeSession();
-    const QList<std::pair<const char *, std::function<QFuture<void>(LibraryModel &)>>> calls = {
+    struct Call
+    {
+        const char *name;
+        std::function<QFuture<void>(LibraryModel &)> call;
+        bool onSyncThread = false;
+    };
+    const QList<Call> calls = {
         {"send code", [](LibraryModel &model) { return model.sendCode(address).future(); }},
         {"rule load", [](LibraryModel &model) { return model.loadSiteRules().future(); }},
         {"rule deletion",
@@ -391,18 +399,21 @@ TEST_F(LibraryModelServerTest, AModelDestroyedWhileItsServerCallsWaitIsLeftAlone
              EXPECT_TRUE(caughtEventually([&] { return openRequests(session) > 0; }));
              return QtFuture::makeReadyFuture();
          }},
-        {"sign out", [](LibraryModel &model) { return model.signOut().future(); }},
-        // Last: the account is gone afterwards.
-        {"account deletion", [](LibraryModel &model) { return model.deleteAccount().future(); }},
+        // While the account still has its token: its deletion asks the server.
+        {"account deletion", [](LibraryModel &model) { return model.deleteAccount().future(); },
+         true},
+        {"sign out", [](LibraryModel &model) { return model.signOut().future(); }, true},
     };
-    for (const auto &[name, call] : calls) {
+    for (const auto &[name, call, onSyncThread] : calls) {
         library.makeModel(server.baseUrl());
         m().setAccount(AccountInfo{.email = address});
         const int waits = library.clock->pendingWaits();
+        std::shared_ptr<sqlite3> held = onSyncThread ? library.holdWrites() : nullptr;
         const QFuture<void> ended = call(m());
         EXPECT_TRUE(!ended.isFinished() || openRequests(session) > 0 ||
                     library.clock->pendingWaits() > waits)
             << name << ": nothing was left waiting";
+        held.reset();
         library.model.reset();
         // A search still in its delay would ask now.
         library.clock->advance(MeaningSearch::searchDelay);

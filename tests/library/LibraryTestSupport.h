@@ -96,6 +96,21 @@ public:
 
     QString imagesFolder() const { return folder.filePath(QStringLiteral("images")); }
 
+    // Holds the file's write lock, as another program's writer would, until the result goes:
+    // the library's own writes wait meanwhile.
+    std::shared_ptr<sqlite3> holdWrites() const
+    {
+        sqlite3 *other = nullptr;
+        const QByteArray path = folder.filePath(QStringLiteral("library.sqlite")).toUtf8();
+        EXPECT_EQ(sqlite3_open(path.constData(), &other), SQLITE_OK);
+        sqlite3_busy_timeout(other, 10000);
+        EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        return std::shared_ptr<sqlite3>(other, [](sqlite3 *db) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+    }
+
     // From now on every delete of a clip fails, as a full or damaged disk would make it.
     void forbidDeletes() const
     {
