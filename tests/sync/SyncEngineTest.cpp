@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -381,18 +382,14 @@ TEST_F(SyncEngineTest, InstallRequestsOnlyForAWatchingSignedInAccount)
     EXPECT_EQ(b->engine->pendingInstalls().first().repo, u"skills"_s);
 }
 
-// A port where nothing listens yet.
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 TEST(ChangeListenerBackoff, DoublesUpToItsCapAndFallsBackAfterAMessage)
 {
     using std::chrono::milliseconds;
-    const quint16 port = freePort();
+    // A port bound where nothing listens: its connections are refused, and no other test's
+    // server can take it until the server here starts.
+    QTcpSocket refusing;
+    ASSERT_TRUE(refusing.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+    const quint16 port = refusing.localPort();
     Device device(QUrl(u"http://127.0.0.1:%1"_s.arg(port)));
     device.engine->run(std::chrono::hours(1));
     const auto backoffs = [&device] {
@@ -406,6 +403,7 @@ TEST(ChangeListenerBackoff, DoublesUpToItsCapAndFallsBackAfterAMessage)
     ASSERT_TRUE(eventually([&] { return backoffs().size() >= 8; }, 60000));
     EXPECT_EQ(backoffs().mid(0, 8), (QList<milliseconds>{2s, 4s, 8s, 16s, 32s, 64s, 120s, 120s}));
 
+    refusing.close();
     auto server =
         std::make_unique<ServerProcess>(QStringList{u"--listen"_s, u"127.0.0.1:%1"_s.arg(port)});
     ASSERT_TRUE(server->isRunning()) << server->errors().toStdString();
