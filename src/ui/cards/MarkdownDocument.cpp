@@ -127,14 +127,11 @@ void MarkdownDocument::append(const MarkdownSegment &piece)
         return appendText(piece.inlines.value(0), body, blockFormat(0, 7, gapBefore(piece)));
     case MarkdownBlock::Type::List:
         return appendList(piece);
-    case MarkdownBlock::Type::Quote: {
-        QTextCharFormat quote =
-            textFormat(Theme::font(bodySize, QFont::Normal, Theme::Design::Serif), Theme::ink2);
-        quote.setFontItalic(true);
-        if (!piece.joined && block.text.size() <= oneLineRow)
-            return appendQuoteRow(piece, quote);
-        return appendQuote(piece.inlines.value(0), quote, {gapBefore(piece), 0}, articleQuoteGap);
-    }
+    case MarkdownBlock::Type::Quote:
+        if (isQuoteRow(piece))
+            return appendQuoteRows({piece});
+        return appendQuote(piece.inlines.value(0), quoteFormat(), {gapBefore(piece), 0},
+                           articleQuoteGap);
     case MarkdownBlock::Type::Code:
         return appendCode(piece);
     case MarkdownBlock::Type::Image:
@@ -264,29 +261,51 @@ void MarkdownDocument::appendQuote(const InlineText &text, const QTextCharFormat
     appendText(text, format, quote);
 }
 
+QTextCharFormat MarkdownDocument::quoteFormat() const
+{
+    QTextCharFormat quote =
+        textFormat(Theme::font(bodySize, QFont::Normal, Theme::Design::Serif), Theme::ink2);
+    quote.setFontItalic(true);
+    return quote;
+}
+
+bool MarkdownDocument::isQuoteRow(const MarkdownSegment &piece)
+{
+    return piece.block.type == MarkdownBlock::Type::Quote && !piece.joined &&
+           piece.block.text.size() <= oneLineRow;
+}
+
 // Short quotes one after another share a block, a quote a line: the line spacing holds the gap
 // between them, and the view draws a bar beside each line.
-void MarkdownDocument::appendQuoteRow(const MarkdownSegment &piece, const QTextCharFormat &format)
+void MarkdownDocument::appendQuoteRows(const QList<MarkdownSegment> &pieces)
 {
-    if (m_quoteRows > 0 && m_quoteRows < rowsPerBlock) {
-        QTextCursor cursor = m_document.rootFrame()->lastCursorPosition();
+    const QTextCharFormat format = quoteFormat();
+    QTextCursor cursor = m_document.rootFrame()->lastCursorPosition();
+    // Plain quotes wait here to go in together.
+    QString plain;
+    for (const MarkdownSegment &piece : pieces) {
+        if (m_quoteRows > 0 && m_quoteRows < rowsPerBlock) {
+            plain += QChar::LineSeparator;
+        } else {
+            cursor.insertText(std::exchange(plain, {}), format);
+            QTextBlockFormat rows = blockFormat(0, 6 + blockSpacing, gapBefore(piece));
+            rows.setLeftMargin(barWidth + articleQuoteGap);
+            rows.setProperty(barColorProperty, color(Theme::ruleRed.withOpacity(0.7)));
+            rows.setProperty(barPerLineProperty, true);
+            cursor = startBlock(rows);
+            cursor.setBlockCharFormat(format);
+            m_spacingGiven = blockSpacing;
+        }
         const InlineText text = piece.inlines.value(0);
         if (isPlain(text)) {
-            cursor.insertText(QChar::LineSeparator + text.text, format);
+            plain += text.text;
         } else {
-            cursor.insertText(QString(QChar::LineSeparator), format);
+            cursor.insertText(std::exchange(plain, {}), format);
             insertInline(cursor, text, format);
         }
         ++m_quoteRows;
-        return;
     }
-    QTextBlockFormat rows = blockFormat(0, 6 + blockSpacing, gapBefore(piece));
-    rows.setLeftMargin(barWidth + articleQuoteGap);
-    rows.setProperty(barColorProperty, color(Theme::ruleRed.withOpacity(0.7)));
-    rows.setProperty(barPerLineProperty, true);
-    appendText(piece.inlines.value(0), format, rows);
-    m_spacingGiven = blockSpacing;
-    m_quoteRows = 1;
+    cursor.insertText(plain, format);
 }
 
 namespace {

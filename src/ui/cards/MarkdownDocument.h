@@ -43,6 +43,11 @@ public:
 
     // One piece of an article; a joined piece follows the one before without a gap.
     void append(const MarkdownSegment &piece);
+    // A short quote that shares a block with the short quotes next to it, a quote a line.
+    static bool isQuoteRow(const MarkdownSegment &piece);
+    // Short quotes one after another (each isQuoteRow), set as appending each would set them,
+    // with one insertion for each run of plain ones.
+    void appendQuoteRows(const QList<MarkdownSegment> &pieces);
 
     // The pieces the blocks are made of, for the previews and digests.
     void appendText(const InlineText &text, const QTextCharFormat &format,
@@ -88,7 +93,7 @@ private:
     static void paintMarkers(QPainter &painter, const QTextBlock &block, const QRectF &box);
     void appendHeading(const MarkdownSegment &piece);
     void appendList(const MarkdownSegment &piece);
-    void appendQuoteRow(const MarkdownSegment &piece, const QTextCharFormat &format);
+    QTextCharFormat quoteFormat() const;
     void appendCode(const MarkdownSegment &piece);
     void appendPicture(const QUrl &url);
     // The space above the next piece: none when it is joined to the one before.

@@ -55,6 +55,8 @@ qsizetype ArticleSetter::setPortion()
 {
     if (!m_current) {
         const MarkdownSegment piece = *m_next++;
+        if (MarkdownDocument::isQuoteRow(piece))
+            return appendQuoteRows(piece);
         if (piece.block.type != MarkdownBlock::Type::List)
             return append(piece);
         m_current = piece;
@@ -78,10 +80,33 @@ qsizetype ArticleSetter::append(const MarkdownSegment &piece)
 {
     const int blocks = m_document.blockCount();
     m_builder->append(piece);
-    qsizetype characters = piece.block.text.size() + rowCharacters;
-    for (const QString &item : piece.block.items)
-        characters += item.size() + rowCharacters;
-    return characters + blockCharacters * (m_document.blockCount() - blocks);
+    return cost({piece}, blocks);
+}
+
+qsizetype ArticleSetter::appendQuoteRows(const MarkdownSegment &first)
+{
+    QList<MarkdownSegment> rows{first};
+    while (rows.size() < portionItems && m_next != m_pieces->end()) {
+        MarkdownSegment next = *m_next;
+        if (!MarkdownDocument::isQuoteRow(next))
+            break;
+        rows.append(std::move(next));
+        ++m_next;
+    }
+    const int blocks = m_document.blockCount();
+    m_builder->appendQuoteRows(rows);
+    return cost(rows, blocks);
+}
+
+qsizetype ArticleSetter::cost(const QList<MarkdownSegment> &pieces, int blocksBefore) const
+{
+    qsizetype characters = blockCharacters * (m_document.blockCount() - blocksBefore);
+    for (const MarkdownSegment &piece : pieces) {
+        characters += piece.block.text.size() + rowCharacters;
+        for (const QString &item : piece.block.items)
+            characters += item.size() + rowCharacters;
+    }
+    return characters;
 }
 
 #include "moc_ArticleSetter.cpp"

@@ -31,7 +31,7 @@ public:
     static constexpr qsizetype sliceCharacters = 12 * 1024;
     static constexpr qsizetype blockCharacters = 48;
     static constexpr qsizetype rowCharacters = 12;
-    // A long list is set this many items at a time.
+    // A long list is set this many items at a time, short quotes this many together.
     static constexpr qsizetype portionItems = 64;
 
     ArticleSetter(QTextDocument &document, DocumentObjects *objects, Appearance appearance,
@@ -55,6 +55,11 @@ private:
     qsizetype setPortion();
     // Appends the piece; returns what that cost, in characters.
     qsizetype append(const MarkdownSegment &piece);
+    // Appends the short quote and those that follow it, up to a portion; returns what that
+    // cost, in characters.
+    qsizetype appendQuoteRows(const MarkdownSegment &first);
+    // What setting the pieces cost, in characters, given the blocks the document had before.
+    qsizetype cost(const QList<MarkdownSegment> &pieces, int blocksBefore) const;
 
     QTextDocument &m_document;
     DocumentObjects *m_objects;
