@@ -115,8 +115,8 @@ void QuillmoorServer::stop(std::function<void()> done)
 HttpListener::Service QuillmoorServer::service()
 {
     return {[this](const QByteArray &authorization) { return m_auth.accountOf(authorization); },
-            [this](const Routes::Route *route, const HttpRequest &request, HttpResponder respond) {
-                m_router.serve(route, request, respond);
+            [this](const Routes::Route *route, HttpRequest &&request, HttpResponder respond) {
+                m_router.serve(route, std::move(request), respond);
             },
             [this](const QString &account, std::shared_ptr<NoticeSocket> socket) {
                 m_hub.adopt(account, socket);

@@ -4,10 +4,10 @@
 
 void HttpRouter::add(const Routes::Route &route, Handler handler)
 {
-    addAsync(route, [handler = std::move(handler)](const HttpRequest &request,
-                                                   const HttpResponder &respond) {
-        respond(HttpReply::guard([&] { return handler(request); }));
-    });
+    addAsync(route,
+             [handler = std::move(handler)](HttpRequest &&request, const HttpResponder &respond) {
+                 respond(HttpReply::guard([&] { return handler(std::move(request)); }));
+             });
 }
 
 void HttpRouter::addAsync(const Routes::Route &route, AsyncHandler handler)
@@ -15,12 +15,12 @@ void HttpRouter::addAsync(const Routes::Route &route, AsyncHandler handler)
     m_handlers.insert(keyOf(route), std::move(handler));
 }
 
-void HttpRouter::serve(const Routes::Route *route, const HttpRequest &request,
+void HttpRouter::serve(const Routes::Route *route, HttpRequest &&request,
                        const HttpResponder &respond) const
 {
     const auto handler = route ? m_handlers.constFind(keyOf(*route)) : m_handlers.cend();
     if (handler != m_handlers.cend()) {
-        (*handler)(request, respond);
+        (*handler)(std::move(request), respond);
         return;
     }
     const bool socket = request.path == QLatin1String(Routes::socket.path);

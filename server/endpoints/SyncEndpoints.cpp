@@ -20,27 +20,13 @@ constexpr qsizetype maxClipBytes = 8 * 1024 * 1024 - 256;
 // summary, key points and tags, each a few hundred characters at most, and a picture's link.
 constexpr qsizetype filingRoomBytes = 64 * 1024;
 
-// The most bytes of JSON one character of text takes: a control character's escape.
-constexpr qsizetype maxJsonBytesPerChar = 6;
-
-qsizetype encodedSize(const ServerClip &clip)
-{
-    return QJsonDocument(ClipJson::write(clip)).toJson(QJsonDocument::Compact).size();
-}
-
 // Whether the clip, as pulls will write it, fits a page: one that did not could never be
-// pulled by a client that takes pages of that bound. Most texts fit even at the most bytes a
-// character can take, which spares writing them out.
+// pulled by a client that takes pages of that bound.
 bool fitsAPage(const PushedClip &pushed)
 {
-    constexpr qsizetype room = maxClipBytes - filingRoomBytes;
     ServerClip clip;
     clip.pushed = pushed;
-    clip.pushed.text.clear();
-    if (encodedSize(clip) + maxJsonBytesPerChar * pushed.text.size() <= room)
-        return true;
-    clip.pushed.text = pushed.text;
-    return encodedSize(clip) <= room;
+    return ClipJson::fitsIn(clip, maxClipBytes - filingRoomBytes);
 }
 
 // The reason each clip holding a value that cannot be kept is refused for; such a value
@@ -59,24 +45,28 @@ QHash<qsizetype, QString> refusalsOf(const QList<JsonReader::Flaw> &flaws)
     return refusals;
 }
 
-// The clips of a push as the store takes them. The body's JSON goes once they are read,
-// before the store writes them: the two together would hold the body's text twice more.
-QList<ClipJson::Received> receivedClips(const HttpRequest &request)
+// The clips of a push as the store takes them. The body goes once its JSON is read, and each
+// clip's JSON once the clip is read, before the store writes them: body, JSON and clips held
+// together would hold the body's texts four times over.
+QList<ClipJson::Received> receivedClips(HttpRequest &&request)
 {
-    const HttpReply::ObjectBody body = HttpReply::flawedObjectBody(request, Routes::push);
-    const QJsonArray clips = HttpReply::requiredArray(body.object, QStringLiteral("clips"));
+    HttpReply::ObjectBody body = HttpReply::flawedObjectBody(request, Routes::push);
+    request.body = QByteArray();
+    QJsonArray clips = HttpReply::requiredArray(body.object, QStringLiteral("clips"));
+    body.object = QJsonObject();
     if (clips.size() > SyncEndpoints::maxClipsPerPush)
         throw Failure(Status::PayloadTooLarge, QStringLiteral("too many clips in one push"));
     const QHash<qsizetype, QString> refusals = refusalsOf(body.flaws);
     QList<ClipJson::Received> received;
     received.reserve(clips.size());
     for (qsizetype index = 0; index < clips.size(); ++index) {
+        const QJsonValue element = clips.at(index);
+        clips.replace(index, QJsonValue());
         const auto refusal = refusals.constFind(index);
-        ClipJson::Received clip = refusal == refusals.cend()
-                                      ? ClipJson::readPushed(clips[index])
-                                      : ClipJson::refused(clips[index], *refusal);
+        ClipJson::Received clip = refusal == refusals.cend() ? ClipJson::readPushed(element)
+                                                             : ClipJson::refused(element, *refusal);
         if (clip.clip && !fitsAPage(*clip.clip))
-            clip = ClipJson::refused(clips[index], QStringLiteral("clip too large"));
+            clip = ClipJson::refused(element, QStringLiteral("clip too large"));
         received.append(std::move(clip));
     }
     return received;
@@ -95,14 +85,15 @@ SyncEndpoints::SyncEndpoints(const BearerAuth &auth, SyncStore &clips, FilingSer
 
 void SyncEndpoints::addRoutes(HttpRouter &router)
 {
-    router.add(Routes::push, [this](const HttpRequest &request) { return push(request); });
+    router.add(Routes::push, [this](HttpRequest &&request) { return push(std::move(request)); });
     router.add(Routes::pull, [this](const HttpRequest &request) { return pull(request); });
 }
 
-HttpAnswer SyncEndpoints::push(const HttpRequest &request)
+HttpAnswer SyncEndpoints::push(HttpRequest &&request)
 {
     const ServerAccount account = m_auth.require(request);
-    const SyncStore::PushOutcome outcome = m_clips.push(account.id, receivedClips(request));
+    const SyncStore::PushOutcome outcome =
+        m_clips.push(account.id, receivedClips(std::move(request)));
     if (outcome.needsFiling)
         m_filing.schedule(account.id);
     m_hub.changed(account.id);

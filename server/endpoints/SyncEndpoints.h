@@ -19,7 +19,7 @@ public:
     static constexpr qsizetype maxClipsPerPush = 1000;
 
 private:
-    HttpAnswer push(const HttpRequest &request);
+    HttpAnswer push(HttpRequest &&request);
     HttpAnswer pull(const HttpRequest &request) const;
 
     const BearerAuth &m_auth;

@@ -57,7 +57,8 @@ public:
         // The account of an Authorization field, or nothing for an unknown token.
         std::function<std::optional<ServerAccount>(const QByteArray &authorization)> bearer;
         // Answers a request through respond, now or later; route is nullptr when none matched.
-        std::function<void(const Routes::Route *route, const HttpRequest &request,
+        // The request is handed over, so that what an endpoint has read of it can go.
+        std::function<void(const Routes::Route *route, HttpRequest &&request,
                            HttpResponder respond)>
             serve;
         // A WebSocket of the account is open, and has gone.

@@ -620,7 +620,7 @@ void HttpSession::serveNow()
     };
     asio::post(core().workers, [self = shared_from_this(), request = std::move(m_request),
                                 respond = std::move(respond)]() mutable {
-        self->core().service.serve(self->m_route, request, std::move(respond));
+        self->core().service.serve(self->m_route, std::move(request), std::move(respond));
         // The turn ends once the endpoint has returned: an answer that comes later (a page
         // being fetched) holds no worker meanwhile.
         asio::post(self->m_socket.get_executor(),

@@ -5,12 +5,24 @@
 #include "server/core/HttpReply.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ClipJson {
 
 namespace {
+
+// The most bytes of JSON one character of text takes: a control character's escape.
+constexpr qsizetype maxJsonBytesPerChar = 6;
+// A text is measured in slices of this many UTF-16 units.
+constexpr qsizetype measuredSliceUnits = 64 * 1024;
+
+qsizetype compactSize(const QJsonDocument &document)
+{
+    return document.toJson(QJsonDocument::Compact).size();
+}
 
 // A field that cannot be taken; its text becomes the refusal reason.
 struct BadField
@@ -256,6 +268,28 @@ QJsonObject write(const ServerClip &clip)
     putText(object, "readingReason", filing.readingReason);
     putText(object, "ruleSite", filing.ruleSite);
     return object;
+}
+
+// Most texts fit even at the most bytes a character can take, which spares writing them out.
+// The others are written slice by slice, each slice keeping a surrogate pair whole: JSON
+// escapes each character on its own, so the slices add up to the whole text.
+bool fitsIn(const ServerClip &clip, qsizetype bytes)
+{
+    const QString &text = clip.pushed.text;
+    ServerClip textless = clip;
+    textless.pushed.text.clear();
+    qsizetype size = compactSize(QJsonDocument(write(textless)));
+    if (size + maxJsonBytesPerChar * text.size() <= bytes)
+        return true;
+    const qsizetype emptyText = compactSize(QJsonDocument(QJsonArray{QString()}));
+    for (qsizetype from = 0; from < text.size() && size <= bytes;) {
+        qsizetype to = std::min(text.size(), from + measuredSliceUnits);
+        if (to < text.size() && text[to - 1].isHighSurrogate())
+            --to;
+        size += compactSize(QJsonDocument(QJsonArray{text.sliced(from, to - from)})) - emptyText;
+        from = to;
+    }
+    return size <= bytes;
 }
 
 QString dateText(qint64 millisecondsSinceEpoch)

@@ -27,6 +27,10 @@ Received readPushed(const QJsonValue &value);
 // Every required key, the optional ones that have a value, dates in UTC with milliseconds.
 QJsonObject write(const ServerClip &clip);
 
+// Whether write's JSON of the clip, compact, takes at most `bytes`; found without writing the
+// text out whole.
+bool fitsIn(const ServerClip &clip, qsizetype bytes);
+
 QString dateText(qint64 millisecondsSinceEpoch);
 
 } // namespace ClipJson

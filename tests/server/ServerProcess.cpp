@@ -63,6 +63,13 @@ qint64 ServerProcess::memoryKiB(const QByteArray &field) const
     return -1;
 }
 
+void ServerProcess::resetPeakMemory() const
+{
+    QFile clearRefs(QStringLiteral("/proc/%1/clear_refs").arg(m_process.processId()));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
 void ServerProcess::terminate()
 {
     m_process.terminate();

@@ -22,6 +22,8 @@ public:
     QUrl baseUrl() const;
     // A figure of /proc/<pid>/status in KiB, such as "VmRSS" or "VmHWM"; -1 when unknown.
     qint64 memoryKiB(const QByteArray &field) const;
+    // Makes the peak resident size ("VmHWM") the present one.
+    void resetPeakMemory() const;
     // Sends SIGTERM.
     void terminate();
     // Waits for the program to end: the exit code of a normal exit, else nothing.

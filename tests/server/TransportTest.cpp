@@ -202,30 +202,58 @@ TEST_F(UnreadAnswersTest, ClosesAConnectionThatDoesNotReadItsAnswers)
     EXPECT_EQ(http->get("/api/sign-in/providers").status, 200);
 }
 
+struct PushShape
+{
+    const char *name;
+    int clips;
+    qsizetype textUnits;
+};
+
+void PrintTo(const PushShape &shape, std::ostream *out)
+{
+    *out << shape.name;
+}
+
 // The filer, which reads pushed clips again, waits: what is measured is the push's own.
-class PushMemoryTest : public ServerTest
+class PushMemoryTest : public ServerTest, public testing::WithParamInterface<PushShape>
 {
 protected:
     QStringList serverArguments() const override { return {"--filer-delay", "600000"}; }
 };
 
-TEST_F(PushMemoryTest, GivesAPushsMemoryBackOnceItIsAnswered)
+TEST_P(PushMemoryTest, HoldsAtMostFourBodiesAndGivesThemBackOnceAnswered)
 {
     const QString token = anonymousToken();
     QJsonArray clips;
-    for (int i = 0; i < 4; ++i)
-        clips.append(wireClip(newId(), QString(4 * transportMiB, QChar(u'a' + i)), at(i)));
+    for (int i = 0; i < GetParam().clips; ++i) {
+        clips.append(
+            wireClip(newId(), QString(GetParam().textUnits, QChar(u'a' + i % 26)), at(i % 60)));
+    }
+    const qint64 bodyKiB =
+        QJsonDocument(QJsonObject{{"clips", clips}}).toJson(QJsonDocument::Compact).size() / 1024;
+    // A first small push settles what any first push sets up, which is no part of the cost.
+    ASSERT_EQ(push(token, {wireClip(newId(), "first", at(0))}).status, 200);
+    server->resetPeakMemory();
     const qint64 idleKiB = server->memoryKiB("VmRSS");
 
     ASSERT_EQ(push(token, clips).status, 200);
 
     if (!TestBuild::sanitized) {
+        EXPECT_LE(server->memoryKiB("VmHWM") - idleKiB, 4 * bodyKiB)
+            << "a body of " << bodyKiB << " KiB";
         EXPECT_TRUE(eventually([&] {
             return server->memoryKiB("VmRSS") - idleKiB < memoryAllowanceKiB / 4;
         })) << server->memoryKiB("VmRSS") - idleKiB
             << " KiB held";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PushMemoryTest,
+                         testing::Values(PushShape{"FourLargeTexts", 4, 4 * transportMiB},
+                                         PushShape{"AThousandSmallTexts", 1000, 16 * 1024}),
+                         [](const testing::TestParamInfo<PushShape> &info) {
+                             return info.param.name;
+                         });
 
 // Five addresses and accounts, each within its share, send more body than is held in all.
 class BufferCapTest : public ServerTest
