@@ -5,8 +5,7 @@
 #include <QStringView>
 
 // What a clip read for a list keeps of a text longer than the part it carries: the clip's
-// text then holds only the beginning, and these are counted over the whole text, where it
-// was read.
+// text then holds only the beginning, and these are counted over the whole text.
 struct TextCut
 {
     // The UTF-16 units of text a list carries of each clip.

@@ -1,6 +1,7 @@
 #include "store/ClipQuery.h"
 
 #include "base/TextTrim.h"
+#include "store/ClipRecord.h"
 #include "store/ParsedQuery.h"
 #include "store/StoreDate.h"
 
@@ -296,9 +297,9 @@ SqlQuery build(const LibraryFilter &filter, const QDateTime &now, const Calendar
     where.append(list.search);
     QVariantList arguments = where.arguments();
     arguments.append(filter.limit);
-    return {QStringLiteral("SELECT * FROM clip WHERE ") + where.sql() +
-                QStringLiteral(" ORDER BY ") + order(filter.sort, list.fromIndex) +
-                QStringLiteral(" LIMIT ?"),
+    return {QStringLiteral("SELECT ") + ClipRecord::listedColumns() +
+                QStringLiteral(" FROM clip WHERE ") + where.sql() + QStringLiteral(" ORDER BY ") +
+                order(filter.sort, list.fromIndex) + QStringLiteral(" LIMIT ?"),
             arguments};
 }
 
@@ -308,18 +309,20 @@ std::optional<SqlQuery> buildNewest(const LibraryFilter &filter, const QDateTime
     const ListConditions list = conditions(filter, now, calendar);
     if (list.fromIndex || !scopeOrderIndexed(filter) || filter.limit >= window)
         return std::nullopt;
-    // The inner statement walks the index and stops after the window; the outer one keeps
-    // the matches in the order the inner one yields them and stops at the limit.
+    // The inner statement walks the index and stops after the window; the outer one looks
+    // each row up in the order the inner one yields them and stops at the limit. The inner
+    // one yields row numbers only: a text it yielded would be read whole, however long.
     QVariantList arguments = list.scope.arguments();
     arguments.append(window);
     arguments.append(list.search.arguments());
     arguments.append(filter.limit);
-    return SqlQuery{
-        QStringLiteral("SELECT * FROM (SELECT clip.rowid AS rowid, * FROM clip WHERE ") +
-            list.scope.sql() + QStringLiteral(" ORDER BY ") + order(filter.sort, true) +
-            QStringLiteral(" LIMIT ?) AS clip WHERE ") + list.search.sql() +
-            QStringLiteral(" LIMIT ?"),
-        arguments};
+    return SqlQuery{QStringLiteral("SELECT ") + ClipRecord::listedColumns() +
+                        QStringLiteral(" FROM (SELECT clip.rowid AS walkedRow FROM clip WHERE ") +
+                        list.scope.sql() + QStringLiteral(" ORDER BY ") + order(filter.sort, true) +
+                        QStringLiteral(" LIMIT ?) AS walked CROSS JOIN clip ON clip.rowid = "
+                                       "walked.walkedRow WHERE ") +
+                        list.search.sql() + QStringLiteral(" LIMIT ?"),
+                    arguments};
 }
 
 } // namespace ClipQuery

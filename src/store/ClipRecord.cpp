@@ -108,6 +108,16 @@ std::optional<int> readInteger(const Row &row, const QString &column)
     return number ? std::optional<int>(int(*number)) : std::nullopt;
 }
 
+// The counts and beginning a list reads in place of a text longer than it carries; none
+// for a text it carries whole.
+QVariantList listedTextValues(const QString &text)
+{
+    if (text.size() <= TextCut::carried)
+        return {QVariant(), QVariant(), QVariant()};
+    const TextCut cut = TextCut::of(text);
+    return {cut.lines, cut.filledLines, TextCut::beginning(text, TextCut::carried)};
+}
+
 QUuid readId(const Row &row)
 {
     const QUuid id = QUuid::fromString(row.text(QStringLiteral("id")));
@@ -155,8 +165,22 @@ const QStringList &ClipRecord::columns()
         QStringLiteral("ruleSite"),
         QStringLiteral("dirty"),
         QStringLiteral("syncedAt"),
+        QStringLiteral("textLines"),
+        QStringLiteral("textFilledLines"),
+        QStringLiteral("textBeginning"),
     };
     return names;
+}
+
+const QString &ClipRecord::listedColumns()
+{
+    static const QString listed = [] {
+        QStringList names = columns();
+        names.replace(names.indexOf(QStringLiteral("text")),
+                      QStringLiteral("COALESCE(textBeginning, text) AS text"));
+        return names.join(QStringLiteral(", "));
+    }();
+    return listed;
 }
 
 QString ClipRecord::idText(const QUuid &id)
@@ -166,7 +190,7 @@ QString ClipRecord::idText(const QUuid &id)
 
 QVariantList ClipRecord::values() const
 {
-    return {
+    QVariantList values{
         idText(clip.id),
         StoreDate::toText(clip.createdAt),
         StoreDate::toText(clip.updatedAt),
@@ -204,6 +228,8 @@ QVariantList ClipRecord::values() const
         dirty ? 1 : 0,
         dateValue(syncedAt),
     };
+    values.append(listedTextValues(clip.text));
+    return values;
 }
 
 namespace {
@@ -266,8 +292,11 @@ Clip ClipRecord::clipFromRow(const Row &row)
 
 Clip ClipRecord::listedClipFromRow(const Row &row)
 {
-    auto [text, cut] = row.textBeginning(QStringLiteral("text"), TextCut::carried);
-    return clipOf(row, std::move(text), cut);
+    std::optional<TextCut> cut;
+    if (!row.isNull(QStringLiteral("textLines")))
+        cut = TextCut{.lines = row.integer(QStringLiteral("textLines")),
+                      .filledLines = row.integer(QStringLiteral("textFilledLines"))};
+    return clipOf(row, row.text(QStringLiteral("text")), cut);
 }
 
 ClipRecord ClipRecord::fromRow(const Row &row)

@@ -17,17 +17,21 @@ struct ClipRecord
     // record not read from a row.
     QString storedId;
 
-    // Every column the record reads and writes, in field order.
+    // Every column the record writes: the fields in their order, then what a list reads in
+    // place of a long text.
     static const QStringList &columns();
     // The values of columns(), in that order, in their stored forms.
     QVariantList values() const;
+    // The columns a list selects: a text longer than a list carries only by its beginning,
+    // with its counts, so that reading the row never touches the rest of it.
+    static const QString &listedColumns();
 
     // Reads a row. Stored values the program does not write fall back instead of failing:
     // an unknown kind reads as text, an unknown state as pending, an unknown optional
     // enumeration or undecodable list as absent, undecodable tags as no tags.
     static ClipRecord fromRow(const Row &row);
     static Clip clipFromRow(const Row &row);
-    // The same as a list carries it: a long text only by its beginning, with its cut.
+    // A row of listedColumns(): a long text only by its beginning, with its cut.
     static Clip listedClipFromRow(const Row &row);
 
     // The identifier as stored: upper-case UUID text.

@@ -12,7 +12,7 @@ void insert(Connection &db, const ClipRecord &record);
 void writeBack(Connection &db, const ClipRecord &record);
 std::optional<ClipRecord> find(Connection &db, const QUuid &id);
 QList<Clip> clips(Connection &db, const QString &sql, const QVariantList &arguments = {});
-// The same as a list carries them (ClipRecord::listedClipFromRow).
+// The clips of a statement that selects ClipRecord::listedColumns(), as a list carries them.
 QList<Clip> listedClips(Connection &db, const QString &sql, const QVariantList &arguments);
 
 } // namespace ClipTable

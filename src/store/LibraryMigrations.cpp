@@ -1,5 +1,6 @@
 #include "store/LibraryMigrations.h"
 
+#include "clips/TextCut.h"
 #include "store/ClipTally.h"
 #include "store/TextIndex.h"
 
@@ -36,21 +37,137 @@ QString fullTextIndex(const QStringList &columns)
 }
 
 // A deleted clip keeps what its tombstone needs to travel and nothing of what the user
-// copied or wrote: no row, old or pulled, keeps a deleted clip's words in the file.
-QString forgetDeletedContent()
+// copied or wrote: no row, old or pulled, keeps a deleted clip's words in the file. The
+// columns named in alsoBlanked hold more of its words.
+QString forgetDeletedContent(const QString &alsoBlanked = {})
 {
     const QString forget =
         QStringLiteral("  UPDATE clip SET text = '', title = NULL, summary = NULL, tags = '[]', "
                        "note = NULL, userTags = NULL, keyPoints = NULL, readingReason = NULL, "
-                       "sourceURL = NULL, site = NULL WHERE rowid = new.rowid;\n"
-                       "  DELETE FROM clipRich WHERE clipId = new.id;\n");
-    return QStringLiteral("CREATE TRIGGER __clip_forget_ai AFTER INSERT ON clip "
+                       "sourceURL = NULL, site = NULL%1 WHERE rowid = new.rowid;\n"
+                       "  DELETE FROM clipRich WHERE clipId = new.id;\n")
+            .arg(alsoBlanked);
+    return QStringLiteral("DROP TRIGGER IF EXISTS __clip_forget_ai;\n"
+                          "DROP TRIGGER IF EXISTS __clip_forget_au;\n"
+                          "CREATE TRIGGER __clip_forget_ai AFTER INSERT ON clip "
                           "WHEN new.deletedAt IS NOT NULL BEGIN\n%1END;\n"
                           "CREATE TRIGGER __clip_forget_au AFTER UPDATE OF deletedAt ON clip "
                           "WHEN new.deletedAt IS NOT NULL BEGIN\n%1END;\n"
                           // Sets off the trigger for the deleted rows already there.
                           "UPDATE clip SET deletedAt = deletedAt WHERE deletedAt IS NOT NULL;\n")
         .arg(forget);
+}
+
+const QString richTextTable =
+    QStringLiteral("CREATE TABLE clipRich (\n"
+                   "  clipId TEXT NOT NULL PRIMARY KEY REFERENCES clip(id) ON DELETE CASCADE,\n"
+                   "  rtf BLOB,\n"
+                   "  html BLOB\n"
+                   ");\n");
+
+// The columns of clip with the text last. A list reads every column of a row but a long
+// text; SQLite reaches a column stored after a long value only by walking the value's
+// overflow pages, which costs a list as much as reading the text. A long text's beginning
+// and counts, which the list reads instead, come just before it.
+const QString textLastTable = QStringLiteral("CREATE TABLE clip_rebuilt (\n"
+                                             "  id TEXT NOT NULL PRIMARY KEY,\n"
+                                             "  createdAt DATETIME NOT NULL,\n"
+                                             "  updatedAt DATETIME NOT NULL,\n"
+                                             "  deletedAt DATETIME,\n"
+                                             "  kind TEXT NOT NULL,\n"
+                                             "  contentHash TEXT NOT NULL,\n"
+                                             "  sourceApp TEXT,\n"
+                                             "  sourceURL TEXT,\n"
+                                             "  sensitive TEXT,\n"
+                                             "  aiState TEXT NOT NULL,\n"
+                                             "  tier TEXT,\n"
+                                             "  collection TEXT,\n"
+                                             "  tags TEXT NOT NULL DEFAULT '[]',\n"
+                                             "  title TEXT,\n"
+                                             "  summary TEXT,\n"
+                                             "  imageURL TEXT,\n"
+                                             "  site TEXT,\n"
+                                             "  skillRepo TEXT,\n"
+                                             "  pinned BOOLEAN NOT NULL DEFAULT 0,\n"
+                                             "  copyCount INTEGER NOT NULL DEFAULT 1,\n"
+                                             "  dirty BOOLEAN NOT NULL DEFAULT 1,\n"
+                                             "  syncedAt DATETIME,\n"
+                                             "  origin TEXT NOT NULL DEFAULT 'user',\n"
+                                             "  agentClient TEXT,\n"
+                                             "  expiresAt DATETIME,\n"
+                                             "  kept BOOLEAN NOT NULL DEFAULT 0,\n"
+                                             "  doneAt DATETIME,\n"
+                                             "  readAt DATETIME,\n"
+                                             "  note TEXT,\n"
+                                             "  userTags TEXT,\n"
+                                             "  userCollection TEXT,\n"
+                                             "  readingMinutes INTEGER,\n"
+                                             "  keyPoints TEXT,\n"
+                                             "  readingValue INTEGER,\n"
+                                             "  readingReason TEXT,\n"
+                                             "  ruleSite TEXT,\n"
+                                             "  textLines INTEGER,\n"
+                                             "  textFilledLines INTEGER,\n"
+                                             "  textBeginning TEXT,\n"
+                                             "  text TEXT NOT NULL\n"
+                                             ");\n");
+
+// The beginning and counts a list reads of each text longer than it carries, counted over
+// the whole text as a list read counted them.
+void fillTextBeginnings(Connection &db, const QString &table)
+{
+    struct Beginning
+    {
+        qint64 row;
+        QString text;
+        TextCut cut;
+    };
+    QList<Beginning> beginnings;
+    // A UTF-16 unit takes at least one byte of UTF-8.
+    db.forEachRow(
+        QStringLiteral("SELECT rowid, text FROM %1 WHERE length(CAST(text AS BLOB)) > ?")
+            .arg(table),
+        {TextCut::carried}, [&beginnings](const Row &row) {
+            auto [text, cut] = row.textBeginning(QStringLiteral("text"), TextCut::carried);
+            if (cut)
+                beginnings.append({row.integer(QStringLiteral("rowid")), std::move(text), *cut});
+        });
+    for (const Beginning &beginning : beginnings) {
+        db.execute(QStringLiteral("UPDATE %1 SET textLines = ?, textFilledLines = ?, "
+                                  "textBeginning = ? WHERE rowid = ?")
+                       .arg(table),
+                   {beginning.cut.lines, beginning.cut.filledLines, beginning.text, beginning.row});
+    }
+}
+
+// Rebuilds clip with its text last, keeping every row's rowid, which the full-text index
+// knows rows by, and its indexes and triggers. The rich texts wait in a table of their own
+// meanwhile: dropping the table they refer to would delete them.
+void moveTextLast(Connection &db)
+{
+    const QStringList indexesAndTriggers =
+        db.rows(QStringLiteral("SELECT sql FROM sqlite_schema WHERE tbl_name = 'clip' AND "
+                               "type IN ('index', 'trigger') AND sql IS NOT NULL"),
+                {}, [](const Row &row) { return row.text(QStringLiteral("sql")); });
+    const QString columns = *db.firstRow(
+        QStringLiteral("SELECT group_concat(name, ', ') AS names FROM pragma_table_info('clip')"),
+        {}, [](const Row &row) { return row.text(QStringLiteral("names")); });
+    db.executeScript(textLastTable +
+                     QStringLiteral("INSERT INTO clip_rebuilt (rowid, %1) SELECT rowid, %1 FROM "
+                                    "clip;\n")
+                         .arg(columns));
+    fillTextBeginnings(db, QStringLiteral("clip_rebuilt"));
+    db.executeScript(QStringLiteral("CREATE TABLE clipRich_kept AS SELECT * FROM clipRich;\n"
+                                    "DROP TABLE clipRich;\n"
+                                    "DROP TABLE clip;\n"
+                                    "ALTER TABLE clip_rebuilt RENAME TO clip;\n") +
+                     richTextTable +
+                     QStringLiteral("INSERT INTO clipRich (clipId, rtf, html) "
+                                    "SELECT clipId, rtf, html FROM clipRich_kept "
+                                    "WHERE clipId IN (SELECT id FROM clip);\n"
+                                    "DROP TABLE clipRich_kept;\n"));
+    for (const QString &sql : indexesAndTriggers)
+        db.executeScript(sql);
 }
 
 void addColumns(Connection &db, const QStringList &definitions)
@@ -139,13 +256,7 @@ QList<Database::Migration> libraryMigrations()
         columns("v9-site-rules", {QStringLiteral("ruleSite TEXT")}),
         script("v10-created-index",
                QStringLiteral("CREATE INDEX IF NOT EXISTS clip_createdAt ON clip(createdAt)")),
-        script("v11-rich-text",
-               QStringLiteral(
-                   "CREATE TABLE clipRich (\n"
-                   "  clipId TEXT NOT NULL PRIMARY KEY REFERENCES clip(id) ON DELETE CASCADE,\n"
-                   "  rtf BLOB,\n"
-                   "  html BLOB\n"
-                   ")")),
+        script("v11-rich-text", richTextTable),
         // The list orders read from indexes instead of sorting the library, and the counts
         // are kept as rows change. The shelf is indexed as the list query writes it.
         {QStringLiteral("v12-list-orders"),
@@ -186,5 +297,13 @@ QList<Database::Migration> libraryMigrations()
         script("v16-secret-expiry",
                QStringLiteral("CREATE INDEX clip_secret_expiry ON clip(createdAt) "
                               "WHERE sensitive IS NOT NULL")),
+        // Columns added from here on come before the text, by a rebuild like this one.
+        {QStringLiteral("v17-text-last"),
+         [](Connection &db) {
+             moveTextLast(db);
+             db.executeScript(
+                 forgetDeletedContent(QStringLiteral(", textLines = NULL, textFilledLines = NULL, "
+                                                     "textBeginning = NULL")));
+         }},
     };
 }

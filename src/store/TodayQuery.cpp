@@ -1,5 +1,6 @@
 #include "store/TodayQuery.h"
 
+#include "store/ClipRecord.h"
 #include "store/ClipTable.h"
 #include "store/StoreDate.h"
 
@@ -44,14 +45,14 @@ Statements statements(const QDateTime &now, const Calendar &calendar, int limit)
                     {dayStart}},
         // The conditions of the unread-articles index are written as it was made.
         .toRead = {QStringLiteral(
-                       "SELECT * FROM clip WHERE %1 AND %2 AND %3 = 'read' AND readAt IS NULL AND "
-                       "kind = 'url' ORDER BY readingValue IS NULL, readingValue DESC, "
+                       "SELECT %4 FROM clip WHERE %1 AND %2 AND %3 = 'read' AND readAt IS NULL "
+                       "AND kind = 'url' ORDER BY readingValue IS NULL, readingValue DESC, "
                        "createdAt DESC LIMIT ?")
-                       .arg(visible, notSecret, shelf),
+                       .arg(visible, notSecret, shelf, ClipRecord::listedColumns()),
                    {limit}},
-        .newSkills = {QStringLiteral("SELECT * FROM clip WHERE %1 AND %2 AND skillRepo IS NOT "
+        .newSkills = {QStringLiteral("SELECT %3 FROM clip WHERE %1 AND %2 AND skillRepo IS NOT "
                                      "NULL AND createdAt >= ? ORDER BY createdAt DESC LIMIT ?")
-                          .arg(visible, notSecret),
+                          .arg(visible, notSecret, ClipRecord::listedColumns()),
                       {weekAgo, limit}},
     };
 }

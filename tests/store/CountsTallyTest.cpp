@@ -182,7 +182,7 @@ TEST_F(CountsTally, ElevenMigrationLibraryGainsTheTallyOfItsRows)
                 clip.text += QString::number(i);
                 clip.contentHash = ContentHash::ofText(clip.text);
                 clip.deletedAt = mix.chance(10) ? std::optional(start) : std::nullopt;
-                ClipTable::insert(db, ClipRecord{clip, true, std::nullopt});
+                StoreTest::insertIntoOlderLibrary(db, ClipRecord{clip, true, std::nullopt});
             }
             // Shelf texts this program does not know still count under their own keys.
             db.execute(u"UPDATE clip SET collection = 'archive' WHERE rowid % 7 = 0"_s);

@@ -173,31 +173,41 @@ TEST_F(LibraryFileTest, NoRemovedWordIsInTheFileOnceTheStoreHasClosed)
         QStringList removedWords;
         bool keepsOthers;
     };
+    const auto secret = [](Clip &clip) {
+        clip.sensitive = SensitiveReason::PasswordLike;
+        clip.createdAt = clip.createdAt.addSecs(-2 * 3600);
+    };
+    // Longer than a list carries: the gone words are in the beginning kept for the lists too.
+    const auto lengthen = [](Clip &clip) {
+        clip.text += u"\nfiller"_s.repeated(3000);
+        clip.contentHash = ContentHash::ofText(clip.text);
+    };
+    const auto deletion = [](LibraryStore &s, const Clip &gone, const QDateTime &) {
+        s.deleteClip(gone.id);
+    };
+    const auto edit = [](LibraryStore &s, const Clip &gone, const QDateTime &) {
+        s.update(gone.id, [](Clip &clip) { clip.text = u"river delta"_s; });
+    };
+    const auto purge = [](LibraryStore &s, const Clip &, const QDateTime &now) {
+        s.purgeExpiredSensitive(now);
+    };
     const QList<Case> cases{
-        {"deletion",
-         {},
-         [](LibraryStore &s, const Clip &gone, const QDateTime &) { s.deleteClip(gone.id); },
-         goneWords,
-         true},
-        {"text edit",
-         {},
-         [](LibraryStore &s, const Clip &gone, const QDateTime &) {
-             s.update(gone.id, [](Clip &clip) { clip.text = u"river delta"_s; });
-         },
-         goneWords.mid(0, 2),
-         true},
+        {"deletion", {}, deletion, goneWords, true},
+        {"text edit", {}, edit, goneWords.mid(0, 2), true},
         {"history erase",
          {},
          [](LibraryStore &s, const Clip &, const QDateTime &) { s.eraseHistory(); },
          goneWords,
          false},
-        {"secret purge",
-         [](Clip &clip) {
-             clip.sensitive = SensitiveReason::PasswordLike;
-             clip.createdAt = clip.createdAt.addSecs(-2 * 3600);
+        {"secret purge", secret, purge, goneWords, true},
+        {"deletion of a long text", lengthen, deletion, goneWords, true},
+        {"edit of a long text", lengthen, edit, goneWords.mid(0, 2), true},
+        {"secret purge of a long text",
+         [&](Clip &clip) {
+             secret(clip);
+             lengthen(clip);
          },
-         [](LibraryStore &s, const Clip &, const QDateTime &now) { s.purgeExpiredSensitive(now); },
-         goneWords, true},
+         purge, goneWords, true},
     };
     for (const Closing closing : {Closing::SecondAfter, Closing::AfterTheUpkeepsWait}) {
         for (const Case &removal : cases) {

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "store/LibraryFilter.h"
 #include "store/LibraryMigrations.h"
 #include "store/SharedStore.h"
 
@@ -89,10 +90,65 @@ TEST_F(LibraryOpening, OlderLibraryReachesTheLastMigrationWithItsRows)
                                u"v13-summary-orders"_s,
                                u"v14-source-facet"_s,
                                u"v15-forgotten-words"_s,
-                               u"v16-secret-expiry"_s};
+                               u"v16-secret-expiry"_s,
+                               u"v17-text-last"_s};
     EXPECT_EQ(recordedMigrations(), expected);
     LibraryStore::openFile(databasePath(), dir.filePath(u"Clip/images"_s));
     EXPECT_EQ(recordedMigrations(), expected) << "reopening applies nothing twice";
+}
+
+// A library from before the text moved to the end of its rows. The rows' numbers have a
+// gap, as after any removal: the full-text index knows rows by number.
+TEST_F(LibraryOpening, TextMovesToTheEndOfTheRowsKeepingRowsIndexRichTextAndCounts)
+{
+    const QDateTime created(QDate(2026, 2, 1), QTime(9, 0), Qt::UTC);
+    const QString longText =
+        u"heronfield opens the log\n"_s + u"a line of output\n\n"_s.repeated(1000);
+    Clip longClip = StoreTest::textClip(longText, created);
+    longClip.pinned = true;
+    const Clip shortClip = StoreTest::textClip(u"kestrel notes"_s, created.addSecs(1));
+    const Clip removed = StoreTest::textClip(u"removed before"_s, created.addSecs(2));
+    QDir().mkpath(dir.filePath(u"Clip"_s));
+    Database::openFile(databasePath())->migrate(libraryMigrations().mid(0, 16));
+    Database::openFile(databasePath())->write([&](Connection &db) {
+        for (const Clip &clip : {removed, longClip, shortClip})
+            StoreTest::insertIntoOlderLibrary(db, ClipRecord{clip, false, std::nullopt});
+        db.execute(u"DELETE FROM clip WHERE id = ?"_s, {ClipRecord::idText(removed.id)});
+        db.execute(u"INSERT INTO clipRich (clipId, html) VALUES (?, ?)"_s,
+                   {ClipRecord::idText(longClip.id), QByteArray("<b>heronfield</b>")});
+    });
+
+    const auto store = LibraryStore::openFile(databasePath(), dir.filePath(u"Clip/images"_s));
+    const QList<Clip> listed =
+        store->fetch(LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .limit = 10});
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].text, longText.left(TextCut::carried));
+    EXPECT_EQ(listed[0].cut, TextCut::of(longText));
+    EXPECT_EQ(store->whole(listed[0]).text, longText);
+    EXPECT_EQ(listed[1].text, shortClip.text);
+    EXPECT_EQ(listed[1].cut, std::nullopt);
+    EXPECT_EQ(store->rich(longClip.id)->html(), QByteArray("<b>heronfield</b>"));
+
+    const auto indexed = [this](const QString &word) {
+        return Database::openFile(databasePath())->read([&word](Connection &db) {
+            return db.rows(u"SELECT clip.id FROM clip_fts JOIN clip ON clip.rowid = clip_fts.rowid "
+                           "WHERE clip_fts MATCH ?"_s,
+                           {word}, [](const Row &row) { return row.text(u"id"_s); });
+        });
+    };
+    EXPECT_EQ(indexed(u"heronfield"_s), QStringList{ClipRecord::idText(longClip.id)});
+    store->update(shortClip.id, [](Clip &clip) { clip.text = u"plover notes"_s; });
+    EXPECT_EQ(indexed(u"kestrel"_s), QStringList()) << "the index follows edits";
+    EXPECT_EQ(indexed(u"plover"_s), QStringList{ClipRecord::idText(shortClip.id)});
+    store->deleteClip(longClip.id);
+    EXPECT_EQ(store->counts().value(u"_pinned"_s), 0) << "the counts follow deletions";
+    EXPECT_EQ(store->rich(longClip.id), std::nullopt);
+
+    const QStringList columns = Database::openFile(databasePath())->read([](Connection &db) {
+        return db.rows(u"SELECT name FROM pragma_table_info('clip')"_s, {},
+                       [](const Row &row) { return row.text(u"name"_s); });
+    });
+    EXPECT_EQ(columns.last(), u"text"_s) << "a column after a long text is reached by walking it";
 }
 
 TEST_F(LibraryOpening, FreshFolderGetsANewLibrary)

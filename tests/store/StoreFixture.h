@@ -5,6 +5,7 @@
 #include "common/Eventually.h"
 #include "common/QtPrinters.h"
 #include "fakes/ManualClock.h"
+#include "store/ClipRecord.h"
 #include "store/LibraryStore.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,16 @@ public:
                     .kind = ClipKind::Text,
                     .text = text,
                     .contentHash = ContentHash::ofText(text)};
+    }
+
+    // Writes a record into a library from before the listed-text columns: its fields only.
+    static void insertIntoOlderLibrary(Connection &db, const ClipRecord &record)
+    {
+        const qsizetype fields = ClipRecord::columns().indexOf(QStringLiteral("textLines"));
+        db.execute(QStringLiteral("INSERT INTO clip (%1) VALUES (%2)")
+                       .arg(ClipRecord::columns().mid(0, fields).join(QStringLiteral(", ")),
+                            QStringList(fields, QStringLiteral("?")).join(QStringLiteral(", "))),
+                   record.values().mid(0, fields));
     }
 
 protected:
