@@ -3,6 +3,7 @@
 #include "store/Calendar.h"
 #include "store/ClipTable.h"
 #include "store/IndexUpkeep.h"
+#include "store/KindFilter.h"
 #include "store/LibraryFilter.h"
 #include "store/LibraryMigrations.h"
 #include "store/LibraryStore.h"
@@ -302,11 +303,12 @@ double threadCpuMilliseconds()
     return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
 }
 
-// The timeline list with (1) or without (0) a 10 MB text among its rows, the first of them.
-void BM_ListTimelineWithLargeClip(benchmark::State &state)
+// A copy of the lived-in library, with a 10 MB text copied last when the second argument
+// is 1.
+std::unique_ptr<LibraryStore> livedInWithLargeClip(const benchmark::State &state,
+                                                   const QTemporaryDir &folder)
 {
-    const QTemporaryDir folder;
-    const auto store = copyOfLivedIn(int(state.range(0)), folder);
+    auto store = copyOfLivedIn(int(state.range(0)), folder);
     if (state.range(1) == 1) {
         QString text;
         while (text.size() < 10'000'000)
@@ -317,9 +319,28 @@ void BM_ListTimelineWithLargeClip(benchmark::State &state)
         large.pinned = true;
         store->ingest(large);
     }
+    return store;
+}
+
+// The timeline list with (1) or without (0) a 10 MB text among its rows, the first of them.
+void BM_ListTimelineWithLargeClip(benchmark::State &state)
+{
+    const QTemporaryDir folder;
+    const auto store = livedInWithLargeClip(state, folder);
     const LibraryFilter timeline = listOf(LibraryFilter::Scope::timeline());
     for (auto _ : state)
         benchmark::DoNotOptimize(store->fetch(timeline));
+}
+
+// The same list narrowed to a kind group, which is read from the newest rows first.
+void BM_ListKindWithLargeClip(benchmark::State &state)
+{
+    const QTemporaryDir folder;
+    const auto store = livedInWithLargeClip(state, folder);
+    LibraryFilter texts = listOf(LibraryFilter::Scope::timeline());
+    texts.kind = KindFilter::Text;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->fetch(texts));
 }
 
 // The merge that drops the words of a hundred deleted clips, its steps one after another.
@@ -468,6 +489,9 @@ BENCHMARK(BM_Counts)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ListTimeline)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListTimelineWithLargeClip)
+    ->ArgsProduct({{100'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListKindWithLargeClip)
     ->ArgsProduct({{100'000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListRecent)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
