@@ -17,16 +17,9 @@ OverviewReader::OverviewReader(LibraryStore &store, Limits limits, std::shared_p
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start();
-    // Observed from the worker, so that the refreshes, and the reads after them, run there.
-    // The recent list changes with every write to the clips: the moments the counts and the
-    // summary can have changed.
-    const LibraryFilter newest{
-        .scope = LibraryFilter::Scope::timeline(), .query = {}, .limit = m_limits.recent};
-    m_changes = m_store.observe(
-        newest, m_worker, [this](const QList<Clip> &recent) { readRest(recent); },
-        [](const DatabaseError &error) {
-            qCCritical(Log::store, "recent list failed: %s", error.what());
-        });
+    // Observed from the worker, so that the reads after each burst of writes to the clips run
+    // there. A read that fails ends nothing: the next write reads again.
+    m_changes = m_store.observeChanges(m_worker, [this] { readOverview(); });
 }
 
 OverviewReader::~OverviewReader()
@@ -41,29 +34,36 @@ void OverviewReader::readToday()
     QMetaObject::invokeMethod(
         m_worker,
         [this] {
+            // A summary that cannot be read leaves the one shown.
+            const std::optional<TodaySummary> summary = logged("today", [this] { return today(); });
+            if (!summary)
+                return;
             // The owner waits for this thread before it goes, so it is still here.
-            QMetaObject::invokeMethod(this, [this, today = today()] { emit todayRead(today); });
+            QMetaObject::invokeMethod(this, [this, today = *summary] { emit todayRead(today); });
         },
         Qt::QueuedConnection);
 }
 
-std::optional<TodaySummary> OverviewReader::today() const
+TodaySummary OverviewReader::today() const
 {
     // The user's calendar as it is now: the time zone may have changed since the start.
-    return logged("today", [&] {
-        return m_store.today(m_clock->now(), Calendar::current(), m_limits.today);
-    });
+    return m_store.today(m_clock->now(), Calendar::current(), m_limits.today);
 }
 
-void OverviewReader::readRest(const QList<Clip> &recent)
+// All of it or nothing: an overview with one part missing would show an empty list, no
+// counts or no summary while the library holds clips.
+void OverviewReader::readOverview()
 {
-    LibraryOverview overview{
-        .recent = recent,
-        .counts =
-            logged("counts", [&] { return m_store.counts(); }).value_or(QHash<QString, int>()),
-        .today = today()};
+    const LibraryFilter newest{
+        .scope = LibraryFilter::Scope::timeline(), .query = {}, .limit = m_limits.recent};
+    std::optional<LibraryOverview> overview = logged("overview", [&] {
+        return LibraryOverview{
+            .recent = m_store.fetch(newest), .counts = m_store.counts(), .today = today()};
+    });
+    if (!overview)
+        return;
     QMetaObject::invokeMethod(
-        this, [this, overview = std::move(overview)] { emit overviewRead(overview); });
+        this, [this, overview = std::move(*overview)] { emit overviewRead(overview); });
 }
 
 #include "moc_OverviewReader.cpp"

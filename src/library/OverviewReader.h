@@ -19,14 +19,15 @@ class LibraryStore;
 struct LibraryOverview
 {
     QList<Clip> recent;
-    QHash<QString, int> counts;        // empty when they could not be read
-    std::optional<TodaySummary> today; // absent when it could not be read
+    QHash<QString, int> counts;
+    TodaySummary today;
 };
 
 // Reads the overview on a thread of its own when it starts and again after every committed
 // burst of writes to the clips, and the daily summary alone when asked, so that the thread
 // that owns the reader never waits for the library. Results reach the owner's thread in
-// the order they were read. Created and used on one thread, which receives the signals.
+// the order they were read; a read that fails delivers nothing, so the last one stands.
+// Created and used on one thread, which receives the signals.
 class OverviewReader : public QObject
 {
     Q_OBJECT
@@ -48,11 +49,11 @@ public:
 
 signals:
     void overviewRead(const LibraryOverview &overview);
-    void todayRead(const std::optional<TodaySummary> &today);
+    void todayRead(const TodaySummary &today);
 
 private:
-    std::optional<TodaySummary> today() const;
-    void readRest(const QList<Clip> &recent);
+    TodaySummary today() const;
+    void readOverview();
 
     LibraryStore &m_store;
     Limits m_limits;

@@ -3,14 +3,20 @@
 #include "base/SecureRandom.h"
 #include "clips/ContentHash.h"
 #include "fakes/ManualClock.h"
+#include "shell/LogLines.h"
+#include "store/ClipTally.h"
 #include "store/LibraryStore.h"
 #include "sync/SyncTestSupport.h"
 
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -93,7 +99,7 @@ TEST_F(OverviewReaderTest, ReadsOffTheOwnerThreadAgainAfterEachWriteToTheClipsOn
 {
     ASSERT_TRUE(eventually([&] { return overviews.size() == 1; }));
     EXPECT_TRUE(overviews[0].recent.isEmpty());
-    EXPECT_EQ(overviews[0].today->captured, 0);
+    EXPECT_EQ(overviews[0].today.captured, 0);
 
     const QStringList texts{u"one"_s, u"two"_s, u"three"_s};
     for (int index = 0; index < texts.size(); ++index) {
@@ -107,7 +113,7 @@ TEST_F(OverviewReaderTest, ReadsOffTheOwnerThreadAgainAfterEachWriteToTheClipsOn
     ASSERT_EQ(last.recent.size(), 2);
     EXPECT_EQ(last.recent[0].text, u"three"_s);
     EXPECT_EQ(last.counts.value(u"_all"_s), 3);
-    EXPECT_EQ(last.today->captured, 3);
+    EXPECT_EQ(last.today.captured, 3);
 
     store->setMeta(u"cursor"_s, u"1"_s);
     readsDone();
@@ -176,6 +182,90 @@ TEST(OverviewReaderDay, EachReadCountsTodayInTheTimeZoneOfThatMoment)
         ASSERT_TRUE(todays.last().has_value()) << test.zone;
         EXPECT_EQ(todays.last()->captured, test.captured) << test.zone;
     }
+}
+
+// The overview of a library file that another program may hold, or whose counts may be
+// missing for a while: a read that fails shows nothing, never an empty overview, and the
+// next write reads again.
+class OverviewReaderFailures : public testing::Test
+{
+protected:
+    void startReader()
+    {
+        reader = std::make_unique<OverviewReader>(*store,
+                                                  OverviewReader::Limits{.recent = 2, .today = 5},
+                                                  std::make_shared<SystemClock>());
+        QObject::connect(reader.get(), &OverviewReader::overviewRead, reader.get(),
+                         [this](const LibraryOverview &overview) { overviews.append(overview); });
+    }
+
+    bool shown(int clips) const
+    {
+        return !overviews.isEmpty() && overviews.last().counts.value(u"_all"_s) == clips &&
+               overviews.last().today.captured == clips;
+    }
+
+    // A read of the store has failed and said so.
+    bool failed() const
+    {
+        static const QRegularExpression line(u"^com\\.marrowfield\\.clip\\.store .*failed: "_s,
+                                             QRegularExpression::MultilineOption);
+        return line.match(log.joined()).hasMatch();
+    }
+
+    // Each overview delivered holds the library as it was: its counts and summary, never none.
+    void expectNoneEmpty() const
+    {
+        for (const LibraryOverview &overview : overviews) {
+            EXPECT_FALSE(overview.recent.isEmpty());
+            EXPECT_GT(overview.counts.value(u"_all"_s), 0);
+            EXPECT_GT(overview.today.captured, 0);
+        }
+    }
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"library.sqlite"_s);
+    std::unique_ptr<LibraryStore> store = LibraryStore::openFile(path, {});
+    std::unique_ptr<OverviewReader> reader;
+    QList<LibraryOverview> overviews;
+    LogLines log;
+};
+
+TEST_F(OverviewReaderFailures, AFileHeldPastTheWaitAtTheFirstReadIsReadAgainAfterTheNextWrite)
+{
+    store->ingest(overviewClip(u"one"_s, 0));
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    startReader();
+    const bool gaveUp = eventually([&] { return failed(); }, 20'000);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(gaveUp) << log.joined().toStdString();
+
+    store->ingest(overviewClip(u"two"_s, 1));
+    ASSERT_TRUE(eventually([&] { return shown(2); })) << log.joined().toStdString();
+    expectNoneEmpty();
+}
+
+TEST_F(OverviewReaderFailures, CountsThatCannotBeReadLeaveTheLastOverviewShown)
+{
+    store->ingest(overviewClip(u"one"_s, 0));
+    startReader();
+    ASSERT_TRUE(eventually([&] { return shown(1); }));
+    // Another program takes the counts away for a while; writes to the clips still work.
+    const auto otherProgram = Database::openFile(path);
+    otherProgram->write([](Connection &db) {
+        db.executeScript(u"DROP TRIGGER clip_tally_ai; DROP TRIGGER clip_tally_ad; "
+                         "DROP TRIGGER clip_tally_au; DROP TABLE clip_tally;"_s);
+    });
+    store->ingest(overviewClip(u"two"_s, 1));
+    ASSERT_TRUE(eventually([&] { return failed(); })) << log.joined().toStdString();
+
+    otherProgram->write([](Connection &db) { ClipTally::create(db); });
+    store->ingest(overviewClip(u"three"_s, 2));
+    ASSERT_TRUE(eventually([&] { return shown(3); })) << log.joined().toStdString();
+    expectNoneEmpty();
 }
 
 } // namespace

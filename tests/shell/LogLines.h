@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
-// Collects the log lines written while it lives, as "category message".
+// Collects the log lines written while it lives, as "category message", from any thread.
 class LogLines
 {
 public:
@@ -22,11 +24,22 @@ public:
         static QStringList collected;
         return collected;
     }
-    QString joined() const { return lines().join(u'\n'); }
+    QString joined() const
+    {
+        QMutexLocker locker(&mutex());
+        return lines().join(u'\n');
+    }
 
 private:
+    static QMutex &mutex()
+    {
+        static QMutex guard;
+        return guard;
+    }
+
     static void capture(QtMsgType, const QMessageLogContext &context, const QString &message)
     {
+        QMutexLocker locker(&mutex());
         lines().append(QString::fromLatin1(context.category) + u' ' + message);
     }
 
