@@ -29,6 +29,9 @@ enum class Shape {
     DistinctHeadings,
     // Short paragraphs that all differ, each with a link.
     DistinctLinkedLines,
+    // What a server makes of a page of many list items, and of a long quotation.
+    ListItems,
+    ShortQuotes,
 };
 
 long minorFaults()
@@ -82,12 +85,16 @@ QString hostile(Shape shape, qsizetype bytes)
         return numberedTo(QStringLiteral("# h%1\n"), bytes);
     case Shape::DistinctLinkedLines:
         return numberedTo(QStringLiteral("see [n%1](https://example.com/%1) now\n\n"), bytes);
+    case Shape::ListItems:
+        return repeatedTo(QStringLiteral("- x\n"), bytes);
+    case Shape::ShortQuotes:
+        return repeatedTo(QStringLiteral("> q\n\n"), bytes);
     }
     return {};
 }
 
 // Blocks and inline text, as the reader parses an article off the main thread. Faults counts
-// the fresh pages each parse takes, which cost more than the parsing in a virtual machine.
+// the fresh pages each parse takes.
 void hostileMarkdownParsed(benchmark::State &state, Shape shape)
 {
     const QString markdown = hostile(shape, state.range(0) * 1024);
@@ -100,8 +107,8 @@ void hostileMarkdownParsed(benchmark::State &state, Shape shape)
                                                   benchmark::Counter::kAvgIterations);
 }
 
-// 0.5, 1 and 2 MiB: the time should double with the text. Other work on the machine only ever
-// adds time, so with repetitions the fastest run is the parse's own cost.
+// 0.5, 1 and 2 MiB: 1 MiB of any shape should parse within 100 ms. Other work on the machine
+// only ever adds time, so with repetitions the fastest run is the parse's own cost.
 void sizes(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->ArgName("KiB")->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
@@ -135,5 +142,7 @@ BENCHMARK_CAPTURE(hostileMarkdownParsed, pictureLines, Shape::PictureLines)->App
 BENCHMARK_CAPTURE(hostileMarkdownParsed, distinctHeadings, Shape::DistinctHeadings)->Apply(sizes);
 BENCHMARK_CAPTURE(hostileMarkdownParsed, distinctLinkedLines, Shape::DistinctLinkedLines)
     ->Apply(sizes);
+BENCHMARK_CAPTURE(hostileMarkdownParsed, listItems, Shape::ListItems)->Apply(sizes);
+BENCHMARK_CAPTURE(hostileMarkdownParsed, shortQuotes, Shape::ShortQuotes)->Apply(sizes);
 
 } // namespace

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/HugePageAllocator.h"
 #include "present/MarkdownBlocks.h"
 #include "present/MarkdownInline.h"
 
@@ -121,14 +120,12 @@ private:
     Stretch storeUnlessSame(const QString &text, const QString &same, Stretch stretch);
     Entry stored(const MarkdownSegment &segment);
 
-    template<typename T> using Table = std::vector<T, HugePageAllocator<T>>;
-
-    Table<char16_t> m_text;
-    Table<Stretch> m_items;
-    Table<StoredInline> m_inlines;
-    Table<InlineRun> m_inlineRuns;
-    Table<QUrl> m_urls;
-    Table<Entry> m_entries;
+    std::vector<char16_t> m_text;
+    std::vector<Stretch> m_items;
+    std::vector<StoredInline> m_inlines;
+    std::vector<InlineRun> m_inlineRuns;
+    std::vector<QUrl> m_urls;
+    std::vector<Entry> m_entries;
     // The segment last appended, to tell a repeat of it.
     MarkdownSegment m_last;
     qsizetype m_size = 0;
