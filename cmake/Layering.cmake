@@ -1,6 +1,8 @@
-# The layering of src/: each target shows only its own folder's headers, and the check below
-# fails the configuration when a target includes a folder it does not link, when a screen
-# includes a screen that is not below it, or when a widget-free target pulls in Qt Widgets.
+# The layering of src/ and server/: each target of src/ shows only its own folder's headers,
+# and the check below fails the configuration when a target includes a folder it does not
+# link, when a core target or a server folder links a target its list below does not name,
+# when those lists form a cycle, when a screen includes a screen that is not below it, or when
+# a widget-free target pulls in Qt Widgets.
 
 # Makes "<folder>/Header.h" find the headers of the target's folder, named by its path under
 # src/ ("clips/Clip.h", "ui/kit/Theme.h"), for it and for whatever links it, and nothing else
@@ -13,6 +15,44 @@ function(quillmoor_own_headers target)
     file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
     target_include_directories(${target} PUBLIC ${root})
 endfunction()
+
+# quillmoor_may_use(<target> [<target>...]): the targets of src/ and server/ that <target> may
+# link; any other fails the configuration.
+function(quillmoor_may_use target)
+    set_property(GLOBAL APPEND PROPERTY QUILLMOOR_LADDERED ${target})
+    set_property(GLOBAL PROPERTY QUILLMOOR_MAY_USE_${target} ${ARGN})
+endfunction()
+
+# The core's ladder, written from what each target uses: a target lower down never learns of
+# one above it, so the clip record, the store and the server client change without the
+# library model or any screen in mind.
+quillmoor_may_use(base)
+quillmoor_may_use(clips base)
+quillmoor_may_use(store clips base)
+quillmoor_may_use(api clips base)
+quillmoor_may_use(sync api store clips base)
+quillmoor_may_use(skills api clips base)
+quillmoor_may_use(stopsignals)
+quillmoor_may_use(platform stopsignals clips base)
+quillmoor_may_use(capture platform store clips base)
+quillmoor_may_use(present platform store clips base)
+quillmoor_may_use(library api platform present store sync clips base)
+
+# The server's ladder: one target for each folder of server/. The identity of the account a
+# request acts for is core's; the accounts, their sign-ins and their bearer tokens sit above
+# the synced data, whose site rules the filing reads.
+quillmoor_may_use(server_core store clips base)
+quillmoor_may_use(server_catalogue server_core)
+quillmoor_may_use(server_sync server_core store clips base)
+quillmoor_may_use(server_filing server_sync server_catalogue server_core store)
+quillmoor_may_use(server_accounts server_sync server_core store base)
+quillmoor_may_use(server_articles server_sync server_core)
+quillmoor_may_use(server_net server_core)
+quillmoor_may_use(server_endpoints server_accounts server_articles server_catalogue server_filing
+    server_sync server_core)
+quillmoor_may_use(quillmoor_server_core server_endpoints server_net server_accounts
+    server_articles server_catalogue server_filing server_sync server_core store)
+quillmoor_may_use(quillmoor-server quillmoor_server_core stopsignals)
 
 # The targets that never link Qt Widgets: the base helpers, which every target may use; the
 # core; and each screen's widget-free part, tested headless, which is a <screen>/model folder
@@ -88,9 +128,125 @@ function(quillmoor_libraries_under dir out)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# The folder of <target>'s sources: its own source folder, or the server folder it was made for.
+function(quillmoor_folder_of target out)
+    get_target_property(dir ${target} QUILLMOOR_FOLDER)
+    if(NOT dir)
+        get_target_property(dir ${target} SOURCE_DIR)
+    endif()
+    set(${out} ${dir} PARENT_SCOPE)
+endfunction()
+
+# The files whose includes count for <target>: the headers and templates of its folder and the
+# sources it compiles from there (not another target's beside them).
+function(quillmoor_checked_files target out)
+    quillmoor_folder_of(${target} dir)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    file(GLOB files ${dir}/*.h ${dir}/*.in)
+    foreach(source IN LISTS sources)
+        get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
+        get_filename_component(source_folder ${source} DIRECTORY)
+        if(source MATCHES "\\.cpp$" AND source_folder STREQUAL dir)
+            list(APPEND files ${source})
+        endif()
+    endforeach()
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# Fails when <target> links one of PROJECT (the targets of src/ and server/) that its list of
+# what it may use does not name.
+function(quillmoor_check_uses target)
+    cmake_parse_arguments(ARG "" "" "LINKS;PROJECT" ${ARGN})
+    get_property(allowed GLOBAL PROPERTY QUILLMOOR_MAY_USE_${target})
+    foreach(link IN LISTS ARG_LINKS)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+        if(link IN_LIST ARG_PROJECT AND NOT link IN_LIST allowed)
+            if(NOT allowed)
+                set(allowed "no other target")
+            endif()
+            list(JOIN allowed ", " allowed)
+            message(FATAL_ERROR "${target} links ${link}, which its list in cmake/Layering.cmake "
+                "does not name (${target} may use: ${allowed})")
+        endif()
+    endforeach()
+endfunction()
+
+# The targets that <target> may use among <remaining>.
+function(quillmoor_open_uses target remaining out)
+    get_property(uses GLOBAL PROPERTY QUILLMOOR_MAY_USE_${target})
+    set(open)
+    foreach(use IN LISTS uses)
+        if(use IN_LIST remaining)
+            list(APPEND open ${use})
+        endif()
+    endforeach()
+    set(${out} ${open} PARENT_SCOPE)
+endfunction()
+
+# Fails when the lists of what each target may use form a cycle, and names one. Targets whose
+# uses are all settled settle in turn; whatever never settles lies on a cycle or above one.
+function(quillmoor_check_ladder_cycles)
+    get_property(remaining GLOBAL PROPERTY QUILLMOOR_LADDERED)
+    set(progress TRUE)
+    while(remaining AND progress)
+        set(progress FALSE)
+        foreach(target IN LISTS remaining)
+            quillmoor_open_uses(${target} "${remaining}" open)
+            if(NOT open)
+                list(REMOVE_ITEM remaining ${target})
+                set(progress TRUE)
+            endif()
+        endforeach()
+    endwhile()
+    if(NOT remaining)
+        return()
+    endif()
+    list(GET remaining 0 current)
+    set(path)
+    while(NOT current IN_LIST path)
+        list(APPEND path ${current})
+        quillmoor_open_uses(${current} "${remaining}" open)
+        list(GET open 0 current)
+    endwhile()
+    list(FIND path ${current} start)
+    list(SUBLIST path ${start} -1 cycle)
+    list(APPEND cycle ${current})
+    list(JOIN cycle " -> " cycle)
+    message(FATAL_ERROR "The lists in cmake/Layering.cmake form a cycle: ${cycle}")
+endfunction()
+
+# Fails unless every library of src/ outside the screens and every target of server/ has a list
+# of what it may use, names only declared targets there, and links nothing else of the project.
+function(quillmoor_check_ladder)
+    quillmoor_check_ladder_cycles()
+    get_property(laddered GLOBAL PROPERTY QUILLMOOR_LADDERED)
+    quillmoor_libraries_under(${CMAKE_SOURCE_DIR} project)
+    foreach(target IN LISTS project)
+        get_target_property(dir ${target} SOURCE_DIR)
+        file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${dir})
+        if(folder MATCHES "^(src|server)(/|$)" AND NOT folder MATCHES "^src/ui(/|$)"
+           AND NOT target IN_LIST laddered)
+            message(FATAL_ERROR "${target} has no list of what it may use in cmake/Layering.cmake")
+        endif()
+    endforeach()
+    foreach(target IN LISTS laddered)
+        get_property(uses GLOBAL PROPERTY QUILLMOOR_MAY_USE_${target})
+        foreach(named IN LISTS target uses)
+            if(NOT TARGET ${named})
+                message(FATAL_ERROR "cmake/Layering.cmake names ${named}, which is no target")
+            endif()
+        endforeach()
+        get_target_property(direct ${target} LINK_LIBRARIES)
+        get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+        quillmoor_check_uses(${target} LINKS ${direct} ${interface} PROJECT ${project})
+    endforeach()
+endfunction()
+
 # Fails unless every target includes only its own folder and the folders of targets it links
 # itself, and unless every screen stands on a rung above the screens it includes and links.
 function(quillmoor_check_layering)
+    quillmoor_check_ladder()
     set(screens)
     set(rung 0)
     foreach(step IN LISTS QUILLMOOR_SCREEN_LADDER)
@@ -108,16 +264,19 @@ function(quillmoor_check_layering)
                 "cmake/Layering.cmake, nor among the widget-free targets")
         endif()
     endforeach()
-    set(checked ${QUILLMOOR_WIDGET_FREE} ${screens} quillmoor)
+    # Includes name a folder by its path under src/ ("store/"), or under the source root for
+    # the server ("server/sync/").
+    quillmoor_libraries_under(${CMAKE_SOURCE_DIR}/server server)
+    set(checked ${QUILLMOOR_WIDGET_FREE} ${screens} ${server} quillmoor)
     foreach(target IN LISTS checked)
-        get_target_property(dir ${target} SOURCE_DIR)
-        file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/src ${dir})
+        quillmoor_folder_of(${target} dir)
+        file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${dir})
+        string(REGEX REPLACE "^src/" "" folder "${folder}")
         set(owner_of_${folder} ${target})
     endforeach()
     foreach(target IN LISTS checked)
-        get_target_property(dir ${target} SOURCE_DIR)
         get_target_property(direct ${target} LINK_LIBRARIES)
-        file(GLOB files ${dir}/*.h ${dir}/*.cpp ${dir}/*.in)
+        quillmoor_checked_files(${target} files)
         foreach(file IN LISTS files)
             file(STRINGS ${file} includes REGEX "^#include \"[a-z/]+/[^/\"]+\"")
             foreach(line IN LISTS includes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/core/ServerAccount.h"
 #include "server/core/ServerClock.h"
 #include "store/Database.h"
 
@@ -7,13 +8,6 @@
 
 #include <memory>
 #include <optional>
-
-struct ServerAccount
-{
-    QString id;
-    std::optional<QString> email;
-    bool anonymous = true;
-};
 
 // Who a sign-in proved the user to be: a provider's name for them, and their address when
 // the provider gives one.

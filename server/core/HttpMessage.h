@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/accounts/AccountStore.h"
+#include "server/core/ServerAccount.h"
 
 #include <QByteArray>
 #include <QHash>

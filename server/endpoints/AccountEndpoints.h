@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/core/BearerAuth.h"
+#include "server/accounts/BearerAuth.h"
 #include "server/core/HttpRouter.h"
 
 class ChangeHub;

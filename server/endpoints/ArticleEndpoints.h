@@ -1,7 +1,7 @@
 #pragma once
 
+#include "server/accounts/BearerAuth.h"
 #include "server/articles/ArticleService.h"
-#include "server/core/BearerAuth.h"
 #include "server/core/HttpRouter.h"
 
 // The readable text of a clip's page. The answer may wait for the page; the serving thread

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "server/accounts/BearerAuth.h"
 #include "server/accounts/HandoffStore.h"
-#include "server/core/BearerAuth.h"
 #include "server/core/HttpRouter.h"
 #include "server/endpoints/SignInCompletion.h"
 

@@ -2,9 +2,9 @@
 
 #include "server/accounts/AddressRate.h"
 #include "server/accounts/AppleVerifier.h"
+#include "server/accounts/BearerAuth.h"
 #include "server/accounts/EmailCodes.h"
 #include "server/accounts/Mailer.h"
-#include "server/core/BearerAuth.h"
 #include "server/core/HttpRouter.h"
 #include "server/endpoints/SignInCompletion.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "server/accounts/BearerAuth.h"
 #include "server/catalogue/SkillCatalogue.h"
-#include "server/core/BearerAuth.h"
 #include "server/core/HttpRouter.h"
 
 // Skill repositories and skill updates, from the operator's catalogue.

@@ -2,11 +2,11 @@
 
 #include "server/core/ServerLog.h"
 #include "server/filing/RuleFiler.h"
-#include "server/filing/SiteRuleStore.h"
 #include "server/sync/AccountSequence.h"
 #include "server/sync/ClipAddress.h"
 #include "server/sync/ClipRows.h"
 #include "server/sync/RowGroups.h"
+#include "server/sync/SiteRuleStore.h"
 #include "server/sync/TextSlices.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/filing/SiteRuleStore.h"
+#include "server/sync/SiteRuleStore.h"
 
 #include <memory>
 

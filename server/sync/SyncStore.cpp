@@ -1,11 +1,11 @@
 #include "server/sync/SyncStore.h"
 
-#include "server/filing/SiteRuleStore.h"
 #include "server/sync/AccountSequence.h"
 #include "server/sync/ClipAddress.h"
 #include "server/sync/ClipRows.h"
 #include "server/sync/PictureLink.h"
 #include "server/sync/RowGroups.h"
+#include "server/sync/SiteRuleStore.h"
 #include "server/sync/TextSlices.h"
 
 using ClipRows::listColumn;

@@ -1,4 +1,4 @@
-#include "server/core/BearerAuth.h"
+#include "server/accounts/BearerAuth.h"
 
 #include "server/core/HttpReply.h"
 

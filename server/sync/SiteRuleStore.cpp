@@ -1,4 +1,4 @@
-#include "server/filing/SiteRuleStore.h"
+#include "server/sync/SiteRuleStore.h"
 
 namespace SiteRuleStore {
 
