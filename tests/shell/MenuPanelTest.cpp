@@ -7,7 +7,7 @@
 #include "present/InterfaceWords.h"
 #include "shell/PanelFixture.h"
 #include "ui/kit/ActionButton.h"
-#include "ui/kit/CopiedNotice.h"
+#include "ui/kit/HUDLabel.h"
 #include "ui/kit/TextButton.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
@@ -515,7 +515,7 @@ TEST_P(CopiedGallery, DrawsBothNoticesOnTheDrawer)
     view->setPalette(palette);
     view->setAutoFillBackground(true);
     view->adjustSize();
-    const QList<CopiedNotice *> labels = view->findChildren<CopiedNotice *>();
+    const QList<HUDLabel *> labels = view->findChildren<HUDLabel *>();
     ASSERT_EQ(labels.size(), 2);
     EXPECT_EQ(labels[0]->text(), QStringLiteral("Copied"));
     EXPECT_EQ(labels[1]->text(), QStringLiteral("Copied — press Ctrl+V"));

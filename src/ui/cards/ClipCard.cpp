@@ -6,7 +6,7 @@
 #include "ui/clipkit/CardShelf.h"
 #include "ui/clipkit/IndexCard.h"
 #include "ui/clipkit/KitImages.h"
-#include "ui/clipkit/RemotePicture.h"
+#include "ui/clipkit/RemoteImage.h"
 #include "ui/kit/Breathing.h"
 #include "ui/kit/BreathingTicker.h"
 #include "ui/kit/Symbols.h"
@@ -202,13 +202,13 @@ void ClipCard::resizeEvent(QResizeEvent *)
 
 void ClipCard::showEvent(QShowEvent *)
 {
-    for (RemotePicture *remote : std::as_const(m_remote))
+    for (RemoteImage *remote : std::as_const(m_remote))
         remote->resume();
 }
 
 void ClipCard::hideEvent(QHideEvent *)
 {
-    for (RemotePicture *remote : std::as_const(m_remote))
+    for (RemoteImage *remote : std::as_const(m_remote))
         remote->pause();
 }
 

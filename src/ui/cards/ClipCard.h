@@ -20,7 +20,7 @@ class Breathing;
 class BreathingTicker;
 class QToolButton;
 class QVariantAnimation;
-class RemotePicture;
+class RemoteImage;
 
 // A clip drawn as an index card. The widget paints the card and its face itself; its only
 // child is the details button, there while an open action is set. The face's record is
@@ -99,7 +99,7 @@ private:
     QToolButton *m_details = nullptr;
     std::optional<FaceInput> m_input;
     std::optional<FaceRecord> m_record;
-    QHash<QUrl, RemotePicture *> m_remote;
+    QHash<QUrl, RemoteImage *> m_remote;
     BreathingTicker &m_ticker;
     Breathing *m_pulse;
     QVariantAnimation *m_liftAnimation;

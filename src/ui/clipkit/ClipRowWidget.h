@@ -2,7 +2,7 @@
 
 #include "clips/Clip.h"
 #include "ui/clipkit/ClipRow.h"
-#include "ui/clipkit/RemotePicture.h"
+#include "ui/clipkit/RemoteImage.h"
 #include "ui/clipkit/RowPictures.h"
 
 #include <QWidget>
@@ -37,6 +37,6 @@ private:
     Clip m_clip;
     // The library's thumbnail waits for one web picture; a panel's glyph waits as the panels'
     // lists do.
-    RemotePicture m_remote;
+    RemoteImage m_remote;
     RowPictures m_glyphPictures;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clips/Clip.h"
-#include "ui/clipkit/RemotePicture.h"
+#include "ui/clipkit/RemoteImage.h"
 #include "ui/clipkit/ThumbContent.h"
 
 #include <QWidget>
@@ -43,5 +43,5 @@ private:
     qreal m_side;
     Clip m_clip;
     ThumbContent m_content;
-    RemotePicture m_remote;
+    RemoteImage m_remote;
 };

@@ -1,7 +1,7 @@
 #include "ui/clipkit/KitImages.h"
 
 #include "ui/clipkit/AgentIcon.h"
-#include "ui/clipkit/RemotePicture.h"
+#include "ui/clipkit/RemoteImage.h"
 
 #include <QWidget>
 
@@ -28,12 +28,12 @@ ThumbSources KitImages::thumbSources()
 }
 
 void repaintOnPictures(QWidget *view, KitImages &images, const Clip &clip,
-                       const RemotePicture &remote)
+                       const RemoteImage &remote)
 {
     QObject::connect(&images.thumbnails(), &Thumbnail::loaded, view,
                      [view, &clip](const QUrl &file) {
                          if (clip.imageURL && QUrl(*clip.imageURL) == file)
                              view->update();
                      });
-    QObject::connect(&remote, &RemotePicture::settled, view, qOverload<>(&QWidget::update));
+    QObject::connect(&remote, &RemoteImage::settled, view, qOverload<>(&QWidget::update));
 }

@@ -9,7 +9,7 @@
 
 class ApplicationIndex;
 class QWidget;
-class RemotePicture;
+class RemoteImage;
 
 // The picture sources every screen draws clips with: library image files, web pictures and
 // application icons, sharing two decoding threads so that large pictures never pile up in
@@ -39,4 +39,4 @@ private:
 // Repaints `view` when the library file that `clip` shows has loaded and when `remote`'s wait
 // ends; `clip` is the view's own, read anew at each load.
 void repaintOnPictures(QWidget *view, KitImages &images, const Clip &clip,
-                       const RemotePicture &remote);
+                       const RemoteImage &remote);

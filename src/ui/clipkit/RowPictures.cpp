@@ -1,6 +1,6 @@
 #include "ui/clipkit/RowPictures.h"
 
-#include "ui/clipkit/RemotePicture.h"
+#include "ui/clipkit/RemoteImage.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -24,9 +24,9 @@ QImage RowPictures::picture(const QUrl &url, const QWidget *view)
         qDeleteAll(m_pictures);
         m_pictures.clear();
     }
-    auto *picture = new RemotePicture(m_cache);
+    auto *picture = new RemoteImage(m_cache);
     const QPointer<const QWidget> target = view;
-    connect(picture, &RemotePicture::settled, this, [target] {
+    connect(picture, &RemoteImage::settled, this, [target] {
         if (target)
             repaint(target);
     });

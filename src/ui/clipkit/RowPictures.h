@@ -7,7 +7,7 @@
 
 class QWidget;
 class RemoteImageCache;
-class RemotePicture;
+class RemoteImage;
 
 // The web pictures that a list's painted rows show: one wait per address, at most `limit`
 // held at once, the list repainted as each arrives. Past the limit all are let go, so rows
@@ -31,5 +31,5 @@ public:
 
 private:
     RemoteImageCache &m_cache;
-    QHash<QUrl, RemotePicture *> m_pictures;
+    QHash<QUrl, RemoteImage *> m_pictures;
 };

@@ -1,6 +1,6 @@
 #include "ui/inspector/InspectorHero.h"
 
-#include "ui/clipkit/RemotePicture.h"
+#include "ui/clipkit/RemoteImage.h"
 #include "ui/kit/Theme.h"
 
 #include <QPainter>
@@ -47,8 +47,8 @@ void InspectorHero::setColour(const ClipColor &colour)
 
 void InspectorHero::setWebPicture(RemoteImageCache &cache, const QUrl &address)
 {
-    m_remote = new RemotePicture(cache, this);
-    connect(m_remote, &RemotePicture::settled, this, qOverload<>(&QWidget::update));
+    m_remote = new RemoteImage(cache, this);
+    connect(m_remote, &RemoteImage::settled, this, qOverload<>(&QWidget::update));
     m_remote->setUrl(address);
     if (isVisible())
         m_remote->resume();

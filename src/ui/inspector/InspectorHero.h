@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class RemoteImageCache;
-class RemotePicture;
+class RemoteImage;
 
 // The picture at the top of a clip's detail: the image itself, a colour's swatch, or a
 // link's picture in a wide box.
@@ -43,5 +43,5 @@ private:
     bool m_compact;
     QImage m_image;
     ClipColor m_colour;
-    RemotePicture *m_remote = nullptr;
+    RemoteImage *m_remote = nullptr;
 };

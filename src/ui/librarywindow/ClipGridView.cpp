@@ -5,7 +5,7 @@
 #include "ui/cards/ClipCardFace.h"
 #include "ui/clipkit/IndexCard.h"
 #include "ui/clipkit/KitImages.h"
-#include "ui/clipkit/RemotePicture.h"
+#include "ui/clipkit/RemoteImage.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/EmptySlot.h"
 #include "ui/kit/GuideLabel.h"

@@ -21,7 +21,7 @@ class EmptySlot;
 class QHelpEvent;
 class LibraryViewState;
 class RelatedBar;
-class RemotePicture;
+class RemoteImage;
 class SpringMotion;
 
 // The library grid: the listed clips as index cards in titled day sections, painted by one
@@ -128,7 +128,7 @@ private:
     GridGeometry m_geometry;
     qreal m_labelHeight;
     QHash<QString, CachedFace> m_faces;
-    QHash<QUrl, RemotePicture *> m_remote;
+    QHash<QUrl, RemoteImage *> m_remote;
     RelatedBar *m_related;
     EmptySlot *m_empty = nullptr;
     // The selected card rises from where it stood and the one before it falls.

@@ -6,7 +6,7 @@
 #include "store/LibraryStore.h"
 #include "ui/cards/TodayCard.h"
 #include "ui/clipkit/IndexCard.h"
-#include "ui/kit/CopiedNotice.h"
+#include "ui/kit/HUDLabel.h"
 #include "ui/kit/SlimScrollBar.h"
 #include "ui/kit/Theme.h"
 #include "ui/librarywindow/ClipActionRunner.h"
@@ -47,7 +47,7 @@ SideColumn::SideColumn(LibraryViewState &state, ClipActionRunner &runner, const 
     , m_runner(runner)
     , m_kit(kit)
     , m_imagesFolder(std::move(imagesFolder))
-    , m_capsule(new CopiedNotice(CopiedNotice::Style::Overlay, PanelWords::copied(), this))
+    , m_capsule(new HUDLabel(HUDLabel::Style::Overlay, PanelWords::copied(), this))
     , m_entry(new SpringMotion(kit.clock, ticker, 1, this))
     , m_rise(new SpringMotion(kit.clock, ticker, 0, this))
 {

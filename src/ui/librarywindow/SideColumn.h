@@ -15,7 +15,7 @@
 
 class BreathingTicker;
 class ClipActionRunner;
-class CopiedNotice;
+class HUDLabel;
 class LibraryViewState;
 class SpringMotion;
 
@@ -42,7 +42,7 @@ public:
     // Each null while not shown.
     IndexCard *pulledCard() const { return m_pulled; }
     TodayCard *todayCard() const { return m_today; }
-    CopiedNotice *capsule() const { return m_capsule; }
+    HUDLabel *capsule() const { return m_capsule; }
     ClipInspector *inspector() const { return m_inspector; }
     const std::optional<QUuid> &pulledClip() const { return m_pulledId; }
     // 0 off at the trailing edge (or faded out), 1 in place.
@@ -75,7 +75,7 @@ private:
     QPointer<ClipInspector> m_inspector;
     QPointer<QScrollArea> m_todayScroll;
     QPointer<TodayCard> m_today;
-    CopiedNotice *m_capsule;
+    HUDLabel *m_capsule;
     SpringMotion *m_entry;
     SpringMotion *m_rise;
 };

@@ -1,6 +1,6 @@
 #include "ui/quickpanel/CopiedHUD.h"
 
-#include "ui/kit/CopiedNotice.h"
+#include "ui/kit/HUDLabel.h"
 
 #include <QAccessible>
 #include <QCursor>
@@ -21,7 +21,7 @@ CopiedHUD::CopiedHUD(Clock &clock, bool compositing, QWidget *parent)
                           Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint)
     , m_clock(clock)
     , m_compositing(compositing)
-    , m_label(new CopiedNotice(CopiedNotice::Style::Solid, QString(), this))
+    , m_label(new HUDLabel(HUDLabel::Style::Solid, QString(), this))
     , m_fadeAnimation(new QVariantAnimation(this))
 {
     auto *layout = new QHBoxLayout(this);

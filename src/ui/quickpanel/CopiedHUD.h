@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-class CopiedNotice;
+class HUDLabel;
 class QVariantAnimation;
 
 // A short confirmation in a capsule that shows at a point or under the pointer, stays a
@@ -58,7 +58,7 @@ private:
 
     Clock &m_clock;
     bool m_compositing;
-    CopiedNotice *m_label;
+    HUDLabel *m_label;
     bool m_fading = false;
     // A newer notice drops both, so an older timer never fades it.
     std::unique_ptr<Clock::Wait> m_stayWait;

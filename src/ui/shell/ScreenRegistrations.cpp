@@ -7,7 +7,7 @@
 #include "ui/clipkit/KitContext.h"
 #include "ui/clipkit/KitImages.h"
 #include "ui/inspector/InspectorFactories.h"
-#include "ui/kit/CopiedNotice.h"
+#include "ui/kit/HUDLabel.h"
 #include "ui/kit/ThemeAppearance.h"
 #include "ui/librarywindow/LibraryWindow.h"
 #include "ui/onboarding/OnboardingView.h"
@@ -106,8 +106,8 @@ QWidget *copiedGallery(ShellContext &)
     layout->setSpacing(20);
     // Its natural size: a window is wider than two notices.
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(new CopiedNotice(CopiedNotice::Style::Solid, PanelWords::copied()));
-    layout->addWidget(new CopiedNotice(CopiedNotice::Style::Solid, PanelWords::copiedPressPaste()));
+    layout->addWidget(new HUDLabel(HUDLabel::Style::Solid, PanelWords::copied()));
+    layout->addWidget(new HUDLabel(HUDLabel::Style::Solid, PanelWords::copiedPressPaste()));
     return row;
 }
 

@@ -10,8 +10,8 @@
 #include "ui/inspector/CodeBlock.h"
 #include "ui/inspector/ShelfMenuButton.h"
 #include "ui/kit/ActionButton.h"
-#include "ui/kit/CopiedNotice.h"
 #include "ui/kit/EmptySlot.h"
+#include "ui/kit/HUDLabel.h"
 #include "ui/librarywindow/SearchChip.h"
 #include "ui/librarywindow/SearchSuggestionsView.h"
 #include "ui/librarywindow/SideColumn.h"
@@ -115,7 +115,7 @@ TEST_F(LibraryWindowTest, KeysWalkActivateAndClearTheSelection)
     QTest::keyClick(&grid(), Qt::Key_Return);
     EXPECT_EQ(clipboardData(ClipboardFormats::plainText), QByteArray("older"));
     EXPECT_EQ(clipboardData(PasteboardWatcher::selfMarker), QByteArray("1"));
-    CopiedNotice *capsule = view().side()->capsule();
+    HUDLabel *capsule = view().side()->capsule();
     EXPECT_TRUE(capsule->isVisible());
     library.clock->advance(1599ms);
     EXPECT_TRUE(capsule->isVisible());

@@ -1,6 +1,6 @@
 #include "WindowFixture.h"
 #include "ui/clipkit/IndexCard.h"
-#include "ui/kit/CopiedNotice.h"
+#include "ui/kit/HUDLabel.h"
 #include "ui/librarywindow/SideColumn.h"
 #include "ui/librarywindow/SpringMotion.h"
 
@@ -148,7 +148,7 @@ TEST_F(WindowMotionTest, CopiedRisesFromTheCardsFootAndSinksBackWhenTheFlashEnds
     EXPECT_EQ(side->capsuleRise(), 0);
     pass(1000ms);
     EXPECT_EQ(side->capsuleRise(), 1);
-    CopiedNotice *capsule = side->capsule();
+    HUDLabel *capsule = side->capsule();
     EXPECT_TRUE(capsule->isVisible());
     const QRect card = side->pulledCard()->cardRect().translated(side->pulledCard()->pos());
     EXPECT_EQ(capsule->y() + capsule->height(), card.bottom() - SideColumn::capsuleLift);

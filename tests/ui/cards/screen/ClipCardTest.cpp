@@ -2,7 +2,7 @@
 #include "common/Eventually.h"
 #include "ui/clipkit/CardShelf.h"
 #include "ui/clipkit/IndexCard.h"
-#include "ui/clipkit/RemotePicture.h"
+#include "ui/clipkit/RemoteImage.h"
 
 #include <QEnterEvent>
 #include <QPainter>
@@ -144,7 +144,7 @@ TEST(ClipCardTest, onlyASortingCapKeepsTheTickerBusy)
     EXPECT_FALSE(gallery.still.isTicking()) << "a still desktop gets no pulse";
 }
 
-// A web picture is asked for only through a RemotePicture of the card's own; a secret makes
+// A web picture is asked for only through a RemoteImage of the card's own; a secret makes
 // none, so it sends nothing, whatever its address says.
 TEST(ClipCardTest, aSecretCardAsksForNoWebPicture)
 {
@@ -159,7 +159,7 @@ TEST(ClipCardTest, aSecretCardAsksForNoWebPicture)
         const std::unique_ptr<ClipCard> card = gallery.card(clip);
         card->resize(CardGallery::cardSize.grownBy(IndexCard::shadowMargins()));
         card->grab();
-        EXPECT_EQ(card->findChildren<RemotePicture *>().isEmpty(), secret) << secret;
+        EXPECT_EQ(card->findChildren<RemoteImage *>().isEmpty(), secret) << secret;
     }
 }
 

@@ -15,13 +15,13 @@ class RemoteImageLoad;
 
 // The picture of one web address as a view holds it: waiting only while resumed, keeping the
 // previous picture until the new address settles, and loading each address once.
-class RemotePicture : public QObject
+class RemoteImage : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit RemotePicture(RemoteImageCache &cache, QObject *parent = nullptr);
-    ~RemotePicture() override;
+    explicit RemoteImage(RemoteImageCache &cache, QObject *parent = nullptr);
+    ~RemoteImage() override;
 
     // Loads at once when resumed.
     void setUrl(const QUrl &url);
@@ -53,4 +53,4 @@ private:
 // a library file's comes from the thumbnails; a web one's is absent until it arrives, and the
 // view repaints then. A new wait starts at once when `start`, else when the view resumes it.
 std::optional<QImage> heldPicture(KitImages &images, const QUrl &url,
-                                  QHash<QUrl, RemotePicture *> &waits, QWidget *view, bool start);
+                                  QHash<QUrl, RemoteImage *> &waits, QWidget *view, bool start);

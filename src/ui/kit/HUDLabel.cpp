@@ -1,4 +1,4 @@
-#include "ui/kit/CopiedNotice.h"
+#include "ui/kit/HUDLabel.h"
 
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
@@ -7,7 +7,7 @@
 
 namespace {
 
-struct CopiedNoticeMetrics
+struct HUDLabelMetrics
 {
     int horizontalPadding;
     int verticalPadding;
@@ -15,18 +15,18 @@ struct CopiedNoticeMetrics
     std::optional<int> symbolSide;
 };
 
-constexpr int copiedNoticeGap = 6;
+constexpr int hudLabelGap = 6;
 
-CopiedNoticeMetrics copiedNoticeMetrics(CopiedNotice::Style style)
+HUDLabelMetrics hudLabelMetrics(HUDLabel::Style style)
 {
-    if (style == CopiedNotice::Style::Overlay)
+    if (style == HUDLabel::Style::Overlay)
         return {14, 8, 13};
     return {12, 7, std::nullopt};
 }
 
 } // namespace
 
-CopiedNotice::CopiedNotice(Style style, const QString &text, QWidget *parent)
+HUDLabel::HUDLabel(Style style, const QString &text, QWidget *parent)
     : QWidget(parent)
     , m_style(style)
     , m_text(text)
@@ -37,7 +37,7 @@ CopiedNotice::CopiedNotice(Style style, const QString &text, QWidget *parent)
     resize(sizeHint());
 }
 
-void CopiedNotice::setText(const QString &text)
+void HUDLabel::setText(const QString &text)
 {
     if (text == m_text)
         return;
@@ -47,7 +47,7 @@ void CopiedNotice::setText(const QString &text)
     update();
 }
 
-QFont CopiedNotice::noticeFont() const
+QFont HUDLabel::noticeFont() const
 {
     if (m_style == Style::Solid)
         return Theme::font(13, QFont::DemiBold);
@@ -56,34 +56,34 @@ QFont CopiedNotice::noticeFont() const
     return font;
 }
 
-QSize CopiedNotice::sizeHint() const
+QSize HUDLabel::sizeHint() const
 {
-    const CopiedNoticeMetrics metrics = copiedNoticeMetrics(m_style);
+    const HUDLabelMetrics metrics = hudLabelMetrics(m_style);
     const QFontMetrics font(noticeFont());
     const int side = metrics.symbolSide.value_or(font.height());
-    return {2 * metrics.horizontalPadding + side + copiedNoticeGap + font.horizontalAdvance(m_text),
+    return {2 * metrics.horizontalPadding + side + hudLabelGap + font.horizontalAdvance(m_text),
             2 * metrics.verticalPadding + std::max(side, font.height())};
 }
 
-void CopiedNotice::paintEvent(QPaintEvent *)
+void HUDLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     paintCapsule(painter);
     const Appearance appearance = appearanceOf(palette());
     const QColor ink = (m_style == Style::Overlay ? Theme::ink : Theme::paper).resolve(appearance);
-    const CopiedNoticeMetrics metrics = copiedNoticeMetrics(m_style);
+    const HUDLabelMetrics metrics = hudLabelMetrics(m_style);
     const qreal side =
         metrics.symbolSide ? qreal(*metrics.symbolSide) : QFontMetricsF(noticeFont()).height();
     const QRectF symbol(metrics.horizontalPadding, (height() - side) / 2, side, side);
     Symbols::paint(painter, symbol, QStringLiteral("checkmark"), ink);
     painter.setFont(noticeFont());
     painter.setPen(ink);
-    painter.drawText(QRectF(symbol.right() + copiedNoticeGap, 0, width(), height()),
+    painter.drawText(QRectF(symbol.right() + hudLabelGap, 0, width(), height()),
                      Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }
 
-void CopiedNotice::paintCapsule(QPainter &painter) const
+void HUDLabel::paintCapsule(QPainter &painter) const
 {
     const Appearance appearance = appearanceOf(palette());
     if (m_style == Style::Solid) {
@@ -103,4 +103,4 @@ void CopiedNotice::paintCapsule(QPainter &painter) const
     painter.drawRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
 }
 
-#include "moc_CopiedNotice.cpp"
+#include "moc_HUDLabel.cpp"

@@ -1,4 +1,4 @@
-#include "ui/clipkit/RemotePicture.h"
+#include "ui/clipkit/RemoteImage.h"
 
 #include "ui/clipkit/KitImages.h"
 #include "ui/clipkit/RemoteImageCache.h"
@@ -7,14 +7,14 @@
 
 #include <QWidget>
 
-RemotePicture::RemotePicture(RemoteImageCache &cache, QObject *parent)
+RemoteImage::RemoteImage(RemoteImageCache &cache, QObject *parent)
     : QObject(parent)
     , m_cache(cache)
 {}
 
-RemotePicture::~RemotePicture() = default;
+RemoteImage::~RemoteImage() = default;
 
-void RemotePicture::setUrl(const QUrl &url)
+void RemoteImage::setUrl(const QUrl &url)
 {
     if (url == m_url)
         return;
@@ -23,27 +23,27 @@ void RemotePicture::setUrl(const QUrl &url)
     start();
 }
 
-void RemotePicture::resume()
+void RemoteImage::resume()
 {
     m_resumed = true;
     start();
 }
 
-void RemotePicture::pause()
+void RemoteImage::pause()
 {
     m_resumed = false;
     m_load.reset();
 }
 
-void RemotePicture::start()
+void RemoteImage::start()
 {
     if (!m_resumed || m_url.isEmpty() || m_settledUrl == m_url || m_load)
         return;
     m_load = m_cache.load(m_url);
-    connect(m_load.get(), &RemoteImageLoad::finished, this, &RemotePicture::arrive);
+    connect(m_load.get(), &RemoteImageLoad::finished, this, &RemoteImage::arrive);
 }
 
-void RemotePicture::arrive(const QImage &picture)
+void RemoteImage::arrive(const QImage &picture)
 {
     m_load.release()->deleteLater(); // it is still emitting
     m_settledUrl = m_url;
@@ -52,14 +52,14 @@ void RemotePicture::arrive(const QImage &picture)
 }
 
 std::optional<QImage> heldPicture(KitImages &images, const QUrl &url,
-                                  QHash<QUrl, RemotePicture *> &waits, QWidget *view, bool start)
+                                  QHash<QUrl, RemoteImage *> &waits, QWidget *view, bool start)
 {
     if (url.isLocalFile())
         return images.thumbnails().load(url);
-    RemotePicture *remote = waits.value(url);
+    RemoteImage *remote = waits.value(url);
     if (!remote) {
-        remote = new RemotePicture(images.remote(), view);
-        QObject::connect(remote, &RemotePicture::settled, view,
+        remote = new RemoteImage(images.remote(), view);
+        QObject::connect(remote, &RemoteImage::settled, view,
                          [view] { RowPictures::repaint(view); });
         waits.insert(url, remote);
         remote->setUrl(url);
@@ -71,4 +71,4 @@ std::optional<QImage> heldPicture(KitImages &images, const QUrl &url,
     return remote->picture();
 }
 
-#include "moc_RemotePicture.cpp"
+#include "moc_RemoteImage.cpp"

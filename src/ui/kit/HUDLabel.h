@@ -4,7 +4,7 @@
 
 // "Copied" with a check mark on a capsule, shown after a clip was put on the clipboard.
 // Passes every click through.
-class CopiedNotice : public QWidget
+class HUDLabel : public QWidget
 {
     Q_OBJECT
 
@@ -16,7 +16,7 @@ public:
         Solid,
     };
 
-    explicit CopiedNotice(Style style, const QString &text = QString(), QWidget *parent = nullptr);
+    explicit HUDLabel(Style style, const QString &text = QString(), QWidget *parent = nullptr);
 
     Style style() const { return m_style; }
     const QString &text() const { return m_text; }
