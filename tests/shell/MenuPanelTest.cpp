@@ -11,7 +11,7 @@
 #include "ui/kit/TextButton.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
-#include "ui/shell/PanelClipButton.h"
+#include "ui/shell/CardRowButton.h"
 #include "ui/shell/ShellRegistry.h"
 #include "ui/shell/TrayIcon.h"
 
@@ -36,9 +36,9 @@ QStringList texts(const QWidget &panel)
     return found;
 }
 
-QList<PanelClipButton *> rows(const QWidget &panel)
+QList<CardRowButton *> rows(const QWidget &panel)
 {
-    return panel.findChildren<PanelClipButton *>();
+    return panel.findChildren<CardRowButton *>();
 }
 
 // Lets the sections the panel rebuilt take their places.
@@ -65,7 +65,7 @@ TEST(MenuPanel, ListsTheEightNewestClipsNewestFirst)
     for (int i = 1; i <= 10; ++i)
         fixture.copy(QStringLiteral("note %1").arg(i));
     std::unique_ptr<MenuPanel> panel(fixture.makePanel());
-    const QList<PanelClipButton *> shown = rows(*panel);
+    const QList<CardRowButton *> shown = rows(*panel);
     ASSERT_EQ(shown.size(), 8);
     EXPECT_EQ(shown.first()->clip().text, QStringLiteral("note 10"));
     EXPECT_EQ(shown.last()->clip().text, QStringLiteral("note 3"));
@@ -205,7 +205,7 @@ TEST(MenuPanel, TheHoverRingEasesInAndOut)
     PanelFixture fixture;
     fixture.copy(QStringLiteral("note"));
     std::unique_ptr<MenuPanel> panel(fixture.makePanel());
-    PanelClipButton *row = rows(*panel).first();
+    CardRowButton *row = rows(*panel).first();
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(row, &enter);
     EXPECT_TRUE(row->hovering());

@@ -1,7 +1,7 @@
 #include "common/Eventually.h"
 #include "fakes/FakeUpdateFeed.h"
 #include "platform/NetworkUpdateFeed.h"
-#include "ui/shell/UpdateChecker.h"
+#include "ui/shell/Updater.h"
 
 #include <QJsonObject>
 #include <QTcpServer>
@@ -45,7 +45,7 @@ struct FeedCase
 {
     const char *name;
     QByteArray body;
-    UpdateChecker::Result::Outcome outcome;
+    Updater::Result::Outcome outcome;
     std::optional<FeedFailure> failure;
 };
 
@@ -62,19 +62,19 @@ TEST_P(FeedTable, TheAnswerIsReadAndCompared)
     const FeedCase &c = GetParam();
     CannedFeed canned(c.body);
     NetworkUpdateFeed feed;
-    UpdateChecker checker(canned.url(), feed, QStringLiteral("0.1.0"));
-    std::optional<UpdateChecker::Result> result;
-    checker.check([&](const UpdateChecker::Result &answer) { result = answer; });
+    Updater checker(canned.url(), feed, QStringLiteral("0.1.0"));
+    std::optional<Updater::Result> result;
+    checker.check([&](const Updater::Result &answer) { result = answer; });
     ASSERT_TRUE(eventually([&] { return result.has_value(); }, 10000));
     EXPECT_EQ(result->outcome, c.outcome);
     EXPECT_EQ(result->failure, c.failure);
-    if (c.outcome == UpdateChecker::Result::Outcome::Newer) {
+    if (c.outcome == Updater::Result::Outcome::Newer) {
         EXPECT_EQ(result->version, QStringLiteral("0.2.0"));
         EXPECT_EQ(result->page, QUrl(QStringLiteral("https://example.com/0.2")));
     }
 }
 
-using Outcome = UpdateChecker::Result::Outcome;
+using Outcome = Updater::Result::Outcome;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FeedTable,
@@ -119,8 +119,8 @@ TEST_P(FeedAddresses, OnlyAnEncryptedFeedTurnsTheCheckOn)
 {
     QJsonObject properties;
     if (!GetParam().value.isUndefined())
-        properties.insert(UpdateChecker::propertyKey, GetParam().value);
-    EXPECT_EQ(UpdateChecker::configuredFeed(properties).has_value(), GetParam().enabled);
+        properties.insert(Updater::propertyKey, GetParam().value);
+    EXPECT_EQ(Updater::configuredFeed(properties).has_value(), GetParam().enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,12 +138,12 @@ TEST(UpdateCheck, NothingIsAskedUntilTheButtonIsPressed)
 {
     FakeUpdateFeed feed;
     feed.result = FeedEntry{QStringLiteral("0.2.0"), QUrl(QStringLiteral("https://example.com"))};
-    UpdateChecker checker(QUrl(QStringLiteral("https://example.com/feed.json")), feed,
-                          QStringLiteral("0.1.0"));
+    Updater checker(QUrl(QStringLiteral("https://example.com/feed.json")), feed,
+                    QStringLiteral("0.1.0"));
     EXPECT_TRUE(feed.fetched.isEmpty());
     int answers = 0;
-    checker.check([&](const UpdateChecker::Result &) { ++answers; });
-    checker.check([&](const UpdateChecker::Result &) { ++answers; });
+    checker.check([&](const Updater::Result &) { ++answers; });
+    checker.check([&](const Updater::Result &) { ++answers; });
     EXPECT_EQ(feed.fetched.size(), 2);
     EXPECT_EQ(answers, 2);
 }
@@ -151,9 +151,9 @@ TEST(UpdateCheck, NothingIsAskedUntilTheButtonIsPressed)
 TEST(UpdateCheck, WithoutAFeedTheCheckIsOff)
 {
     FakeUpdateFeed feed;
-    UpdateChecker checker(std::nullopt, feed, QStringLiteral("0.1.0"));
+    Updater checker(std::nullopt, feed, QStringLiteral("0.1.0"));
     EXPECT_FALSE(checker.enabled());
-    checker.check([](const UpdateChecker::Result &) { FAIL(); });
+    checker.check([](const Updater::Result &) { FAIL(); });
     EXPECT_TRUE(feed.fetched.isEmpty());
 }
 

@@ -17,7 +17,7 @@
 #include "ui/librarywindow/ClipActionRunner.h"
 #include "ui/librarywindow/GridAccessibility.h"
 #include "ui/librarywindow/LibraryViewState.h"
-#include "ui/librarywindow/RelatedBar.h"
+#include "ui/librarywindow/RelatedSection.h"
 #include "ui/librarywindow/SpringMotion.h"
 
 #include <QApplication>
@@ -61,7 +61,7 @@ ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, co
     , m_kit(kit)
     , m_imagesFolder(std::move(imagesFolder))
     , m_labelHeight(std::ceil(GuideLabel::idealSize(QStringLiteral("Today"), {}).height()))
-    , m_related(new RelatedBar(
+    , m_related(new RelatedSection(
           state.model().meaningSearch(), m_kit,
           [this](const Clip &clip) { m_runner.activate(clip); }, this))
     , m_lift(new SpringMotion(kit.clock, ticker, 1, this))
@@ -92,7 +92,7 @@ ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, co
     connect(&lists, &LibraryLists::todayChanged, this, &ClipGridView::relayout);
     connect(&model.meaningSearch(), &MeaningSearch::relatedChanged, this, [this] {
         refreshEmptyState();
-        placeRelatedBar();
+        placeRelatedSection();
     });
     connect(&m_state, &LibraryViewState::kindChanged, this, &ClipGridView::refreshEmptyState);
     connect(&m_state, &LibraryViewState::areaWidthChanged, this, &ClipGridView::relayout);
@@ -113,7 +113,7 @@ ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, co
     connect(&m_tick, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
     m_tick.start();
     rebuildSections();
-    placeRelatedBar();
+    placeRelatedSection();
 }
 
 ClipGridView::~ClipGridView() = default;
@@ -228,7 +228,7 @@ void ClipGridView::refreshEmptyState()
     m_empty->show();
 }
 
-void ClipGridView::placeRelatedBar()
+void ClipGridView::placeRelatedSection()
 {
     const int height = m_related->isVisibleTo(this) ? m_related->sizeHint().height() : 0;
     setViewportMargins(0, 0, 0, height);
@@ -397,7 +397,7 @@ void ClipGridView::paintClip(QPainter &painter, const Clip &clip, const QRectF &
 void ClipGridView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    placeRelatedBar();
+    placeRelatedSection();
     if (m_empty)
         m_empty->setGeometry(viewport()->rect());
 }

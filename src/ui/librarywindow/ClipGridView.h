@@ -20,7 +20,7 @@ class ClipActionRunner;
 class EmptySlot;
 class QHelpEvent;
 class LibraryViewState;
-class RelatedBar;
+class RelatedSection;
 class RemoteImage;
 class SpringMotion;
 
@@ -43,7 +43,7 @@ public:
 
     const QList<ClipSection> &sections() const { return m_sections; }
     const GridGeometry &geometry() const { return m_geometry; }
-    RelatedBar *relatedBar() const { return m_related; }
+    RelatedSection *relatedSection() const { return m_related; }
     EmptySlot *emptySlot() const { return m_empty; }
     // The rectangle of an item's card in viewport coordinates; empty when not laid out.
     QRect cardRect(const QString &itemId) const;
@@ -98,7 +98,7 @@ private:
     void takeAwaitedRows();
     void relayout();
     void refreshEmptyState();
-    void placeRelatedBar();
+    void placeRelatedSection();
     void scrollToSelection();
     void liftSelection();
     void styleScrollBar();
@@ -129,7 +129,7 @@ private:
     qreal m_labelHeight;
     QHash<QString, CachedFace> m_faces;
     QHash<QUrl, RemoteImage *> m_remote;
-    RelatedBar *m_related;
+    RelatedSection *m_related;
     EmptySlot *m_empty = nullptr;
     // The selected card rises from where it stood and the one before it falls.
     SpringMotion *m_lift;

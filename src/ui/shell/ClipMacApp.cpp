@@ -37,7 +37,7 @@
 #include "ui/shell/SnapshotRunner.h"
 #include "ui/shell/TrayIcon.h"
 #include "ui/shell/TrayQuickPanel.h"
-#include "ui/shell/UpdateChecker.h"
+#include "ui/shell/Updater.h"
 #include "ui/shell/UrlRouter.h"
 #include "ui/skills/model/SkillUpdateChecker.h"
 
@@ -162,8 +162,8 @@ ClipMacApp::ClipMacApp(QApplication &application, QSettings &settings, LaunchOpt
     connect(m_prompter.get(), &InstallPrompter::clicked, m_router.get(), &URLRouter::route);
     startSkillUpdates();
     m_updateFeed = std::make_unique<NetworkUpdateFeed>();
-    m_updates = std::make_unique<UpdateChecker>(
-        UpdateChecker::configuredFeed(InfoProperties::read(QApplication::applicationDirPath())),
+    m_updates = std::make_unique<Updater>(
+        Updater::configuredFeed(InfoProperties::read(QApplication::applicationDirPath())),
         *m_updateFeed, QApplication::applicationVersion());
     startKit();
     startShell();
@@ -403,12 +403,12 @@ void ClipMacApp::quit()
 
 void ClipMacApp::checkForUpdates()
 {
-    m_updates->check([this](const UpdateChecker::Result &result) {
-        auto *box = new QMessageBox(
-            QMessageBox::Information, tr("Check for Updates"),
-            UpdateChecker::message(result, QApplication::applicationVersion()), QMessageBox::Close);
+    m_updates->check([this](const Updater::Result &result) {
+        auto *box = new QMessageBox(QMessageBox::Information, tr("Check for Updates"),
+                                    Updater::message(result, QApplication::applicationVersion()),
+                                    QMessageBox::Close);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        if (result.outcome == UpdateChecker::Result::Outcome::Newer) {
+        if (result.outcome == Updater::Result::Outcome::Newer) {
             QPushButton *page = box->addButton(tr("Open Page"), QMessageBox::AcceptRole);
             connect(page, &QPushButton::clicked, this,
                     [this, address = result.page] { m_opener->openLink(address); });

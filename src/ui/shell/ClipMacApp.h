@@ -14,7 +14,7 @@ class CrashReports;
 class DBusNotifications;
 class InstallPrompter;
 class NetworkUpdateFeed;
-class UpdateChecker;
+class Updater;
 class DesktopApplications;
 class DesktopUrlOpener;
 class InstanceChannel;
@@ -98,7 +98,7 @@ private:
     std::unique_ptr<DBusNotifications> m_notifications;
     std::unique_ptr<InstallPrompter> m_prompter;
     std::unique_ptr<NetworkUpdateFeed> m_updateFeed;
-    std::unique_ptr<UpdateChecker> m_updates;
+    std::unique_ptr<Updater> m_updates;
     std::unique_ptr<PortalDesktopPreferences> m_desktop;
     std::unique_ptr<ThemeAppearance> m_appearance;
     std::unique_ptr<SourceName> m_sourceNames;

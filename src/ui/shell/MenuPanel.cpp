@@ -13,7 +13,7 @@
 #include "ui/kit/TextButton.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
-#include "ui/shell/PanelClipButton.h"
+#include "ui/shell/CardRowButton.h"
 #include "ui/shell/QuickPanelHost.h"
 #include "ui/shell/ShellContext.h"
 
@@ -232,7 +232,7 @@ QWidget *MenuPanel::makeRecent()
         return section;
     }
     for (const Clip &clip : recent) {
-        auto *button = new PanelClipButton(clip, m_actions.makeRow(clip));
+        auto *button = new CardRowButton(clip, m_actions.makeRow(clip));
         connect(button, &QAbstractButton::clicked, this, [this, clip] { copy(clip); });
         layout->addWidget(button);
     }

@@ -5,7 +5,7 @@
 #include "ui/clipkit/IndexCard.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
-#include "ui/librarywindow/RelatedBar.h"
+#include "ui/librarywindow/RelatedSection.h"
 #include "ui/librarywindow/SideColumn.h"
 #include "ui/librarywindow/TokenSearchField.h"
 
@@ -148,7 +148,7 @@ TEST_P(LibraryGallery, APulledClipJustCopied)
 
 // Signed in to the real server on loopback, where another computer of the account saved a
 // clip that only the search by meaning finds.
-TEST_P(LibraryGallery, ASearchWithAChipSuggestionsAndTheRelatedBar)
+TEST_P(LibraryGallery, ASearchWithAChipSuggestionsAndTheRelatedSection)
 {
     const QString address = QStringLiteral("ann@example.com");
     ServerProcess server;
@@ -172,7 +172,7 @@ TEST_P(LibraryGallery, ASearchWithAChipSuggestionsAndTheRelatedBar)
     QTest::keyClicks(field, QStringLiteral("rel"));
     library.clock->advance(MeaningSearch::searchDelay);
     ASSERT_TRUE(settle());
-    ASSERT_TRUE(eventually([&] { return grid().relatedBar()->isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return grid().relatedSection()->isVisible(); }));
     ASSERT_TRUE(view().suggestions()->isVisible());
     save(QStringLiteral("search"));
 }

@@ -1,4 +1,4 @@
-#include "ui/shell/PanelClipButton.h"
+#include "ui/shell/CardRowButton.h"
 
 #include "ui/kit/Spring.h"
 #include "ui/kit/Theme.h"
@@ -16,7 +16,7 @@ constexpr int ringFadeMs = 120;
 class Ring final : public QWidget
 {
 public:
-    explicit Ring(PanelClipButton *button)
+    explicit Ring(CardRowButton *button)
         : QWidget(button)
         , m_button(button)
     {
@@ -40,12 +40,12 @@ protected:
     }
 
 private:
-    PanelClipButton *m_button;
+    CardRowButton *m_button;
 };
 
 } // namespace
 
-PanelClipButton::PanelClipButton(const Clip &clip, QWidget *row, QWidget *parent)
+CardRowButton::CardRowButton(const Clip &clip, QWidget *row, QWidget *parent)
     : QAbstractButton(parent)
     , m_clip(clip)
     , m_row(row)
@@ -64,16 +64,16 @@ PanelClipButton::PanelClipButton(const Clip &clip, QWidget *row, QWidget *parent
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(m_row->accessibleName());
-    connect(this, &QAbstractButton::pressed, this, &PanelClipButton::placeRow);
-    connect(this, &QAbstractButton::released, this, &PanelClipButton::placeRow);
+    connect(this, &QAbstractButton::pressed, this, &CardRowButton::placeRow);
+    connect(this, &QAbstractButton::released, this, &CardRowButton::placeRow);
 }
 
-QSize PanelClipButton::sizeHint() const
+QSize CardRowButton::sizeHint() const
 {
     return m_row->sizeHint();
 }
 
-void PanelClipButton::placeRow()
+void CardRowButton::placeRow()
 {
     // A press shrinks the row about its centre.
     const qreal inset = isDown() ? (1 - 0.985) / 2 : 0;
@@ -85,24 +85,24 @@ void PanelClipButton::placeRow()
     m_ring->raise();
 }
 
-void PanelClipButton::resizeEvent(QResizeEvent *)
+void CardRowButton::resizeEvent(QResizeEvent *)
 {
     placeRow();
 }
 
-void PanelClipButton::enterEvent(QEnterEvent *)
+void CardRowButton::enterEvent(QEnterEvent *)
 {
     m_hovering = true;
     fadeRing(true);
 }
 
-void PanelClipButton::leaveEvent(QEvent *)
+void CardRowButton::leaveEvent(QEvent *)
 {
     m_hovering = false;
     fadeRing(false);
 }
 
-void PanelClipButton::fadeRing(bool in)
+void CardRowButton::fadeRing(bool in)
 {
     m_fade->stop();
     m_fade->setStartValue(m_ringOpacity);
@@ -110,7 +110,7 @@ void PanelClipButton::fadeRing(bool in)
     m_fade->start();
 }
 
-void PanelClipButton::paintEvent(QPaintEvent *)
+void CardRowButton::paintEvent(QPaintEvent *)
 {}
 
-#include "moc_PanelClipButton.cpp"
+#include "moc_CardRowButton.cpp"

@@ -16,7 +16,7 @@ struct KitContext;
 // Under the grid during a search: up to four clips the search by meaning found that the text
 // search did not list, as clip rows. A double click on a row activates its clip. Hidden
 // while there is nothing to show.
-class RelatedBar : public QWidget
+class RelatedSection : public QWidget
 {
     Q_OBJECT
 
@@ -25,8 +25,8 @@ public:
     static constexpr int padding = 12;
     static constexpr int spacing = 6;
 
-    RelatedBar(MeaningSearch &search, const KitContext &kit,
-               std::function<void(const Clip &)> activate, QWidget *parent = nullptr);
+    RelatedSection(MeaningSearch &search, const KitContext &kit,
+                   std::function<void(const Clip &)> activate, QWidget *parent = nullptr);
 
     const QList<ClipRowWidget *> &rows() const { return m_rows; }
     static QString heading();

@@ -1,4 +1,4 @@
-#include "ui/shell/UpdateChecker.h"
+#include "ui/shell/Updater.h"
 
 #include "base/Log.h"
 #include "platform/NetworkUpdateFeed.h"
@@ -6,13 +6,13 @@
 #include <QCoreApplication>
 #include <QVersionNumber>
 
-UpdateChecker::UpdateChecker(std::optional<QUrl> feedUrl, UpdateFeed &feed, QString currentVersion)
+Updater::Updater(std::optional<QUrl> feedUrl, UpdateFeed &feed, QString currentVersion)
     : m_feedUrl(std::move(feedUrl))
     , m_feed(feed)
     , m_currentVersion(std::move(currentVersion))
 {}
 
-std::optional<QUrl> UpdateChecker::configuredFeed(const QJsonObject &properties)
+std::optional<QUrl> Updater::configuredFeed(const QJsonObject &properties)
 {
     const QJsonValue value = properties.value(propertyKey);
     if (value.isUndefined())
@@ -25,7 +25,7 @@ std::optional<QUrl> UpdateChecker::configuredFeed(const QJsonObject &properties)
     return url;
 }
 
-void UpdateChecker::check(std::function<void(const Result &)> answer)
+void Updater::check(std::function<void(const Result &)> answer)
 {
     if (!m_feedUrl)
         return;
@@ -35,8 +35,8 @@ void UpdateChecker::check(std::function<void(const Result &)> answer)
     });
 }
 
-UpdateChecker::Result UpdateChecker::compare(const std::variant<FeedEntry, FeedFailure> &answer,
-                                             const QString &currentVersion)
+Updater::Result Updater::compare(const std::variant<FeedEntry, FeedFailure> &answer,
+                                 const QString &currentVersion)
 {
     if (const auto *failure = std::get_if<FeedFailure>(&answer))
         return {Result::Outcome::Failed, {}, {}, *failure};
@@ -50,19 +50,17 @@ UpdateChecker::Result UpdateChecker::compare(const std::variant<FeedEntry, FeedF
             std::nullopt};
 }
 
-QString UpdateChecker::message(const Result &result, const QString &currentVersion)
+QString Updater::message(const Result &result, const QString &currentVersion)
 {
     switch (result.outcome) {
     case Result::Outcome::Newer:
-        return QCoreApplication::translate("UpdateChecker",
-                                           "Quillmoor %1 is available; you have %2.")
+        return QCoreApplication::translate("Updater", "Quillmoor %1 is available; you have %2.")
             .arg(result.version, currentVersion);
     case Result::Outcome::Current:
-        return QCoreApplication::translate("UpdateChecker", "Quillmoor %1 is the newest version.")
+        return QCoreApplication::translate("Updater", "Quillmoor %1 is the newest version.")
             .arg(currentVersion);
     case Result::Outcome::Failed:
         break;
     }
-    return QCoreApplication::translate("UpdateChecker",
-                                       "The update check failed. Try again later.");
+    return QCoreApplication::translate("Updater", "The update check failed. Try again later.");
 }

@@ -12,7 +12,7 @@
 // The update check on demand. The package manager updates the program, so the check is
 // off unless the property list names a feed ("UpdateFeedURL", https, or http on this
 // computer); nothing is checked in the background and nothing is downloaded.
-class UpdateChecker
+class Updater
 {
 public:
     static inline const QString propertyKey = QStringLiteral("UpdateFeedURL");
@@ -26,7 +26,7 @@ public:
         std::optional<FeedFailure> failure;
     };
 
-    UpdateChecker(std::optional<QUrl> feedUrl, UpdateFeed &feed, QString currentVersion);
+    Updater(std::optional<QUrl> feedUrl, UpdateFeed &feed, QString currentVersion);
 
     // The feed of the property list, if it names an acceptable one.
     static std::optional<QUrl> configuredFeed(const QJsonObject &properties);

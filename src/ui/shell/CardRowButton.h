@@ -9,13 +9,13 @@ class QVariantAnimation;
 // One recent clip in the tray panel: the clip's compact row, clickable over its whole
 // width, with the accent ring while the pointer is over it (fading in and out over 0.12 s
 // on an ease-out curve) and a slight shrink while pressed.
-class PanelClipButton : public QAbstractButton
+class CardRowButton : public QAbstractButton
 {
     Q_OBJECT
 
 public:
     // The row widget draws the clip; the button takes its clicks.
-    PanelClipButton(const Clip &clip, QWidget *row, QWidget *parent = nullptr);
+    CardRowButton(const Clip &clip, QWidget *row, QWidget *parent = nullptr);
 
     const Clip &clip() const { return m_clip; }
     bool hovering() const { return m_hovering; }

@@ -1,4 +1,4 @@
-#include "ui/librarywindow/RelatedBar.h"
+#include "ui/librarywindow/RelatedSection.h"
 
 #include "library/MeaningSearch.h"
 #include "ui/clipkit/ClipRowWidget.h"
@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-RelatedBar::RelatedBar(MeaningSearch &search, const KitContext &kit,
-                       std::function<void(const Clip &)> activate, QWidget *parent)
+RelatedSection::RelatedSection(MeaningSearch &search, const KitContext &kit,
+                               std::function<void(const Clip &)> activate, QWidget *parent)
     : QWidget(parent)
     , m_search(search)
     , m_kit(kit)
@@ -22,23 +22,23 @@ RelatedBar::RelatedBar(MeaningSearch &search, const KitContext &kit,
     m_layout->setContentsMargins(padding, padding, padding, padding);
     m_layout->setSpacing(spacing);
     m_layout->addWidget(m_heading);
-    connect(&m_search, &MeaningSearch::relatedChanged, this, &RelatedBar::rebuild);
+    connect(&m_search, &MeaningSearch::relatedChanged, this, &RelatedSection::rebuild);
     rebuild();
 }
 
-QFont RelatedBar::headingFont()
+QFont RelatedSection::headingFont()
 {
     QFont font = Theme::font(Theme::TextStyle::Subheadline);
     font.setWeight(QFont::DemiBold);
     return font;
 }
 
-QString RelatedBar::heading()
+QString RelatedSection::heading()
 {
     return tr("Related by meaning");
 }
 
-void RelatedBar::rebuild()
+void RelatedSection::rebuild()
 {
     // A row may be rebuilt away while it hands its double click on.
     for (ClipRowWidget *row : std::as_const(m_rows)) {
@@ -59,7 +59,7 @@ void RelatedBar::rebuild()
     updateGeometry();
 }
 
-void RelatedBar::paintEvent(QPaintEvent *)
+void RelatedSection::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const Appearance appearance = appearanceOf(palette());
@@ -72,7 +72,7 @@ void RelatedBar::paintEvent(QPaintEvent *)
     painter.fillRect(QRect(0, 0, width(), 1), rule);
 }
 
-bool RelatedBar::eventFilter(QObject *watched, QEvent *event)
+bool RelatedSection::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (auto *row = qobject_cast<ClipRowWidget *>(watched); row && m_activate) {
@@ -84,4 +84,4 @@ bool RelatedBar::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-#include "moc_RelatedBar.cpp"
+#include "moc_RelatedSection.cpp"

@@ -4,7 +4,7 @@
 #include "ui/kit/PixelColours.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
-#include "ui/librarywindow/RelatedBar.h"
+#include "ui/librarywindow/RelatedSection.h"
 #include "ui/librarywindow/TokenSearchField.h"
 
 #include <QLineEdit>
@@ -15,7 +15,7 @@ const QString address = QStringLiteral("ann@example.com");
 
 // The window over a library signed in to the real server on loopback, whose search by
 // meaning finds what another computer of the account saved.
-class RelatedBarServerTest : public WindowFixture
+class RelatedSectionServerTest : public WindowFixture
 {
 public:
     void SetUp() override
@@ -33,13 +33,13 @@ public:
     std::optional<Device> phone;
 };
 
-TEST_F(RelatedBarServerTest, ASearchShowsWhatOnlyTheMeaningFoundAndADoubleClickCopiesIt)
+TEST_F(RelatedSectionServerTest, ASearchShowsWhatOnlyTheMeaningFoundAndADoubleClickCopiesIt)
 {
     const Clip zebra = phone->addText(QStringLiteral("zebra crossing survey results"));
     phone->syncNow();
     add(QStringLiteral("something else entirely"));
     open();
-    RelatedBar *bar = grid().relatedBar();
+    RelatedSection *bar = grid().relatedSection();
     EXPECT_FALSE(bar->isVisible()) << "no search";
 
     QTest::keyClicks(view().searchField()->lineEdit(), QStringLiteral("zebra"));
