@@ -12,13 +12,13 @@
 #include "store/ClipTable.h"
 #include "store/Database.h"
 #include "store/LibraryStore.h"
-#include "ui/settings/AccountTab.h"
-#include "ui/settings/GeneralTab.h"
-#include "ui/settings/LibraryTab.h"
-#include "ui/settings/PermissionsTab.h"
-#include "ui/settings/PrivacyTab.h"
+#include "ui/settings/AccountView.h"
+#include "ui/settings/ExcludedAppsView.h"
+#include "ui/settings/GeneralSettingsView.h"
+#include "ui/settings/LibrarySettingsView.h"
+#include "ui/settings/PermissionsView.h"
 #include "ui/settings/SettingsWindow.h"
-#include "ui/settings/model/ExportBuilder.h"
+#include "ui/settings/model/ExportFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -96,8 +96,8 @@ void BM_ExportMarkdown(benchmark::State &state)
 {
     Library library;
     for (auto _ : state) {
-        const auto document = ExportBuilder::build(ExportBuilder::Format::Markdown, *library.store,
-                                                   QDateTime::currentDateTimeUtc());
+        const auto document = ExportFile::build(ExportFile::Format::Markdown, *library.store,
+                                                QDateTime::currentDateTimeUtc());
         benchmark::DoNotOptimize(document);
         if (!document)
             state.SkipWithError("the export failed");
@@ -108,8 +108,8 @@ void BM_ExportJson(benchmark::State &state)
 {
     Library library;
     for (auto _ : state) {
-        const auto document = ExportBuilder::build(ExportBuilder::Format::Json, *library.store,
-                                                   QDateTime::currentDateTimeUtc());
+        const auto document = ExportFile::build(ExportFile::Format::Json, *library.store,
+                                                QDateTime::currentDateTimeUtc());
         benchmark::DoNotOptimize(document);
         if (!document)
             state.SkipWithError("the export failed");
@@ -152,7 +152,7 @@ void BM_SettingsWindowShown(benchmark::State &state)
         QList<SettingsWindow::Tab> tabs{
             {u"General"_s, u"gearshape"_s,
              [&] {
-                 return new GeneralTab(GeneralTab::Services{
+                 return new GeneralSettingsView(GeneralSettingsView::Services{
                      .capture = capture,
                      .settings = settings,
                      .loginItem = std::make_unique<FakeLoginItem>(),
@@ -163,12 +163,12 @@ void BM_SettingsWindowShown(benchmark::State &state)
                      .checkForUpdates = [] {},
                  });
              }},
-            {u"Account"_s, u"person.crop.circle"_s, [&] { return new AccountTab(model, {}); }},
+            {u"Account"_s, u"person.crop.circle"_s, [&] { return new AccountView(model, {}); }},
             {u"Library"_s, u"tray.full"_s,
-             [&] { return new LibraryTab(model, saveDialog, SystemClock::shared()); }},
+             [&] { return new LibrarySettingsView(model, saveDialog, SystemClock::shared()); }},
             {u"Privacy"_s, u"hand.raised"_s,
              [&] {
-                 return new PrivacyTab(PrivacyTab::Services{
+                 return new ExcludedAppsView(ExcludedAppsView::Services{
                      .capture = capture,
                      .lookup = [&] { return AppLookup({}, running, u"quillmoor"_s); },
                      .chooser = std::make_unique<FakeApplicationChooser>(),
@@ -178,9 +178,9 @@ void BM_SettingsWindowShown(benchmark::State &state)
              }},
             {u"Permissions"_s, u"checkmark.shield"_s,
              [&] {
-                 return new PermissionsTab(capture, {PermissionStatus::copiesOf(capture),
-                                                     [] { return true; }, &notifications,
-                                                     &SystemClock::shared()});
+                 return new PermissionsView(capture, {PermissionStatus::copiesOf(capture),
+                                                      [] { return true; }, &notifications,
+                                                      &SystemClock::shared()});
              }},
         };
         SettingsWindow window(std::move(tabs));

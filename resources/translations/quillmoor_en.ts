@@ -534,14 +534,14 @@
     </message>
 </context>
 <context>
-    <name>AccountTab</name>
+    <name>AccountView</name>
     <message>
         <source>Sign in to see the same library on your Mac and iPhone. Everything on this device comes with you.</source>
         <translation>Sign in to see the same library on your computers and phone. Everything on this device comes with you.</translation>
     </message>
 </context>
 <context>
-    <name>GeneralTab</name>
+    <name>GeneralSettingsView</name>
     <message>
         <source>Without Accessibility access the clip is put on the clipboard and you press ⌘V yourself.</source>
         <translation>Where your desktop does not let Quillmoor press keys for you, the clip is put on the clipboard and you press Ctrl+V yourself.</translation>
@@ -552,7 +552,7 @@
     </message>
 </context>
 <context>
-    <name>PermissionsTab</name>
+    <name>PermissionsView</name>
     <message>
         <source>The one Quillmoor can't work without. macOS calls it Paste from Other Apps.</source>
         <translation>The one Quillmoor can't work without.</translation>
@@ -576,7 +576,7 @@
     </message>
 </context>
 <context>
-    <name>PrivacyTab</name>
+    <name>ExcludedAppsView</name>
     <message>
         <source>While one of these apps is in front, Quillmoor doesn't read what you copy, so nothing from it is kept, not even on this Mac. Passwords that password managers mark as hidden are already kept out of your library.</source>
         <translation>While one of these apps is in front, Quillmoor doesn't read what you copy, so nothing from it is kept, not even on this computer. Passwords that password managers mark as hidden are already kept out of your library.</translation>

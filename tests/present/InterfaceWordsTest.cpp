@@ -62,10 +62,11 @@ TEST_F(InterfaceWordsTest, PastingForTheUserIsSaidInPlainWords)
                            "it, the clip goes on the clipboard and you press ⌘V."},
         {"PanelWords", "Quillmoor needs Accessibility access to press ⌘V for you. Without it, "
                        "press ⌘V yourself after choosing."},
-        {"GeneralTab", "Without Accessibility access the clip is put on the clipboard and you "
-                       "press ⌘V yourself."},
-        {"PermissionsTab", "Lets the quick panel and Return paste for you. Without it the clip "
-                           "goes on the clipboard and you press ⌘V."},
+        {"GeneralSettingsView",
+         "Without Accessibility access the clip is put on the clipboard and you "
+         "press ⌘V yourself."},
+        {"PermissionsView", "Lets the quick panel and Return paste for you. Without it the clip "
+                            "goes on the clipboard and you press ⌘V."},
     };
     for (const auto &[context, key] : keys) {
         const QString words = QCoreApplication::translate(context, key);

@@ -3,7 +3,7 @@
 #include "common/Eventually.h"
 #include "shell/PanelFixture.h"
 #include "ui/settings/ExportSection.h"
-#include "ui/settings/LibraryTab.h"
+#include "ui/settings/LibrarySettingsView.h"
 
 #include <QFileDialog>
 #include <QPushButton>
@@ -17,7 +17,7 @@ TEST(SettingsScreens, TheExportsSaveDialogOpensModalToTheWindowOfTheLibraryTab)
 {
     PanelFixture fixture;
     QWidget window;
-    auto *tab = qobject_cast<LibraryTab *>(SettingsScreens::library(fixture.context));
+    auto *tab = qobject_cast<LibrarySettingsView *>(SettingsScreens::library(fixture.context));
     ASSERT_NE(tab, nullptr);
     (new QVBoxLayout(&window))->addWidget(tab);
     window.show();

@@ -41,12 +41,12 @@ ExportSection::ExportSection(LibraryStore &store, SaveDialog &dialog, Clock &clo
            "JSON with every field. Passwords and codes are never exported; pictures come as the "
            "text read from them."));
     connect(m_markdown, &QPushButton::clicked, this,
-            [this] { prepare(ExportBuilder::Format::Markdown); });
-    connect(m_json, &QPushButton::clicked, this, [this] { prepare(ExportBuilder::Format::Json); });
+            [this] { prepare(ExportFile::Format::Markdown); });
+    connect(m_json, &QPushButton::clicked, this, [this] { prepare(ExportFile::Format::Json); });
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &ExportSection::finished);
 }
 
-void ExportSection::prepare(ExportBuilder::Format format)
+void ExportSection::prepare(ExportFile::Format format)
 {
     if (isPreparing())
         return;
@@ -54,8 +54,8 @@ void ExportSection::prepare(ExportBuilder::Format format)
     setBusy(true);
     LibraryStore &store = m_store;
     const QDateTime now = m_clock.now();
-    m_watcher.setFuture(QtConcurrent::run(
-        [&store, format, now] { return ExportBuilder::build(format, store, now); }));
+    m_watcher.setFuture(
+        QtConcurrent::run([&store, format, now] { return ExportFile::build(format, store, now); }));
 }
 
 void ExportSection::finished()

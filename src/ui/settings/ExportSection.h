@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/settings/model/ExportBuilder.h"
+#include "ui/settings/model/ExportFile.h"
 
 #include <QFutureWatcher>
 #include <QWidget>
@@ -29,7 +29,7 @@ public:
     TintedLabel *failure() const { return m_failure; }
     bool isPreparing() const { return m_watcher.isRunning(); }
 
-    void prepare(ExportBuilder::Format format);
+    void prepare(ExportFile::Format format);
 
 signals:
     // The document went to the dialog, or the preparation failed.

@@ -10,13 +10,13 @@
 #include "ui/clipkit/KitContext.h"
 #include "ui/clipkit/KitImages.h"
 #include "ui/onboarding/SignInForm.h"
-#include "ui/settings/AccountTab.h"
+#include "ui/settings/AccountView.h"
+#include "ui/settings/ExcludedAppsView.h"
 #include "ui/settings/FileApplicationChooser.h"
 #include "ui/settings/FileSaveDialog.h"
-#include "ui/settings/GeneralTab.h"
-#include "ui/settings/LibraryTab.h"
-#include "ui/settings/PermissionsTab.h"
-#include "ui/settings/PrivacyTab.h"
+#include "ui/settings/GeneralSettingsView.h"
+#include "ui/settings/LibrarySettingsView.h"
+#include "ui/settings/PermissionsView.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/shell/QuickPanelHost.h"
 #include "ui/shell/ScreenSources.h"
@@ -65,7 +65,7 @@ namespace SettingsScreens {
 
 QWidget *general(ShellContext &context)
 {
-    return new GeneralTab(GeneralTab::Services{
+    return new GeneralSettingsView(GeneralSettingsView::Services{
         .capture = context.capture,
         .settings = context.settings,
         .loginItem = std::make_unique<XdgLoginItem>(
@@ -83,7 +83,7 @@ QWidget *general(ShellContext &context)
 
 QWidget *account(ShellContext &context)
 {
-    return new AccountTab(context.model, [&context] {
+    return new AccountView(context.model, [&context] {
         return new SignInForm(context.model, signInEnvironment(context));
     });
 }
@@ -91,7 +91,7 @@ QWidget *account(ShellContext &context)
 QWidget *library(ShellContext &context)
 {
     auto *dialog = new FileSaveDialog;
-    auto *tab = new LibraryTab(context.model, *dialog, context.kit.clock);
+    auto *tab = new LibrarySettingsView(context.model, *dialog, context.kit.clock);
     dialog->setParentWidget(tab);
     QObject::connect(tab, &QObject::destroyed, [dialog] { delete dialog; });
     return tab;
@@ -104,7 +104,7 @@ QWidget *privacy(ShellContext &context)
     auto *desktop = new PrivacyDesktop(nullptr);
     RunningApplications &running = *desktop->running;
     AppIconCache &icons = context.kit.images.appIcons();
-    auto *tab = new PrivacyTab(PrivacyTab::Services{
+    auto *tab = new ExcludedAppsView(ExcludedAppsView::Services{
         .capture = context.capture,
         .lookup =
             [dirs, &running] {
@@ -122,7 +122,7 @@ QWidget *permissions(ShellContext &context)
 {
     // Owns the notification reader until the tab takes it over.
     auto *owner = new QObject;
-    auto *tab = new PermissionsTab(context.capture, permissionSources(context, owner));
+    auto *tab = new PermissionsView(context.capture, permissionSources(context, owner));
     owner->setParent(tab);
     return tab;
 }

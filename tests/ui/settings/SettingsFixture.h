@@ -9,8 +9,8 @@
 #include "fakes/ManualClock.h"
 #include "library/LibraryModel.h"
 #include "store/LibraryStore.h"
-#include "ui/settings/GeneralTab.h"
-#include "ui/settings/PrivacyTab.h"
+#include "ui/settings/ExcludedAppsView.h"
+#include "ui/settings/GeneralSettingsView.h"
 
 #include <QKeyEvent>
 #include <QSettings>
@@ -40,11 +40,11 @@ public:
               {QStringLiteral("--selftest")}, clock)
     {}
 
-    GeneralTab::Services generalServices(std::function<void()> checkForUpdates = {})
+    GeneralSettingsView::Services generalServices(std::function<void()> checkForUpdates = {})
     {
         auto item = std::make_unique<FakeLoginItem>();
         loginItem = item.get();
-        return GeneralTab::Services{
+        return GeneralSettingsView::Services{
             .capture = capture,
             .settings = settings,
             .loginItem = std::move(item),
@@ -60,11 +60,11 @@ public:
         };
     }
 
-    PrivacyTab::Services privacyServices(const QString &applications)
+    ExcludedAppsView::Services privacyServices(const QString &applications)
     {
         auto picker = std::make_unique<FakeApplicationChooser>();
         chooser = picker.get();
-        return PrivacyTab::Services{
+        return ExcludedAppsView::Services{
             .capture = capture,
             .lookup =
                 [this, applications] {

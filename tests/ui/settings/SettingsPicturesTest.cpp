@@ -7,9 +7,9 @@
 #include "present/InterfaceWords.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
-#include "ui/settings/AccountTab.h"
-#include "ui/settings/LibraryTab.h"
-#include "ui/settings/PermissionsTab.h"
+#include "ui/settings/AccountView.h"
+#include "ui/settings/LibrarySettingsView.h"
+#include "ui/settings/PermissionsView.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/settings/ShortcutRecorder.h"
 
@@ -57,18 +57,18 @@ protected:
         keepass.close();
         window = std::make_unique<SettingsWindow>(QList<SettingsWindow::Tab>{
             {tr("General"), u"gearshape"_s,
-             [this] { return new GeneralTab(generalServices([] {})); }},
+             [this] { return new GeneralSettingsView(generalServices([] {})); }},
             {tr("Account"), u"person.crop.circle"_s,
-             [this] { return new AccountTab(model, signInStandIn); }},
+             [this] { return new AccountView(model, signInStandIn); }},
             {tr("Library"), u"tray.full"_s,
-             [this] { return new LibraryTab(model, saveDialog, clock); }},
+             [this] { return new LibrarySettingsView(model, saveDialog, clock); }},
             {tr("Privacy"), u"hand.raised"_s,
-             [this] { return new PrivacyTab(privacyServices(applications())); }},
+             [this] { return new ExcludedAppsView(privacyServices(applications())); }},
             {tr("Permissions"), u"checkmark.shield"_s,
              [this] {
-                 return new PermissionsTab(capture,
-                                           {[] { return PermissionStatus::State::Granted; },
-                                            [this] { return trusted; }, &notifications, &clock});
+                 return new PermissionsView(capture,
+                                            {[] { return PermissionStatus::State::Granted; },
+                                             [this] { return trusted; }, &notifications, &clock});
              }},
         });
         window->show();
@@ -114,7 +114,7 @@ protected:
 TEST_P(SettingsPictures, EveryTab)
 {
     write(u"general"_s);
-    auto &general = *static_cast<GeneralTab *>(window->tab(0));
+    auto &general = *static_cast<GeneralSettingsView *>(window->tab(0));
     taken.append({49, 0x800, u"Space"_s});
     general.recording().start();
     general.recording().press({49, 0x800, u"Space"_s});

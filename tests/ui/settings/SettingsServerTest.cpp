@@ -7,8 +7,8 @@
 #include "common/QtPrinters.h"
 #include "fakes/FakeSaveDialog.h"
 #include "library/LibraryTestSupport.h"
-#include "ui/settings/AccountTab.h"
-#include "ui/settings/LibraryTab.h"
+#include "ui/settings/AccountView.h"
+#include "ui/settings/LibrarySettingsView.h"
 #include "ui/settings/SiteRulesSection.h"
 #include "ui/settings/model/AccountDeletion.h"
 
@@ -47,9 +47,9 @@ protected:
             server.baseUrl(), ClientEnvironment{secrets, library.folder.path(), u"viewer"_s});
     }
 
-    std::unique_ptr<AccountTab> accountTab()
+    std::unique_ptr<AccountView> accountView()
     {
-        auto tab = std::make_unique<AccountTab>(model(), [] { return new QLabel(u"form"_s); });
+        auto tab = std::make_unique<AccountView>(model(), [] { return new QLabel(u"form"_s); });
         tab->confirm = [](QWidget *) { return true; };
         tab->show();
         return tab;
@@ -67,7 +67,7 @@ TEST_F(SettingsServerTest, DeletingTheAccountEmptiesTheLibraryAndTheServerAccoun
     const std::unique_ptr<APIClient> before = viewer();
     ASSERT_EQ(settled(before->account()).email, address);
 
-    const std::unique_ptr<AccountTab> tab = accountTab();
+    const std::unique_ptr<AccountView> tab = accountView();
     tab->deleteButton()->click();
     EXPECT_FALSE(tab->deleteButton()->isEnabled());
     ASSERT_TRUE(eventually([&] { return !tab->deletion().isBusy(); }));
@@ -92,7 +92,7 @@ TEST_F(SettingsServerTest, AnAccountDeletedWhoseLibraryStaysSaysSoWhereTheFormIs
     ASSERT_TRUE(eventually([&] { return !model().clips().isEmpty(); }));
     library.forbidDeletes();
 
-    const std::unique_ptr<AccountTab> tab = accountTab();
+    const std::unique_ptr<AccountView> tab = accountView();
     tab->deleteButton()->click();
     ASSERT_TRUE(eventually([&] { return !tab->deletion().isBusy(); }));
 
@@ -122,7 +122,7 @@ TEST_F(SettingsServerTest, TheLibraryTabListsTheServersFilingRulesAndRemovesOne)
     settled(viewer()->push({WireClip::pushing(moved)}));
 
     FakeSaveDialog saveDialog;
-    LibraryTab tab(model(), saveDialog, *library.clock);
+    LibrarySettingsView tab(model(), saveDialog, *library.clock);
     tab.show();
     ASSERT_TRUE(
         eventually([&] { return shownTexts(*tab.rules()).contains(u"news.example.org"_s); }));

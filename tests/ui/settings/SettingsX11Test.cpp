@@ -35,12 +35,12 @@ protected:
     RecorderX11Test()
     {
         hotKeys.install();
-        GeneralTab::Services services = generalServices();
+        GeneralSettingsView::Services services = generalServices();
         services.keys = KeyPressReader::ofApplication();
         services.registerHotKey = [this](const HotKeyCombo &combo) {
             return hotKeys.setHotKey(combo);
         };
-        tab = std::make_unique<GeneralTab>(std::move(services));
+        tab = std::make_unique<GeneralSettingsView>(std::move(services));
         tab->show();
         tab->activateWindow();
         EXPECT_TRUE(eventuallyActive(tab.get()));
@@ -53,7 +53,7 @@ protected:
     XTestKeyboard keyboard;
     int toggles = 0;
     TrayQuickPanel hotKeys{settings, &grabber, [this] { ++toggles; }};
-    std::unique_ptr<GeneralTab> tab;
+    std::unique_ptr<GeneralSettingsView> tab;
 };
 
 TEST_F(RecorderX11Test, ARealCtrlAltKIsRecordedStoredAndThenOpensThePanel)
@@ -179,11 +179,11 @@ TEST(RunningApplicationsX11Test, HelperWindowsAreOfferedUnderOpenAppsAndOursAreN
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("[Desktop Entry]\nType=Application\nName=Notes\nExec=true\nStartupWMClass=notes\n");
     notes.close();
-    PrivacyTab::Services services = fixture.privacyServices(applications);
+    ExcludedAppsView::Services services = fixture.privacyServices(applications);
     services.lookup = [&running, applications] {
         return AppLookup(DesktopEntries::scan({applications}), running, u"quillmoor"_s);
     };
-    PrivacyTab tab(std::move(services));
+    ExcludedAppsView tab(std::move(services));
     tab.fillMenu();
     QStringList texts;
     for (const QAction *action : tab.menu()->actions())

@@ -16,7 +16,7 @@ class SettingsSection;
 
 // The Privacy tab: the applications whose copies are never read, and the "Add App" menu of
 // password managers, open applications and a chooser of installed ones.
-class PrivacyTab : public QWidget
+class ExcludedAppsView : public QWidget
 {
     Q_OBJECT
 
@@ -32,8 +32,8 @@ public:
         std::function<std::optional<QIcon>(const QString &id)> icon;
     };
 
-    explicit PrivacyTab(Services services, QWidget *parent = nullptr);
-    ~PrivacyTab() override;
+    explicit ExcludedAppsView(Services services, QWidget *parent = nullptr);
+    ~ExcludedAppsView() override;
 
     SettingsSection *section() const { return m_section; }
     QToolButton *addButton() const { return m_add; }

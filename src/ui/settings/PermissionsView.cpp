@@ -1,4 +1,4 @@
-#include "ui/settings/PermissionsTab.h"
+#include "ui/settings/PermissionsView.h"
 
 #include "capture/CaptureController.h"
 #include "ui/screenparts/PermissionRow.h"
@@ -10,8 +10,8 @@
 
 using State = PermissionStatus::State;
 
-PermissionsTab::PermissionsTab(CaptureController &capture, PermissionStatus::Sources sources,
-                               QWidget *parent)
+PermissionsView::PermissionsView(CaptureController &capture, PermissionStatus::Sources sources,
+                                 QWidget *parent)
     : QWidget(parent)
     , m_capture(capture)
     , m_status(new PermissionStatus(std::move(sources), this))
@@ -39,18 +39,18 @@ PermissionsTab::PermissionsTab(CaptureController &capture, PermissionStatus::Sou
     auto *checkAgain = new QPushButton(tr("Open Settings…", "paste"));
     connect(checkAgain, &QPushButton::clicked, m_status, [this] { m_status->refresh(); });
     m_paste->setAction(checkAgain);
-    connect(m_status, &PermissionStatus::changed, this, &PermissionsTab::follow);
+    connect(m_status, &PermissionStatus::changed, this, &PermissionsView::follow);
     follow();
 }
 
-void PermissionsTab::follow()
+void PermissionsView::follow()
 {
     followCopies();
     m_paste->setState(m_status->autoPaste());
     followNotifications();
 }
 
-PermissionsTab::CopiesAction PermissionsTab::copiesAction() const
+PermissionsView::CopiesAction PermissionsView::copiesAction() const
 {
     if (m_status->copies() == State::Blocked)
         return CopiesAction::OpenSettings;
@@ -58,7 +58,7 @@ PermissionsTab::CopiesAction PermissionsTab::copiesAction() const
 }
 
 // The control is made again only when it changes, so a focused button keeps its focus.
-void PermissionsTab::followCopies()
+void PermissionsView::followCopies()
 {
     m_copies->setState(m_status->copies());
     const CopiesAction action = copiesAction();
@@ -72,12 +72,12 @@ void PermissionsTab::followCopies()
                 [] { CaptureController::openPrivacySettings(); });
     } else if (action == CopiesAction::Start) {
         button = new QPushButton(tr("Start"));
-        connect(button, &QPushButton::clicked, this, &PermissionsTab::start);
+        connect(button, &QPushButton::clicked, this, &PermissionsView::start);
     }
     m_copies->setAction(button);
 }
 
-QString PermissionsTab::notificationsDetail(bool unavailable)
+QString PermissionsView::notificationsDetail(bool unavailable)
 {
     if (unavailable)
         return tr("Notifications aren't available here: this desktop has no notification "
@@ -85,7 +85,7 @@ QString PermissionsTab::notificationsDetail(bool unavailable)
     return tr("Tells you when your iPhone sends a skill to install on this Mac.");
 }
 
-void PermissionsTab::followNotifications()
+void PermissionsView::followNotifications()
 {
     m_notifications->setState(m_status->notifications());
     m_notifications->setDetail(notificationsDetail(m_status->notificationsUnavailable()));
@@ -107,22 +107,22 @@ void PermissionsTab::followNotifications()
 
 // The introduction is on record before capture begins; the state follows at the next
 // reading. The button goes once its click has returned.
-void PermissionsTab::start()
+void PermissionsView::start()
 {
     m_capture.acceptIntro();
-    QMetaObject::invokeMethod(this, &PermissionsTab::followCopies, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &PermissionsView::followCopies, Qt::QueuedConnection);
 }
 
-void PermissionsTab::showEvent(QShowEvent *event)
+void PermissionsView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_status->start();
 }
 
-void PermissionsTab::hideEvent(QHideEvent *event)
+void PermissionsView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_status->stop();
 }
 
-#include "moc_PermissionsTab.cpp"
+#include "moc_PermissionsView.cpp"

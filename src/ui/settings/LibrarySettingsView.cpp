@@ -1,4 +1,4 @@
-#include "ui/settings/LibraryTab.h"
+#include "ui/settings/LibrarySettingsView.h"
 
 #include "library/LibraryModel.h"
 #include "ui/kit/AppearanceHook.h"
@@ -14,9 +14,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-LibraryTab::LibraryTab(LibraryModel &model, SaveDialog &saveDialog, Clock &clock, QWidget *parent)
+LibrarySettingsView::LibrarySettingsView(LibraryModel &model, SaveDialog &saveDialog, Clock &clock,
+                                         QWidget *parent)
     : QWidget(parent)
-    , confirm(&LibraryTab::askToErase)
+    , confirm(&LibrarySettingsView::askToErase)
     , m_model(model)
     , m_rules(new SiteRulesSection(model.filingRules()))
     , m_export(new ExportSection(model.store(), saveDialog, clock, this))
@@ -41,18 +42,18 @@ LibraryTab::LibraryTab(LibraryModel &model, SaveDialog &saveDialog, Clock &clock
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
-    connect(&m_model.syncState(), &SyncState::accountChanged, this, &LibraryTab::follow);
+    connect(&m_model.syncState(), &SyncState::accountChanged, this, &LibrarySettingsView::follow);
     follow();
 }
 
-void LibraryTab::follow()
+void LibrarySettingsView::follow()
 {
     // An anonymous account has filing rules too; only the syncing texts need a sign-in.
     m_rules->setVisible(m_model.account().has_value());
     m_erase->setFooter(SettingsWords::eraseFooter(AccountDeletion::signedIn(m_model.account())));
 }
 
-bool LibraryTab::askToErase(QWidget *parent, bool syncs)
+bool LibrarySettingsView::askToErase(QWidget *parent, bool syncs)
 {
     Confirmation box(SettingsWords::eraseTitle(), SettingsWords::eraseMessage(syncs),
                      tr("Erase All Clips"), parent);
@@ -60,4 +61,4 @@ bool LibraryTab::askToErase(QWidget *parent, bool syncs)
     return box.confirmed();
 }
 
-#include "moc_LibraryTab.cpp"
+#include "moc_LibrarySettingsView.cpp"

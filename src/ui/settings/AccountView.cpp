@@ -1,4 +1,4 @@
-#include "ui/settings/AccountTab.h"
+#include "ui/settings/AccountView.h"
 
 #include "library/LibraryModel.h"
 #include "ui/kit/AppearanceHook.h"
@@ -13,9 +13,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AccountTab::AccountTab(LibraryModel &model, SignInMaker signIn, QWidget *parent)
+AccountView::AccountView(LibraryModel &model, SignInMaker signIn, QWidget *parent)
     : QWidget(parent)
-    , confirm(&AccountTab::askToDelete)
+    , confirm(&AccountView::askToDelete)
     , m_model(model)
     , m_makeSignIn(std::move(signIn))
     , m_deletion(new AccountDeletion([&model] { return model.deleteAccount(); }, this))
@@ -26,14 +26,14 @@ AccountTab::AccountTab(LibraryModel &model, SignInMaker signIn, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
-    connect(&m_model.syncState(), &SyncState::accountChanged, this, &AccountTab::rebuild);
-    connect(m_deletion, &AccountDeletion::changed, this, &AccountTab::showDeletion);
+    connect(&m_model.syncState(), &SyncState::accountChanged, this, &AccountView::rebuild);
+    connect(m_deletion, &AccountDeletion::changed, this, &AccountView::showDeletion);
     rebuild();
 }
 
 // The section is built anew only when the layout changes, so a sign-in form keeps what
 // was typed while the account around it is refreshed.
-void AccountTab::rebuild()
+void AccountView::rebuild()
 {
     const bool signedIn = AccountDeletion::signedIn(m_model.account());
     if (m_built && signedIn == m_showsSignedIn) {
@@ -61,7 +61,7 @@ void AccountTab::rebuild()
     showDeletion();
 }
 
-void AccountTab::signedInRows()
+void AccountView::signedInRows()
 {
     m_section->clearRows();
     m_signIn = nullptr;
@@ -104,7 +104,7 @@ void AccountTab::signedInRows()
     showDeletion();
 }
 
-void AccountTab::showDeletion()
+void AccountView::showDeletion()
 {
     if (m_delete)
         m_delete->setEnabled(!m_deletion->isBusy());
@@ -122,7 +122,7 @@ void AccountTab::showDeletion()
     }
 }
 
-bool AccountTab::askToDelete(QWidget *parent)
+bool AccountView::askToDelete(QWidget *parent)
 {
     Confirmation box(tr("Delete your Quillmoor account?"),
                      tr("This removes every clip from our servers and from this device. "
@@ -132,4 +132,4 @@ bool AccountTab::askToDelete(QWidget *parent)
     return box.confirmed();
 }
 
-#include "moc_AccountTab.cpp"
+#include "moc_AccountView.cpp"

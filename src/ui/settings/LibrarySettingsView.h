@@ -14,13 +14,13 @@ class SiteRulesSection;
 
 // The Library tab: the filing rules while there is an account, the export, and erasing
 // the history on this computer.
-class LibraryTab : public QWidget
+class LibrarySettingsView : public QWidget
 {
     Q_OBJECT
 
 public:
-    LibraryTab(LibraryModel &model, SaveDialog &saveDialog, Clock &clock,
-               QWidget *parent = nullptr);
+    LibrarySettingsView(LibraryModel &model, SaveDialog &saveDialog, Clock &clock,
+                        QWidget *parent = nullptr);
 
     SiteRulesSection *rules() const { return m_rules; }
     ExportSection &exports() const { return *m_export; }

@@ -1,4 +1,4 @@
-#include "ui/settings/model/ExportBuilder.h"
+#include "ui/settings/model/ExportFile.h"
 
 #include "base/SecureRandom.h"
 #include "clips/ContentHash.h"
@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ExportBuilderTest : public testing::Test
+class ExportFileTest : public testing::Test
 {
 protected:
     Clip add(const QString &text, std::function<void(Clip &)> change = {})
@@ -35,7 +35,7 @@ protected:
 
     QString markdown() const
     {
-        const auto document = ExportBuilder::build(ExportBuilder::Format::Markdown, *store, now);
+        const auto document = ExportFile::build(ExportFile::Format::Markdown, *store, now);
         return document ? QString::fromUtf8(document->data) : u"(failed)"_s;
     }
 
@@ -62,14 +62,14 @@ TEST(ExportNames, CarryTheDayInUtcWhateverTheLocalDay)
          "Quillmoor 2026-12-10.md"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(ExportBuilder::fileName(ExportBuilder::Format::Markdown, c.now),
+        EXPECT_EQ(ExportFile::fileName(ExportFile::Format::Markdown, c.now),
                   QString::fromUtf8(c.markdown));
-        EXPECT_EQ(ExportBuilder::fileName(ExportBuilder::Format::Json, c.now),
+        EXPECT_EQ(ExportFile::fileName(ExportFile::Format::Json, c.now),
                   QString::fromUtf8(c.markdown).replace(u".md"_s, u".json"_s));
     }
 }
 
-TEST_F(ExportBuilderTest, MarkdownFilesClipsByShelfAndLeavesSecretsAndDeletionsOut)
+TEST_F(ExportFileTest, MarkdownFilesClipsByShelfAndLeavesSecretsAndDeletionsOut)
 {
     add(u"loose thought"_s);
     add(u"https://shop.example.com/kettle"_s, [](Clip &c) { c.collection = Collection::Shop; });
@@ -85,11 +85,11 @@ TEST_F(ExportBuilderTest, MarkdownFilesClipsByShelfAndLeavesSecretsAndDeletionsO
     EXPECT_FALSE(text.contains(u"deleted words"_s));
 }
 
-TEST_F(ExportBuilderTest, JsonHoldsTheExportableClipsUnderTheDatedName)
+TEST_F(ExportFileTest, JsonHoldsTheExportableClipsUnderTheDatedName)
 {
     add(u"first"_s);
     add(u"hunter2"_s, [](Clip &c) { c.sensitive = SensitiveReason::PasswordLike; });
-    const auto document = ExportBuilder::build(ExportBuilder::Format::Json, *store, now);
+    const auto document = ExportFile::build(ExportFile::Format::Json, *store, now);
     ASSERT_TRUE(document);
     EXPECT_EQ(document->mimeType, u"application/json"_s);
     EXPECT_EQ(document->suggestedName,
@@ -100,22 +100,21 @@ TEST_F(ExportBuilderTest, JsonHoldsTheExportableClipsUnderTheDatedName)
     EXPECT_FALSE(root.isEmpty());
 }
 
-TEST_F(ExportBuilderTest, AnEmptyLibraryStillExportsInBothFormats)
+TEST_F(ExportFileTest, AnEmptyLibraryStillExportsInBothFormats)
 {
-    for (const auto format : {ExportBuilder::Format::Markdown, ExportBuilder::Format::Json}) {
-        const auto document = ExportBuilder::build(format, *store, now);
+    for (const auto format : {ExportFile::Format::Markdown, ExportFile::Format::Json}) {
+        const auto document = ExportFile::build(format, *store, now);
         ASSERT_TRUE(document);
         EXPECT_FALSE(document->data.isEmpty());
-        EXPECT_EQ(document->suggestedName, ExportBuilder::fileName(format, now));
+        EXPECT_EQ(document->suggestedName, ExportFile::fileName(format, now));
     }
-    const auto markdownDocument =
-        ExportBuilder::build(ExportBuilder::Format::Markdown, *store, now);
-    EXPECT_EQ(markdownDocument->mimeType, ExportBuilder::markdownType());
-    EXPECT_TRUE(ExportBuilder::markdownType() == u"text/markdown"_s ||
-                ExportBuilder::markdownType() == u"text/plain"_s);
+    const auto markdownDocument = ExportFile::build(ExportFile::Format::Markdown, *store, now);
+    EXPECT_EQ(markdownDocument->mimeType, ExportFile::markdownType());
+    EXPECT_TRUE(ExportFile::markdownType() == u"text/markdown"_s ||
+                ExportFile::markdownType() == u"text/plain"_s);
 }
 
-TEST_F(ExportBuilderTest, ALibraryThatCannotBeReadExportsNothing)
+TEST_F(ExportFileTest, ALibraryThatCannotBeReadExportsNothing)
 {
     const QString path = folder.filePath(u"library.sqlite"_s);
     store = LibraryStore::openFile(path, folder.path());
@@ -125,8 +124,8 @@ TEST_F(ExportBuilderTest, ALibraryThatCannotBeReadExportsNothing)
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(other, "DROP TABLE clip", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
-    EXPECT_EQ(ExportBuilder::build(ExportBuilder::Format::Json, *store, now), std::nullopt);
-    EXPECT_EQ(ExportBuilder::build(ExportBuilder::Format::Markdown, *store, now), std::nullopt);
+    EXPECT_EQ(ExportFile::build(ExportFile::Format::Json, *store, now), std::nullopt);
+    EXPECT_EQ(ExportFile::build(ExportFile::Format::Markdown, *store, now), std::nullopt);
 }
 
 } // namespace

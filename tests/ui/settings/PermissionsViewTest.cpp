@@ -1,4 +1,4 @@
-#include "ui/settings/PermissionsTab.h"
+#include "ui/settings/PermissionsView.h"
 
 #include "SettingsFixture.h"
 #include "common/QtPrinters.h"
@@ -19,7 +19,7 @@ namespace {
 
 // The tab over fake readings, with a capture that waits for its introduction unless the
 // test accepts it first.
-class PermissionsTabTest : public testing::Test, public SettingsFixture
+class PermissionsViewTest : public testing::Test, public SettingsFixture
 {
 protected:
     PermissionStatus::Sources sources()
@@ -27,11 +27,11 @@ protected:
         return {[this] { return copies; }, [this] { return trustedNow; }, &notifications, &clock};
     }
 
-    PermissionsTab &tab()
+    PermissionsView &tab()
     {
         if (!m_tab) {
             introCapture.start(*store, [](const CopyEvent &) {});
-            m_tab = std::make_unique<PermissionsTab>(introCapture, sources());
+            m_tab = std::make_unique<PermissionsView>(introCapture, sources());
             m_tab->show();
         }
         return *m_tab;
@@ -51,13 +51,13 @@ protected:
         clipboard, settings, [] { return std::optional<QString>(); }, {}, clock};
 
 private:
-    std::unique_ptr<PermissionsTab> m_tab;
+    std::unique_ptr<PermissionsView> m_tab;
 };
 
-TEST_F(PermissionsTabTest, BeforeTheFirstReadingEveryRowIsNotYet)
+TEST_F(PermissionsViewTest, BeforeTheFirstReadingEveryRowIsNotYet)
 {
     // The loop starts with the tab on screen; nothing has been read before that.
-    PermissionsTab hidden(introCapture, sources());
+    PermissionsView hidden(introCapture, sources());
     for (const PermissionRow *row :
          {hidden.copiesRow(), hidden.pasteRow(), hidden.notificationsRow()})
         EXPECT_EQ(row->stateText(), u"Not yet"_s) << row->accessibleName().toStdString();
@@ -65,7 +65,7 @@ TEST_F(PermissionsTabTest, BeforeTheFirstReadingEveryRowIsNotYet)
     EXPECT_FALSE(hidden.status().running());
 }
 
-TEST_F(PermissionsTabTest, EachRowShowsItsStateAndOnlyTheControlThatHelps)
+TEST_F(PermissionsViewTest, EachRowShowsItsStateAndOnlyTheControlThatHelps)
 {
     const struct
     {
@@ -89,7 +89,7 @@ TEST_F(PermissionsTabTest, EachRowShowsItsStateAndOnlyTheControlThatHelps)
         copies = c.copies;
         trustedNow = c.trusted;
         notifications.authorized = c.notificationsAllowed;
-        PermissionsTab &shown = tab();
+        PermissionsView &shown = tab();
         shown.status().refresh();
         EXPECT_EQ(shown.copiesRow()->stateText(), c.copiesText);
         EXPECT_EQ(control(shown.copiesRow()), c.copiesControl);
@@ -100,7 +100,7 @@ TEST_F(PermissionsTabTest, EachRowShowsItsStateAndOnlyTheControlThatHelps)
     }
 }
 
-TEST_F(PermissionsTabTest, StartRecordsTheIntroductionBeforeCaptureBeginsAndThenOffersNothing)
+TEST_F(PermissionsViewTest, StartRecordsTheIntroductionBeforeCaptureBeginsAndThenOffersNothing)
 {
     QList<bool> seenWhenCapturing;
     QObject::connect(
@@ -116,20 +116,20 @@ TEST_F(PermissionsTabTest, StartRecordsTheIntroductionBeforeCaptureBeginsAndThen
     EXPECT_EQ(tab().copiesRow()->stateText(), u"Not yet"_s);
 }
 
-TEST_F(PermissionsTabTest, ReadsEverySecondWhileShownAndStopsWhenAnotherTabIsChosen)
+TEST_F(PermissionsViewTest, ReadsEverySecondWhileShownAndStopsWhenAnotherTabIsChosen)
 {
     trustedNow = true;
     SettingsWindow window({
         {u"Permissions"_s, u"checkmark.shield"_s,
          [this] {
              introCapture.start(*store, [](const CopyEvent &) {});
-             return new PermissionsTab(introCapture, sources());
+             return new PermissionsView(introCapture, sources());
          }},
         {u"Other"_s, u"gearshape"_s, [] { return new QWidget; }},
     });
     window.show();
     window.choose(0);
-    auto &shown = *static_cast<PermissionsTab *>(window.tab(0));
+    auto &shown = *static_cast<PermissionsView *>(window.tab(0));
     EXPECT_EQ(shown.pasteRow()->stateText(), u"On"_s);
 
     // Trust taken away shows within a second; "Allow" asks, and the row changes only when
@@ -155,7 +155,7 @@ TEST_F(PermissionsTabTest, ReadsEverySecondWhileShownAndStopsWhenAnotherTabIsCho
     EXPECT_EQ(shown.pasteRow()->stateText(), u"On"_s);
 }
 
-TEST_F(PermissionsTabTest, AllowWithNoServiceToStartSaysNotificationsAreNotAvailableHere)
+TEST_F(PermissionsViewTest, AllowWithNoServiceToStartSaysNotificationsAreNotAvailableHere)
 {
     notifications.authorized = false;
     notifications.startable = false;
@@ -177,7 +177,7 @@ TEST_F(PermissionsTabTest, AllowWithNoServiceToStartSaysNotificationsAreNotAvail
     EXPECT_EQ(row->detailText(), usual);
 }
 
-TEST_F(PermissionsTabTest, CheckAgainReadsTrustAtOnce)
+TEST_F(PermissionsViewTest, CheckAgainReadsTrustAtOnce)
 {
     ASSERT_EQ(tab().pasteRow()->stateText(), u"Not yet"_s);
     trustedNow = true;

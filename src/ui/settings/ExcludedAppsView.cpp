@@ -1,4 +1,4 @@
-#include "ui/settings/PrivacyTab.h"
+#include "ui/settings/ExcludedAppsView.h"
 
 #include "capture/CaptureController.h"
 #include "platform/ApplicationChooser.h"
@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-PrivacyTab::PrivacyTab(Services services, QWidget *parent)
+ExcludedAppsView::ExcludedAppsView(Services services, QWidget *parent)
     : QWidget(parent)
     , m_services(std::move(services))
     , m_section(new SettingsSection(tr("Ignore copies from these apps")))
@@ -31,8 +31,9 @@ PrivacyTab::PrivacyTab(Services services, QWidget *parent)
     m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_add->setPopupMode(QToolButton::InstantPopup);
     m_add->setMenu(m_menu);
-    connect(m_menu, &QMenu::aboutToShow, this, &PrivacyTab::fillMenu);
-    connect(&m_services.capture, &CaptureController::exclusionsChanged, this, &PrivacyTab::refresh);
+    connect(m_menu, &QMenu::aboutToShow, this, &ExcludedAppsView::fillMenu);
+    connect(&m_services.capture, &CaptureController::exclusionsChanged, this,
+            &ExcludedAppsView::refresh);
 
     auto *form = new SettingsForm(this);
     form->addSection(m_section);
@@ -43,9 +44,9 @@ PrivacyTab::PrivacyTab(Services services, QWidget *parent)
     AppearanceHook::follow(this, [this] { refresh(); });
 }
 
-PrivacyTab::~PrivacyTab() = default;
+ExcludedAppsView::~ExcludedAppsView() = default;
 
-QIcon PrivacyTab::iconOf(const QString &id, int size) const
+QIcon ExcludedAppsView::iconOf(const QString &id, int size) const
 {
     if (m_services.icon) {
         if (const std::optional<QIcon> icon = m_services.icon(id))
@@ -55,7 +56,7 @@ QIcon PrivacyTab::iconOf(const QString &id, int size) const
                                  devicePixelRatioF()));
 }
 
-void PrivacyTab::refresh()
+void ExcludedAppsView::refresh()
 {
     m_section->clearRows();
     const QList<ExcludedApp> &apps = m_services.capture.exclusions().apps();
@@ -78,7 +79,7 @@ void PrivacyTab::refresh()
     m_section->addRow(addRow);
 }
 
-QWidget *PrivacyTab::row(const ExcludedApp &app)
+QWidget *ExcludedAppsView::row(const ExcludedApp &app)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
@@ -106,7 +107,7 @@ QWidget *PrivacyTab::row(const ExcludedApp &app)
     return row;
 }
 
-void PrivacyTab::fillMenu()
+void ExcludedAppsView::fillMenu()
 {
     m_menu->clear();
     const AppLookup lookup = m_services.lookup();
@@ -135,18 +136,18 @@ void PrivacyTab::fillMenu()
     });
 }
 
-void PrivacyTab::add(const ExcludedApp &app)
+void ExcludedAppsView::add(const ExcludedApp &app)
 {
     ExcludedApps apps = m_services.capture.exclusions();
     apps.add(app);
     m_services.capture.setExclusions(apps);
 }
 
-void PrivacyTab::remove(const QString &bundleID)
+void ExcludedAppsView::remove(const QString &bundleID)
 {
     ExcludedApps apps = m_services.capture.exclusions();
     apps.remove(bundleID);
     m_services.capture.setExclusions(apps);
 }
 
-#include "moc_PrivacyTab.cpp"
+#include "moc_ExcludedAppsView.cpp"

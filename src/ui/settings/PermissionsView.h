@@ -13,13 +13,13 @@ class QPushButton;
 // The Permissions tab: reading copies, pasting into the front application and
 // notifications, each with its live state and the one control that helps allow it. The
 // states are read every second while the tab is on screen.
-class PermissionsTab : public QWidget
+class PermissionsView : public QWidget
 {
     Q_OBJECT
 
 public:
-    PermissionsTab(CaptureController &capture, PermissionStatus::Sources sources,
-                   QWidget *parent = nullptr);
+    PermissionsView(CaptureController &capture, PermissionStatus::Sources sources,
+                    QWidget *parent = nullptr);
 
     PermissionStatus &status() const { return *m_status; }
     PermissionRow *copiesRow() const { return m_copies; }

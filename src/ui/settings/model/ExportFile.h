@@ -10,7 +10,7 @@ class LibraryStore;
 
 // The library as a document to save: every clip that is neither deleted nor secret, newest
 // first, named by the day in UTC. Safe on any thread: the store serialises its reads.
-namespace ExportBuilder {
+namespace ExportFile {
 
 enum class Format { Markdown, Json };
 
@@ -21,4 +21,4 @@ QString markdownType();
 // None when the library cannot be read; the failure is logged.
 std::optional<SaveDialog::Document> build(Format format, LibraryStore &store, const QDateTime &now);
 
-} // namespace ExportBuilder
+} // namespace ExportFile

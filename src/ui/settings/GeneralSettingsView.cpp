@@ -1,4 +1,4 @@
-#include "ui/settings/GeneralTab.h"
+#include "ui/settings/GeneralSettingsView.h"
 
 #include "capture/CaptureController.h"
 #include "platform/LoginItem.h"
@@ -17,7 +17,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-GeneralTab::GeneralTab(Services services, QWidget *parent)
+GeneralSettingsView::GeneralSettingsView(Services services, QWidget *parent)
     : QWidget(parent)
     , m_services(std::move(services))
     , m_login(std::make_unique<LoginToggle>(*m_services.loginItem))
@@ -34,9 +34,9 @@ GeneralTab::GeneralTab(Services services, QWidget *parent)
     layout->addWidget(form);
 }
 
-GeneralTab::~GeneralTab() = default;
+GeneralSettingsView::~GeneralSettingsView() = default;
 
-SettingsSection *GeneralTab::switches()
+SettingsSection *GeneralSettingsView::switches()
 {
     auto *section = new SettingsSection;
     m_openAtLogin = new QCheckBox;
@@ -67,7 +67,7 @@ SettingsSection *GeneralTab::switches()
     return section;
 }
 
-SettingsSection *GeneralTab::pasting()
+SettingsSection *GeneralSettingsView::pasting()
 {
     auto *section = new SettingsSection;
     m_recorder = new ShortcutRecorder(*m_recording, m_services.keys);
@@ -76,12 +76,12 @@ SettingsSection *GeneralTab::pasting()
     section->setFooter(
         tr("Without Accessibility access the clip is put on the clipboard and you press ⌘V "
            "yourself."));
-    connect(m_trust, &TrustWatch::trustedChanged, this, &GeneralTab::showTrust);
+    connect(m_trust, &TrustWatch::trustedChanged, this, &GeneralSettingsView::showTrust);
     showTrust(m_trust->isTrusted());
     return section;
 }
 
-QWidget *GeneralTab::trustAnswer()
+QWidget *GeneralSettingsView::trustAnswer()
 {
     auto *answer = new QWidget;
     auto *layout = new QHBoxLayout(answer);
@@ -105,13 +105,13 @@ QWidget *GeneralTab::trustAnswer()
     return answer;
 }
 
-void GeneralTab::showTrust(bool trusted)
+void GeneralSettingsView::showTrust(bool trusted)
 {
     m_trustedLabel->setVisible(trusted);
     m_checkAgain->setVisible(!trusted);
 }
 
-SettingsSection *GeneralTab::updates()
+SettingsSection *GeneralSettingsView::updates()
 {
     auto *section = new SettingsSection;
     auto *check = new QPushButton(tr("Check for Updates…"));
@@ -120,16 +120,16 @@ SettingsSection *GeneralTab::updates()
     return section;
 }
 
-void GeneralTab::showEvent(QShowEvent *event)
+void GeneralSettingsView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_trust->start();
 }
 
-void GeneralTab::hideEvent(QHideEvent *event)
+void GeneralSettingsView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_trust->stop();
 }
 
-#include "moc_GeneralTab.cpp"
+#include "moc_GeneralSettingsView.cpp"

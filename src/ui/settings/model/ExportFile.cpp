@@ -1,4 +1,4 @@
-#include "ui/settings/model/ExportBuilder.h"
+#include "ui/settings/model/ExportFile.h"
 
 #include "base/Log.h"
 #include "present/Vocabulary.h"
@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace ExportBuilder {
+namespace ExportFile {
 
 QString fileName(Format format, const QDateTime &now)
 {
@@ -48,4 +48,4 @@ std::optional<SaveDialog::Document> build(Format format, LibraryStore &store, co
     return document;
 }
 
-} // namespace ExportBuilder
+} // namespace ExportFile

@@ -21,7 +21,7 @@ class TrustWatch;
 
 // The General tab: opening at login, capture on or paused, the quick panel's shortcut,
 // whether pastes reach the front application, and the update check.
-class GeneralTab : public QWidget
+class GeneralSettingsView : public QWidget
 {
     Q_OBJECT
 
@@ -40,8 +40,8 @@ public:
         std::function<void()> checkForUpdates;
     };
 
-    explicit GeneralTab(Services services, QWidget *parent = nullptr);
-    ~GeneralTab() override;
+    explicit GeneralSettingsView(Services services, QWidget *parent = nullptr);
+    ~GeneralSettingsView() override;
 
     QCheckBox *openAtLogin() const { return m_openAtLogin; }
     QCheckBox *captureToggle() const { return m_capture; }

@@ -3,7 +3,7 @@
 #include "common/WindowShown.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
-#include "ui/settings/AccountTab.h"
+#include "ui/settings/AccountView.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/settings/ShortcutButton.h"
 #include "ui/settings/ShortcutRecorder.h"
@@ -22,14 +22,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class GeneralTabTest : public testing::Test, public SettingsFixture
+class GeneralSettingsViewTest : public testing::Test, public SettingsFixture
 {
 protected:
-    GeneralTabTest()
+    GeneralSettingsViewTest()
     {
         window = std::make_unique<SettingsWindow>(QList<SettingsWindow::Tab>{
-            {u"General"_s, u"gearshape"_s, [this] { return new GeneralTab(generalServices()); }},
-            {u"Account"_s, u"person.crop.circle"_s, [this] { return new AccountTab(model, {}); }},
+            {u"General"_s, u"gearshape"_s,
+             [this] { return new GeneralSettingsView(generalServices()); }},
+            {u"Account"_s, u"person.crop.circle"_s, [this] { return new AccountView(model, {}); }},
         });
         quit = new QShortcut(QKeySequence(u"Ctrl+Q"_s), window.get());
         QObject::connect(quit, &QShortcut::activated, [this] { ++quits; });
@@ -38,14 +39,14 @@ protected:
         EXPECT_TRUE(eventuallyActive(window.get()));
     }
 
-    GeneralTab &tab() const { return *static_cast<GeneralTab *>(window->tab(0)); }
+    GeneralSettingsView &tab() const { return *static_cast<GeneralSettingsView *>(window->tab(0)); }
 
     std::unique_ptr<SettingsWindow> window;
     QShortcut *quit;
     int quits = 0;
 };
 
-TEST_F(GeneralTabTest, RecordingTakesCtrlQInsteadOfTheShortcutItWouldFire)
+TEST_F(GeneralSettingsViewTest, RecordingTakesCtrlQInsteadOfTheShortcutItWouldFire)
 {
     QTest::mouseClick(tab().recorder()->mainButton(), Qt::LeftButton);
     ASSERT_TRUE(tab().recording().isRecording());
@@ -61,7 +62,7 @@ TEST_F(GeneralTabTest, RecordingTakesCtrlQInsteadOfTheShortcutItWouldFire)
     EXPECT_EQ(quits, 1);
 }
 
-TEST_F(GeneralTabTest, ATakenShortcutIsExplainedUnderTheButtonAndEscapeKeepsTheMessage)
+TEST_F(GeneralSettingsViewTest, ATakenShortcutIsExplainedUnderTheButtonAndEscapeKeepsTheMessage)
 {
     taken.append({40, 0x1800, u"K"_s});
     QTest::mouseClick(tab().recorder()->mainButton(), Qt::LeftButton);
@@ -80,7 +81,7 @@ TEST_F(GeneralTabTest, ATakenShortcutIsExplainedUnderTheButtonAndEscapeKeepsTheM
     EXPECT_FALSE(tab().recorder()->problemText()->text().isEmpty());
 }
 
-TEST_F(GeneralTabTest, ChoosingAnotherTabEndsTheRecordingAndKeysWorkAgain)
+TEST_F(GeneralSettingsViewTest, ChoosingAnotherTabEndsTheRecordingAndKeysWorkAgain)
 {
     QTest::mouseClick(tab().recorder()->mainButton(), Qt::LeftButton);
     ASSERT_TRUE(tab().recording().isRecording());
@@ -91,7 +92,7 @@ TEST_F(GeneralTabTest, ChoosingAnotherTabEndsTheRecordingAndKeysWorkAgain)
     EXPECT_TRUE(registered.isEmpty());
 }
 
-TEST_F(GeneralTabTest, ResetShowsOnlyForAnotherShortcutAndBringsBackTheDefault)
+TEST_F(GeneralSettingsViewTest, ResetShowsOnlyForAnotherShortcutAndBringsBackTheDefault)
 {
     EXPECT_TRUE(tab().recorder()->resetButton()->isHidden());
     tab().recording().apply({40, 0x1900, u"K"_s});
@@ -102,7 +103,7 @@ TEST_F(GeneralTabTest, ResetShowsOnlyForAnotherShortcutAndBringsBackTheDefault)
     EXPECT_EQ(tab().recorder()->mainButton()->text(), u"Shift+Super+V"_s);
 }
 
-TEST_F(GeneralTabTest, OpenAtLoginShowsWhatTheItemDidAndCaptureFollowsThePause)
+TEST_F(GeneralSettingsViewTest, OpenAtLoginShowsWhatTheItemDidAndCaptureFollowsThePause)
 {
     loginItem->refuses = true;
     tab().openAtLogin()->click();
@@ -120,7 +121,7 @@ TEST_F(GeneralTabTest, OpenAtLoginShowsWhatTheItemDidAndCaptureFollowsThePause)
     EXPECT_EQ(capture.pausedUntil(), std::nullopt);
 }
 
-TEST_F(GeneralTabTest, TrustIsAskedEverySecondUntilItArrivesThenNoMore)
+TEST_F(GeneralSettingsViewTest, TrustIsAskedEverySecondUntilItArrivesThenNoMore)
 {
     EXPECT_TRUE(tab().trust().isWatching());
     clock.advance(1s);
@@ -134,7 +135,7 @@ TEST_F(GeneralTabTest, TrustIsAskedEverySecondUntilItArrivesThenNoMore)
     EXPECT_FALSE(tab().trust().isWatching());
 }
 
-TEST_F(GeneralTabTest, LeavingTheTabStopsTheTrustQuestions)
+TEST_F(GeneralSettingsViewTest, LeavingTheTabStopsTheTrustQuestions)
 {
     window->choose(1);
     EXPECT_FALSE(tab().trust().isWatching());
@@ -142,13 +143,13 @@ TEST_F(GeneralTabTest, LeavingTheTabStopsTheTrustQuestions)
     EXPECT_TRUE(tab().trust().isWatching());
 }
 
-TEST(GeneralTabUpdates, TheUpdatesRowShowsOnlyWithAFeed)
+TEST(GeneralSettingsViewUpdates, TheUpdatesRowShowsOnlyWithAFeed)
 {
     SettingsFixture fixture;
     int checks = 0;
-    GeneralTab withFeed(fixture.generalServices([&] { ++checks; }));
-    GeneralTab withoutFeed(fixture.generalServices());
-    const auto updateButton = [](const GeneralTab &tab) {
+    GeneralSettingsView withFeed(fixture.generalServices([&] { ++checks; }));
+    GeneralSettingsView withoutFeed(fixture.generalServices());
+    const auto updateButton = [](const GeneralSettingsView &tab) {
         for (QPushButton *button : tab.findChildren<QPushButton *>()) {
             if (button->text() == u"Check for Updates…"_s)
                 return button;

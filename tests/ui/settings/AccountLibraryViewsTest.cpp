@@ -5,9 +5,9 @@
 #include "common/Eventually.h"
 #include "common/QtPrinters.h"
 #include "ui/kit/TintedLabel.h"
-#include "ui/settings/AccountTab.h"
+#include "ui/settings/AccountView.h"
 #include "ui/settings/ExportSection.h"
-#include "ui/settings/LibraryTab.h"
+#include "ui/settings/LibrarySettingsView.h"
 #include "ui/settings/SettingsSection.h"
 #include "ui/settings/SiteRulesSection.h"
 #include "ui/settings/model/AccountDeletion.h"
@@ -22,13 +22,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class AccountTabTest : public testing::Test, public SettingsFixture
+class AccountViewTest : public testing::Test, public SettingsFixture
 {
 protected:
-    AccountTab &tab()
+    AccountView &tab()
     {
         if (!m_tab) {
-            m_tab = std::make_unique<AccountTab>(model, [this] {
+            m_tab = std::make_unique<AccountView>(model, [this] {
                 ++formsMade;
                 return new QLabel(u"the sign-in form"_s);
             });
@@ -42,10 +42,10 @@ protected:
     bool confirms = true;
 
 private:
-    std::unique_ptr<AccountTab> m_tab;
+    std::unique_ptr<AccountView> m_tab;
 };
 
-TEST_F(AccountTabTest, EachAccountHasItsLayout)
+TEST_F(AccountViewTest, EachAccountHasItsLayout)
 {
     const struct
     {
@@ -76,7 +76,7 @@ TEST_F(AccountTabTest, EachAccountHasItsLayout)
     }
 }
 
-TEST_F(AccountTabTest, TheSignInFormIsMadeOnlyWhenTheLayoutChanges)
+TEST_F(AccountViewTest, TheSignInFormIsMadeOnlyWhenTheLayoutChanges)
 {
     tab();
     EXPECT_EQ(formsMade, 1);
@@ -87,7 +87,7 @@ TEST_F(AccountTabTest, TheSignInFormIsMadeOnlyWhenTheLayoutChanges)
     EXPECT_EQ(formsMade, 2);
 }
 
-TEST_F(AccountTabTest, AFailedDeletionSaysNothingWasRemovedUnderTheButtons)
+TEST_F(AccountViewTest, AFailedDeletionSaysNothingWasRemovedUnderTheButtons)
 {
     model.setAccount(AccountInfo{.email = u"ann@example.com"_s, .anonymous = false});
     confirms = false;
@@ -106,13 +106,13 @@ TEST_F(AccountTabTest, AFailedDeletionSaysNothingWasRemovedUnderTheButtons)
     EXPECT_EQ(model.account()->email, u"ann@example.com"_s);
 }
 
-class LibraryTabTest : public testing::Test, public SettingsFixture
+class LibrarySettingsViewTest : public testing::Test, public SettingsFixture
 {
 protected:
-    LibraryTab &tab()
+    LibrarySettingsView &tab()
     {
         if (!m_tab) {
-            m_tab = std::make_unique<LibraryTab>(model, saveDialog, clock);
+            m_tab = std::make_unique<LibrarySettingsView>(model, saveDialog, clock);
             m_tab->confirm = [this](QWidget *, bool syncs) {
                 askedSyncing.append(syncs);
                 return confirms;
@@ -134,10 +134,10 @@ protected:
     bool confirms = true;
 
 private:
-    std::unique_ptr<LibraryTab> m_tab;
+    std::unique_ptr<LibrarySettingsView> m_tab;
 };
 
-TEST_F(LibraryTabTest, RulesAndEraseTextsFollowTheAccount)
+TEST_F(LibrarySettingsViewTest, RulesAndEraseTextsFollowTheAccount)
 {
     const struct
     {
@@ -163,7 +163,7 @@ TEST_F(LibraryTabTest, RulesAndEraseTextsFollowTheAccount)
     EXPECT_EQ(tab().eraseButton()->text(), u"Erase History on This Mac…"_s);
 }
 
-TEST_F(LibraryTabTest, ErasingAsksFirstAndCancellingKeepsEverything)
+TEST_F(LibrarySettingsViewTest, ErasingAsksFirstAndCancellingKeepsEverything)
 {
     add(u"kept"_s);
     confirms = false;
@@ -176,7 +176,7 @@ TEST_F(LibraryTabTest, ErasingAsksFirstAndCancellingKeepsEverything)
     EXPECT_EQ(askedSyncing, (QList<bool>{false, true}));
 }
 
-TEST_F(LibraryTabTest, RulesListShelvesByNameAndNoneYetWhenEmpty)
+TEST_F(LibrarySettingsViewTest, RulesListShelvesByNameAndNoneYetWhenEmpty)
 {
     model.setAccount(AccountInfo{.anonymous = true});
     EXPECT_TRUE(shownTexts(*tab().rules()).contains(u"None yet"_s));
@@ -184,7 +184,7 @@ TEST_F(LibraryTabTest, RulesListShelvesByNameAndNoneYetWhenEmpty)
     EXPECT_EQ(SiteRulesSection::shelfOf(u"gardening"_s), u"gardening"_s);
 }
 
-TEST_F(LibraryTabTest, ExportBuildsOffTheMainThreadThenOpensTheDialog)
+TEST_F(LibrarySettingsViewTest, ExportBuildsOffTheMainThreadThenOpensTheDialog)
 {
     add(u"exported words"_s);
     QSignalSpy prepared(&tab().exports(), &ExportSection::prepared);

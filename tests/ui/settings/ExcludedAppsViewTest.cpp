@@ -19,10 +19,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class PrivacyTabTest : public testing::Test, public SettingsFixture
+class ExcludedAppsViewTest : public testing::Test, public SettingsFixture
 {
 protected:
-    PrivacyTabTest()
+    ExcludedAppsViewTest()
     {
         QDir().mkpath(applications());
         install(u"org.keepassxc.KeePassXC"_s, "KeePassXC", "keepassxc");
@@ -30,7 +30,7 @@ protected:
         running.open = {
             AppWindow{.id = 1, .instanceName = u"navigator"_s, .className = u"Navigator"_s},
             AppWindow{.id = 2, .instanceName = u"quillmoor"_s, .className = u"quillmoor"_s}};
-        tab = std::make_unique<PrivacyTab>(privacyServices(applications()));
+        tab = std::make_unique<ExcludedAppsView>(privacyServices(applications()));
         tab->show();
     }
 
@@ -71,10 +71,10 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<PrivacyTab> tab;
+    std::unique_ptr<ExcludedAppsView> tab;
 };
 
-TEST_F(PrivacyTabTest, AnEmptyListSaysEverythingIsKeptAndOffersWhatIsInstalledAndOpen)
+TEST_F(ExcludedAppsViewTest, AnEmptyListSaysEverythingIsKeptAndOffersWhatIsInstalledAndOpen)
 {
     EXPECT_EQ(rowTexts(), (QStringList{u"No apps are ignored. Everything you copy is kept."_s}));
     EXPECT_EQ(menuTexts(),
@@ -82,7 +82,7 @@ TEST_F(PrivacyTabTest, AnEmptyListSaysEverythingIsKeptAndOffersWhatIsInstalledAn
                            u"Firefox ESR"_s, u"—"_s, u"Choose from Applications…"_s}));
 }
 
-TEST_F(PrivacyTabTest, AnAddedAppIsListedSavedAndLeavesTheMenu)
+TEST_F(ExcludedAppsViewTest, AnAddedAppIsListedSavedAndLeavesTheMenu)
 {
     menuItem(u"KeePassXC"_s)->trigger();
     QApplication::processEvents();
@@ -104,7 +104,7 @@ TEST_F(PrivacyTabTest, AnAddedAppIsListedSavedAndLeavesTheMenu)
     EXPECT_EQ(rowTexts(), (QStringList{u"No apps are ignored. Everything you copy is kept."_s}));
 }
 
-TEST_F(PrivacyTabTest, TheChooserAddsWhatItPicksAndDropsWhatIsNoApplication)
+TEST_F(ExcludedAppsViewTest, TheChooserAddsWhatItPicksAndDropsWhatIsNoApplication)
 {
     chooser->pick = applications() + u"/firefox-esr.desktop"_s;
     menuItem(u"Choose from Applications…"_s)->trigger();

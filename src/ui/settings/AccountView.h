@@ -12,7 +12,7 @@ class SettingsSection;
 
 // The Account tab: who is signed in, with sign-out and account deletion, or the sign-in
 // form while nobody is. It follows the model's account.
-class AccountTab : public QWidget
+class AccountView : public QWidget
 {
     Q_OBJECT
 
@@ -20,7 +20,7 @@ public:
     // Makes the sign-in form for the model; none leaves the section with its footer only.
     using SignInMaker = std::function<QWidget *()>;
 
-    AccountTab(LibraryModel &model, SignInMaker signIn, QWidget *parent = nullptr);
+    AccountView(LibraryModel &model, SignInMaker signIn, QWidget *parent = nullptr);
 
     SettingsSection *section() const { return m_section; }
     AccountDeletion &deletion() const { return *m_deletion; }
