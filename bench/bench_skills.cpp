@@ -1,5 +1,4 @@
 #include "skills/AgentTable.h"
-#include "skills/ExtractedArchive.h"
 #include "skills/SkillInstaller.h"
 
 #include <QCoreApplication>
@@ -107,7 +106,7 @@ void BM_Extract10MBArchiveOf2000Files(benchmark::State &state)
                       {QStringLiteral("-czf"), archive, QStringLiteral("-C"), stage.path(),
                        QStringLiteral("repo-main")});
     for (auto _ : state) {
-        const ExtractedArchive extracted = SkillInstaller::extract(archive);
+        const SkillInstaller::Extracted extracted = SkillInstaller::extract(archive);
         extracted.remove();
     }
     state.counters["archiveBytes"] = double(QFileInfo(archive).size());

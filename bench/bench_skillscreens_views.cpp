@@ -7,7 +7,7 @@
 #include "platform/UrlOpener.h"
 #include "skills/TarballServer.h"
 #include "ui/kit/ActionButton.h"
-#include "ui/skills/SkillInstallSheet.h"
+#include "ui/skills/SkillInstallView.h"
 #include "ui/skills/SkillsWindow.h"
 #include "ui/skills/model/SkillInstallModel.h"
 #include "ui/skills/model/SkillsManagerModel.h"
@@ -72,7 +72,7 @@ void BM_InstallPressedToDownloadingPainted(benchmark::State &state)
                {.body = QJsonDocument(description).toJson(QJsonDocument::Compact)});
     SkillEnvironment environment = around.environment(host.base());
     environment.archiveBase = host.base(); // no archive there: each run ends at once
-    SkillInstallSheet sheet(std::make_shared<SkillInstallModel>(
+    SkillInstallView sheet(std::make_shared<SkillInstallModel>(
         SkillRepoRef{"acme", "agent-skills"}, APIClient(host.base(), environment.client),
         environment));
     sheet.show();

@@ -374,7 +374,7 @@
     </message>
 </context>
 <context>
-    <name>SkillInstallSheet</name>
+    <name>SkillInstallView</name>
     <message>
         <source>No AI coding tools found on this Mac. The skill will still be saved to ~/.agents/skills.</source>
         <translation>No AI coding tools found on this computer. The skill will still be saved to ~/.agents/skills.</translation>

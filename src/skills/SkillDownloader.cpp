@@ -1,7 +1,7 @@
 #include "skills/SkillDownloader.h"
 
+#include "skills/DownloadDelegate.h"
 #include "skills/TarballAddress.h"
-#include "skills/TarballTransfer.h"
 
 #include <QDir>
 #include <QPromise>
@@ -37,15 +37,15 @@ QFuture<QString> SkillDownloader::tarball(const QString &owner, const QString &r
     const QString destination = QDir::tempPath() + u'/' + owner + u'-' + repo + u'-' +
                                 QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
                                 QStringLiteral(".tgz");
-    m_transfers.removeIf([](const QPointer<TarballTransfer> &transfer) { return !transfer; });
-    auto *transfer = new TarballTransfer(address, destination, m_maxBytes, progress);
+    m_transfers.removeIf([](const QPointer<DownloadDelegate> &transfer) { return !transfer; });
+    auto *transfer = new DownloadDelegate(address, destination, m_maxBytes, progress);
     m_transfers.append(transfer);
     return transfer->start();
 }
 
 void SkillDownloader::cancel()
 {
-    for (const QPointer<TarballTransfer> &transfer : std::as_const(m_transfers)) {
+    for (const QPointer<DownloadDelegate> &transfer : std::as_const(m_transfers)) {
         if (transfer)
             transfer->cancel();
     }

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-class TarballTransfer;
+class DownloadDelegate;
 
 // Downloads a repository's tarball at a ref into a new private file of the temporary
 // folder, "<owner>-<repo>-<UUID>.tgz", which the caller owns. Runs on the calling thread's
@@ -41,5 +41,5 @@ public:
 private:
     QUrl m_base;
     qint64 m_maxBytes;
-    QList<QPointer<TarballTransfer>> m_transfers;
+    QList<QPointer<DownloadDelegate>> m_transfers;
 };

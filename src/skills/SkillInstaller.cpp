@@ -146,10 +146,10 @@ void SkillInstaller::validate(const QString &name)
         throw SkillInstallError::invalidName(name);
 }
 
-ExtractedArchive SkillInstaller::extract(const QString &archive, const ExtractLimits &limits)
+SkillInstaller::Extracted SkillInstaller::extract(const QString &archive,
+                                                  const ExtractLimits &limits)
 {
-    ExtractedArchive extracted{.work = newWorkFolder(),
-                               .budget = std::make_shared<CopyBudget>(limits)};
+    Extracted extracted{.work = newWorkFolder(), .budget = std::make_shared<CopyBudget>(limits)};
     try {
         TarballUnpacker::unpack(archive, extracted.work, limits);
         extracted.top = topFolder(extracted.work);
@@ -165,7 +165,7 @@ void SkillInstaller::assertPlainTree(const QString &folder)
     PlainTree::check(folder);
 }
 
-InstallReport SkillInstaller::install(const SkillSource &source, const ExtractedArchive &archive,
+InstallReport SkillInstaller::install(const SkillSource &source, const Extracted &archive,
                                       const QList<AgentTool> &tools, const QDateTime &now) const
 {
     return installFrom(source, archive.top, tools, now, *archive.budget);
@@ -201,7 +201,7 @@ InstallReport SkillInstaller::installTarball(const SkillSource &source, const QS
                                              const QList<AgentTool> &tools, const QDateTime &now,
                                              const ExtractLimits &limits) const
 {
-    const ExtractedArchive extracted = extract(archive, limits);
+    const Extracted extracted = extract(archive, limits);
     try {
         const InstallReport report = install(source, extracted, tools, now);
         extracted.remove();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "skills/AgentTable.h"
+#include "skills/CopyBudget.h"
 #include "skills/ExtractLimits.h"
-#include "skills/ExtractedArchive.h"
 #include "skills/InstallReport.h"
 #include "skills/InstalledSkill.h"
 #include "skills/LockedSkill.h"
@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // Every disk operation of the skills engine: the lock file, unpacking, installation,
 // inventory and removal. A plain value; each operation is synchronous, keeps no state between
 // calls and may run on any thread. Failures are thrown as SkillInstallError or the file
@@ -25,6 +27,19 @@
 class SkillInstaller
 {
 public:
+    // An archive unpacked into a private work folder of the temporary folder. Its owner calls
+    // remove() when done, after a failure too.
+    struct Extracted
+    {
+        QString work; // holds everything the archive contained
+        QString top;  // the archive's one top-level folder: the repository's root
+        // What every skill installed from it may copy, shared by all copies of this value.
+        std::shared_ptr<CopyBudget> budget;
+
+        // Deletes the work folder with everything in it; a failure is logged, not reported.
+        void remove() const;
+    };
+
     SkillInstaller(const QString &home, const AgentTable &table);
 
     const QString &home() const { return m_home; }
@@ -42,9 +57,9 @@ public:
     // without "..". Unpacking counts what it writes against the limits, and the copies into
     // place of all the skills installed from one archive count against them once more.
     static void validate(const QString &name);
-    static ExtractedArchive extract(const QString &archive, const ExtractLimits &limits = {});
+    static Extracted extract(const QString &archive, const ExtractLimits &limits = {});
     static void assertPlainTree(const QString &folder);
-    InstallReport install(const SkillSource &source, const ExtractedArchive &archive,
+    InstallReport install(const SkillSource &source, const Extracted &archive,
                           const QList<AgentTool> &tools, const QDateTime &now) const;
     // From a folder that came from no archive: its copy has the limits to itself.
     InstallReport install(const SkillSource &source, const QString &root,

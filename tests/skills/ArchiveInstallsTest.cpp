@@ -94,7 +94,7 @@ TEST_P(ArchiveInstalls, CopiesOfEverySkillShareTheArchivesBudget)
 {
     const InstallsCase &entry = GetParam();
     const QString archive = save(stage.path() + "/repo.tgz", gzipped(paxStream(entry.members)));
-    const ExtractedArchive extracted = SkillInstaller::extract(archive, entry.limits);
+    const SkillInstaller::Extracted extracted = SkillInstaller::extract(archive, entry.limits);
     qsizetype installed = 0;
     std::optional<SkillInstallError> refusal;
     for (const QString &path : entry.skills) {

@@ -2,7 +2,7 @@
 
 #include "base/Log.h"
 #include "ui/skills/SkillImportSheet.h"
-#include "ui/skills/SkillInstallSheet.h"
+#include "ui/skills/SkillInstallView.h"
 #include "ui/skills/model/SkillImporter.h"
 #include "ui/skills/model/SkillInstallModel.h"
 
@@ -34,7 +34,7 @@ InstallSheet installSheet(std::function<SkillEnvironment()> environment)
             return nullptr;
         }
         auto model = std::make_shared<SkillInstallModel>(repo, std::move(*api), std::move(made));
-        return new SkillInstallSheet(std::move(model), parent);
+        return new SkillInstallView(std::move(model), parent);
     };
 }
 

@@ -86,12 +86,14 @@ QFuture<std::optional<QString>> run(std::function<void()> step)
     });
 }
 
-QFuture<Outcome<ExtractedArchive>> extract(const QString &archive)
+QFuture<Outcome<SkillInstaller::Extracted>> extract(const QString &archive)
 {
-    return compute<ExtractedArchive>([archive] { return SkillInstaller::extract(archive); });
+    return compute<SkillInstaller::Extracted>(
+        [archive] { return SkillInstaller::extract(archive); });
 }
 
-QFuture<Outcome<InstallReport>> install(const SkillSource &source, const ExtractedArchive &archive,
+QFuture<Outcome<InstallReport>> install(const SkillSource &source,
+                                        const SkillInstaller::Extracted &archive,
                                         const QList<AgentTool> &tools, const AgentTable &table,
                                         const QDateTime &now)
 {
@@ -108,7 +110,7 @@ QFuture<std::optional<QString>> uninstall(const QString &name)
     });
 }
 
-QFuture<std::optional<QString>> discard(const std::optional<ExtractedArchive> &tree,
+QFuture<std::optional<QString>> discard(const std::optional<SkillInstaller::Extracted> &tree,
                                         const QString &archive)
 {
     return run([tree, archive] {

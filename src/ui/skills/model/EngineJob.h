@@ -1,8 +1,8 @@
 #pragma once
 
 #include "skills/AgentTable.h"
-#include "skills/ExtractedArchive.h"
 #include "skills/InstallReport.h"
+#include "skills/SkillInstaller.h"
 #include "skills/SkillSource.h"
 
 #include <QDateTime>
@@ -54,16 +54,17 @@ template<typename T> QFuture<Outcome<T>> compute(std::function<T()> step)
 
 // The engine's steps of an install run. Each makes its future outside any co_await
 // expression: GCC 12 mishandles lambda temporaries inside one.
-QFuture<Outcome<ExtractedArchive>> extract(const QString &archive);
+QFuture<Outcome<SkillInstaller::Extracted>> extract(const QString &archive);
 // Installs one skill of the archive for the tools, in the real home of the moment it runs.
-QFuture<Outcome<InstallReport>> install(const SkillSource &source, const ExtractedArchive &archive,
+QFuture<Outcome<InstallReport>> install(const SkillSource &source,
+                                        const SkillInstaller::Extracted &archive,
                                         const QList<AgentTool> &tools, const AgentTable &table,
                                         const QDateTime &now);
 // Removes the skill from the shared folder and from every tool of the table.
 QFuture<std::optional<QString>> uninstall(const QString &name);
 
 // Removes what a run unpacked and downloaded, on the pool; failures are logged.
-QFuture<std::optional<QString>> discard(const std::optional<ExtractedArchive> &tree,
+QFuture<std::optional<QString>> discard(const std::optional<SkillInstaller::Extracted> &tree,
                                         const QString &archive);
 
 } // namespace EngineJob

@@ -16,7 +16,7 @@ QString tr(const char *text)
     return QCoreApplication::translate("InstallText", text);
 }
 
-QString downloading(const SkillInstallPhase &phase, const SkillRepoRef &repo)
+QString downloading(const SkillInstallModel::Phase &phase, const SkillRepoRef &repo)
 {
     if (phase.received == 0)
         return tr("Downloading %1/%2…").arg(repo.owner, repo.repo);
@@ -27,29 +27,30 @@ QString downloading(const SkillInstallPhase &phase, const SkillRepoRef &repo)
 
 } // namespace
 
-QString progress(const SkillInstallPhase &phase, const SkillRepoRef &repo)
+QString progress(const SkillInstallModel::Phase &phase, const SkillRepoRef &repo)
 {
     switch (phase.kind) {
-    case SkillInstallPhase::Case::Downloading:
+    case SkillInstallModel::Phase::Case::Downloading:
         return downloading(phase, repo);
-    case SkillInstallPhase::Case::Unpacking:
+    case SkillInstallModel::Phase::Case::Unpacking:
         return tr("Unpacking…");
-    case SkillInstallPhase::Case::Installing:
+    case SkillInstallModel::Phase::Case::Installing:
         return tr("Installing %1 (%2 of %3)…")
             .arg(phase.name, QString::number(phase.index), QString::number(phase.count));
-    case SkillInstallPhase::Case::Idle:
-    case SkillInstallPhase::Case::Done:
-    case SkillInstallPhase::Case::Failed:
+    case SkillInstallModel::Phase::Case::Idle:
+    case SkillInstallModel::Phase::Case::Done:
+    case SkillInstallModel::Phase::Case::Failed:
         break;
     }
     return QString();
 }
 
-std::optional<double> fraction(const SkillInstallPhase &phase)
+std::optional<double> fraction(const SkillInstallModel::Phase &phase)
 {
-    if (phase.kind == SkillInstallPhase::Case::Downloading && phase.total && *phase.total > 0)
+    if (phase.kind == SkillInstallModel::Phase::Case::Downloading && phase.total &&
+        *phase.total > 0)
         return std::clamp(double(phase.received) / double(*phase.total), 0.0, 1.0);
-    if (phase.kind == SkillInstallPhase::Case::Installing && phase.count > 0)
+    if (phase.kind == SkillInstallModel::Phase::Case::Installing && phase.count > 0)
         return double(phase.index - 1) / double(phase.count);
     return std::nullopt;
 }

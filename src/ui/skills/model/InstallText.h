@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clips/SkillRepoRef.h"
-#include "ui/skills/model/SkillInstallPhase.h"
+#include "ui/skills/model/SkillInstallModel.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,9 +13,9 @@ namespace InstallText {
 
 // The line under the progress bar; empty for the phases that show none (idle, done,
 // failed).
-QString progress(const SkillInstallPhase &phase, const SkillRepoRef &repo);
+QString progress(const SkillInstallModel::Phase &phase, const SkillRepoRef &repo);
 // The bar's fraction from 0 to 1, or nothing for an indeterminate bar or no bar.
-std::optional<double> fraction(const SkillInstallPhase &phase);
+std::optional<double> fraction(const SkillInstallModel::Phase &phase);
 // A byte count as file sizes are shown: 1000-byte units, one decimal.
 QString size(qint64 bytes);
 // "Installed 2 skills for 1 tool." with the tools that kept a folder of their own.

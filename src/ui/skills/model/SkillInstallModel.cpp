@@ -1,7 +1,6 @@
 #include "ui/skills/model/SkillInstallModel.h"
 
 #include "base/Log.h"
-#include "skills/ExtractedArchive.h"
 #include "skills/HomeLocator.h"
 #include "skills/SkillDownloader.h"
 #include "skills/SkillInstaller.h"
@@ -46,7 +45,7 @@ SkillInstallModel::~SkillInstallModel() = default;
 
 bool SkillInstallModel::completeForEveryTool() const
 {
-    return m_phase.kind == SkillInstallPhase::Case::Done && m_skipped.isEmpty();
+    return m_phase.kind == Phase::Case::Done && m_skipped.isEmpty();
 }
 
 bool SkillInstallModel::canInstall() const
@@ -100,7 +99,7 @@ Task<void> SkillInstallModel::run()
     setSkipped({});
     if (m_environment.settings)
         SkillSettings::setTools(*m_environment.settings, m_selectedTools.values());
-    setPhase(SkillInstallPhase::downloading(0, std::nullopt));
+    setPhase(Phase::downloading(0, std::nullopt));
 
     QString archive;
     try {
@@ -113,16 +112,16 @@ Task<void> SkillInstallModel::run()
         co_return;
     }
 
-    setPhase(SkillInstallPhase::unpacking());
-    QFuture<EngineJob::Outcome<ExtractedArchive>> unpacking = EngineJob::extract(archive);
-    const EngineJob::Outcome<ExtractedArchive> unpacked = co_await unpacking;
+    setPhase(Phase::unpacking());
+    QFuture<EngineJob::Outcome<SkillInstaller::Extracted>> unpacking = EngineJob::extract(archive);
+    const EngineJob::Outcome<SkillInstaller::Extracted> unpacked = co_await unpacking;
     if (!unpacked.value) {
         QFuture<std::optional<QString>> cleaning = EngineJob::discard(std::nullopt, archive);
         co_await cleaning;
         fail(unpacked.error);
         co_return;
     }
-    const ExtractedArchive tree = *unpacked.value;
+    const SkillInstaller::Extracted tree = *unpacked.value;
 
     QList<AgentTool> targets;
     for (const AgentTool &tool : std::as_const(m_tools)) {
@@ -137,7 +136,7 @@ Task<void> SkillInstallModel::run()
     QStringList skipped;
     for (int at = 0; at < chosen.size(); ++at) {
         const SkillRepoDetail::Skills::Entry entry = chosen[at];
-        setPhase(SkillInstallPhase::installing(at + 1, int(chosen.size()), entry.name));
+        setPhase(Phase::installing(at + 1, int(chosen.size()), entry.name));
         const SkillSource source{.owner = skills.owner,
                                  .repo = skills.repo,
                                  .ref = skills.ref,
@@ -157,7 +156,7 @@ Task<void> SkillInstallModel::run()
     }
     skipped.removeDuplicates();
     setSkipped(skipped);
-    setPhase(SkillInstallPhase::done());
+    setPhase(Phase::done());
     setStatus(InstallText::outcome(int(chosen.size()), int(targets.size()), skipped));
     QFuture<std::optional<QString>> cleaning = EngineJob::discard(tree, archive);
     co_await cleaning;
@@ -166,13 +165,13 @@ Task<void> SkillInstallModel::run()
 
 void SkillInstallModel::downloadProgressed(qint64 received, std::optional<qint64> total)
 {
-    if (m_phase.kind == SkillInstallPhase::Case::Downloading)
-        setPhase(SkillInstallPhase::downloading(received, total));
+    if (m_phase.kind == Phase::Case::Downloading)
+        setPhase(Phase::downloading(received, total));
 }
 
 void SkillInstallModel::fail(const QString &error)
 {
-    setPhase(SkillInstallPhase::failed());
+    setPhase(Phase::failed());
     setStatus(InstallText::failure(error));
     setBusy(false);
 }
@@ -253,7 +252,7 @@ void SkillInstallModel::setLoadError(const std::optional<QString> &error)
     emit loadErrorChanged();
 }
 
-void SkillInstallModel::setPhase(const SkillInstallPhase &phase)
+void SkillInstallModel::setPhase(const Phase &phase)
 {
     if (m_phase == phase)
         return;

@@ -6,7 +6,6 @@
 #include "skills/AgentTable.h"
 #include "sync/Task.h"
 #include "ui/skills/model/SkillEnvironment.h"
-#include "ui/skills/model/SkillInstallPhase.h"
 
 #include <QList>
 #include <QObject>
@@ -29,6 +28,34 @@ class SkillInstallModel : public QObject, public std::enable_shared_from_this<Sk
     Q_OBJECT
 
 public:
+    // Where an install run stands. Two phases are equal when their case and every value are.
+    struct Phase
+    {
+        enum class Case { Idle, Downloading, Unpacking, Installing, Done, Failed };
+
+        Case kind = Case::Idle;
+        qint64 received = 0;         // downloading
+        std::optional<qint64> total; // downloading: absent until the server announces the size
+        int index = 0;               // installing: counted from 1
+        int count = 0;               // installing
+        QString name;                // installing
+
+        static Phase idle() { return {}; }
+        static Phase downloading(qint64 received, std::optional<qint64> total)
+        {
+            return {.kind = Case::Downloading, .received = received, .total = total};
+        }
+        static Phase unpacking() { return {.kind = Case::Unpacking}; }
+        static Phase installing(int index, int count, const QString &name)
+        {
+            return {.kind = Case::Installing, .index = index, .count = count, .name = name};
+        }
+        static Phase done() { return {.kind = Case::Done}; }
+        static Phase failed() { return {.kind = Case::Failed}; }
+
+        friend bool operator==(const Phase &, const Phase &) = default;
+    };
+
     SkillInstallModel(SkillRepoRef repo, APIClient api, SkillEnvironment environment,
                       QObject *parent = nullptr);
     ~SkillInstallModel() override;
@@ -41,7 +68,7 @@ public:
     const std::optional<QString> &status() const { return m_status; }
     bool busy() const { return m_busy; }
     const std::optional<QString> &loadError() const { return m_loadError; }
-    const SkillInstallPhase &phase() const { return m_phase; }
+    const Phase &phase() const { return m_phase; }
     // The tools of the last run whose skills folder already held a folder of a chosen
     // skill's name, so they did not get it; empty before any run.
     const QStringList &skipped() const { return m_skipped; }
@@ -86,7 +113,7 @@ private:
     void setStatus(const std::optional<QString> &status);
     void setBusy(bool busy);
     void setLoadError(const std::optional<QString> &error);
-    void setPhase(const SkillInstallPhase &phase);
+    void setPhase(const Phase &phase);
     void setSkipped(const QStringList &skipped);
 
     SkillRepoRef m_repo;
@@ -101,6 +128,6 @@ private:
     std::optional<QString> m_status;
     bool m_busy = false;
     std::optional<QString> m_loadError;
-    SkillInstallPhase m_phase;
+    Phase m_phase;
     QStringList m_skipped;
 };

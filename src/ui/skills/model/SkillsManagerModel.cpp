@@ -271,8 +271,8 @@ Task<SkillsManagerModel::Tally> SkillsManagerModel::reinstall(QList<InstalledSki
     }
     if (!listing)
         co_return allFailed;
-    QFuture<EngineJob::Outcome<ExtractedArchive>> unpacking = EngineJob::extract(archive);
-    const EngineJob::Outcome<ExtractedArchive> unpacked = co_await unpacking;
+    QFuture<EngineJob::Outcome<SkillInstaller::Extracted>> unpacking = EngineJob::extract(archive);
+    const EngineJob::Outcome<SkillInstaller::Extracted> unpacked = co_await unpacking;
     if (!unpacked.value) {
         QFuture<std::optional<QString>> cleaning = EngineJob::discard(std::nullopt, archive);
         co_await cleaning;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using Phase = SkillInstallPhase;
+using Phase = SkillInstallModel::Phase;
 
 class InstallModel : public SkillScreens
 {

@@ -21,7 +21,7 @@ AgentTool tool(const QString &id, const QString &name)
 
 TEST(InstallTextTest, ProgressLineFollowsThePhase)
 {
-    using Phase = SkillInstallPhase;
+    using Phase = SkillInstallModel::Phase;
     const struct
     {
         Phase phase;

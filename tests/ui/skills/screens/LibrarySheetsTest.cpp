@@ -3,7 +3,7 @@
 #include "ui/kit/ActionButton.h"
 #include "ui/librarywindow/WindowFixture.h"
 #include "ui/skills/SkillImportSheet.h"
-#include "ui/skills/SkillInstallSheet.h"
+#include "ui/skills/SkillInstallView.h"
 #include "ui/skills/SkillSheetMakers.h"
 #include "ui/skills/model/SkillInstallModel.h"
 #include "ui/skills/model/SkillSettings.h"
@@ -150,7 +150,7 @@ TEST_F(LibrarySheetsTest, ATargetOpensTheInstallSheetForItsRepository)
     model().onInstallSheetClosed = [&] { closings.append(model().installTarget().has_value()); };
     open(sheets(deadServer));
     model().setInstallTarget(repo);
-    auto *sheet = qobject_cast<SkillInstallSheet *>(window->installSheet());
+    auto *sheet = qobject_cast<SkillInstallView *>(window->installSheet());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->model().repo(), repo);
     EXPECT_TRUE(sheet->isVisible());

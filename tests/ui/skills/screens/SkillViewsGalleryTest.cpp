@@ -7,7 +7,7 @@
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/ThemeAppearance.h"
 #include "ui/skills/SkillImportSheet.h"
-#include "ui/skills/SkillInstallSheet.h"
+#include "ui/skills/SkillInstallView.h"
 #include "ui/skills/SkillsWindow.h"
 #include "ui/skills/model/SkillInstallModel.h"
 #include "ui/skills/model/SkillsManagerModel.h"
@@ -74,13 +74,13 @@ protected:
         return answer;
     }
 
-    std::unique_ptr<SkillInstallSheet> sheet(const QUrl &archiveBase)
+    std::unique_ptr<SkillInstallView> sheet(const QUrl &archiveBase)
     {
         detect({".claude", ".cursor", ".gemini"});
         serveDescription(describedRepository());
         SkillEnvironment environment = this->environment(m_tarballs.base());
         environment.archiveBase = archiveBase;
-        auto shown = std::make_unique<SkillInstallSheet>(std::make_shared<SkillInstallModel>(
+        auto shown = std::make_unique<SkillInstallView>(std::make_shared<SkillInstallModel>(
             SkillRepoRef{owner, repo}, client(m_tarballs.base()), environment));
         shown->show();
         EXPECT_TRUE(eventually([&] { return shown->model().detail().has_value(); }));
@@ -94,11 +94,11 @@ protected:
 TEST_P(SkillViewsGallery, InstallSheetFromLoadedToDone)
 {
     serveTarball("v1", {"pdf", "review", "slides"});
-    std::unique_ptr<SkillInstallSheet> shown = sheet(m_tarballs.base());
+    std::unique_ptr<SkillInstallView> shown = sheet(m_tarballs.base());
     save(*shown, QStringLiteral("install-loaded"));
     QObject::connect(&shown->model(), &SkillInstallModel::phaseChanged, shown.get(), [&] {
-        const SkillInstallPhase &phase = shown->model().phase();
-        if (phase.kind == SkillInstallPhase::Case::Installing && phase.index == 2)
+        const SkillInstallModel::Phase &phase = shown->model().phase();
+        if (phase.kind == SkillInstallModel::Phase::Case::Installing && phase.index == 2)
             save(*shown, QStringLiteral("install-two-of-three"));
     });
     shown->installButton()->click();
@@ -111,7 +111,7 @@ TEST_P(SkillViewsGallery, InstallSheetDownloadingAndFailed)
     auto slow = std::make_unique<TarballServer>();
     slow->serve(("/" + owner + "/" + repo + "/tar.gz/v1").toUtf8(),
                 {.body = QByteArray(2'000'000, 'x'), .stall = true});
-    std::unique_ptr<SkillInstallSheet> shown = sheet(slow->base());
+    std::unique_ptr<SkillInstallView> shown = sheet(slow->base());
     shown->installButton()->click();
     ASSERT_TRUE(eventually([&] { return shown->model().phase().received > 0; }));
     save(*shown, QStringLiteral("install-downloading"));
@@ -123,7 +123,7 @@ TEST_P(SkillViewsGallery, InstallSheetDownloadingAndFailed)
 TEST_P(SkillViewsGallery, InstallSheetWithALoadError)
 {
     detect({".claude"});
-    auto shown = std::make_unique<SkillInstallSheet>(std::make_shared<SkillInstallModel>(
+    auto shown = std::make_unique<SkillInstallView>(std::make_shared<SkillInstallModel>(
         SkillRepoRef{owner, "missing"}, client(m_tarballs.base()), environment(m_tarballs.base())));
     shown->show();
     ASSERT_TRUE(eventually([&] { return shown->model().loadError().has_value(); }));

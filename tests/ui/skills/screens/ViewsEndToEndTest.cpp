@@ -2,7 +2,7 @@
 #include "base/Clock.h"
 #include "fakes/FakeUrlOpener.h"
 #include "ui/kit/ActionButton.h"
-#include "ui/skills/SkillInstallSheet.h"
+#include "ui/skills/SkillInstallView.h"
 #include "ui/skills/SkillListModel.h"
 #include "ui/skills/SkillRowDelegate.h"
 #include "ui/skills/SkillsWindow.h"
@@ -60,7 +60,7 @@ TEST_F(ViewsEndToEndTest, InstallSeeUpdateAndUninstallThroughTheScreens)
     openSession();
     serveTarball("v1", {"pdf"});
 
-    auto sheet = std::make_unique<SkillInstallSheet>(std::make_shared<SkillInstallModel>(
+    auto sheet = std::make_unique<SkillInstallView>(std::make_shared<SkillInstallModel>(
         SkillRepoRef{owner, repo}, client(serverBase()), environment(serverBase())));
     sheet->show();
     ASSERT_TRUE(eventually([&] { return sheet->installButton()->isEnabled(); }));

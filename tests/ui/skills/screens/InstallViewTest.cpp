@@ -6,7 +6,7 @@
 #include "ui/kit/Spinner.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Theme.h"
-#include "ui/skills/SkillInstallSheet.h"
+#include "ui/skills/SkillInstallView.h"
 #include "ui/skills/model/SkillInstallModel.h"
 
 #include <QCheckBox>
@@ -35,7 +35,7 @@ bool showsText(const QWidget &sheet, const QString &text)
     return false;
 }
 
-class InstallSheetTest : public SkillScreens
+class InstallViewTest : public SkillScreens
 {
 protected:
     std::shared_ptr<SkillInstallModel> model(const QUrl &base)
@@ -45,15 +45,15 @@ protected:
     }
 
     // A sheet over a description the tarball host serves in place of the server.
-    std::unique_ptr<SkillInstallSheet> sheetOver(const QJsonObject &description)
+    std::unique_ptr<SkillInstallView> sheetOver(const QJsonObject &description)
     {
         serveDescription(description);
-        auto sheet = std::make_unique<SkillInstallSheet>(model(m_tarballs.base()));
+        auto sheet = std::make_unique<SkillInstallView>(model(m_tarballs.base()));
         showLoaded(*sheet);
         return sheet;
     }
 
-    static void showLoaded(SkillInstallSheet &sheet)
+    static void showLoaded(SkillInstallView &sheet)
     {
         sheet.show();
         ASSERT_TRUE(
@@ -61,19 +61,19 @@ protected:
     }
 };
 
-TEST_F(InstallSheetTest, StarsShowFromOneStar)
+TEST_F(InstallViewTest, StarsShowFromOneStar)
 {
     for (const int stars : {0, 1}) {
         QJsonObject answer = description("v1", twoSkills);
         QJsonObject info = answer.value("info").toObject();
         info.insert("stars", stars);
         answer.insert("info", info);
-        std::unique_ptr<SkillInstallSheet> sheet = sheetOver(answer);
+        std::unique_ptr<SkillInstallView> sheet = sheetOver(answer);
         EXPECT_EQ(showsText(*sheet, QStringLiteral("1")), stars == 1) << stars;
     }
 }
 
-TEST_F(InstallSheetTest, TheSkillsAreaFollowsTheDescription)
+TEST_F(InstallViewTest, TheSkillsAreaFollowsTheDescription)
 {
     QJsonObject withoutSkills = description("v1", twoSkills);
     withoutSkills.remove("skills");
@@ -91,7 +91,7 @@ TEST_F(InstallSheetTest, TheSkillsAreaFollowsTheDescription)
     };
     for (const Case &sample : cases) {
         SCOPED_TRACE(sample.name);
-        std::unique_ptr<SkillInstallSheet> sheet = sheetOver(sample.answer);
+        std::unique_ptr<SkillInstallView> sheet = sheetOver(sample.answer);
         int spinners = 0;
         for (const Spinner *spinner : sheet->findChildren<Spinner *>())
             spinners += spinner->isVisibleTo(sheet.get());
@@ -108,30 +108,30 @@ TEST_F(InstallSheetTest, TheSkillsAreaFollowsTheDescription)
 
 // The skills arrive after the sheet shows, as when a repository card opens it: the list then
 // grows to show every skill, up to its limit, past which the kit's slim bar scrolls it.
-TEST_F(InstallSheetTest, TheSkillListIsAsTallAsItsSkillsUpToItsLimit)
+TEST_F(InstallViewTest, TheSkillListIsAsTallAsItsSkillsUpToItsLimit)
 {
     for (const int count : {2, 5, 12}) {
         SCOPED_TRACE(count);
         QList<CatalogueSkill> skills;
         for (int i = 0; i < count; ++i)
             skills.append({QStringLiteral("skill-%1").arg(i), QStringLiteral("h%1").arg(i), {}});
-        std::unique_ptr<SkillInstallSheet> sheet = sheetOver(description("v1", skills));
+        std::unique_ptr<SkillInstallView> sheet = sheetOver(description("v1", skills));
         QCoreApplication::processEvents();
         auto *list = sheet->findChild<QScrollArea *>();
         ASSERT_TRUE(list);
         const int wanted = list->widget()->sizeHint().height();
-        const bool scrolls = wanted > SkillInstallSheet::skillsHeight;
+        const bool scrolls = wanted > SkillInstallView::skillsHeight;
         EXPECT_GE(list->viewport()->height(),
-                  scrolls ? SkillInstallSheet::skillsHeight - 2 : wanted);
-        EXPECT_LE(list->viewport()->height(), SkillInstallSheet::skillsHeight);
+                  scrolls ? SkillInstallView::skillsHeight - 2 : wanted);
+        EXPECT_LE(list->viewport()->height(), SkillInstallView::skillsHeight);
         EXPECT_EQ(list->verticalScrollBar()->isVisible(), scrolls);
         EXPECT_TRUE(isSlimScrollBar(*list->verticalScrollBar()));
     }
 }
 
-TEST_F(InstallSheetTest, RiskTagsUseTheirLabelsAndUnknownRisksShowAsThey)
+TEST_F(InstallViewTest, RiskTagsUseTheirLabelsAndUnknownRisksShowAsThey)
 {
-    std::unique_ptr<SkillInstallSheet> sheet =
+    std::unique_ptr<SkillInstallView> sheet =
         sheetOver(description("v1", {{"pdf", "h1", {"network", "telemetry"}}}));
     QStringList tags;
     for (const QWidget *tag : sheet->findChildren<QWidget *>())
@@ -140,10 +140,10 @@ TEST_F(InstallSheetTest, RiskTagsUseTheirLabelsAndUnknownRisksShowAsThey)
     EXPECT_EQ(tags, (QStringList{"downloads", "telemetry"}));
 }
 
-TEST_F(InstallSheetTest, TogglesChooseSkillsAndToolsAndTheLastSkillOffDisablesInstall)
+TEST_F(InstallViewTest, TogglesChooseSkillsAndToolsAndTheLastSkillOffDisablesInstall)
 {
     detect({".claude", ".cursor"});
-    std::unique_ptr<SkillInstallSheet> sheet = sheetOver(description("v1", twoSkills));
+    std::unique_ptr<SkillInstallView> sheet = sheetOver(description("v1", twoSkills));
     ASSERT_TRUE(sheet->toolToggle("claude-code") && sheet->toolToggle("cursor"));
     EXPECT_TRUE(sheet->toolToggle("cursor")->isChecked());
     sheet->toolToggle("cursor")->click();
@@ -157,19 +157,19 @@ TEST_F(InstallSheetTest, TogglesChooseSkillsAndToolsAndTheLastSkillOffDisablesIn
     EXPECT_TRUE(sheet->installButton()->isEnabled());
 }
 
-TEST_F(InstallSheetTest, WithoutToolsTheNoteShowsAndInstallStaysAvailable)
+TEST_F(InstallViewTest, WithoutToolsTheNoteShowsAndInstallStaysAvailable)
 {
-    std::unique_ptr<SkillInstallSheet> sheet = sheetOver(description("v1", twoSkills));
+    std::unique_ptr<SkillInstallView> sheet = sheetOver(description("v1", twoSkills));
     EXPECT_TRUE(showsText(*sheet, "No AI coding tools found on this Mac. The skill will still be "
                                   "saved to ~/.agents/skills."));
     EXPECT_TRUE(sheet->installButton()->isEnabled());
 }
 
-TEST_F(InstallSheetTest, ReturnInstallsThenOnlyDoneRemainsAndReturnAcceptsWhenEveryToolGotIt)
+TEST_F(InstallViewTest, ReturnInstallsThenOnlyDoneRemainsAndReturnAcceptsWhenEveryToolGotIt)
 {
     detect({".claude", ".cursor"});
     serveTarball("v1", {"pdf", "review"});
-    std::unique_ptr<SkillInstallSheet> sheet = sheetOver(description("v1", twoSkills));
+    std::unique_ptr<SkillInstallView> sheet = sheetOver(description("v1", twoSkills));
     QTest::keyClick(sheet.get(), Qt::Key_Return);
     ASSERT_TRUE(eventually([&] { return !sheet->model().busy(); }));
     EXPECT_TRUE(showsText(*sheet, "Installed 2 skills for 2 tools."));
@@ -181,20 +181,20 @@ TEST_F(InstallSheetTest, ReturnInstallsThenOnlyDoneRemainsAndReturnAcceptsWhenEv
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
 }
 
-TEST_F(InstallSheetTest, AFinishedInstallEndsAcceptedHoweverTheSheetCloses)
+TEST_F(InstallViewTest, AFinishedInstallEndsAcceptedHoweverTheSheetCloses)
 {
     struct Way
     {
         const char *name;
-        std::function<void(SkillInstallSheet &)> close;
+        std::function<void(SkillInstallView &)> close;
     } ways[] = {
-        {"Escape", [](SkillInstallSheet &sheet) { QTest::keyClick(&sheet, Qt::Key_Escape); }},
-        {"the window's close button", [](SkillInstallSheet &sheet) { sheet.close(); }},
+        {"Escape", [](SkillInstallView &sheet) { QTest::keyClick(&sheet, Qt::Key_Escape); }},
+        {"the window's close button", [](SkillInstallView &sheet) { sheet.close(); }},
     };
     detect({".claude"});
     serveTarball("v1", {"pdf", "review"});
     for (const Way &way : ways) {
-        std::unique_ptr<SkillInstallSheet> sheet = sheetOver(description("v1", twoSkills));
+        std::unique_ptr<SkillInstallView> sheet = sheetOver(description("v1", twoSkills));
         sheet->installButton()->click();
         ASSERT_TRUE(eventually([&] { return !sheet->model().busy(); })) << way.name;
         ASSERT_TRUE(sheet->model().completeForEveryTool()) << way.name;
@@ -204,21 +204,21 @@ TEST_F(InstallSheetTest, AFinishedInstallEndsAcceptedHoweverTheSheetCloses)
     }
 }
 
-TEST_F(InstallSheetTest, ASkippedToolMeansTheSheetEndsRejected)
+TEST_F(InstallViewTest, ASkippedToolMeansTheSheetEndsRejected)
 {
     detect({".claude"});
     QDir().mkpath(homePath(".claude/skills/pdf"));
     serveTarball("v1", {"pdf"});
-    std::unique_ptr<SkillInstallSheet> sheet = sheetOver(description("v1", {{"pdf", "h1", {}}}));
+    std::unique_ptr<SkillInstallView> sheet = sheetOver(description("v1", {{"pdf", "h1", {}}}));
     sheet->installButton()->click();
     ASSERT_TRUE(eventually([&] { return !sheet->model().busy(); }));
     sheet->doneButton()->click();
     EXPECT_EQ(sheet->result(), QDialog::Rejected);
 }
 
-TEST_F(InstallSheetTest, AFailedDownloadOffersTryAgainWhichDownloadsAgain)
+TEST_F(InstallViewTest, AFailedDownloadOffersTryAgainWhichDownloadsAgain)
 {
-    std::unique_ptr<SkillInstallSheet> sheet = sheetOver(description("v1", twoSkills));
+    std::unique_ptr<SkillInstallView> sheet = sheetOver(description("v1", twoSkills));
     sheet->installButton()->click();
     ASSERT_TRUE(eventually([&] { return !sheet->model().busy(); }));
     EXPECT_EQ(sheet->installButton()->text(), QStringLiteral("Try Again"));
@@ -229,7 +229,7 @@ TEST_F(InstallSheetTest, AFailedDownloadOffersTryAgainWhichDownloadsAgain)
     EXPECT_EQ(m_tarballs.requested().size(), asked + 1);
 }
 
-TEST_F(InstallSheetTest, WhileARunGoesOnNeitherEscapeNorClosingEndsTheSheet)
+TEST_F(InstallViewTest, WhileARunGoesOnNeitherEscapeNorClosingEndsTheSheet)
 {
     auto slow = std::make_unique<TarballServer>();
     slow->serve(("/" + owner + "/" + repo + "/tar.gz/v1").toUtf8(),
@@ -237,13 +237,13 @@ TEST_F(InstallSheetTest, WhileARunGoesOnNeitherEscapeNorClosingEndsTheSheet)
     serveDescription(description("v1", twoSkills));
     SkillEnvironment held = environment(m_tarballs.base());
     held.archiveBase = slow->base();
-    auto sheet = std::make_unique<SkillInstallSheet>(std::make_shared<SkillInstallModel>(
+    auto sheet = std::make_unique<SkillInstallView>(std::make_shared<SkillInstallModel>(
         SkillRepoRef{owner, repo}, client(m_tarballs.base()), held));
     showLoaded(*sheet);
     sheet->installButton()->click();
     // The slow host holds the download from its first bytes on.
     ASSERT_TRUE(eventually([&] { return !slow->requested().isEmpty(); }));
-    ASSERT_EQ(sheet->model().phase().kind, SkillInstallPhase::Case::Downloading);
+    ASSERT_EQ(sheet->model().phase().kind, SkillInstallModel::Phase::Case::Downloading);
     EXPECT_EQ(sheet->installButton()->text(), QStringLiteral("Installing…"));
     EXPECT_TRUE(sheet->installButton()->isBusy()) << "its spinner turns inside it";
     for (const Spinner *spinner : sheet->findChildren<Spinner *>())
@@ -266,9 +266,9 @@ TEST_F(InstallSheetTest, WhileARunGoesOnNeitherEscapeNorClosingEndsTheSheet)
 
 // The title's symbol is drawn in the text's own ink, not in a shelf's colour; "Close" is the
 // desktop's ordinary push button beside the ink capsule of the install.
-TEST_F(InstallSheetTest, TheTitleSymbolIsUntintedAndCloseIsTheStandardButton)
+TEST_F(InstallViewTest, TheTitleSymbolIsUntintedAndCloseIsTheStandardButton)
 {
-    std::unique_ptr<SkillInstallSheet> sheet = sheetOver(description("v1", twoSkills));
+    std::unique_ptr<SkillInstallView> sheet = sheetOver(description("v1", twoSkills));
     // The symbol view has no meta-object of its own, so findChild cannot tell it apart.
     SymbolView *symbol = nullptr;
     for (QWidget *child : sheet->findChildren<QWidget *>()) {
@@ -281,9 +281,9 @@ TEST_F(InstallSheetTest, TheTitleSymbolIsUntintedAndCloseIsTheStandardButton)
     EXPECT_EQ(sheet->installButton()->style(), ActionButton::Style::Ink);
 }
 
-TEST_F(InstallSheetTest, ALoadErrorShowsInRedAndInstallStaysDisabled)
+TEST_F(InstallViewTest, ALoadErrorShowsInRedAndInstallStaysDisabled)
 {
-    auto sheet = std::make_unique<SkillInstallSheet>(model(m_tarballs.base()));
+    auto sheet = std::make_unique<SkillInstallView>(model(m_tarballs.base()));
     showLoaded(*sheet);
     ASSERT_TRUE(sheet->model().loadError());
     EXPECT_TRUE(showsText(*sheet, *sheet->model().loadError()));

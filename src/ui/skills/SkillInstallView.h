@@ -21,7 +21,7 @@ class TintedLabel;
 // It loads its model when first shown. It accepts only when a run finished and every chosen
 // tool got every chosen skill; any other ending rejects. While a run goes on, neither
 // Escape nor the window's close button ends it.
-class SkillInstallSheet : public QDialog
+class SkillInstallView : public QDialog
 {
     Q_OBJECT
 
@@ -30,8 +30,8 @@ public:
     static constexpr int skillsHeight = 220;
     static constexpr int toolColumnWidth = 150;
 
-    explicit SkillInstallSheet(std::shared_ptr<SkillInstallModel> model, QWidget *parent = nullptr);
-    ~SkillInstallSheet() override;
+    explicit SkillInstallView(std::shared_ptr<SkillInstallModel> model, QWidget *parent = nullptr);
+    ~SkillInstallView() override;
 
     SkillInstallModel &model() const { return *m_model; }
     // The parts tests and pictures look at.

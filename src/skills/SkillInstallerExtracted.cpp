@@ -1,9 +1,8 @@
-#include "skills/ExtractedArchive.h"
-
 #include "base/Log.h"
 #include "skills/PlainTree.h"
+#include "skills/SkillInstaller.h"
 
-void ExtractedArchive::remove() const
+void SkillInstaller::Extracted::remove() const
 {
     try {
         PlainTree::remove(work);

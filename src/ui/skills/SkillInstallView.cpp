@@ -1,4 +1,4 @@
-#include "ui/skills/SkillInstallSheet.h"
+#include "ui/skills/SkillInstallView.h"
 
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/InkLabel.h"
@@ -68,7 +68,7 @@ QString withCode(const QString &text)
 
 } // namespace
 
-SkillInstallSheet::SkillInstallSheet(std::shared_ptr<SkillInstallModel> model, QWidget *parent)
+SkillInstallView::SkillInstallView(std::shared_ptr<SkillInstallModel> model, QWidget *parent)
     : QDialog(parent)
     , m_model(std::move(model))
 {
@@ -91,20 +91,20 @@ SkillInstallSheet::SkillInstallSheet(std::shared_ptr<SkillInstallModel> model, Q
     column->addWidget(bottomRow());
 
     SkillInstallModel *shown = m_model.get();
-    connect(shown, &SkillInstallModel::detailChanged, this, &SkillInstallSheet::showDetail);
-    connect(shown, &SkillInstallModel::toolsChanged, this, &SkillInstallSheet::showTools);
-    connect(shown, &SkillInstallModel::selectedToolsChanged, this, &SkillInstallSheet::showChoice);
-    connect(shown, &SkillInstallModel::selectedSkillsChanged, this, &SkillInstallSheet::showChoice);
+    connect(shown, &SkillInstallModel::detailChanged, this, &SkillInstallView::showDetail);
+    connect(shown, &SkillInstallModel::toolsChanged, this, &SkillInstallView::showTools);
+    connect(shown, &SkillInstallModel::selectedToolsChanged, this, &SkillInstallView::showChoice);
+    connect(shown, &SkillInstallModel::selectedSkillsChanged, this, &SkillInstallView::showChoice);
     for (auto changed : {&SkillInstallModel::statusChanged, &SkillInstallModel::busyChanged,
                          &SkillInstallModel::loadErrorChanged, &SkillInstallModel::phaseChanged})
-        connect(shown, changed, this, &SkillInstallSheet::showState);
+        connect(shown, changed, this, &SkillInstallView::showState);
     showDetail();
     showTools();
 }
 
-SkillInstallSheet::~SkillInstallSheet() = default;
+SkillInstallView::~SkillInstallView() = default;
 
-QWidget *SkillInstallSheet::titleRow()
+QWidget *SkillInstallView::titleRow()
 {
     const QFont title = weighted(Theme::TextStyle::Title3, QFont::Bold);
     const QFont secondary = Theme::font(Theme::TextStyle::Body);
@@ -132,7 +132,7 @@ QWidget *SkillInstallSheet::titleRow()
     return row;
 }
 
-QWidget *SkillInstallSheet::skillsArea()
+QWidget *SkillInstallView::skillsArea()
 {
     auto *area = new QWidget(this);
     auto *column = new QVBoxLayout(area);
@@ -166,7 +166,7 @@ QWidget *SkillInstallSheet::skillsArea()
     return area;
 }
 
-QWidget *SkillInstallSheet::toolsArea()
+QWidget *SkillInstallView::toolsArea()
 {
     m_toolsGroup = new QGroupBox(tr("Install for"), this);
     auto *column = new QVBoxLayout(m_toolsGroup);
@@ -182,7 +182,7 @@ QWidget *SkillInstallSheet::toolsArea()
     return m_toolsGroup;
 }
 
-QWidget *SkillInstallSheet::progressArea()
+QWidget *SkillInstallView::progressArea()
 {
     auto *area = new QWidget(this);
     auto *column = new QVBoxLayout(area);
@@ -209,7 +209,7 @@ QWidget *SkillInstallSheet::progressArea()
     return area;
 }
 
-QWidget *SkillInstallSheet::bottomRow()
+QWidget *SkillInstallView::bottomRow()
 {
     auto *row = new QWidget(this);
     auto *line = new QHBoxLayout(row);
@@ -221,18 +221,18 @@ QWidget *SkillInstallSheet::bottomRow()
     note->setFullText(withCode(tr("Same layout as `npx skills` — manage them with either.")));
     line->addWidget(note, 1);
     m_close = new ActionButton(tr("Close"), ActionButton::Style::Standard, row);
-    connect(m_close, &ActionButton::clicked, this, &SkillInstallSheet::reject);
+    connect(m_close, &ActionButton::clicked, this, &SkillInstallView::reject);
     line->addWidget(m_close);
     m_install = new ActionButton(tr("Install"), ActionButton::Style::Ink, row);
     connect(m_install, &ActionButton::clicked, this, [this] { m_model->install(); });
     line->addWidget(m_install);
     m_done = new ActionButton(tr("Done"), ActionButton::Style::Ink, row);
-    connect(m_done, &ActionButton::clicked, this, &SkillInstallSheet::finish);
+    connect(m_done, &ActionButton::clicked, this, &SkillInstallView::finish);
     line->addWidget(m_done);
     return row;
 }
 
-void SkillInstallSheet::showDetail()
+void SkillInstallView::showDetail()
 {
     const std::optional<SkillRepoDetail> &detail = m_model->detail();
     const bool stars = detail && detail->info && detail->info->stars >= 1;
@@ -247,7 +247,7 @@ void SkillInstallSheet::showDetail()
     showState();
 }
 
-void SkillInstallSheet::showSkills()
+void SkillInstallView::showSkills()
 {
     for (QCheckBox *toggle : std::as_const(m_skillToggles))
         toggle->parentWidget()->deleteLater();
@@ -290,7 +290,7 @@ void SkillInstallSheet::showSkills()
     }
 }
 
-void SkillInstallSheet::showTools()
+void SkillInstallView::showTools()
 {
     for (QCheckBox *toggle : std::as_const(m_toolToggles))
         toggle->deleteLater();
@@ -309,7 +309,7 @@ void SkillInstallSheet::showTools()
     fitHeight();
 }
 
-void SkillInstallSheet::showChoice()
+void SkillInstallView::showChoice()
 {
     for (auto it = m_skillToggles.cbegin(); it != m_skillToggles.cend(); ++it) {
         const QSignalBlocker quiet(it.value());
@@ -322,7 +322,7 @@ void SkillInstallSheet::showChoice()
     showState();
 }
 
-void SkillInstallSheet::showState()
+void SkillInstallView::showState()
 {
     const std::optional<SkillRepoDetail> &detail = m_model->detail();
     const bool hasSkills = detail && detail->skills;
@@ -331,8 +331,8 @@ void SkillInstallSheet::showState()
     m_skillsGroup->setVisible(hasSkills);
     m_loading->setVisible(!hasSkills && !m_model->loadError());
 
-    const SkillInstallPhase &phase = m_model->phase();
-    using Case = SkillInstallPhase::Case;
+    const SkillInstallModel::Phase &phase = m_model->phase();
+    using Case = SkillInstallModel::Phase::Case;
     const bool running = phase.kind == Case::Downloading || phase.kind == Case::Unpacking ||
                          phase.kind == Case::Installing;
     m_progress->setVisible(running);
@@ -361,7 +361,7 @@ void SkillInstallSheet::showState()
     fitHeight();
 }
 
-void SkillInstallSheet::fitHeight()
+void SkillInstallView::fitHeight()
 {
     if (QLayout *column = layout()) {
         column->activate();
@@ -374,7 +374,7 @@ void SkillInstallSheet::fitHeight()
 
 // As tall as the skills, up to the limit. The scroll area reads its list's size once, when
 // the list is set: the skills of a repository arrive later, so their height is set here.
-void SkillInstallSheet::fitSkillList()
+void SkillInstallView::fitSkillList()
 {
     QLayout *rows = m_skillsScroll->widget()->layout();
     rows->activate();
@@ -384,7 +384,7 @@ void SkillInstallSheet::fitSkillList()
     m_skillsScroll->setFixedHeight(std::min(skillsHeight, wanted));
 }
 
-void SkillInstallSheet::finish()
+void SkillInstallView::finish()
 {
     // Only a run that gave every chosen tool every chosen skill counts as installed.
     done(m_model->completeForEveryTool() ? QDialog::Accepted : QDialog::Rejected);
@@ -392,14 +392,14 @@ void SkillInstallSheet::finish()
 
 // Escape and the window's close button end the sheet as its buttons do: by the outcome, so
 // a finished install is not reported as turned down.
-void SkillInstallSheet::reject()
+void SkillInstallView::reject()
 {
     if (m_model->busy())
         return;
     finish();
 }
 
-void SkillInstallSheet::showEvent(QShowEvent *event)
+void SkillInstallView::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_loadStarted)
@@ -408,7 +408,7 @@ void SkillInstallSheet::showEvent(QShowEvent *event)
     m_model->load();
 }
 
-void SkillInstallSheet::keyPressEvent(QKeyEvent *event)
+void SkillInstallView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         ActionButton *primary = m_done->isVisible() ? m_done : m_install;
@@ -420,7 +420,7 @@ void SkillInstallSheet::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void SkillInstallSheet::closeEvent(QCloseEvent *event)
+void SkillInstallView::closeEvent(QCloseEvent *event)
 {
     if (m_model->busy()) {
         event->ignore();
@@ -429,4 +429,4 @@ void SkillInstallSheet::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-#include "moc_SkillInstallSheet.cpp"
+#include "moc_SkillInstallView.cpp"

@@ -1,4 +1,4 @@
-#include "skills/TarballTransfer.h"
+#include "skills/DownloadDelegate.h"
 
 #include "api/TransportError.h"
 #include "skills/FileCalls.h"
@@ -29,15 +29,15 @@ std::exception_ptr tooLarge()
 
 } // namespace
 
-TarballTransfer::TarballTransfer(const QUrl &address, const QString &destination, qint64 maxBytes,
-                                 const SkillDownloader::Progress &progress)
+DownloadDelegate::DownloadDelegate(const QUrl &address, const QString &destination, qint64 maxBytes,
+                                   const SkillDownloader::Progress &progress)
     : m_address(address)
     , m_maxBytes(maxBytes)
     , m_progress(progress)
     , m_file(destination)
 {}
 
-QFuture<QString> TarballTransfer::start()
+QFuture<QString> DownloadDelegate::start()
 {
     m_promise.start();
     const QFuture<QString> future = m_promise.future();
@@ -53,15 +53,15 @@ QFuture<QString> TarballTransfer::start()
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(transferTimeoutMs);
     m_reply = m_session.get(request);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &TarballTransfer::checkHeaders);
-    connect(m_reply, &QNetworkReply::readyRead, this, &TarballTransfer::receive);
-    connect(m_reply, &QNetworkReply::finished, this, &TarballTransfer::finish);
-    connect(m_reply, &QNetworkReply::redirected, this, &TarballTransfer::allowRedirect);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &DownloadDelegate::checkHeaders);
+    connect(m_reply, &QNetworkReply::readyRead, this, &DownloadDelegate::receive);
+    connect(m_reply, &QNetworkReply::finished, this, &DownloadDelegate::finish);
+    connect(m_reply, &QNetworkReply::redirected, this, &DownloadDelegate::allowRedirect);
     return future;
 }
 
 // A cancel ends the future as cancelled, not as a failure of the network.
-void TarballTransfer::cancel()
+void DownloadDelegate::cancel()
 {
     if (!stop())
         return;
@@ -70,12 +70,12 @@ void TarballTransfer::cancel()
     m_promise.finish();
 }
 
-int TarballTransfer::status() const
+int DownloadDelegate::status() const
 {
     return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
-std::optional<qint64> TarballTransfer::announcedTotal() const
+std::optional<qint64> DownloadDelegate::announcedTotal() const
 {
     const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (length <= 0)
@@ -84,7 +84,7 @@ std::optional<qint64> TarballTransfer::announcedTotal() const
 }
 
 // Redirects stay on https, or on http to this computer.
-void TarballTransfer::allowRedirect(const QUrl &target)
+void DownloadDelegate::allowRedirect(const QUrl &target)
 {
     if (TarballAddress::isAllowed(target)) {
         emit m_reply->redirectAllowed();
@@ -95,14 +95,14 @@ void TarballTransfer::allowRedirect(const QUrl &target)
                        QStringLiteral("redirect refused: ") + target.toString())));
 }
 
-void TarballTransfer::checkHeaders()
+void DownloadDelegate::checkHeaders()
 {
     if (status() == accepted && announcedTotal().value_or(0) > m_maxBytes)
         fail(tooLarge());
 }
 
 // Only the body of a 200 answer reaches the file.
-void TarballTransfer::receive()
+void DownloadDelegate::receive()
 {
     if (m_settled)
         return;
@@ -126,7 +126,7 @@ void TarballTransfer::receive()
     }
 }
 
-void TarballTransfer::finish()
+void DownloadDelegate::finish()
 {
     receive();
     if (m_settled)
@@ -145,7 +145,7 @@ void TarballTransfer::finish()
     succeed();
 }
 
-void TarballTransfer::succeed()
+void DownloadDelegate::succeed()
 {
     if (!m_file.flush()) {
         fail(std::make_exception_ptr(FileCalls::error(
@@ -166,7 +166,7 @@ void TarballTransfer::succeed()
     deleteLater();
 }
 
-void TarballTransfer::fail(std::exception_ptr error)
+void DownloadDelegate::fail(std::exception_ptr error)
 {
     if (!stop())
         return;
@@ -174,7 +174,7 @@ void TarballTransfer::fail(std::exception_ptr error)
     m_promise.finish();
 }
 
-bool TarballTransfer::stop()
+bool DownloadDelegate::stop()
 {
     if (m_settled)
         return false;
@@ -191,4 +191,4 @@ bool TarballTransfer::stop()
     return true;
 }
 
-#include "moc_TarballTransfer.cpp"
+#include "moc_DownloadDelegate.cpp"

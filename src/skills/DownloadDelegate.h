@@ -16,13 +16,13 @@ class QNetworkReply;
 
 // One tarball download, streamed to its file as bytes arrive. It deletes itself once its
 // future is settled.
-class TarballTransfer : public QObject
+class DownloadDelegate : public QObject
 {
     Q_OBJECT
 
 public:
-    TarballTransfer(const QUrl &address, const QString &destination, qint64 maxBytes,
-                    const SkillDownloader::Progress &progress);
+    DownloadDelegate(const QUrl &address, const QString &destination, qint64 maxBytes,
+                     const SkillDownloader::Progress &progress);
 
     // Creates the file (0600, never over an existing one) and sends the request.
     QFuture<QString> start();
