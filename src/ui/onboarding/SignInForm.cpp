@@ -3,7 +3,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
 #include "ui/onboarding/BrowserSignInButton.h"
-#include "ui/onboarding/model/SignInFlow.h"
+#include "ui/onboarding/model/SignInFormState.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,9 +14,9 @@
 SignInForm::SignInForm(LibraryModel &model, SignInEnvironment environment,
                        std::function<void()> signedIn, QWidget *parent)
     : QWidget(parent)
-    , m_flow(new SignInFlow(model, std::move(environment), this))
-    , m_apple(new BrowserSignInButton(m_flow->handOff(BrowserSignIn::Provider::Apple), this))
-    , m_google(new BrowserSignInButton(m_flow->handOff(BrowserSignIn::Provider::Google), this))
+    , m_state(new SignInFormState(model, std::move(environment), this))
+    , m_apple(new BrowserSignInButton(m_state->handOff(BrowserSignIn::Provider::Apple), this))
+    , m_google(new BrowserSignInButton(m_state->handOff(BrowserSignIn::Provider::Google), this))
     , m_emailField(new QLineEdit(this))
     , m_send(new QPushButton(this))
     , m_sent(
@@ -28,7 +28,7 @@ SignInForm::SignInForm(LibraryModel &model, SignInEnvironment environment,
     , m_message(new TintedLabel(QString(), Theme::font(Theme::TextStyle::Callout),
                                 Theme::Platform::red, this))
 {
-    m_flow->setOnSignedIn(std::move(signedIn));
+    m_state->setOnSignedIn(std::move(signedIn));
 
     m_emailField->setAccessibleName(tr("Email"));
     m_emailField->setPlaceholderText(tr("you@example.com"));
@@ -61,12 +61,12 @@ SignInForm::SignInForm(LibraryModel &model, SignInEnvironment environment,
     rows->addWidget(m_codeRow);
     rows->addWidget(m_message);
 
-    connect(m_emailField, &QLineEdit::textEdited, m_flow, &SignInFlow::setEmail);
-    connect(m_codeField, &QLineEdit::textEdited, m_flow, &SignInFlow::setCode);
-    connect(m_send, &QPushButton::clicked, m_flow, &SignInFlow::sendCode);
-    connect(m_verify, &QPushButton::clicked, m_flow, &SignInFlow::verify);
-    connect(m_another, &QPushButton::clicked, m_flow, &SignInFlow::useAnotherEmail);
-    connect(m_flow, &SignInFlow::changed, this, &SignInForm::follow);
+    connect(m_emailField, &QLineEdit::textEdited, m_state, &SignInFormState::setEmail);
+    connect(m_codeField, &QLineEdit::textEdited, m_state, &SignInFormState::setCode);
+    connect(m_send, &QPushButton::clicked, m_state, &SignInFormState::sendCode);
+    connect(m_verify, &QPushButton::clicked, m_state, &SignInFormState::verify);
+    connect(m_another, &QPushButton::clicked, m_state, &SignInFormState::useAnotherEmail);
+    connect(m_state, &SignInFormState::changed, this, &SignInForm::follow);
     m_emailField->installEventFilter(this);
     m_codeField->installEventFilter(this);
     follow();
@@ -77,13 +77,13 @@ SignInForm::~SignInForm() = default;
 void SignInForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_flow->loadProviders();
+    m_state->loadProviders();
 }
 
 void SignInForm::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_flow->forgetProviders();
+    m_state->forgetProviders();
 }
 
 bool SignInForm::eventFilter(QObject *watched, QEvent *event)
@@ -95,40 +95,40 @@ bool SignInForm::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     // Return belongs to the field's own button, never to the window's main button.
     if (watched == m_emailField)
-        m_flow->sendCode();
+        m_state->sendCode();
     else
-        m_flow->verify();
+        m_state->verify();
     return true;
 }
 
 void SignInForm::follow()
 {
-    const SignInFlow &flow = *m_flow;
-    const bool emailStep = flow.step() == SignInFlow::Step::Email;
+    const SignInFormState &state = *m_state;
+    const bool emailStep = state.step() == SignInFormState::Step::Email;
     // Hiding the focused field would hand the keys to the window and its main button.
     const QWidget *focus = window()->focusWidget();
     const bool hadFocus = focus && isAncestorOf(focus);
     const bool stepChanged = emailStep != m_showsEmailStep;
     m_showsEmailStep = emailStep;
-    m_apple->setVisible(emailStep && flow.providers().apple);
-    m_google->setVisible(emailStep && flow.providers().google);
+    m_apple->setVisible(emailStep && state.providers().apple);
+    m_google->setVisible(emailStep && state.providers().google);
     m_emailField->setVisible(emailStep);
     m_send->setVisible(emailStep);
     m_sent->setVisible(!emailStep);
     m_codeField->setVisible(!emailStep);
     m_codeRow->setVisible(!emailStep);
 
-    if (m_emailField->text() != flow.email())
-        m_emailField->setText(flow.email());
-    if (m_codeField->text() != flow.code())
-        m_codeField->setText(flow.code());
-    m_send->setText(flow.sendLabel());
-    m_send->setEnabled(flow.canSend());
-    m_sent->setText(flow.sentText());
-    m_verify->setText(flow.verifyLabel());
-    m_verify->setEnabled(flow.canVerify());
-    m_message->setVisible(flow.error().has_value());
-    m_message->setText(flow.error().value_or(QString()));
+    if (m_emailField->text() != state.email())
+        m_emailField->setText(state.email());
+    if (m_codeField->text() != state.code())
+        m_codeField->setText(state.code());
+    m_send->setText(state.sendLabel());
+    m_send->setEnabled(state.canSend());
+    m_sent->setText(state.sentText());
+    m_verify->setText(state.verifyLabel());
+    m_verify->setEnabled(state.canVerify());
+    m_message->setVisible(state.error().has_value());
+    m_message->setText(state.error().value_or(QString()));
     if (stepChanged && hadFocus)
         (emailStep ? m_emailField : m_codeField)->setFocus(Qt::OtherFocusReason);
 }

@@ -10,7 +10,7 @@ class BrowserSignInButton;
 class LibraryModel;
 class QLineEdit;
 class QPushButton;
-class SignInFlow;
+class SignInFormState;
 class TintedLabel;
 
 // The sign-in form: the browser buttons the server offers, then an e-mail address and a
@@ -28,7 +28,7 @@ public:
                std::function<void()> signedIn = {}, QWidget *parent = nullptr);
     ~SignInForm() override;
 
-    SignInFlow &flow() const { return *m_flow; }
+    SignInFormState &state() const { return *m_state; }
 
     BrowserSignInButton *appleButton() const { return m_apple; }
     BrowserSignInButton *googleButton() const { return m_google; }
@@ -48,7 +48,7 @@ protected:
 private:
     void follow();
 
-    SignInFlow *m_flow;
+    SignInFormState *m_state;
     BrowserSignInButton *m_apple;
     BrowserSignInButton *m_google;
     QLineEdit *m_emailField;

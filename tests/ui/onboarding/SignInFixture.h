@@ -3,7 +3,7 @@
 #include "library/LibraryTestSupport.h"
 #include "platform/UrlOpener.h"
 #include "ui/onboarding/model/SignInEnvironment.h"
-#include "ui/onboarding/model/SignInFlow.h"
+#include "ui/onboarding/model/SignInFormState.h"
 #include "ui/shell/UrlRouter.h"
 
 #include <QNetworkAccessManager>

@@ -3,7 +3,7 @@
 #include "ui/onboarding/model/BrowserHandOff.h"
 
 using namespace Qt::StringLiterals;
-using Step = SignInFlow::Step;
+using Step = SignInFormState::Step;
 using Provider = BrowserSignIn::Provider;
 
 namespace {
@@ -14,7 +14,7 @@ class SignInServerTest : public testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(server.isRunning()) << server.errors().toStdString(); }
 
-    void settle(SignInFlow &flow)
+    void settle(SignInFormState &flow)
     {
         ASSERT_TRUE(eventually([&] {
             return !flow.busy() && !flow.handOff(Provider::Google).busy() &&
@@ -24,7 +24,7 @@ protected:
 
     ServerProcess server{{u"--dev-provider"_s}};
     SignInFixture fixture{server.baseUrl()};
-    SignInFlow flow{fixture.model(), fixture.environment()};
+    SignInFormState flow{fixture.model(), fixture.environment()};
     int signedIn = 0;
 };
 
@@ -57,7 +57,7 @@ TEST_F(SignInServerTest, AMailedCodeSignsInTheAddressTypedWithSpaces)
 // engine is not running here, so nothing brings it).
 TEST_F(SignInServerTest, SendAndCheckGoOnAfterTheFormCloses)
 {
-    auto closing = std::make_unique<SignInFlow>(fixture.model(), fixture.environment());
+    auto closing = std::make_unique<SignInFormState>(fixture.model(), fixture.environment());
     closing->setEmail(u"ann@example.com"_s);
     closing->sendCode();
     closing.reset();
@@ -68,7 +68,7 @@ TEST_F(SignInServerTest, SendAndCheckGoOnAfterTheFormCloses)
     }));
 
     fixture.model().setAccount(AccountInfo{.userId = u"anonymous"_s});
-    closing = std::make_unique<SignInFlow>(fixture.model(), fixture.environment());
+    closing = std::make_unique<SignInFormState>(fixture.model(), fixture.environment());
     closing->setEmail(u"ann@example.com"_s);
     closing->setCode(code);
     closing->verify();
@@ -128,7 +128,7 @@ TEST_F(SignInServerTest, ABrowserHandOffSignsInWhoeverTheProviderNames)
 TEST_F(SignInServerTest, ABrowserHandOffRunsOnWhenItsFormIsGone)
 {
     fixture.opener.query = u"login=bob"_s;
-    auto form = std::make_unique<SignInFlow>(fixture.model(), fixture.environment());
+    auto form = std::make_unique<SignInFormState>(fixture.model(), fixture.environment());
     form->handOff(Provider::Google).press();
     form.reset();
 
@@ -198,7 +198,7 @@ TEST_F(WaitingBrowserTest, ANewerHandOffEndsTheWaitingOneSilently)
     EXPECT_EQ(fixture.opener.opened.size(), 1);
 
     // Another form's hand-off takes the browser over.
-    SignInFlow other(fixture.model(), fixture.environment());
+    SignInFormState other(fixture.model(), fixture.environment());
     other.handOff(Provider::Google).press();
     ASSERT_TRUE(eventually([&] { return fixture.opener.opened.size() == 2; }));
     ASSERT_TRUE(eventually([&] { return !first.busy(); }));

@@ -47,7 +47,7 @@ TEST(SignInFormScreen, WithoutProvidersTheFirstStepIsTheFieldAndItsButton)
     QTest::keyClicks(form->emailField(), u"ann"_s);
     QTest::keyClick(form->emailField(), Qt::Key_Return);
     EXPECT_TRUE(window.keys.isEmpty());
-    EXPECT_FALSE(form->flow().busy());
+    EXPECT_FALSE(form->state().busy());
     EXPECT_FALSE(form->messageLine()->isVisible());
 
     // With one it sends; without a server that fails in red.
@@ -96,7 +96,7 @@ TEST(SignInFormScreen, ProvidersAreAskedAgainEachTimeTheFormShows)
 TEST(SignInFormScreen, TheWaitingLineShowsWhileTheBrowserIsOutAndCancelEndsIt)
 {
     SignInFixture fixture;
-    SignInFlow flow(fixture.model(), fixture.environment());
+    SignInFormState flow(fixture.model(), fixture.environment());
     BrowserHandOff &google = flow.handOff(BrowserSignIn::Provider::Google);
     BrowserSignInButton button(google);
     button.show();

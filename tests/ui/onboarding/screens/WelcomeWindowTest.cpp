@@ -118,13 +118,13 @@ TEST(WelcomeWindowSignIn, OnceTheCodeIsSentTheKeysGoToTheCodeField)
     QTest::keyClicks(QApplication::focusWidget(), u"ann@example.com"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(eventually([&] { return form->codeField()->isVisible(); }))
-        << form->flow().error().value_or(QString()).toStdString();
+        << form->state().error().value_or(QString()).toStdString();
 
     EXPECT_EQ(QApplication::focusWidget(), form->codeField());
     QTest::keyClicks(QApplication::focusWidget(), u"000000"_s);
     EXPECT_EQ(form->codeField()->text(), u"000000"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_TRUE(eventually([&] { return !form->flow().busy(); }));
+    ASSERT_TRUE(eventually([&] { return !form->state().busy(); }));
     EXPECT_TRUE(fixture.openedLibrary.isEmpty());
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(form->messageLine()->isVisible());
@@ -205,8 +205,8 @@ TEST(WelcomeWindowSignIn, TheFormGrowsPastItsHeightRatherThanBeCutOff)
     window.steps().advance();
     SignInForm *form = window.signInForm();
     ASSERT_TRUE(eventually([&] { return form->appleButton()->isVisible(); }));
-    form->flow().setError(u"A message long enough to take a second line under the form, so "
-                          u"that the form is as tall as it gets."_s);
+    form->state().setError(u"A message long enough to take a second line under the form, so "
+                           u"that the form is as tall as it gets."_s);
     QCoreApplication::processEvents();
 
     QWidget *panel = form->parentWidget();

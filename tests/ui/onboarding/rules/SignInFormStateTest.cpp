@@ -9,15 +9,15 @@
 #include <QTcpServer>
 
 using namespace Qt::StringLiterals;
-using Step = SignInFlow::Step;
+using Step = SignInFormState::Step;
 using Provider = BrowserSignIn::Provider;
 
 namespace {
 
-TEST(SignInFlowRules, SendNeedsAnAtSignAndVerifySixCharactersAsAReaderCountsThem)
+TEST(SignInFormStateRules, SendNeedsAnAtSignAndVerifySixCharactersAsAReaderCountsThem)
 {
     SignInFixture fixture;
-    SignInFlow flow(fixture.model(), fixture.environment());
+    SignInFormState flow(fixture.model(), fixture.environment());
     const struct
     {
         QString email;
@@ -50,7 +50,7 @@ TEST(SignInFlowRules, SendNeedsAnAtSignAndVerifySixCharactersAsAReaderCountsThem
     }
 }
 
-TEST(SignInFlowRules, AddressesLoseOnlyTheSpacesAndTabsAroundThem)
+TEST(SignInFormStateRules, AddressesLoseOnlyTheSpacesAndTabsAroundThem)
 {
     const struct
     {
@@ -61,13 +61,13 @@ TEST(SignInFlowRules, AddressesLoseOnlyTheSpacesAndTabsAroundThem)
                  {u"ann@example.com\n"_s, u"ann@example.com\n"_s},
                  {u"a nn@example.com"_s, u"a nn@example.com"_s}};
     for (const auto &[typed, sent] : cases)
-        EXPECT_EQ(SignInFlow::trimmedAddress(typed), sent) << typed.toStdString();
+        EXPECT_EQ(SignInFormState::trimmedAddress(typed), sent) << typed.toStdString();
 }
 
-TEST(SignInFlowRules, WithoutAServerSendingAndSigningInEachFailAloud)
+TEST(SignInFormStateRules, WithoutAServerSendingAndSigningInEachFailAloud)
 {
     SignInFixture fixture;
-    SignInFlow flow(fixture.model(), fixture.environment());
+    SignInFormState flow(fixture.model(), fixture.environment());
     flow.setEmail(u"ann@example.com"_s);
 
     flow.sendCode();
@@ -85,24 +85,24 @@ TEST(SignInFlowRules, WithoutAServerSendingAndSigningInEachFailAloud)
     EXPECT_FALSE(signedIn);
 }
 
-TEST(SignInFlowRules, WithoutAServerNoBrowserProviderIsOffered)
+TEST(SignInFormStateRules, WithoutAServerNoBrowserProviderIsOffered)
 {
     SignInFixture fixture;
-    SignInFlow flow(fixture.model(), fixture.environment());
+    SignInFormState flow(fixture.model(), fixture.environment());
     flow.loadProviders();
     QCoreApplication::processEvents();
     EXPECT_EQ(flow.providers(), SignInProviders::none());
 }
 
-TEST(SignInFlowRules, AServerThatCannotBeAskedOffersNoProvider)
+TEST(SignInFormStateRules, AServerThatCannotBeAskedOffersNoProvider)
 {
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const QUrl base(u"http://127.0.0.1:%1"_s.arg(closed.serverPort()));
     closed.close();
     SignInFixture fixture(base);
-    SignInFlow flow(fixture.model(), fixture.environment());
-    QSignalSpy changes(&flow, &SignInFlow::changed);
+    SignInFormState flow(fixture.model(), fixture.environment());
+    QSignalSpy changes(&flow, &SignInFormState::changed);
 
     QSignalSpy answered(APIClient::makeSession(), &QNetworkAccessManager::finished);
     flow.loadProviders();
@@ -112,10 +112,10 @@ TEST(SignInFlowRules, AServerThatCannotBeAskedOffersNoProvider)
     EXPECT_EQ(changes.size(), 0);
 }
 
-TEST(SignInFlowRules, UseAnotherEmailKeepsTheAddressAndTheMessage)
+TEST(SignInFormStateRules, UseAnotherEmailKeepsTheAddressAndTheMessage)
 {
     SignInFixture fixture;
-    SignInFlow flow(fixture.model(), fixture.environment());
+    SignInFormState flow(fixture.model(), fixture.environment());
     flow.setEmail(u"ann@example.com"_s);
     flow.setCode(u"123"_s);
     flow.setError(u"earlier"_s);
@@ -130,7 +130,7 @@ TEST(SignInFlowRules, UseAnotherEmailKeepsTheAddressAndTheMessage)
 TEST(BrowserHandOffRules, ReasonsFromTheBrowserBecomeTheseMessages)
 {
     SignInFixture fixture;
-    SignInFlow flow(fixture.model(), fixture.environment());
+    SignInFormState flow(fixture.model(), fixture.environment());
     const struct
     {
         Provider provider;
@@ -159,7 +159,7 @@ TEST(BrowserHandOffRules, ReasonsFromTheBrowserBecomeTheseMessages)
 TEST(BrowserHandOffRules, WithoutASyncEngineAPressEndsAtOnceAskingToCheckTheConnection)
 {
     SignInFixture fixture;
-    SignInFlow flow(fixture.model(), fixture.environment());
+    SignInFormState flow(fixture.model(), fixture.environment());
     LogLines log;
     flow.handOff(Provider::Google).press();
     ASSERT_TRUE(eventually([&] { return !flow.handOff(Provider::Google).busy(); }));

@@ -1,4 +1,4 @@
-#include "ui/onboarding/model/SignInFlow.h"
+#include "ui/onboarding/model/SignInFormState.h"
 
 #include "api/APIClient.h"
 #include "api/SyncError.h"
@@ -6,7 +6,8 @@
 #include "library/LibraryModel.h"
 #include "sync/SyncEngine.h"
 
-SignInFlow::SignInFlow(LibraryModel &model, SignInEnvironment environment, QObject *parent)
+SignInFormState::SignInFormState(LibraryModel &model, SignInEnvironment environment,
+                                 QObject *parent)
     : QObject(parent)
     , m_model(model)
     , m_environment(std::move(environment))
@@ -17,17 +18,17 @@ SignInFlow::SignInFlow(LibraryModel &model, SignInEnvironment environment, QObje
     m_google =
         new BrowserHandOff(BrowserSignIn::Provider::Google, m_model, m_environment, message, this);
     for (BrowserHandOff *handOff : {m_apple, m_google})
-        connect(handOff, &BrowserHandOff::busyChanged, this, &SignInFlow::changed);
+        connect(handOff, &BrowserHandOff::busyChanged, this, &SignInFormState::changed);
 }
 
-void SignInFlow::setOnSignedIn(std::function<void()> signedIn)
+void SignInFormState::setOnSignedIn(std::function<void()> signedIn)
 {
     m_onSignedIn = signedIn;
     m_apple->onSignedIn = signedIn;
     m_google->onSignedIn = std::move(signedIn);
 }
 
-void SignInFlow::setEmail(const QString &email)
+void SignInFormState::setEmail(const QString &email)
 {
     if (m_email == email)
         return;
@@ -35,7 +36,7 @@ void SignInFlow::setEmail(const QString &email)
     emit changed();
 }
 
-void SignInFlow::setCode(const QString &code)
+void SignInFormState::setCode(const QString &code)
 {
     if (m_code == code)
         return;
@@ -43,7 +44,7 @@ void SignInFlow::setCode(const QString &code)
     emit changed();
 }
 
-void SignInFlow::setError(const std::optional<QString> &error)
+void SignInFormState::setError(const std::optional<QString> &error)
 {
     if (m_error == error)
         return;
@@ -51,32 +52,32 @@ void SignInFlow::setError(const std::optional<QString> &error)
     emit changed();
 }
 
-bool SignInFlow::canSend() const
+bool SignInFormState::canSend() const
 {
     return !m_busy && m_email.contains(u'@');
 }
 
-bool SignInFlow::canVerify() const
+bool SignInFormState::canVerify() const
 {
     return !m_busy && characterCount(m_code) >= codeLength;
 }
 
-QString SignInFlow::sendLabel() const
+QString SignInFormState::sendLabel() const
 {
     return m_busy ? tr("Sending…") : tr("Email me a code");
 }
 
-QString SignInFlow::verifyLabel() const
+QString SignInFormState::verifyLabel() const
 {
     return m_busy ? tr("Checking…") : tr("Sign in");
 }
 
-QString SignInFlow::sentText() const
+QString SignInFormState::sentText() const
 {
     return tr("We sent a 6-digit code to %1.").arg(m_email);
 }
 
-QString SignInFlow::trimmedAddress(const QString &email)
+QString SignInFormState::trimmedAddress(const QString &email)
 {
     const auto horizontal = [](QChar c) { return c == u' ' || c == u'\t'; };
     qsizetype start = 0;
@@ -88,7 +89,7 @@ QString SignInFlow::trimmedAddress(const QString &email)
     return email.mid(start, end - start);
 }
 
-void SignInFlow::sendCode()
+void SignInFormState::sendCode()
 {
     if (!canSend())
         return;
@@ -97,7 +98,7 @@ void SignInFlow::sendCode()
     send(this, &m_model, trimmedAddress(m_email));
 }
 
-void SignInFlow::verify()
+void SignInFormState::verify()
 {
     if (!canVerify())
         return;
@@ -106,32 +107,32 @@ void SignInFlow::verify()
     check(this, &m_model, trimmedAddress(m_email), m_code);
 }
 
-void SignInFlow::useAnotherEmail()
+void SignInFormState::useAnotherEmail()
 {
     setStep(Step::Email);
     setCode(QString());
 }
 
-Task<void> SignInFlow::send(QPointer<SignInFlow> flow, QPointer<LibraryModel> model,
-                            QString address)
+Task<void> SignInFormState::send(QPointer<SignInFormState> state, QPointer<LibraryModel> model,
+                                 QString address)
 {
     try {
         // Without a server there is nobody to mail the code: saying it was sent would lie.
         if (!model || !model->sync())
             throw SyncError::noToken();
         co_await model->sendCode(address);
-        if (flow)
-            flow->setStep(Step::Code);
+        if (state)
+            state->setStep(Step::Code);
     } catch (...) {
-        if (flow)
-            flow->setError(tr("Could not send the code. Check the address and your connection."));
+        if (state)
+            state->setError(tr("Could not send the code. Check the address and your connection."));
     }
-    if (flow)
-        flow->setBusy(false);
+    if (state)
+        state->setBusy(false);
 }
 
-Task<void> SignInFlow::check(QPointer<SignInFlow> flow, QPointer<LibraryModel> model,
-                             QString address, QString code)
+Task<void> SignInFormState::check(QPointer<SignInFormState> state, QPointer<LibraryModel> model,
+                                  QString address, QString code)
 {
     try {
         SyncEngine *sync = model ? model->sync() : nullptr;
@@ -142,21 +143,21 @@ Task<void> SignInFlow::check(QPointer<SignInFlow> flow, QPointer<LibraryModel> m
         if (model)
             model->setAccount(std::nullopt);
     } catch (...) {
-        if (flow) {
-            flow->setError(tr("That code did not work. Try again or request a new one."));
-            flow->setBusy(false);
+        if (state) {
+            state->setError(tr("That code did not work. Try again or request a new one."));
+            state->setBusy(false);
         }
         co_return;
     }
-    if (flow)
-        flow->codeChecked();
+    if (state)
+        state->codeChecked();
 }
 
-void SignInFlow::codeChecked()
+void SignInFormState::codeChecked()
 {
     setStep(Step::Email);
     setCode(QString());
-    const QPointer<SignInFlow> self(this);
+    const QPointer<SignInFormState> self(this);
     if (m_onSignedIn)
         m_onSignedIn();
     // The host may have closed the form on signing in.
@@ -164,17 +165,17 @@ void SignInFlow::codeChecked()
         setBusy(false);
 }
 
-void SignInFlow::loadProviders()
+void SignInFormState::loadProviders()
 {
     askProviders(++m_providerGeneration);
 }
 
-void SignInFlow::forgetProviders()
+void SignInFormState::forgetProviders()
 {
     ++m_providerGeneration;
 }
 
-Task<void> SignInFlow::askProviders(int generation)
+Task<void> SignInFormState::askProviders(int generation)
 {
     SignInProviders offered = SignInProviders::none();
     if (m_environment.apiBase) {
@@ -190,12 +191,12 @@ Task<void> SignInFlow::askProviders(int generation)
         setProviders(offered);
 }
 
-BrowserHandOff &SignInFlow::handOff(BrowserSignIn::Provider provider)
+BrowserHandOff &SignInFormState::handOff(BrowserSignIn::Provider provider)
 {
     return provider == BrowserSignIn::Provider::Apple ? *m_apple : *m_google;
 }
 
-void SignInFlow::setStep(Step step)
+void SignInFormState::setStep(Step step)
 {
     if (m_step == step)
         return;
@@ -203,7 +204,7 @@ void SignInFlow::setStep(Step step)
     emit changed();
 }
 
-void SignInFlow::setBusy(bool busy)
+void SignInFormState::setBusy(bool busy)
 {
     if (m_busy == busy)
         return;
@@ -211,7 +212,7 @@ void SignInFlow::setBusy(bool busy)
     emit changed();
 }
 
-void SignInFlow::setProviders(SignInProviders providers)
+void SignInFormState::setProviders(SignInProviders providers)
 {
     if (m_providers == providers)
         return;
@@ -219,4 +220,4 @@ void SignInFlow::setProviders(SignInProviders providers)
     emit changed();
 }
 
-#include "moc_SignInFlow.cpp"
+#include "moc_SignInFormState.cpp"

@@ -18,7 +18,7 @@ class LibraryModel;
 // the browser providers the server offers, and one message line that the browser hand-offs
 // write to as well. Address and code are kept as typed; the address is sent without the
 // spaces and tabs around it. Main thread only; changed() follows every change.
-class SignInFlow : public QObject
+class SignInFormState : public QObject
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ public:
 
     static constexpr int codeLength = 6;
 
-    SignInFlow(LibraryModel &model, SignInEnvironment environment, QObject *parent = nullptr);
+    SignInFormState(LibraryModel &model, SignInEnvironment environment, QObject *parent = nullptr);
 
     // Called after a successful sign-in, by code or through the browser.
     void setOnSignedIn(std::function<void()> signedIn);
@@ -70,11 +70,11 @@ signals:
     void changed();
 
 private:
-    // Not members of the flow: they go on when the form closes, each leaving its outcome
-    // in the flow only while it is there.
-    static Task<void> send(QPointer<SignInFlow> flow, QPointer<LibraryModel> model,
+    // Not members of the state: they go on when the form closes, each leaving its outcome
+    // in the state only while it is there.
+    static Task<void> send(QPointer<SignInFormState> state, QPointer<LibraryModel> model,
                            QString address);
-    static Task<void> check(QPointer<SignInFlow> flow, QPointer<LibraryModel> model,
+    static Task<void> check(QPointer<SignInFormState> state, QPointer<LibraryModel> model,
                             QString address, QString code);
     void codeChecked();
     Task<void> askProviders(int generation);
