@@ -13,10 +13,10 @@
 #include "ui/clipkit/KitContext.h"
 #include "ui/clipkit/KitImages.h"
 #include "ui/librarywindow/ClipGridView.h"
-#include "ui/librarywindow/LibraryViewState.h"
 #include "ui/librarywindow/LibraryWindow.h"
 #include "ui/librarywindow/SideColumn.h"
 #include "ui/librarywindow/TokenSearchField.h"
+#include "ui/librarywindow/model/LibraryViewState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -58,7 +58,8 @@ quillmoor_may_use(quillmoor-server quillmoor_server_core stopsignals)
 # core; and each screen's widget-free part, tested headless, which is a <screen>/model folder
 # beside the screen with a <screen>model target.
 set(QUILLMOOR_WIDGET_FREE base clips store api sync skills library present platform capture
-    skillsmodel quickpanelmodel settingsmodel onboardingmodel)
+    clipkitmodel skillsmodel readermodel quickpanelmodel inspectormodel onboardingmodel
+    librarywindowmodel settingsmodel)
 
 # The screens' ladder, lowest rung first; targets on one rung are separated by spaces. A
 # screen includes and links only screens on lower rungs, so a change to a screen reaches only

@@ -275,7 +275,7 @@ TEST(MenuPanel, TheHotKeyIsWrittenTheLinuxWay)
     PanelFixture fixture;
     fixture.settings.setValue(HotKeyCombo::defaultsKey, QStringLiteral("8:4096:C"));
     std::unique_ptr<MenuPanel> panel(fixture.makePanel());
-    EXPECT_EQ(panel->hotKeyText(), QStringLiteral("Ctrl+C"));
+    EXPECT_EQ(panel->state().hotKeyText(), QStringLiteral("Ctrl+C"));
     // Quick Paste names the default combination whatever is stored.
     QStringList items;
     for (QMenu *menu : panel->findChildren<QMenu *>())
@@ -285,7 +285,7 @@ TEST(MenuPanel, TheHotKeyIsWrittenTheLinuxWay)
     EXPECT_TRUE(items.contains(QStringLiteral("Quit Quillmoor")));
     EXPECT_FALSE(items.contains(QStringLiteral("Check for Updates…")));
     fixture.settings.setValue(HotKeyCombo::defaultsKey, QStringLiteral("garbage"));
-    EXPECT_EQ(panel->hotKeyText(), QStringLiteral("Shift+Super+V"));
+    EXPECT_EQ(panel->state().hotKeyText(), QStringLiteral("Shift+Super+V"));
 }
 
 // The "…" menu names Ctrl+Q beside Quit; it quits while the panel has the focus, as a pop-up

@@ -10,6 +10,19 @@
 
 namespace {
 
+DynamicColor capColour(const TabCap &cap)
+{
+    switch (cap.tone) {
+    case TabCap::Tone::Quiet:
+        return Theme::ink3;
+    case TabCap::Tone::Shelf:
+        return Theme::pigment(cap.shelf);
+    case TabCap::Tone::Neutral:
+        break;
+    }
+    return Theme::ink;
+}
+
 constexpr qreal padding = 13;
 constexpr qreal gap = 6;
 constexpr qreal dot = 6;
@@ -141,7 +154,7 @@ void DividerTab::paintBackground(QPainter &painter, Appearance appearance) const
                                   Theme::paper.resolve(appearance), m_raise));
     painter.save();
     painter.setClipRect(QRectF(bounds.left(), bounds.top(), bounds.width(), capHeight));
-    painter.fillPath(shape, m_item.cap.resolve(appearance));
+    painter.fillPath(shape, capColour(m_item.cap).resolve(appearance));
     painter.restore();
 }
 

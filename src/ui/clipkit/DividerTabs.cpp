@@ -1,6 +1,5 @@
 #include "ui/clipkit/DividerTabs.h"
 
-#include "present/Vocabulary.h"
 #include "ui/clipkit/DividerTab.h"
 #include "ui/kit/DividerArrow.h"
 #include "ui/kit/Spring.h"
@@ -22,28 +21,6 @@ constexpr int lift = 4;
 // Arrows show only when the tabs overflow by more than this.
 constexpr int fitTolerance = 1;
 
-std::optional<int> positiveCount(const DividerTabs::Counts &counts, const QString &key)
-{
-    const auto found = counts.constFind(key);
-    if (found == counts.constEnd() || *found < 1)
-        return std::nullopt;
-    return *found;
-}
-
-std::optional<int> givenCount(const std::optional<DividerTabs::Counts> &counts, const QString &key)
-{
-    if (!counts)
-        return std::nullopt;
-    const auto found = counts->constFind(key);
-    return found == counts->constEnd() ? std::nullopt : std::optional(*found);
-}
-
-DividerTabs::Item itemOf(const LibraryScope &scope, const DynamicColor &cap,
-                         std::optional<int> count, bool unread = false)
-{
-    return {scope, scope.title(), cap, count, unread};
-}
-
 // Draws the thin line along the strip's bottom edge, over the tabs.
 class BottomRule : public QWidget
 {
@@ -58,66 +35,6 @@ protected:
 };
 
 } // namespace
-
-DynamicColor DividerTabs::Item::neutralCap()
-{
-    return Theme::ink;
-}
-
-DynamicColor DividerTabs::Item::quietCap()
-{
-    return Theme::ink3;
-}
-
-DividerTabs::LibraryItems DividerTabs::library(const Counts &counts, const LibraryScope &current,
-                                               bool hideEmpty)
-{
-    LibraryItems result;
-    result.leading.append(itemOf(LibraryScope::all(), Item::neutralCap(),
-                                 positiveCount(counts, QStringLiteral("_all"))));
-    const std::optional<int> pinned = positiveCount(counts, QStringLiteral("_pinned"));
-    if (pinned || current == LibraryScope::pinned())
-        result.leading.append(itemOf(LibraryScope::pinned(), Item::quietCap(), pinned));
-    const bool unread = counts.value(QStringLiteral("_unread")) > 0;
-    for (const Collection shelf : allCollections()) {
-        const LibraryScope scope = LibraryScope::shelf(shelf);
-        const std::optional<int> count = positiveCount(counts, rawText(shelf));
-        if (hideEmpty && !count && current != scope)
-            continue;
-        result.leading.append(
-            itemOf(scope, Theme::pigment(shelf), count, shelf == Collection::Read && unread));
-    }
-    const std::optional<int> unsorted = positiveCount(counts, QStringLiteral("_unsorted"));
-    if (unsorted || current == LibraryScope::unsorted())
-        result.trailing.append(itemOf(LibraryScope::unsorted(), Item::quietCap(), unsorted));
-    const std::optional<int> agents = positiveCount(counts, QStringLiteral("_agents"));
-    if (agents || current == LibraryScope::agents())
-        result.trailing.append(itemOf(LibraryScope::agents(), Item::quietCap(), agents));
-    return result;
-}
-
-QList<DividerTabs::Item> DividerTabs::shelves(const std::optional<Counts> &counts, bool hideEmpty)
-{
-    QList<Item> result{itemOf(LibraryScope::all(), Item::neutralCap(),
-                              givenCount(counts, QStringLiteral("_all")))};
-    for (const Collection shelf : allCollections()) {
-        const std::optional<int> count = givenCount(counts, rawText(shelf));
-        if (hideEmpty && count.value_or(0) == 0)
-            continue;
-        result.append(itemOf(LibraryScope::shelf(shelf), Theme::pigment(shelf), count));
-    }
-    return result;
-}
-
-DividerTabs::Counts DividerTabs::hitCounts(const QList<Clip> &clips)
-{
-    Counts counts{{QStringLiteral("_all"), int(clips.size())}};
-    for (const Clip &clip : clips) {
-        if (const std::optional<Collection> shelf = clip.shelf())
-            ++counts[rawText(*shelf)];
-    }
-    return counts;
-}
 
 DividerTabs::DividerTabs(qreal height, qreal fontSize, QWidget *parent)
     : QWidget(parent)

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "clips/Clip.h"
 #include "library/LibraryScope.h"
-#include "ui/kit/DynamicColor.h"
+#include "ui/clipkit/model/DividerTabItems.h"
 
-#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -24,35 +22,9 @@ class DividerTabs : public QWidget
     Q_OBJECT
 
 public:
-    struct Item
-    {
-        LibraryScope scope;
-        QString title;
-        DynamicColor cap;
-        std::optional<int> count;
-        bool unread = false;
-
-        static DynamicColor neutralCap();
-        static DynamicColor quietCap();
-
-        friend bool operator==(const Item &, const Item &) = default;
-    };
-
-    // Counts by "_all", "_pinned", "_unsorted", "_agents", "_unread" and shelf raw values.
-    using Counts = QHash<QString, int>;
-
-    struct LibraryItems
-    {
-        QList<Item> leading;
-        QList<Item> trailing;
-    };
-
-    // The library window's tabs from the library's counts.
-    static LibraryItems library(const Counts &counts, const LibraryScope &current, bool hideEmpty);
-    // All clips and the shelves, counts shown as given.
-    static QList<Item> shelves(const std::optional<Counts> &counts, bool hideEmpty);
-    // A list of clips counted in the same keys.
-    static Counts hitCounts(const QList<Clip> &clips);
+    using Item = DividerTabItem;
+    using Counts = DividerTabItems::Counts;
+    using LibraryItems = DividerTabItems::LibraryItems;
 
     DividerTabs(qreal height, qreal fontSize, QWidget *parent = nullptr);
 

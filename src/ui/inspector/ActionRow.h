@@ -2,7 +2,7 @@
 
 #include "clips/Clip.h"
 #include "present/ClipVerb.h"
-#include "ui/inspector/ActionChoice.h"
+#include "ui/inspector/model/ActionChoice.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "ui/inspector/CodeBlock.h"
 
+#include "base/TextBounds.h"
 #include "ui/kit/CodeColours.h"
-#include "ui/kit/TextBounds.h"
 #include "ui/kit/Theme.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "present/ClipColor.h"
-#include "ui/inspector/InspectorContent.h"
+#include "ui/inspector/model/InspectorContent.h"
 
 #include <QImage>
 #include <QWidget>

@@ -2,8 +2,8 @@
 
 #include "clips/Clip.h"
 #include "present/ClipDisplay.h"
-#include "ui/inspector/ActionChoice.h"
-#include "ui/inspector/InspectorContent.h"
+#include "ui/inspector/model/ActionChoice.h"
+#include "ui/inspector/model/InspectorContent.h"
 
 #include <QJsonObject>
 

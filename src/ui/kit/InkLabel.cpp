@@ -1,7 +1,7 @@
 #include "ui/kit/InkLabel.h"
 
+#include "base/TextBounds.h"
 #include "ui/kit/LineLimit.h"
-#include "ui/kit/TextBounds.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

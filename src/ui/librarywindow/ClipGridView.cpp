@@ -14,11 +14,11 @@
 #include "ui/kit/SlimScrollBar.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
-#include "ui/librarywindow/ClipActionRunner.h"
 #include "ui/librarywindow/GridAccessibility.h"
-#include "ui/librarywindow/LibraryViewState.h"
 #include "ui/librarywindow/RelatedSection.h"
 #include "ui/librarywindow/SpringMotion.h"
+#include "ui/librarywindow/model/ClipActionRunner.h"
+#include "ui/librarywindow/model/LibraryViewState.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

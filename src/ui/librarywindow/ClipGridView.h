@@ -5,7 +5,7 @@
 #include "ui/cards/FaceRecord.h"
 #include "ui/cards/FaceTheme.h"
 #include "ui/clipkit/KitContext.h"
-#include "ui/librarywindow/GridGeometry.h"
+#include "ui/librarywindow/model/GridGeometry.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>

@@ -8,14 +8,14 @@
 #include "ui/kit/BreathingTicker.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
-#include "ui/librarywindow/ClipActionRunner.h"
 #include "ui/librarywindow/ClipGridView.h"
 #include "ui/librarywindow/KeyboardHome.h"
-#include "ui/librarywindow/LibraryViewState.h"
 #include "ui/librarywindow/SearchSuggestionsView.h"
 #include "ui/librarywindow/SideColumn.h"
 #include "ui/librarywindow/SpringMotion.h"
 #include "ui/librarywindow/TokenSearchField.h"
+#include "ui/librarywindow/model/ClipActionRunner.h"
+#include "ui/librarywindow/model/LibraryViewState.h"
 
 #include <QActionGroup>
 #include <QCursor>

@@ -9,9 +9,9 @@
 #include "ui/kit/HUDLabel.h"
 #include "ui/kit/SlimScrollBar.h"
 #include "ui/kit/Theme.h"
-#include "ui/librarywindow/ClipActionRunner.h"
-#include "ui/librarywindow/LibraryViewState.h"
 #include "ui/librarywindow/SpringMotion.h"
+#include "ui/librarywindow/model/ClipActionRunner.h"
+#include "ui/librarywindow/model/LibraryViewState.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>

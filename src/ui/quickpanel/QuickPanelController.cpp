@@ -23,10 +23,6 @@
 
 namespace {
 
-// Keypad and group-switch flags say where a key is, not what it means.
-constexpr Qt::KeyboardModifiers meaningful =
-    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-
 const QString trayPanelName = QStringLiteral("menuBarPanel");
 
 QString visibleText(const QWidget *panel)
@@ -232,70 +228,63 @@ bool QuickPanelController::handle(const QKeyEvent &event)
 {
     if (!m_model)
         return false;
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & meaningful;
-    const int key = event.key();
-    const bool none = modifiers == Qt::NoModifier;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (none || modifiers == Qt::ShiftModifier) {
-            const bool plain = modifiers == Qt::ShiftModifier;
-            whenSettled([this, plain] {
-                if (const std::optional<Clip> clip = m_model->selectedClip())
-                    paste(*clip, false, plain);
-            });
-            return true;
-        }
-        if (modifiers == Qt::AltModifier) {
-            whenSettled([this] {
-                const std::optional<Clip> clip = m_model->selectedClip();
-                if (clip && clip->kind == ClipKind::Url)
-                    paste(*clip, true, false);
-            });
-            return true;
-        }
+    const std::optional<QuickPanelKeyMap::Press> press =
+        QuickPanelKeyMap::pressOf(event.key(), event.modifiers());
+    if (!press)
         return false;
-    }
-    if (key == Qt::Key_Tab && none) {
-        m_model->nextScope(+1);
-        return true;
-    }
-    if (key == Qt::Key_Backtab && modifiers == Qt::ShiftModifier) {
-        m_model->nextScope(-1);
-        return true;
-    }
-    if (key == Qt::Key_Escape && none) {
+    carryOut(*press);
+    return true;
+}
+
+void QuickPanelController::carryOut(const QuickPanelKeyMap::Press &press)
+{
+    using enum QuickPanelKeyMap::Command;
+    switch (press.command) {
+    case Paste:
+    case PastePlain:
+        whenSettled([this, plain = press.command == PastePlain] {
+            if (const std::optional<Clip> clip = m_model->selectedClip())
+                paste(*clip, false, plain);
+        });
+        return;
+    case PasteLink:
+        whenSettled([this] {
+            const std::optional<Clip> clip = m_model->selectedClip();
+            if (clip && clip->kind == ClipKind::Url)
+                paste(*clip, true, false);
+        });
+        return;
+    case NextScope:
+    case PreviousScope:
+        m_model->nextScope(press.command == NextScope ? +1 : -1);
+        return;
+    case Dismiss:
         if (!m_model->query().isEmpty())
             m_model->setQuery(QString());
         else
             hide();
-        return true;
-    }
-    if ((key == Qt::Key_Down || key == Qt::Key_Up) && none) {
-        m_model->move(key == Qt::Key_Down ? +1 : -1);
-        return true;
-    }
-    if (modifiers != Qt::ControlModifier)
-        return false;
-    if (key == Qt::Key_O) {
+        return;
+    case Down:
+    case Up:
+        m_model->move(press.command == Down ? +1 : -1);
+        return;
+    case OpenLink:
         if (const std::optional<Clip> clip = m_model->selectedClip())
             openLink(*clip);
-        return true;
-    }
-    if (key == Qt::Key_P) {
+        return;
+    case TogglePinned:
         m_model->setScope(m_model->scope() == LibraryScope::pinned() ? LibraryScope::all()
                                                                      : LibraryScope::pinned());
         m_model->setSelection(0);
         m_model->reload();
-        return true;
-    }
-    if (key >= Qt::Key_1 && key <= Qt::Key_9) {
-        const int n = key - Qt::Key_0;
-        whenSettled([this, n] {
+        return;
+    case PasteShortcut:
+        whenSettled([this, n = press.shortcut] {
             if (const std::optional<Clip> clip = m_model->clipAtShortcut(n))
                 paste(*clip, false, false);
         });
-        return true;
+        return;
     }
-    return false;
 }
 
 // What was typed last decides what is pasted, so a paste waits (briefly) for its list.

@@ -6,6 +6,7 @@
 #include "clips/Clip.h"
 #include "platform/AppWindow.h"
 #include "ui/quickpanel/QuickPanelView.h"
+#include "ui/quickpanel/model/QuickPanelKeyMap.h"
 
 #include <QObject>
 #include <QPointer>
@@ -105,6 +106,7 @@ private:
     void checkResign();
     // The key map; true when the key was taken.
     bool handle(const QKeyEvent &event);
+    void carryOut(const QuickPanelKeyMap::Press &press);
     bool closeTrayPanel(QObject *receiver);
     void whenSettled(std::function<void()> action);
     void paste(const Clip &clip, bool markdown, bool plain);

@@ -59,7 +59,7 @@ LibraryScope libraryScopeOf(const LibraryScope &chosen)
 DividerTabs::Item itemFor(const LibraryScope &scope, std::optional<int> count)
 {
     if (scope.kind() == LibraryScope::Case::Shelf)
-        return {scope, scope.title(), Theme::pigment(scope.shelfValue()), count};
+        return {scope, scope.title(), TabCap::of(scope.shelfValue()), count};
     if (scope == LibraryScope::pinned())
         return {scope, scope.title(), DividerTabs::Item::quietCap(), count};
     return {scope, QCoreApplication::translate("QuickPanelView", "All"),
@@ -418,7 +418,7 @@ QList<DividerTabs::Item> QuickPanelView::tabItems(const QuickPanelModel &model)
 {
     QList<DividerTabs::Item> items;
     if (!isTrimmedEmpty(model.query()) && model.scope() == LibraryScope::all()) {
-        const DividerTabs::Counts counts = DividerTabs::hitCounts(model.items());
+        const DividerTabs::Counts counts = DividerTabItems::hitCounts(model.items());
         items.append(itemFor(LibraryScope::all(), model.itemCount()));
         for (const Collection shelf : allCollections()) {
             const int count = counts.value(rawText(shelf));

@@ -3,7 +3,7 @@
 #include "ui/cards/DigestCard.h"
 #include "ui/kit/Stars.h"
 #include "ui/kit/Theme.h"
-#include "ui/reader/ReaderRules.h"
+#include "ui/reader/model/ReaderRules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

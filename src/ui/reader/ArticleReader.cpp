@@ -14,7 +14,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/reader/ArticleHeader.h"
 #include "ui/reader/ArticleSetter.h"
-#include "ui/reader/ReaderRules.h"
+#include "ui/reader/model/ReaderRules.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>

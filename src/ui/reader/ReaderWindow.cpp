@@ -4,7 +4,7 @@
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/reader/ArticleReader.h"
-#include "ui/reader/ReaderRules.h"
+#include "ui/reader/model/ReaderRules.h"
 
 #include <QToolBar>
 

@@ -22,7 +22,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSettings>
 #include <QToolButton>
 
 namespace {
@@ -55,26 +54,12 @@ void opensMenu(QToolButton *button, QMenu *menu)
     });
 }
 
-QString skillUpdatesLine(const QList<SkillUpdate> &updates)
-{
-    if (updates.size() == 1)
-        return QObject::tr("%1 has an update").arg(updates.first().name);
-    return QObject::tr("%1 skills have updates").arg(updates.size());
-}
-
-QString skillUpdatesTip(const QList<SkillUpdate> &updates)
-{
-    QStringList lines;
-    for (const SkillUpdate &update : updates)
-        lines.append(update.owner + u'/' + update.repo + QStringLiteral(": ") + update.name);
-    return lines.join(u'\n');
-}
-
 } // namespace
 
 MenuPanel::MenuPanel(ShellContext &context, Actions actions, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
+    , m_state(context)
     , m_actions(std::move(actions))
     , m_layout(new QVBoxLayout(this))
 {
@@ -137,14 +122,6 @@ void MenuPanel::rebuild(QWidget *&section, QWidget *(MenuPanel::*make)())
     section = fresh;
 }
 
-QString MenuPanel::hotKeyText() const
-{
-    const QVariant stored = m_context.settings.value(HotKeyCombo::defaultsKey);
-    return HotKeyCombo::storedOrDefault(stored.isValid() ? std::optional(stored.toString())
-                                                         : std::nullopt)
-        .linuxDisplay();
-}
-
 QWidget *MenuPanel::makeSearchRow()
 {
     auto *outer = new QWidget;
@@ -167,7 +144,7 @@ QWidget *MenuPanel::makeSearchRow()
     m_search->setPalette(clear);
     connect(m_search, &QLineEdit::textChanged, this, &MenuPanel::searchChanged);
     row->addWidget(m_search, 1);
-    row->addWidget(new TintedLabel(hotKeyText(), Theme::font(Theme::TextStyle::Caption),
+    row->addWidget(new TintedLabel(m_state.hotKeyText(), Theme::font(Theme::TextStyle::Caption),
                                    Theme::tertiary, TintedLabel::Sizing::Line));
     outerLayout->addWidget(plate);
     return outer;
@@ -258,7 +235,7 @@ void MenuPanel::open(const QString &window)
 QWidget *MenuPanel::makeNeedsYou()
 {
     const QList<SkillUpdate> &updates = m_context.installs.skillUpdates();
-    const QList<InstallRequest> &requests = m_context.installs.requests();
+    const QList<InstallRequest> requests = m_state.shownRequests();
     if (updates.isEmpty() && requests.isEmpty())
         return new QWidget;
     auto *section = new QWidget;
@@ -273,12 +250,12 @@ QWidget *MenuPanel::makeNeedsYou()
     const QFont callout = Theme::font(Theme::TextStyle::Callout);
     if (!updates.isEmpty()) {
         auto *row = new QWidget;
-        row->setToolTip(skillUpdatesTip(updates));
+        row->setToolTip(m_state.skillUpdatesTip());
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
         line->addWidget(new SymbolView(QStringLiteral("arrow.down.circle"), 16, Theme::secondary));
-        line->addWidget(new TintedLabel(skillUpdatesLine(updates), callout, Theme::primary,
+        line->addWidget(new TintedLabel(m_state.skillUpdatesLine(), callout, Theme::primary,
                                         TintedLabel::Sizing::Line),
                         1);
         auto *review = new ActionButton(tr("Review…"), ActionButton::Style::Standard);
@@ -287,7 +264,7 @@ QWidget *MenuPanel::makeNeedsYou()
         line->addWidget(review);
         layout->addWidget(row);
     }
-    for (const InstallRequest &request : requests.mid(0, 2)) {
+    for (const InstallRequest &request : requests) {
         auto *line = new QHBoxLayout;
         line->setSpacing(10);
         line->addWidget(new SymbolView(QStringLiteral("iphone"), 16, Theme::secondary));
@@ -312,8 +289,8 @@ QWidget *MenuPanel::makeNeedsYou()
         line->addWidget(install);
         layout->addLayout(line);
     }
-    if (requests.size() >= 3) {
-        layout->addWidget(new TintedLabel(tr("and %1 more…").arg(requests.size() - 2),
+    if (const qsizetype more = m_state.unshownRequests()) {
+        layout->addWidget(new TintedLabel(tr("and %1 more…").arg(more),
                                           Theme::font(Theme::TextStyle::Caption), Theme::secondary,
                                           TintedLabel::Sizing::Line));
     }
@@ -326,11 +303,11 @@ QWidget *MenuPanel::makeFooter()
     auto *layout = new QVBoxLayout(footer);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const SyncState &sync = m_context.syncState;
-    if (sync.keyringLocked())
+    const MenuPanelState::SyncNotice notice = m_state.syncNotice();
+    if (notice == MenuPanelState::SyncNotice::KeyringLocked)
         layout->addLayout(syncLine(QStringLiteral("lock"),
                                    tr("Keyring locked — sync waits until you unlock it")));
-    else if (!sync.account() && sync.syncError())
+    else if (notice == MenuPanelState::SyncNotice::Offline)
         layout->addLayout(
             syncLine(QStringLiteral("icloud.slash"), tr("Offline — clips are kept on this Mac")));
     auto *status = new QHBoxLayout;
@@ -381,12 +358,9 @@ QWidget *MenuPanel::makeCaptureStatus()
         texts->setSpacing(0);
         texts->addWidget(new TintedLabel(tr("Paused"), weighted(callout, QFont::DemiBold),
                                          Theme::primary, TintedLabel::Sizing::Line));
-        const std::optional<QDateTime> until = capture.pausedUntil();
-        const QString second = until ? tr("Until %1 · click to resume")
-                                           .arg(m_context.kit.display.calendar.shortTime(*until))
-                                     : tr("Click to resume");
-        texts->addWidget(new TintedLabel(second, Theme::font(Theme::TextStyle::Caption),
-                                         Theme::secondary, TintedLabel::Sizing::Line));
+        texts->addWidget(new TintedLabel(m_state.pausedCaption(),
+                                         Theme::font(Theme::TextStyle::Caption), Theme::secondary,
+                                         TintedLabel::Sizing::Line));
         row->addLayout(texts);
         button->setMinimumSize(row->sizeHint());
         connect(button, &QToolButton::clicked, this, [this] { m_context.capture.resume(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clips/Clip.h"
+#include "ui/shell/MenuPanelState.h"
 
 #include <QWidget>
 
@@ -16,7 +17,7 @@ struct ShellContext;
 // install requests from the phone) and a footer with the capture state, pausing and the
 // ways into the library, the settings, the update check and quitting. It keeps no data
 // but the text being typed; everything else is read from the model and the capture
-// controller and redrawn when they announce a change.
+// controller through its state and redrawn when they announce a change.
 class MenuPanel : public QWidget
 {
     Q_OBJECT
@@ -41,8 +42,7 @@ public:
     MenuPanel(ShellContext &context, Actions actions, QWidget *parent = nullptr);
 
     QLineEdit *searchField() const { return m_search; }
-    // The hot-key text beside the search field.
-    QString hotKeyText() const;
+    const MenuPanelState &state() const { return m_state; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -65,6 +65,7 @@ private:
     void open(const QString &window);
 
     ShellContext &m_context;
+    MenuPanelState m_state;
     Actions m_actions;
     QVBoxLayout *m_layout;
     QLineEdit *m_search = nullptr;

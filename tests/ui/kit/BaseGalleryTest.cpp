@@ -161,16 +161,16 @@ DividerTabs *dividerTabs(int width)
 {
     auto *strip = new DividerTabs(30, 13);
     const DividerTabs::LibraryItems items =
-        DividerTabs::library({{"_all", 1284},
-                              {"_pinned", 6},
-                              {"read", 41},
-                              {"_unread", 3},
-                              {"ideas", 17},
-                              {"code", 230},
-                              {"prompts", 8},
-                              {"_unsorted", 12},
-                              {"_agents", 5}},
-                             LibraryScope::shelf(Collection::Read), false);
+        DividerTabItems::library({{"_all", 1284},
+                                  {"_pinned", 6},
+                                  {"read", 41},
+                                  {"_unread", 3},
+                                  {"ideas", 17},
+                                  {"code", 230},
+                                  {"prompts", 8},
+                                  {"_unsorted", 12},
+                                  {"_agents", 5}},
+                                 LibraryScope::shelf(Collection::Read), false);
     strip->setReduceMotion(true);
     strip->setItems(items.leading, items.trailing);
     strip->setSelection(LibraryScope::shelf(Collection::Read));

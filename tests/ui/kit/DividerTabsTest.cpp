@@ -4,7 +4,6 @@
 #include "common/WindowShown.h"
 #include "ui/clipkit/DividerTab.h"
 #include "ui/kit/DividerArrow.h"
-#include "ui/kit/Theme.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -51,7 +50,8 @@ class LibraryTabs : public testing::TestWithParam<BuilderCase>
 TEST_P(LibraryTabs, ListsTheScopesThatHaveClipsOrAreCurrent)
 {
     const BuilderCase &c = GetParam();
-    const DividerTabs::LibraryItems items = DividerTabs::library(c.counts, c.current, c.hideEmpty);
+    const DividerTabs::LibraryItems items =
+        DividerTabItems::library(c.counts, c.current, c.hideEmpty);
     EXPECT_EQ(titles(items.leading), c.leading);
     EXPECT_EQ(titles(items.trailing), c.trailing);
 }
@@ -104,18 +104,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DividerTabsBuilders, CapsAreInkQuietInkAndTheShelfTints)
 {
     const DividerTabs::LibraryItems items =
-        DividerTabs::library({{"_pinned", 1}, {"_agents", 1}}, LibraryScope::all(), true);
+        DividerTabItems::library({{"_pinned", 1}, {"_agents", 1}}, LibraryScope::all(), true);
     EXPECT_EQ(items.leading[0].cap, DividerTabs::Item::neutralCap());
     EXPECT_EQ(items.leading[1].cap, DividerTabs::Item::quietCap());
     EXPECT_EQ(items.trailing[0].cap, DividerTabs::Item::quietCap());
-    EXPECT_EQ(DividerTabs::shelves(std::nullopt, false)[9].cap, Theme::pigment(Collection::Shop));
+    EXPECT_EQ(DividerTabItems::shelves(std::nullopt, false)[9].cap, TabCap::of(Collection::Shop));
 }
 
 TEST(DividerTabsBuilders, HitCountsOfNothingIsAllZero)
 {
-    const Counts counts = DividerTabs::hitCounts({});
+    const Counts counts = DividerTabItems::hitCounts({});
     EXPECT_EQ(counts, (Counts{{"_all", 0}}));
-    EXPECT_EQ(titles(DividerTabs::shelves(counts, true)), QStringList{"All clips 0"});
+    EXPECT_EQ(titles(DividerTabItems::shelves(counts, true)), QStringList{"All clips 0"});
 }
 
 TEST(DividerTabsBuilders, HitCountsTakeTheUsersShelfFirst)
@@ -126,11 +126,11 @@ TEST(DividerTabsBuilders, HitCountsTakeTheUsersShelfFirst)
     Clip serverOnly;
     serverOnly.collection = Collection::Code;
     const Clip unsorted;
-    const Counts counts = DividerTabs::hitCounts({filed, serverOnly, unsorted});
+    const Counts counts = DividerTabItems::hitCounts({filed, serverOnly, unsorted});
     EXPECT_EQ(counts, (Counts{{"_all", 3}, {"tools", 1}, {"code", 1}}));
-    EXPECT_EQ(titles(DividerTabs::shelves(counts, true)),
+    EXPECT_EQ(titles(DividerTabItems::shelves(counts, true)),
               (QStringList{"All clips 3", "Tools 1", "Code 1"}));
-    EXPECT_EQ(titles(DividerTabs::shelves(std::nullopt, true)), QStringList{"All clips"});
+    EXPECT_EQ(titles(DividerTabItems::shelves(std::nullopt, true)), QStringList{"All clips"});
 }
 
 class DividerTabsWidget : public testing::Test
@@ -139,8 +139,8 @@ protected:
     void SetUp() override
     {
         const DividerTabs::LibraryItems items =
-            DividerTabs::library({{"_all", 120}, {"read", 4}, {"_unread", 1}, {"_agents", 3}},
-                                 LibraryScope::all(), false);
+            DividerTabItems::library({{"_all", 120}, {"read", 4}, {"_unread", 1}, {"_agents", 3}},
+                                     LibraryScope::all(), false);
         strip.setItems(items.leading, items.trailing);
         strip.setReduceMotion(true);
     }
@@ -204,7 +204,7 @@ TEST(DividerTabsFirstShow, ArrowsAreDecidedFromTheShownWidths)
         {"overflow by 1", -1, false},
         {"overflow", -120, true},
     };
-    const DividerTabs::LibraryItems items = DividerTabs::library(
+    const DividerTabs::LibraryItems items = DividerTabItems::library(
         {{"_all", 120}, {"read", 4}, {"_agents", 3}}, LibraryScope::all(), false);
     for (const Case &c : cases) {
         StripHolder window;
@@ -324,7 +324,7 @@ TEST_F(DividerTabsWidget, TheSelectedTabRisesOnTheSpringUnlessMotionIsReduced)
 
 TEST_F(DividerTabsWidget, TheTrailingArrowWithoutTrailingTabsGoesToTheLastItem)
 {
-    strip.setItems(DividerTabs::shelves(std::nullopt, false));
+    strip.setItems(DividerTabItems::shelves(std::nullopt, false));
     showAt(300);
     const auto arrows = strip.findChildren<DividerArrow *>();
     QTest::mouseClick(arrows[1], Qt::LeftButton);

@@ -1,4 +1,4 @@
-#include "ui/librarywindow/FacetReader.h"
+#include "ui/librarywindow/model/FacetReader.h"
 
 #include "base/SecureRandom.h"
 #include "clips/ContentHash.h"

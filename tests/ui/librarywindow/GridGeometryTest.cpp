@@ -1,4 +1,4 @@
-#include "ui/librarywindow/GridGeometry.h"
+#include "ui/librarywindow/model/GridGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "StateFixture.h"
 #include "common/Eventually.h"
 #include "present/Vocabulary.h"
-#include "ui/librarywindow/GridGeometry.h"
+#include "ui/librarywindow/model/GridGeometry.h"
 
 namespace {
 
@@ -129,13 +129,13 @@ TEST_F(LibraryViewStateTest, TabsCountTheLibraryThenTheHits)
     add(QStringLiteral("another idea"), [](Clip &clip) { clip.collection = Collection::Ideas; });
     state.start();
     ASSERT_TRUE(settle());
-    const DividerTabs::LibraryItems browsing = state.tabs();
+    const DividerTabItems::LibraryItems browsing = state.tabs();
     EXPECT_EQ(browsing.leading,
-              DividerTabs::library(model().counts(), LibraryScope::all(), false).leading);
+              DividerTabItems::library(model().counts(), LibraryScope::all(), false).leading);
 
     state.search().setText(QStringLiteral("idea"));
     ASSERT_TRUE(settle());
-    const DividerTabs::LibraryItems hits = state.tabs();
+    const DividerTabItems::LibraryItems hits = state.tabs();
     ASSERT_EQ(hits.leading.size(), 2) << "All clips and the one shelf with hits";
     EXPECT_EQ(hits.leading[0].count, 2);
     EXPECT_EQ(hits.leading[1].scope, LibraryScope::shelf(Collection::Ideas));
@@ -143,9 +143,9 @@ TEST_F(LibraryViewStateTest, TabsCountTheLibraryThenTheHits)
     EXPECT_TRUE(hits.trailing.isEmpty());
 
     state.setScope(LibraryScope::pinned());
-    const DividerTabs::LibraryItems elsewhere = state.tabs();
+    const DividerTabItems::LibraryItems elsewhere = state.tabs();
     EXPECT_EQ(elsewhere.leading.size(), 1 + allCollections().size());
-    for (const DividerTabs::Item &item : elsewhere.leading)
+    for (const DividerTabItem &item : elsewhere.leading)
         EXPECT_FALSE(item.count);
 }
 

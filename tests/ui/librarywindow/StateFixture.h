@@ -3,8 +3,8 @@
 #include "LibraryFixture.h"
 #include "fakes/FakeClipboard.h"
 #include "present/SourceName.h"
-#include "ui/librarywindow/ClipActionRunner.h"
-#include "ui/librarywindow/LibraryViewState.h"
+#include "ui/librarywindow/model/ClipActionRunner.h"
+#include "ui/librarywindow/model/LibraryViewState.h"
 
 // The library with a view state and an action runner over it, without widgets.
 class StateFixture : public LibraryFixture<FakeClipboard>

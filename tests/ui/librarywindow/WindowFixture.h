@@ -12,8 +12,8 @@
 #include "ui/kit/BreathingTicker.h"
 #include "ui/librarywindow/ClipGridView.h"
 #include "ui/librarywindow/LibraryView.h"
-#include "ui/librarywindow/LibraryViewState.h"
 #include "ui/librarywindow/LibraryWindow.h"
+#include "ui/librarywindow/model/LibraryViewState.h"
 
 #include <QApplication>
 #include <QMenu>

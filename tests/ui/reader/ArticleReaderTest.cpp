@@ -6,8 +6,8 @@
 #include "library/LibraryTestSupport.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/reader/ArticleHeader.h"
-#include "ui/reader/ReaderRules.h"
 #include "ui/reader/ReaderWindow.h"
+#include "ui/reader/model/ReaderRules.h"
 
 #include <QHttpServer>
 #include <QScrollArea>

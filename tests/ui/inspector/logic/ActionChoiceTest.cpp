@@ -1,4 +1,4 @@
-#include "ui/inspector/ActionChoice.h"
+#include "ui/inspector/model/ActionChoice.h"
 
 #include "common/QtPrinters.h"
 #include "present/PresentFixtures.h"

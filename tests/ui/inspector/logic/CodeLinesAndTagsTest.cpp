@@ -1,8 +1,8 @@
+#include "base/TextBounds.h"
 #include "common/QtPrinters.h"
 #include "ui/inspector/CodeLines.h"
 #include "ui/inspector/NoteBaseline.h"
 #include "ui/inspector/TagDraft.h"
-#include "ui/kit/TextBounds.h"
 
 #include <QTextBoundaryFinder>
 

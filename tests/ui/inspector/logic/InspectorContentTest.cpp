@@ -1,4 +1,4 @@
-#include "ui/inspector/InspectorContent.h"
+#include "ui/inspector/model/InspectorContent.h"
 
 #include "common/QtPrinters.h"
 #include "present/DisplayContext.h"

@@ -1,11 +1,11 @@
 #include "InspectorFixture.h"
 #include "InspectorHosts.h"
+#include "base/TextBounds.h"
 #include "fakes/FakeUrlOpener.h"
 #include "ui/cards/MarkdownBody.h"
 #include "ui/inspector/ActionRow.h"
 #include "ui/inspector/CodeBlock.h"
 #include "ui/kit/InkLabel.h"
-#include "ui/kit/TextBounds.h"
 #include "ui/kit/Theme.h"
 #include "ui/screenparts/SkillRepoBlock.h"
 

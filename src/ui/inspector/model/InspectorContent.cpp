@@ -1,8 +1,8 @@
-#include "ui/inspector/InspectorContent.h"
+#include "ui/inspector/model/InspectorContent.h"
 
+#include "base/TextBounds.h"
 #include "base/TextLength.h"
 #include "present/ClipColor.h"
-#include "ui/kit/TextBounds.h"
 
 namespace InspectorContent {
 

@@ -1,11 +1,11 @@
-#include "ui/librarywindow/LibraryViewState.h"
+#include "ui/librarywindow/model/LibraryViewState.h"
 
 #include "library/LibraryModel.h"
 #include "present/ClipGrouping.h"
 #include "present/Vocabulary.h"
 #include "store/ParsedQuery.h"
-#include "ui/librarywindow/FacetReader.h"
-#include "ui/librarywindow/GridGeometry.h"
+#include "ui/librarywindow/model/FacetReader.h"
+#include "ui/librarywindow/model/GridGeometry.h"
 
 #include <algorithm>
 
@@ -151,13 +151,13 @@ qreal LibraryViewState::sideWidth() const
     return GridGeometry::sideWidth(m_areaWidth, gridWidth());
 }
 
-DividerTabs::LibraryItems LibraryViewState::tabs() const
+DividerTabItems::LibraryItems LibraryViewState::tabs() const
 {
     if (!searching())
-        return DividerTabs::library(m_model.counts(), m_scope, false);
+        return DividerTabItems::library(m_model.counts(), m_scope, false);
     if (m_scope == LibraryScope::all())
-        return {DividerTabs::shelves(DividerTabs::hitCounts(m_model.clips()), true), {}};
-    return {DividerTabs::shelves(std::nullopt, false), {}};
+        return {DividerTabItems::shelves(DividerTabItems::hitCounts(m_model.clips()), true), {}};
+    return {DividerTabItems::shelves(std::nullopt, false), {}};
 }
 
 QList<ClipSection> LibraryViewState::sections(const QDateTime &now,

@@ -1,4 +1,4 @@
-#include "ui/kit/TextBounds.h"
+#include "base/TextBounds.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,4 +1,4 @@
-#include "ui/reader/ReaderRules.h"
+#include "ui/reader/model/ReaderRules.h"
 
 #include "present/ClipDisplay.h"
 

@@ -1,4 +1,4 @@
-#include "ui/librarywindow/ClipActionRunner.h"
+#include "ui/librarywindow/model/ClipActionRunner.h"
 
 #include "base/Log.h"
 #include "capture/PasteboardWatcher.h"
@@ -6,7 +6,7 @@
 #include "platform/FileRevealer.h"
 #include "platform/UrlOpener.h"
 #include "store/LibraryStore.h"
-#include "ui/librarywindow/LibraryViewState.h"
+#include "ui/librarywindow/model/LibraryViewState.h"
 
 #include <QDir>
 

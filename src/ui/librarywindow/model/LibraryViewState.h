@@ -7,7 +7,7 @@
 #include "present/DisplayCalendar.h"
 #include "store/KindFilter.h"
 #include "store/LibraryFilter.h"
-#include "ui/clipkit/DividerTabs.h"
+#include "ui/clipkit/model/DividerTabItems.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -81,7 +81,7 @@ public:
     int gridColumns() const;
     qreal gridWidth() const;
     qreal sideWidth() const;
-    DividerTabs::LibraryItems tabs() const;
+    DividerTabItems::LibraryItems tabs() const;
     QList<ClipSection> sections(const QDateTime &now, const DisplayCalendar &calendar) const;
     // The grid's keyboard order: the listed clips in section order, decks left out.
     static QList<QUuid> order(const QList<ClipSection> &sections);
