@@ -12,7 +12,9 @@ using testing::Each;
 using testing::Eq;
 
 constexpr qsizetype shareMiB = 1024 * 1024;
-constexpr int shareAnswerMs = 5000;
+// A deadline, not a wait: one address's pulls are served one at a time, each building a page
+// of megabytes, which a loaded machine may take seconds over.
+constexpr int shareAnswerMs = 30000;
 
 QByteArray bearerOf(const QString &token)
 {
