@@ -97,34 +97,25 @@ FilingService::FilingService(std::shared_ptr<Database> database, const SkillCata
     : m_database(std::move(database))
     , m_catalogue(catalogue)
     , m_delay(delay)
-    , m_worker(new QObject)
-{
-    m_thread.setObjectName(QStringLiteral("filer"));
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
-}
+    , m_thread(QStringLiteral("filer"))
+{}
 
 FilingService::~FilingService()
 {
-    m_thread.quit();
-    m_thread.wait();
+    m_thread.stop();
 }
 
 void FilingService::schedule(const QString &account)
 {
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this, account] {
-            if (m_waiting.contains(account))
-                return;
-            m_waiting.insert(account);
-            QTimer::singleShot(m_delay, m_worker, [this, account] {
-                m_waiting.remove(account);
-                fileAccount(account);
-            });
-        },
-        Qt::QueuedConnection);
+    m_thread.post([this, account] {
+        if (m_waiting.contains(account))
+            return;
+        m_waiting.insert(account);
+        QTimer::singleShot(m_delay, m_thread.worker(), [this, account] {
+            m_waiting.remove(account);
+            fileAccount(account);
+        });
+    });
 }
 
 void FilingService::scheduleLeftovers()

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/WorkerThread.h"
 #include "server/catalogue/SkillCatalogue.h"
 #include "store/Database.h"
 
 #include <QObject>
 #include <QSet>
-#include <QThread>
 
 #include <chrono>
 #include <memory>
@@ -38,7 +38,6 @@ private:
     std::shared_ptr<Database> m_database;
     const SkillCatalogue &m_catalogue;
     std::chrono::milliseconds m_delay;
-    QThread m_thread;
-    QObject *m_worker = nullptr; // lives on m_thread
-    QSet<QString> m_waiting;     // touched on m_thread only
+    WorkerThread<> m_thread;
+    QSet<QString> m_waiting; // touched on m_thread only
 };

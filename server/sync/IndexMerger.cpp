@@ -5,14 +5,10 @@
 
 IndexMerger::IndexMerger(std::shared_ptr<Database> database)
     : m_database(std::move(database))
-    , m_worker(new QObject)
+    , m_thread(QStringLiteral("index merger"))
 {
-    m_thread.setObjectName(QStringLiteral("index merger"));
-    m_worker->moveToThread(&m_thread);
-    QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
     // The first call comes at once: a merge left by an earlier run goes on.
-    m_changes = m_database->observeChanges({QStringLiteral("clip")}, m_worker, [this] {
+    m_changes = m_database->observeChanges({QStringLiteral("clip")}, m_thread.worker(), [this] {
         if (!m_merging) {
             m_merging = true;
             step();
@@ -23,8 +19,7 @@ IndexMerger::IndexMerger(std::shared_ptr<Database> database)
 IndexMerger::~IndexMerger()
 {
     m_changes.reset();
-    m_thread.quit();
-    m_thread.wait();
+    m_thread.stop();
 }
 
 bool IndexMerger::mergeStep(Database &database)
@@ -46,6 +41,5 @@ void IndexMerger::step()
         return;
     }
     // Through the event loop, so that stopping waits for one step only.
-    QMetaObject::invokeMethod(
-        m_worker, [this] { step(); }, Qt::QueuedConnection);
+    m_thread.post([this] { step(); });
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/WorkerThread.h"
 #include "store/Database.h"
 
 #include <QObject>
-#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -29,8 +29,7 @@ private:
     void step();
 
     std::shared_ptr<Database> m_database;
-    QThread m_thread;
-    QObject *m_worker;
+    WorkerThread<> m_thread;
     std::unique_ptr<DatabaseObservation> m_changes;
     bool m_merging = false;
 };

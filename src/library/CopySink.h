@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/WorkerThread.h"
 #include "clips/Clip.h"
 #include "clips/CopyEvent.h"
 
 #include <QObject>
-#include <QThread>
 
 #include <functional>
 #include <optional>
@@ -30,13 +30,12 @@ public:
     // Queues other work on the copies' worker, behind the copies already taken. Any thread.
     void run(std::function<void()> job);
     // The worker's thread.
-    const QThread *workerThread() const { return &m_thread; }
+    const QThread *workerThread() const { return m_thread.thread(); }
 
 signals:
     void stored(const Clip &clip);
 
 private:
     Work m_work;
-    QThread m_thread;
-    QObject *m_worker;
+    WorkerThread<> m_thread;
 };

@@ -11,37 +11,29 @@ OverviewReader::OverviewReader(LibraryStore &store, Limits limits, std::shared_p
     , m_store(store)
     , m_limits(limits)
     , m_clock(std::move(clock))
-    , m_worker(new QObject)
+    , m_thread(QStringLiteral("overview reader"))
 {
-    m_thread.setObjectName(QStringLiteral("overview reader"));
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
     // Observed from the worker, so that the reads after each burst of writes to the clips run
     // there. A read that fails ends nothing: the next write reads again.
-    m_changes = m_store.observeChanges(m_worker, [this] { readOverview(); });
+    m_changes = m_store.observeChanges(m_thread.worker(), [this] { readOverview(); });
 }
 
 OverviewReader::~OverviewReader()
 {
     m_changes.reset();
-    m_thread.quit();
-    m_thread.wait();
+    m_thread.stop();
 }
 
 void OverviewReader::readToday()
 {
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this] {
-            // A summary that cannot be read leaves the one shown.
-            const std::optional<TodaySummary> summary = logged("today", [this] { return today(); });
-            if (!summary)
-                return;
-            // The owner waits for this thread before it goes, so it is still here.
-            QMetaObject::invokeMethod(this, [this, today = *summary] { emit todayRead(today); });
-        },
-        Qt::QueuedConnection);
+    m_thread.post([this] {
+        // A summary that cannot be read leaves the one shown.
+        const std::optional<TodaySummary> summary = logged("today", [this] { return today(); });
+        if (!summary)
+            return;
+        // The owner waits for this thread before it goes, so it is still here.
+        QMetaObject::invokeMethod(this, [this, today = *summary] { emit todayRead(today); });
+    });
 }
 
 TodaySummary OverviewReader::today() const

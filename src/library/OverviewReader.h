@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "base/WorkerThread.h"
 #include "clips/Clip.h"
 #include "store/Database.h"
 #include "store/TodaySummary.h"
@@ -8,7 +9,6 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QThread>
 
 #include <memory>
 #include <optional>
@@ -58,7 +58,6 @@ private:
     LibraryStore &m_store;
     Limits m_limits;
     std::shared_ptr<Clock> m_clock;
-    QThread m_thread;
-    QObject *m_worker;
+    WorkerThread<> m_thread;
     std::unique_ptr<DatabaseObservation> m_changes;
 };

@@ -11,12 +11,8 @@ StoreReader::StoreReader(LibraryStore &store, Fetch fetch, QObject *parent)
     : QObject(parent)
     , m_fetch(std::move(fetch))
     , m_latestRead(std::make_shared<std::atomic<quint64>>(0))
-    , m_worker(new QObject)
+    , m_thread(QStringLiteral("store reader"))
 {
-    m_thread.setObjectName(QStringLiteral("store reader"));
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
     // Its first delivery may carry writes made after it started, so it reads too. Nothing is
     // read on this thread: the reads run on the worker.
     m_changes = store.observeChanges(this, [this] { scheduleReread(); });
@@ -25,8 +21,7 @@ StoreReader::StoreReader(LibraryStore &store, Fetch fetch, QObject *parent)
 StoreReader::~StoreReader()
 {
     m_changes.reset();
-    m_thread.quit();
-    m_thread.wait();
+    m_thread.stop();
 }
 
 void StoreReader::setFilter(const LibraryFilter &filter)
@@ -53,23 +48,18 @@ void StoreReader::scheduleReread()
 void StoreReader::requestRead()
 {
     const quint64 ticket = ++*m_latestRead;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this, ticket, latest = m_latestRead, fetch = m_fetch, filter = m_filter,
-         generation = m_filterGeneration] {
-            if (*latest != ticket)
-                return;
-            // The owner waits for this thread before it goes, so it is still here.
-            try {
-                const QList<Clip> rows = fetch(filter);
-                QMetaObject::invokeMethod(this,
-                                          [this, generation, rows] { take(generation, rows); });
-            } catch (const DatabaseError &error) {
-                QMetaObject::invokeMethod(this,
-                                          [this, generation, error] { fail(generation, error); });
-            }
-        },
-        Qt::QueuedConnection);
+    m_thread.post([this, ticket, latest = m_latestRead, fetch = m_fetch, filter = m_filter,
+                   generation = m_filterGeneration] {
+        if (*latest != ticket)
+            return;
+        // The owner waits for this thread before it goes, so it is still here.
+        try {
+            const QList<Clip> rows = fetch(filter);
+            QMetaObject::invokeMethod(this, [this, generation, rows] { take(generation, rows); });
+        } catch (const DatabaseError &error) {
+            QMetaObject::invokeMethod(this, [this, generation, error] { fail(generation, error); });
+        }
+    });
 }
 
 void StoreReader::take(quint64 filterGeneration, const QList<Clip> &rows)

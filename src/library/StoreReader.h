@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/WorkerThread.h"
 #include "clips/Clip.h"
 #include "store/Database.h"
 #include "store/LibraryFilter.h"
 
 #include <QList>
 #include <QObject>
-#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -54,7 +54,6 @@ private:
     bool m_rereadScheduled = false;
     // Every read asked for; a queued read that a newer one follows is skipped.
     std::shared_ptr<std::atomic<quint64>> m_latestRead;
-    QThread m_thread;
-    QObject *m_worker = nullptr;
+    WorkerThread<> m_thread;
     std::unique_ptr<DatabaseObservation> m_changes;
 };

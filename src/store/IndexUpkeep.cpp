@@ -7,22 +7,17 @@ IndexUpkeep::IndexUpkeep(LibraryStore &store, std::shared_ptr<Clock> clock, QObj
     : QObject(parent)
     , m_store(store)
     , m_clock(std::move(clock))
-    , m_worker(new QObject)
+    , m_thread(QStringLiteral("index upkeep"))
 {
-    m_thread.setObjectName(QStringLiteral("index upkeep"));
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
     // Observed from the worker, so that the waits are asked for, and the steps run, there.
     // The first call comes at once: removals left by an earlier run get their merge too.
-    m_changes = m_store.observeIndexRemovals(m_worker, [this] { schedule(); });
+    m_changes = m_store.observeIndexRemovals(m_thread.worker(), [this] { schedule(); });
 }
 
 IndexUpkeep::~IndexUpkeep()
 {
     m_changes.reset();
-    m_thread.quit();
-    m_thread.wait();
+    m_thread.stop();
     // Only now: a wait that falls due can no longer reach the worker.
     m_wait.reset();
 }
@@ -43,10 +38,7 @@ void IndexUpkeep::schedule()
     if (m_wait && counted == m_waitFor)
         return;
     m_waitFor = counted;
-    m_wait = m_clock->after(delay, [this] {
-        QMetaObject::invokeMethod(
-            m_worker, [this] { startMerge(); }, Qt::QueuedConnection);
-    });
+    m_wait = m_clock->after(delay, [this] { m_thread.post([this] { startMerge(); }); });
 }
 
 void IndexUpkeep::startMerge()
@@ -68,8 +60,7 @@ void IndexUpkeep::step(qint64 removals, bool first)
         logged("index merge", [&] { return m_store.mergeIndexStep(first); });
     if (more && *more) {
         // Through the event loop, so that stopping the upkeep waits for one step only.
-        QMetaObject::invokeMethod(
-            m_worker, [this, removals] { step(removals, false); }, Qt::QueuedConnection);
+        m_thread.post([this, removals] { step(removals, false); });
         return;
     }
     if (more && logged("index merged", [&] { m_store.indexMerged(removals); }))

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "base/WorkerThread.h"
 #include "store/Database.h"
 
 #include <QObject>
-#include <QThread>
 
 #include <chrono>
 #include <memory>
@@ -41,8 +41,7 @@ private:
 
     LibraryStore &m_store;
     std::shared_ptr<Clock> m_clock;
-    QThread m_thread;
-    QObject *m_worker;
+    WorkerThread<> m_thread;
     std::unique_ptr<DatabaseObservation> m_changes;
     std::unique_ptr<Clock::Wait> m_wait;
     qint64 m_waitFor = 0; // the removals counted when the wait was asked for

@@ -2,7 +2,6 @@
 
 #include "sync/SyncWorker.h"
 
-#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QPromise>
 
@@ -27,29 +26,16 @@ SyncEngine::SyncEngine(const APIClient &api, LibraryStore &store, std::shared_pt
                        QObject *parent)
     : QObject(parent)
     , m_state(std::make_shared<SyncEngineState>())
-{
-    m_thread.setObjectName(QStringLiteral("sync"));
-    m_worker = new SyncWorker(api, store, std::move(clock), m_state, *this);
-    m_worker->moveToThread(&m_thread);
-    m_thread.start();
-}
+    , m_thread(QStringLiteral("sync"),
+               std::make_unique<SyncWorker>(api, store, std::move(clock), m_state, *this))
+{}
 
 // The worker ends on its own thread: the loop first takes the wake-up that stops it, then
 // whatever still waits ends with the worker, and the futures owed to callers are settled
 // before the thread stops.
 SyncEngine::~SyncEngine()
 {
-    QMetaObject::invokeMethod(
-        m_worker,
-        [worker = m_worker] {
-            worker->stop();
-            QCoreApplication::sendPostedEvents();
-            delete worker;
-            QCoreApplication::sendPostedEvents();
-        },
-        Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
+    m_thread.stopAfter([worker = m_thread.worker()] { worker->stop(); });
 }
 
 // Runs a coroutine of the worker on the engine's thread and hands its outcome back.
@@ -59,35 +45,39 @@ template<typename Operation> auto SyncEngine::onEngine(Operation operation)
     auto promise = std::make_shared<QPromise<T>>();
     promise->start();
     QFuture<T> future = promise->future();
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, operation, promise] { settle(operation(*worker), promise); });
+    QMetaObject::invokeMethod(m_thread.worker(), [worker = m_thread.worker(), operation, promise] {
+        settle(operation(*worker), promise);
+    });
     return future;
 }
 
 void SyncEngine::setMediaDirectory(const QString &folder)
 {
-    QMetaObject::invokeMethod(m_worker,
-                              [worker = m_worker, folder] { worker->setMediaDirectory(folder); });
+    QMetaObject::invokeMethod(m_thread.worker(), [worker = m_thread.worker(), folder] {
+        worker->setMediaDirectory(folder);
+    });
 }
 
 void SyncEngine::run(std::chrono::milliseconds interval)
 {
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, interval] { worker->run(interval); });
+    QMetaObject::invokeMethod(m_thread.worker(),
+                              [worker = m_thread.worker(), interval] { worker->run(interval); });
 }
 
 void SyncEngine::stop()
 {
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->stop(); });
+    QMetaObject::invokeMethod(m_thread.worker(), [worker = m_thread.worker()] { worker->stop(); });
 }
 
 void SyncEngine::nudge()
 {
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->nudge(); });
+    QMetaObject::invokeMethod(m_thread.worker(), [worker = m_thread.worker()] { worker->nudge(); });
 }
 
 void SyncEngine::watchInstallRequests()
 {
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->watchInstallRequests(); });
+    QMetaObject::invokeMethod(m_thread.worker(),
+                              [worker = m_thread.worker()] { worker->watchInstallRequests(); });
 }
 
 QFuture<void> SyncEngine::syncOnce()

@@ -2,11 +2,11 @@
 
 #include "api/APIClient.h"
 #include "base/Clock.h"
+#include "base/WorkerThread.h"
 #include "store/LibraryStore.h"
 
 #include <QFuture>
 #include <QObject>
-#include <QThread>
 
 #include <chrono>
 #include <memory>
@@ -78,7 +78,6 @@ signals:
 private:
     template<typename Operation> auto onEngine(Operation operation);
 
-    QThread m_thread;
     std::shared_ptr<SyncEngineState> m_state;
-    SyncWorker *m_worker = nullptr;
+    WorkerThread<SyncWorker> m_thread;
 };

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "base/WorkerThread.h"
+
 #include <QHash>
 #include <QImage>
 #include <QObject>
-#include <QThread>
 #include <QUrl>
 
 #include <memory>
@@ -42,8 +43,7 @@ private:
     void forget(quint64 ticket, bool finished);
     void deliver(quint64 ticket, const QImage &image);
 
-    QThread m_thread;
-    RemoteImageWorker *m_worker;
+    WorkerThread<RemoteImageWorker> m_thread;
     QHash<quint64, RemoteImageLoad *> m_loads;
     quint64 m_nextTicket = 1;
 };
