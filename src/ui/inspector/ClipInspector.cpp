@@ -33,7 +33,6 @@
 #include "ui/kit/UnreadDot.h"
 
 #include <QHBoxLayout>
-#include <QJsonObject>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -158,7 +157,7 @@ void ClipInspector::clearContent()
         delete item;
     }
     m_code = nullptr;
-    m_layoutKey = {};
+    m_layoutKey.reset();
     m_sections.clear();
 }
 
@@ -181,20 +180,17 @@ void ClipInspector::add(QWidget *widget)
     m_column->insertWidget(m_insertAt++, widget);
 }
 
-// What decides which parts there are and their sizes: a change of it builds them all afresh.
-QJsonObject ClipInspector::layoutKey() const
+ClipInspector::LayoutKey ClipInspector::layoutKey() const
 {
-    return {
-        {QStringLiteral("clip"), m_clip->id.toString()},
-        {QStringLiteral("kind"), int(m_clip->kind)},
-        {QStringLiteral("secret"), InspectorContent::isSecret(*m_clip)},
-        {QStringLiteral("compact"), m_options.compact},
-        {QStringLiteral("performs"), bool(m_options.perform)},
-        {QStringLiteral("copyOnly"), m_options.copyOnly},
-        {QStringLiteral("edits"), m_options.editing.has_value()},
-        {QStringLiteral("detailsOnly"), m_options.detailsOnly},
-        {QStringLiteral("onMac"), m_options.onMac},
-    };
+    return {.clip = m_clip->id,
+            .kind = m_clip->kind,
+            .secret = InspectorContent::isSecret(*m_clip),
+            .compact = m_options.compact,
+            .performs = bool(m_options.perform),
+            .copyOnly = m_options.copyOnly,
+            .edits = m_options.editing.has_value(),
+            .detailsOnly = m_options.detailsOnly,
+            .onMac = m_options.onMac};
 }
 
 QList<ClipInspector::Part> ClipInspector::parts(const ClipDisplay &display)
@@ -212,11 +208,9 @@ QList<ClipInspector::Part> ClipInspector::parts(const ClipDisplay &display)
     Thumbnail &thumbnails = m_kit.images.thumbnails();
     const Hero hero = InspectorContent::hero(
         clip, [&thumbnails](const QUrl &file) { return thumbnails.load(file).has_value(); });
-    SectionKeys::Key heroKey = SectionKeys::hero(clip, hero);
-    heroKey.insert(QStringLiteral("pictures"), m_heroPictures);
     const bool actions = m_options.perform && !m_options.compact;
     return {
-        {heroKey, [this] { addHero(); }},
+        {SectionKeys::hero(clip, hero, m_heroPictures), [this] { addHero(); }},
         shelfLine,
         {SectionKeys::titleBlock(clip, display, m_options.compact),
          [this, &display] { addTitleBlock(display); }},
@@ -240,7 +234,7 @@ void ClipInspector::rebuild()
         return;
     }
     const ClipDisplay display(*m_clip, m_kit.clock.now(), m_kit.display);
-    const QJsonObject layout = layoutKey();
+    const LayoutKey layout = layoutKey();
     if (layout != m_layoutKey) {
         clearContent();
         m_layoutKey = layout;

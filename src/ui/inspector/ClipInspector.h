@@ -8,7 +8,6 @@
 #include "ui/inspector/SectionKeys.h"
 #include "ui/screenparts/SkillRepoBlock.h"
 
-#include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
 
@@ -100,9 +99,25 @@ private:
         std::function<void()> build;
     };
 
+    // What decides which parts there are and their sizes: a change of it builds them all
+    // afresh.
+    struct LayoutKey
+    {
+        QUuid clip;
+        ClipKind kind = ClipKind::Text;
+        bool secret = false;
+        bool compact = false;
+        bool performs = false;
+        bool copyOnly = false;
+        bool edits = false;
+        bool detailsOnly = false;
+        bool onMac = false;
+        friend bool operator==(const LayoutKey &, const LayoutKey &) = default;
+    };
+
     void rebuild();
     void clearContent();
-    QJsonObject layoutKey() const;
+    LayoutKey layoutKey() const;
     QList<Part> parts(const ClipDisplay &display);
     // Builds the part again in its place, after the widgets of the parts before it.
     void rebuildSection(Section &section, const Part &part, int at);
@@ -144,8 +159,8 @@ private:
     std::optional<SkillRepoBlock::Environment> m_skillsEnvironment;
     UrlOpener *m_opener = nullptr;
     QVBoxLayout *m_column;
-    // The layout the parts were built for; empty when they must be built afresh.
-    QJsonObject m_layoutKey;
+    // The layout the parts were built for; none when they must be built afresh.
+    std::optional<LayoutKey> m_layoutKey;
     QList<Section> m_sections;
     // Where the part being built places its widgets.
     int m_insertAt = 0;

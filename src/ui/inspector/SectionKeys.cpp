@@ -1,41 +1,8 @@
 #include "ui/inspector/SectionKeys.h"
 
-#include "ui/inspector/KindBlock.h"
-#include "ui/inspector/ShelfLine.h"
-
-#include <QJsonArray>
-
 namespace SectionKeys {
 
 namespace {
-
-template<class Enum> QJsonValue optionalEnum(const std::optional<Enum> &value)
-{
-    return value ? QJsonValue(int(*value)) : QJsonValue();
-}
-
-QJsonValue repository(const std::optional<SkillRepoRef> &ref)
-{
-    return ref ? QJsonValue(ref->owner + u'/' + ref->repo) : QJsonValue();
-}
-
-QJsonValue optionalText(const std::optional<QString> &text)
-{
-    return text ? QJsonValue(*text) : QJsonValue();
-}
-
-QJsonObject verbRecord(const ClipVerb &verb)
-{
-    return {
-        {QStringLiteral("action"), int(verb.action())},
-        {QStringLiteral("url"), verb.url().toString(QUrl::FullyEncoded)},
-        {QStringLiteral("label"), verb.givenLabel()},
-        {QStringLiteral("text"), verb.text()},
-        {QStringLiteral("symbol"), verb.givenSymbol()},
-        {QStringLiteral("owner"), verb.repository().owner},
-        {QStringLiteral("repo"), verb.repository().repo},
-    };
-}
 
 // The text only for the blocks that show it: an image's recognised text or a list of files
 // is the clip's text, a link's box shows none of it.
@@ -57,102 +24,94 @@ bool kindBlockShowsText(KindBlock::Block block)
     return true;
 }
 
+RepositoryTitleKey repositoryTitle(const Clip &clip)
+{
+    return {.text = clip.text,
+            .imageURL = clip.imageURL,
+            .repository = clip.skillRepo,
+            .tier = clip.tier,
+            .origin = clip.origin,
+            .agentClient = clip.agentClient,
+            .shelf = clip.shelf()};
+}
+
 } // namespace
 
-Key hero(const Clip &clip, InspectorContent::Hero hero)
+HeroKey hero(const Clip &clip, InspectorContent::Hero hero, int pictures)
 {
-    Key key{{QStringLiteral("hero"), int(hero)},
-            {QStringLiteral("imageURL"), optionalText(clip.imageURL)}};
+    HeroKey key{.hero = hero, .imageURL = clip.imageURL, .pictures = pictures};
     if (hero == InspectorContent::Hero::Swatch)
-        key.insert(QStringLiteral("text"), clip.text);
+        key.swatchText = clip.text;
     return key;
 }
 
-Key shelfLine(const Clip &clip, const ClipDisplay &display, bool editing)
+ShelfLineKey shelfLine(const Clip &clip, const ClipDisplay &display, bool editing)
 {
-    return {{QStringLiteral("case"), int(ShelfLine::of(clip, display, editing))},
-            {QStringLiteral("collection"), optionalEnum(clip.collection)},
-            {QStringLiteral("userCollection"), optionalEnum(clip.userCollection)},
-            {QStringLiteral("ruleSite"), optionalText(clip.ruleSite)}};
+    return {.shelfCase = ShelfLine::of(clip, display, editing),
+            .collection = clip.collection,
+            .userCollection = clip.userCollection,
+            .ruleSite = clip.ruleSite};
 }
 
-Key titleBlock(const Clip &clip, const ClipDisplay &display, bool compact)
+TitleBlockKey titleBlock(const Clip &clip, const ClipDisplay &display, bool compact)
 {
-    const InspectorContent::TitleBlock block = InspectorContent::titleBlock(clip, display, compact);
-    Key key{{QStringLiteral("block"), int(block)}};
-    if (block == InspectorContent::TitleBlock::SkillRepository) {
-        // The repository's picture is the clip's thumbnail, drawn from these.
-        key.insert(QStringLiteral("text"), clip.text);
-        key.insert(QStringLiteral("imageURL"), optionalText(clip.imageURL));
-        key.insert(QStringLiteral("repository"), repository(clip.skillRepo));
-        key.insert(QStringLiteral("tier"), optionalEnum(clip.tier));
-        key.insert(QStringLiteral("origin"), int(clip.origin));
-        key.insert(QStringLiteral("agentClient"), optionalText(clip.agentClient));
-        key.insert(QStringLiteral("shelf"), optionalEnum(clip.shelf()));
-    }
-    if (block == InspectorContent::TitleBlock::None)
+    TitleBlockKey key{.block = InspectorContent::titleBlock(clip, display, compact)};
+    if (key.block == InspectorContent::TitleBlock::SkillRepository)
+        key.repository = repositoryTitle(clip);
+    if (key.block == InspectorContent::TitleBlock::None)
         return key;
-    key.insert(QStringLiteral("title"), display.title);
-    key.insert(QStringLiteral("titlePrefix"), optionalText(display.titlePrefix));
-    if (InspectorContent::showsMetaLine(clip, display)) {
-        key.insert(QStringLiteral("source"), optionalText(display.source));
-        key.insert(QStringLiteral("readingMinutes"), clip.readingMinutes.value_or(-1));
-        key.insert(QStringLiteral("unread"), InspectorContent::showsUnreadDot(clip));
-    }
-    if (InspectorContent::showsReadingRow(clip)) {
-        key.insert(QStringLiteral("readingValue"), *clip.readingValue);
-        key.insert(QStringLiteral("readingReason"), optionalText(clip.readingReason));
-    }
+    key.title = display.title;
+    key.titlePrefix = display.titlePrefix;
+    if (InspectorContent::showsMetaLine(clip, display))
+        key.metaLine = MetaLineKey{.source = display.source,
+                                   .readingMinutes = clip.readingMinutes,
+                                   .unread = InspectorContent::showsUnreadDot(clip)};
+    if (InspectorContent::showsReadingRow(clip))
+        key.readingRow = ReadingRowKey{.value = *clip.readingValue, .reason = clip.readingReason};
     return key;
 }
 
-Key digest(const Clip &clip)
+DigestKey digest(const Clip &clip)
 {
     if (!InspectorContent::showsDigest(clip))
         return {};
-    return {{QStringLiteral("summary"), optionalText(clip.summary)},
-            {QStringLiteral("keyPoints"), QJsonArray::fromStringList(*clip.keyPoints)}};
+    return {.summary = clip.summary, .keyPoints = *clip.keyPoints};
 }
 
-Key headlineAndSummary(const Clip &clip, const ClipDisplay &display)
+HeadlineAndSummaryKey headlineAndSummary(const Clip &clip, const ClipDisplay &display)
 {
-    Key key;
+    HeadlineAndSummaryKey key;
     if (InspectorContent::textIsHeadline(clip, display))
-        key.insert(QStringLiteral("headline"), clip.text);
+        key.headline = clip.text;
     if (InspectorContent::showsSummaryLine(clip))
-        key.insert(QStringLiteral("summary"), *clip.summary);
+        key.summary = *clip.summary;
     return key;
 }
 
-Key actions(const ActionChoice &choice)
+ActionsKey actions(const ActionChoice &choice)
 {
-    QJsonArray others;
-    for (const ClipVerb &verb : choice.others)
-        others.append(verbRecord(verb));
-    return {{QStringLiteral("lead"), verbRecord(choice.lead)}, {QStringLiteral("others"), others}};
+    return {.lead = choice.lead, .others = choice.others};
 }
 
-Key kindBlock(const Clip &clip, const ClipDisplay &display, bool revealed, bool checking)
+KindBlockKey kindBlock(const Clip &clip, const ClipDisplay &display, bool revealed, bool checking)
 {
-    const KindBlock::Block block =
-        KindBlock::of(clip, InspectorContent::textIsHeadline(clip, display));
-    Key key{{QStringLiteral("block"), int(block)}};
-    if (block == KindBlock::Block::SkillRepository)
-        key.insert(QStringLiteral("repository"), repository(clip.skillRepo));
-    if (block == KindBlock::Block::Secret) {
-        key.insert(QStringLiteral("revealed"), revealed);
-        key.insert(QStringLiteral("checking"), checking);
+    KindBlockKey key{.block = KindBlock::of(clip, InspectorContent::textIsHeadline(clip, display))};
+    if (key.block == KindBlock::Block::SkillRepository)
+        key.repository = clip.skillRepo;
+    if (key.block == KindBlock::Block::Secret) {
+        key.revealed = revealed;
+        key.checking = checking;
     }
-    if (kindBlockShowsText(block) || (block == KindBlock::Block::Secret && revealed))
-        key.insert(QStringLiteral("text"), clip.text);
+    if (kindBlockShowsText(key.block) || (key.block == KindBlock::Block::Secret && revealed))
+        key.text = clip.text;
     return key;
 }
 
-Key note(const Clip &clip, bool editing)
+NoteKey note(const Clip &clip, bool editing)
 {
     if (editing && !InspectorContent::isSecret(clip))
-        return {{QStringLiteral("field"), true}};
-    return {{QStringLiteral("note"), optionalText(clip.note)}};
+        return {.field = true};
+    return {.note = clip.note};
 }
 
 } // namespace SectionKeys

@@ -148,6 +148,129 @@ TEST(InPlaceTest, AnEditBuildsAgainOnlyThePartsItChanges)
     }
 }
 
+// A part by the type of its widget; a row of widgets by the type of the first.
+QString partType(const QWidget &widget)
+{
+    const QString type = QString::fromLatin1(widget.metaObject()->className());
+    const QList<QWidget *> row = widget.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    if (type != QLatin1String("QWidget") || row.isEmpty())
+        return type;
+    return QStringLiteral("row of ") + partType(*row.first());
+}
+
+// The parts of the column in their order.
+QList<QPointer<QWidget>> column(ClipInspector &inspector)
+{
+    QList<QPointer<QWidget>> parts;
+    for (int index = 0; index < inspector.layout()->count(); ++index) {
+        if (QWidget *widget = inspector.layout()->itemAt(index)->widget())
+            parts.append(widget);
+    }
+    return parts;
+}
+
+Clip digestClip()
+{
+    Clip clip = titledText();
+    clip.summary = QStringLiteral("Tools for the weekend");
+    clip.keyPoints = QStringList{QStringLiteral("keys"), QStringLiteral("ladder")};
+    return clip;
+}
+
+Clip pictureLink()
+{
+    Clip clip = unreadLink();
+    clip.imageURL = QStringLiteral("https://example.org/bread.png");
+    return clip;
+}
+
+// One input of what the parts are drawn from, changed, and the parts that show it.
+struct InputChange
+{
+    const char *input;
+    Clip clip;
+    std::function<void(Clip &)> change;
+    QStringList partsBuiltAgain;
+    bool editable = true;
+};
+
+// A part whose key forgets an input stays as it was and draws unlike a fresh inspector; a key
+// that holds more than its part shows builds parts again that nothing changed.
+TEST(InPlaceTest, ChangingAnInputBuildsAgainExactlyThePartThatShowsIt)
+{
+    const QList<InputChange> changes{
+        {"the shelf",
+         titledText(),
+         [](Clip &clip) { clip.userCollection = Collection::Reference; },
+         {"row of ShelfMenuButton"}},
+        {"the title",
+         titledText(),
+         [](Clip &clip) { clip.title = QStringLiteral("Sunday"); },
+         {"row of InkLabel"}},
+        {"the reading time",
+         unreadLink(),
+         [](Clip &clip) { clip.readingMinutes = 12; },
+         {"row of row of InkLabel"}},
+        {"read",
+         unreadLink(),
+         [](Clip &clip) { clip.readAt = clip.createdAt.addSecs(60); },
+         {"row of row of InkLabel"}},
+        {"the reading value",
+         unreadLink(),
+         [](Clip &clip) { clip.readingValue = 4; },
+         {"row of row of InkLabel"}},
+        {"the key points",
+         digestClip(),
+         [](Clip &clip) { clip.keyPoints->append(QStringLiteral("gloves")); },
+         {"DigestCard"}},
+        {"the summary line",
+         titledText(),
+         [](Clip &clip) { clip.summary = QStringLiteral("Errands"); },
+         {"row of QLabel"}},
+        {"the code",
+         listingClip(),
+         [](Clip &clip) { clip.text += QStringLiteral("\nreturn;"); },
+         {"row of CodeBlock"}},
+        {"the picture address",
+         pictureLink(),
+         [](Clip &clip) { clip.imageURL = QStringLiteral("https://example.org/rye.png"); },
+         {"InspectorHero"}},
+        {"the address to write to",
+         clipOf(ClipKind::Email, QStringLiteral("a@example.org")),
+         [](Clip &clip) { clip.text = QStringLiteral("b@example.org"); },
+         {"InkLabel", "ActionRow"}},
+        {"the note shown",
+         titledText(),
+         [](Clip &clip) { clip.note = QStringLiteral("ring first"); },
+         {"row of QLabel"},
+         false},
+    };
+    for (const InputChange &change : changes) {
+        SCOPED_TRACE(change.input);
+        InspectorDesk desk;
+        InspectorHosts hosts;
+        const ClipInspector::Options options =
+            change.editable ? hosts.library() : InspectorHosts::gallery();
+        auto inspector = desk.inspect(change.clip, options);
+        const QList<QPointer<QWidget>> before = column(*inspector);
+        Clip edited = change.clip;
+        change.change(edited);
+        inspector->show(edited, options);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<QPointer<QWidget>> after = column(*inspector);
+        QStringList builtAgain;
+        for (const QPointer<QWidget> &part : after) {
+            if (!before.contains(part))
+                builtAgain << partType(*part);
+        }
+        EXPECT_EQ(builtAgain, change.partsBuiltAgain) << builtAgain.join(u',').toStdString();
+
+        // A part built again settles its height, and a picture its loading, over a few turns.
+        auto fresh = desk.inspect(edited, options);
+        EXPECT_TRUE(eventually([&] { return drawn(*inspector) == drawn(*fresh); }));
+    }
+}
+
 TEST(InPlaceTest, TheClipsAgeStillMovesInTheFacts)
 {
     InspectorDesk desk;
