@@ -7,6 +7,7 @@
 #include "ui/kit/ReadingStars.h"
 #include "ui/kit/ShapedText.h"
 #include "ui/kit/SkeletonLine.h"
+#include "ui/kit/SymbolName.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/UnreadDot.h"
@@ -148,7 +149,7 @@ void LibraryLines::titleLine(const QRectF &line)
         const qreal side = QFontMetricsF(metrics.pin).height() * 0.8;
         right -= titleSpacing + side;
         Symbols::paint(m_painter, QRectF(right, baseline - side, side, side),
-                       QStringLiteral("pin.fill"), color(Theme::Platform::orange));
+                       SymbolName("pin.fill"), color(Theme::Platform::orange));
     }
     title(left, right - minimumGap, baseline);
 }
@@ -258,8 +259,8 @@ qreal LibraryLines::stars(qreal left, qreal centre, int value)
     const QFontMetricsF metrics = m_painter.fontMetrics();
     const qreal side = metrics.ascent() * 0.8;
     const QColor orange = color(Theme::Platform::orange);
-    Symbols::paint(m_painter, QRectF(left, centre - side / 2, side, side),
-                   QStringLiteral("star.fill"), orange);
+    Symbols::paint(m_painter, QRectF(left, centre - side / 2, side, side), SymbolName("star.fill"),
+                   orange);
     const qreal baseline = centre + (metrics.ascent() - metrics.descent()) / 2;
     return side + run(left + side, baseline, u' ' + QString::number(value), orange);
 }

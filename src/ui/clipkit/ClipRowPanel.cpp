@@ -11,6 +11,7 @@
 #include "ui/kit/PictureFill.h"
 #include "ui/kit/ShapedText.h"
 #include "ui/kit/SoftShadow.h"
+#include "ui/kit/SymbolName.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
@@ -80,7 +81,7 @@ qreal paintTrailingMarks(QPainter &painter, qreal right, qreal centre, const Cli
     if (clip.pinned) {
         const qreal side = QFontMetricsF(Theme::font(11)).height();
         Symbols::paint(painter, QRectF(right - side, centre - side / 2, side, side),
-                       QStringLiteral("pin.fill"), Theme::ink3.resolve(appearance));
+                       SymbolName("pin.fill"), Theme::ink3.resolve(appearance));
         right -= side + cardSpacing;
     }
     return right;

@@ -3,6 +3,7 @@
 #include "ui/clipkit/DividerTab.h"
 #include "ui/kit/DividerArrow.h"
 #include "ui/kit/Spring.h"
+#include "ui/kit/SymbolName.h"
 #include "ui/kit/Theme.h"
 
 #include <QEvent>
@@ -43,8 +44,8 @@ DividerTabs::DividerTabs(qreal height, qreal fontSize, QWidget *parent)
     , m_scroll(new QScrollArea(this))
     , m_row(new QWidget)
     , m_rowLayout(new QHBoxLayout(m_row))
-    , m_leadingArrow(new DividerArrow(QStringLiteral("chevron.left"), this))
-    , m_trailingArrow(new DividerArrow(QStringLiteral("chevron.right"), this))
+    , m_leadingArrow(new DividerArrow(SymbolName("chevron.left"), this))
+    , m_trailingArrow(new DividerArrow(SymbolName("chevron.right"), this))
     , m_rule(new BottomRule(this))
     , m_scrollAnimation(new QPropertyAnimation(m_scroll->horizontalScrollBar(), "value", this))
 {

@@ -28,6 +28,7 @@
 #include "ui/inspector/model/InspectorContent.h"
 #include "ui/kit/InkLabel.h"
 #include "ui/kit/Stars.h"
+#include "ui/kit/SymbolName.h"
 #include "ui/kit/TextButton.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/UnreadDot.h"
@@ -350,7 +351,7 @@ void ClipInspector::addShelfLine(const ClipDisplay &display)
     case ShelfLine::Case::Nothing:
         return;
     case ShelfLine::Case::Temporary:
-        add(InspectorText::labelled(QStringLiteral("clock"), ShelfLine::temporaryText(),
+        add(InspectorText::labelled(SymbolName("clock"), ShelfLine::temporaryText(),
                                     Theme::font(Theme::TextStyle::Subheadline), Theme::secondary,
                                     this));
         return;
@@ -491,7 +492,7 @@ void ClipInspector::addHeadlineAndSummary(const ClipDisplay &display)
         QWidget *line = row(this, 8, &layout);
         auto *sparkle = new QLabel(line);
         const int side = int(Theme::designSize(Theme::TextStyle::Caption)) + 1;
-        SymbolTint::onLabel(sparkle, QStringLiteral("sparkle"), side, Theme::tertiary);
+        SymbolTint::onLabel(sparkle, SymbolName("sparkle"), side, Theme::tertiary);
         sparkle->setAccessibleName(tr("Summary"));
         sparkle->setContentsMargins(0, 3, 0, 0);
         layout->addWidget(sparkle, 0, Qt::AlignTop);
@@ -559,7 +560,7 @@ void ClipInspector::addKindBlock(const ClipDisplay &display)
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(6);
         column->addWidget(InspectorText::labelled(
-            QStringLiteral("text.viewfinder"), tr("Text in image"),
+            SymbolName("text.viewfinder"), tr("Text in image"),
             weighted(Theme::font(Theme::TextStyle::Subheadline), QFont::DemiBold), Theme::secondary,
             block));
         auto *text = new InkLabel(*KindBlock::recognisedText(clip.text),
@@ -637,7 +638,7 @@ void ClipInspector::addColourRows()
         if (m_options.perform) {
             auto *copy = new QToolButton(line);
             copy->setAutoRaise(true);
-            SymbolTint::onButton(copy, QStringLiteral("doc.on.doc"), 14, Theme::ink2);
+            SymbolTint::onButton(copy, SymbolName("doc.on.doc"), 14, Theme::ink2);
             const QString help = tr("Copy %1").arg(colourRow.label);
             copy->setToolTip(help);
             copy->setAccessibleName(help);
@@ -675,7 +676,7 @@ void ClipInspector::addNote()
     const QFont font =
         Theme::font(m_options.compact && !m_options.detailsOnly ? Theme::TextStyle::Callout
                                                                 : Theme::TextStyle::Body);
-    add(InspectorText::labelled(QStringLiteral("note.text"), *clip.note, font,
+    add(InspectorText::labelled(SymbolName("note.text"), *clip.note, font,
                                 m_options.detailsOnly ? Theme::ink : Theme::secondary, this));
 }
 

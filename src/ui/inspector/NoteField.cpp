@@ -2,6 +2,7 @@
 
 #include "ui/inspector/SymbolTint.h"
 #include "ui/kit/SlimScrollBar.h"
+#include "ui/kit/SymbolName.h"
 #include "ui/kit/Theme.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -37,7 +38,7 @@ NoteField::NoteField(const QString &note, std::function<void(const QString &)> s
     row->setContentsMargins(padding, padding, padding, padding);
     row->setSpacing(8);
     auto *symbol = new QLabel(this);
-    SymbolTint::onLabel(symbol, QStringLiteral("note.text"), noteSymbolSide, Theme::secondary);
+    SymbolTint::onLabel(symbol, SymbolName("note.text"), noteSymbolSide, Theme::secondary);
     symbol->setAlignment(Qt::AlignTop);
     row->addWidget(symbol, 0, Qt::AlignTop);
     row->addWidget(m_editor, 1);

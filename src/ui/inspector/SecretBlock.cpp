@@ -3,6 +3,7 @@
 #include "ui/inspector/InspectorText.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/InkLabel.h"
+#include "ui/kit/SymbolName.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ SecretBlock::SecretBlock(const std::optional<QString> &revealedText, bool checki
         column->addLayout(row);
     }
     column->addWidget(InspectorText::labelled(
-        QStringLiteral("lock"),
+        SymbolName("lock"),
         tr("Stays on this device and disappears within the hour. Never uploaded."),
         Theme::font(Theme::TextStyle::Callout), Theme::secondary, this));
 }

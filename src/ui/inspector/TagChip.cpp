@@ -3,6 +3,7 @@
 #include "ui/inspector/SymbolTint.h"
 #include "ui/kit/InkLabel.h"
 #include "ui/kit/Shapes.h"
+#include "ui/kit/SymbolName.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ TagChip::TagChip(const QString &tag, QWidget *parent)
     auto *remove = new QToolButton(this);
     remove->setAutoRaise(true);
     remove->setCursor(Qt::PointingHandCursor);
-    SymbolTint::onButton(remove, QStringLiteral("xmark"), symbolSide, Theme::secondary);
+    SymbolTint::onButton(remove, SymbolName("xmark"), symbolSide, Theme::secondary);
     remove->setIconSize(QSize(symbolSide, symbolSide));
     // No style sheet: a styled button would keep its first palette, and the symbol its colour.
     remove->setFixedSize(symbolSide + 4, symbolSide + 4);

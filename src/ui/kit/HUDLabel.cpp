@@ -1,5 +1,6 @@
 #include "ui/kit/HUDLabel.h"
 
+#include "ui/kit/SymbolName.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
@@ -76,7 +77,7 @@ void HUDLabel::paintEvent(QPaintEvent *)
     const qreal side =
         metrics.symbolSide ? qreal(*metrics.symbolSide) : QFontMetricsF(noticeFont()).height();
     const QRectF symbol(metrics.horizontalPadding, (height() - side) / 2, side, side);
-    Symbols::paint(painter, symbol, QStringLiteral("checkmark"), ink);
+    Symbols::paint(painter, symbol, SymbolName("checkmark"), ink);
     painter.setFont(noticeFont());
     painter.setPen(ink);
     painter.drawText(QRectF(symbol.right() + hudLabelGap, 0, width(), height()),

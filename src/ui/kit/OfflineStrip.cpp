@@ -1,6 +1,7 @@
 #include "ui/kit/OfflineStrip.h"
 
 #include "ui/kit/Shapes.h"
+#include "ui/kit/SymbolName.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
@@ -66,7 +67,7 @@ void OfflineStrip::paint(QPainter &painter, const QRectF &rect, Appearance appea
     Symbols::paint(
         painter,
         QRectF(rect.left() + horizontalPadding, middle - symbolSide / 2, symbolSide, symbolSide),
-        QStringLiteral("icloud.slash"), Theme::ink3.resolve(appearance));
+        SymbolName("icloud.slash"), Theme::ink3.resolve(appearance));
     painter.setFont(Theme::Font::meta());
     painter.setPen(Theme::ink2.resolve(appearance));
     painter.drawText(QRectF(rect.left() + textLeft(), middle - bounds.height() / 2,

@@ -1,6 +1,7 @@
 #include "ui/kit/ReadingStars.h"
 
 #include "ui/kit/Stars.h"
+#include "ui/kit/SymbolName.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
@@ -30,7 +31,7 @@ qreal ReadingStars::paint(QPainter &painter, QPointF topLeft, qreal lineHeight, 
     const qreal top = topLeft.y() + (lineHeight - side) / 2;
     for (int index = 1; index <= count; ++index) {
         const QRectF star(topLeft.x() + (index - 1) * advance, top, side, side);
-        Symbols::paint(painter, star, QStringLiteral("star.fill"),
+        Symbols::paint(painter, star, SymbolName("star.fill"),
                        colorOf(index, value).resolve(appearance));
     }
     return count * advance;

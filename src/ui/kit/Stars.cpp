@@ -1,5 +1,6 @@
 #include "ui/kit/Stars.h"
 
+#include "ui/kit/SymbolName.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
@@ -33,7 +34,7 @@ void Stars::paint(QPainter &painter, QPointF topLeft, int value, Appearance appe
 {
     for (int index = 0; index < count; ++index) {
         const QRectF star(topLeft.x() + index * (side + spacing), topLeft.y(), side, side);
-        Symbols::paint(painter, star, QStringLiteral("star.fill"),
+        Symbols::paint(painter, star, SymbolName("star.fill"),
                        colorOf(index, value).resolve(appearance));
     }
 }

@@ -6,11 +6,11 @@
 #include "present/PresentFixtures.h"
 #include "present/Vocabulary.h"
 #include "ui/clipkit/ThumbContent.h"
+#include "ui/kit/SymbolTable.h"
 
-#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
 
@@ -86,10 +86,6 @@ QSet<QString> namedByTheLayersBelow()
     return names;
 }
 
-// A call into Symbols, or an arrow made, whose first quoted text is a literal symbol name.
-const char *const symbolCall =
-    R"re((?:Symbols::\w+|Arrow)\([^;]*?(?:QStringLiteral\(|u)"([a-z][a-z0-9.]*)")re";
-
 // The symbols of the kit's thumbnail tiles.
 QSet<QString> namedByTheTiles()
 {
@@ -106,28 +102,18 @@ QSet<QString> namedByTheTiles()
     return names;
 }
 
-// The symbols the sources of the kit and the clip kit hand to Symbols by literal name.
-QSet<QString> namedByTheKit()
+// The names the code may write, which the build checks its literal names against.
+QSet<QString> namedByTheTable()
 {
-    static const QRegularExpression call(QString::fromLatin1(symbolCall));
     QSet<QString> names;
-    for (const char *path : {KIT_SOURCE_DIR, CLIPKIT_SOURCE_DIR}) {
-        const QDir folder(QString::fromUtf8(path));
-        for (const QString &file : folder.entryList({QStringLiteral("*.cpp")})) {
-            QFile source(folder.filePath(file));
-            if (!source.open(QIODevice::ReadOnly))
-                continue;
-            const QString text = QString::fromUtf8(source.readAll());
-            for (const QRegularExpressionMatch &match : call.globalMatch(text))
-                names.insert(match.captured(1));
-        }
-    }
+    for (const std::string_view name : SymbolTable::names)
+        names.insert(QString::fromLatin1(name.data(), qsizetype(name.size())));
     return names;
 }
 
 TEST(Symbols, EveryNameTheInterfaceDrawsIsInTheResource)
 {
-    const QSet<QString> names = namedByTheLayersBelow() + namedByTheTiles() + namedByTheKit();
+    const QSet<QString> names = namedByTheLayersBelow() + namedByTheTiles() + namedByTheTable();
     // Guards the enumeration itself: the layers below name about forty.
     EXPECT_GE(names.size(), 35);
     for (const QString &name : names)

@@ -1,13 +1,10 @@
 #include "InspectorFixture.h"
 #include "InspectorHosts.h"
-#include "ui/kit/Symbols.h"
 #include "ui/kit/ThemeAppearance.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -90,26 +87,6 @@ TEST_F(InspectorAppearance, ASwitchToDarkRedrawsLikeAnInspectorMadeInDark)
             focused->clearFocus();
         EXPECT_EQ(switched->grab().toImage(), madeDark->grab().toImage()) << sample.name;
     }
-}
-
-// Every symbol the inspector's sources name by a literal: a missing one draws nothing.
-TEST(InspectorSymbols, EveryNamedSymbolIsInTheIconSet)
-{
-    static const QRegularExpression named(QStringLiteral(
-        R"re((?:SymbolTint::on\w+|labelled)\([^;]*?QStringLiteral\("([a-z][a-z0-9.]*)"\))re"));
-    const QDir folder(QStringLiteral(INSPECTOR_SOURCE_DIR));
-    QSet<QString> names;
-    for (const QString &file : folder.entryList({QStringLiteral("*.cpp")})) {
-        QFile source(folder.filePath(file));
-        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << file.toStdString();
-        for (const QRegularExpressionMatch &match :
-             named.globalMatch(QString::fromUtf8(source.readAll())))
-            names.insert(match.captured(1));
-    }
-    // Guards the scan itself: the inspector names about eight.
-    EXPECT_GE(names.size(), 7);
-    for (const QString &name : names)
-        EXPECT_TRUE(Symbols::exists(name)) << name.toStdString();
 }
 
 } // namespace
