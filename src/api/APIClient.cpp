@@ -105,13 +105,16 @@ OutgoingRequest APIClient::makeRequest(const QString &path, const QByteArray &me
                            .answerCap = m_limits.jsonCap};
 }
 
-QFuture<void> APIClient::exchangeSession(const OutgoingRequest &request, qsizetype prefix) const
+QFuture<void> APIClient::exchangeSession(const OutgoingRequest &request, qsizetype prefix,
+                                         Replaces replaces) const
 {
     const TokenStore tokens = m_tokens;
-    return NetworkCall::start<void>(request, [tokens, prefix](const NetworkCall::Answer &answer) {
-        const std::optional<QByteArray> token = answer.header("set-auth-token");
-        if (!answer.succeeded() || !token)
-            throw SyncError::http(answer.status, SyncError::bodyPrefix(answer.body, prefix));
-        tokens.write(QString::fromUtf8(*token));
-    });
+    return NetworkCall::start<void>(
+        request, [tokens, prefix, replaces](const NetworkCall::Answer &answer) {
+            const std::optional<QByteArray> token = answer.header("set-auth-token");
+            if (!answer.succeeded() || !token)
+                throw SyncError::http(answer.status, SyncError::bodyPrefix(answer.body, prefix));
+            if (replaces == Replaces::Any || !tokens.read())
+                tokens.write(QString::fromUtf8(*token));
+        });
 }

@@ -117,7 +117,11 @@ public:
     QFuture<void> uploadDiagnostic(const QByteArray &payload) const;
 
 private:
-    QFuture<void> exchangeSession(const OutgoingRequest &request, qsizetype prefix) const;
+    // Which token an answer's session takes the place of: any, or none (an anonymous session
+    // answered after a sign-in has stored its token is not needed, and the sign-in's stays).
+    enum class Replaces { Any, None };
+    QFuture<void> exchangeSession(const OutgoingRequest &request, qsizetype prefix,
+                                  Replaces replaces = Replaces::Any) const;
     // Pictures have their own time-out, deadline and cap.
     OutgoingRequest pictureRequest(const QString &path, const QByteArray &method,
                                    const std::optional<QByteArray> &body) const;

@@ -51,7 +51,7 @@ QFuture<void> APIClient::ensureSession() const
             return QtFuture::makeReadyFuture();
         return exchangeSession(makeRequest(QStringLiteral("api/auth/sign-in/anonymous"), "POST",
                                            emptySignInBody, false),
-                               SyncError::shortPrefix);
+                               SyncError::shortPrefix, Replaces::None);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "api/MediaError.h"
 #include "api/SyncError.h"
 #include "api/TransportError.h"
+#include "common/Eventually.h"
 #include "common/GoldenFile.h"
 #include "common/QtPrinters.h"
 
@@ -385,6 +386,20 @@ TEST_F(ClientCalls, SignInsStoreTheTokenOfTheAnswerHeader)
     server.enqueue(token("signed-in"));
     ASSERT_TRUE(succeeded(api.verifyCode(QStringLiteral("a@example.com"), QStringLiteral("1"))));
     EXPECT_EQ(server.last().header("Authorization"), "Bearer anon-1");
+    EXPECT_EQ(storedToken(), QStringLiteral("signed-in"));
+}
+
+// A sign-in that ends while an anonymous session is being made keeps its token when the
+// anonymous answer arrives after it.
+TEST_F(ClientCalls, AnAnonymousSessionAnsweredAfterASignInLeavesItsToken)
+{
+    server.enqueue(CannedAnswer{
+        .status = 201, .body = "", .headers = {{"Set-Auth-Token", "anon-late"}}, .held = true});
+    const QFuture<void> anonymous = api.ensureSession();
+    ASSERT_TRUE(eventually([&] { return !server.requests().isEmpty(); }));
+    signedIn("signed-in");
+    server.release();
+    EXPECT_TRUE(succeeded(anonymous));
     EXPECT_EQ(storedToken(), QStringLiteral("signed-in"));
 }
 

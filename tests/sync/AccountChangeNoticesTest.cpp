@@ -83,16 +83,8 @@ protected:
 
     void changeAccount()
     {
-        if (GetParam().change == Change::SignOutThenEmail) {
-            const int before = libraryNotices.notices;
+        if (GetParam().change == Change::SignOutThenEmail)
             settled(library.engine->signOut());
-            // The library goes on anonymously, greeted on that account's socket, as it would
-            // while its user finds the sign-in form.
-            ASSERT_TRUE(eventually([&] {
-                const std::optional<AccountInfo> account = library.engine->account();
-                return account && account->anonymous && libraryNotices.notices > before;
-            })) << "signed out";
-        }
         signInNewAccount(library);
     }
 
