@@ -1,6 +1,7 @@
 #include "ui/librarywindow/ClipGridView.h"
 
 #include "library/LibraryModel.h"
+#include "store/LibraryStore.h"
 #include "ui/cards/ClipCard.h"
 #include "ui/cards/ClipCardFace.h"
 #include "ui/clipkit/IndexCard.h"
@@ -565,7 +566,8 @@ void ClipGridView::startDrag(const Clip &clip)
     if (clip.sensitive)
         return;
     auto *data = new QMimeData;
-    data->setText(clip.text);
+    // The list carries a long text cut; what leaves the library is the whole clip.
+    data->setText(m_state.model().store().whole(clip).text);
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
     const QRect card = cardRect(clip.id.toString(QUuid::WithoutBraces).toUpper());
