@@ -178,6 +178,8 @@ const QString &ClipRecord::listedColumns()
         QStringList names = columns();
         names.replace(names.indexOf(QStringLiteral("text")),
                       QStringLiteral("COALESCE(textBeginning, text) AS text"));
+        // Read once, as the text.
+        names.removeOne(QStringLiteral("textBeginning"));
         return names.join(QStringLiteral(", "));
     }();
     return listed;
