@@ -5,6 +5,8 @@
 #include "BenchSupport.h"
 #include "clips/ContentHash.h"
 #include "clips/CopyEvent.h"
+#include "library/CopySink.h"
+#include "library/LibraryLists.h"
 #include "library/LibraryModel.h"
 #include "store/LibraryStore.h"
 

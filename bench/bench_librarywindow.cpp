@@ -6,6 +6,8 @@
 #include "fakes/FakeClipboard.h"
 #include "fakes/FakeFileRevealer.h"
 #include "fakes/FakeUrlOpener.h"
+#include "library/InstallRequests.h"
+#include "library/LibraryLists.h"
 #include "library/LibraryModel.h"
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"

@@ -8,6 +8,7 @@
 #include "fakes/FakeNotifications.h"
 #include "fakes/FakeRunningApplications.h"
 #include "fakes/FakeSaveDialog.h"
+#include "library/ImageFolder.h"
 #include "library/LibraryModel.h"
 #include "store/ClipTable.h"
 #include "store/Database.h"

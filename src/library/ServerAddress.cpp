@@ -1,7 +1,9 @@
 #include "library/ServerAddress.h"
 
 #include "base/Log.h"
+#include "library/InfoProperties.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 
 using namespace Qt::StringLiterals;
@@ -28,4 +30,9 @@ std::optional<QUrl> ServerAddress::fromProperties(const QJsonObject &properties)
     qCWarning(Log::sync, "server address %s refused: only https, or http to this computer",
               qPrintable(url.toString(QUrl::RemoveUserInfo)));
     return std::nullopt;
+}
+
+std::optional<QUrl> ServerAddress::configured()
+{
+    return fromProperties(InfoProperties::read(QCoreApplication::applicationDirPath()));
 }

@@ -14,6 +14,8 @@ inline const QString propertyKey = QStringLiteral("VodeRUZEzud");
 // not https: a session token travels only encrypted, except to this computer itself
 // (127.0.0.0/8, ::1, "localhost"). A refused address is logged.
 std::optional<QUrl> fromProperties(const QJsonObject &properties);
+// The address of the property list beside the executable, read anew.
+std::optional<QUrl> configured();
 bool isLoopbackHost(const QString &host);
 
 } // namespace ServerAddress

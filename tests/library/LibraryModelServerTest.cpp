@@ -1,7 +1,10 @@
 #include "LibraryTestSupport.h"
 #include "base/CrashReporter.h"
 #include "library/ImageText.h"
+#include "library/LibraryLists.h"
 #include "library/LibraryNotErased.h"
+#include "library/MeaningSearch.h"
+#include "library/SyncState.h"
 
 #include <QBuffer>
 #include <QDirIterator>

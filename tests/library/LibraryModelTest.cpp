@@ -3,6 +3,7 @@
 #include "clips/Intake.h"
 #include "library/ImageFolder.h"
 #include "library/ImageText.h"
+#include "library/LibraryLists.h"
 #include "library/LibraryScope.h"
 
 #include <QDir>

@@ -1,5 +1,7 @@
 #include "LibraryTestSupport.h"
+#include "library/CopySink.h"
 #include "library/ImageText.h"
+#include "library/LibraryLists.h"
 #include "store/ClipTable.h"
 
 #include <QMutex>

@@ -1,6 +1,7 @@
 #include "ui/shell/InstallPrompter.h"
 
 #include "fakes/FakeNotifications.h"
+#include "library/InstallRequests.h"
 #include "library/LibraryModel.h"
 #include "store/LibraryStore.h"
 

@@ -1,6 +1,9 @@
 #include "ui/librarywindow/ClipGridView.h"
 
+#include "library/LibraryLists.h"
 #include "library/LibraryModel.h"
+#include "library/MeaningSearch.h"
+#include "library/SyncState.h"
 #include "store/LibraryStore.h"
 #include "ui/cards/ClipCard.h"
 #include "ui/cards/ClipCardFace.h"

@@ -1,5 +1,7 @@
 #include "ui/librarywindow/LibraryView.h"
 
+#include "library/ImageFolder.h"
+#include "library/LibraryLists.h"
 #include "library/LibraryModel.h"
 #include "present/SourceName.h"
 #include "present/Vocabulary.h"

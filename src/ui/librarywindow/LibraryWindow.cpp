@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Log.h"
+#include "library/InstallRequests.h"
 #include "library/LibraryModel.h"
 #include "ui/librarywindow/ClipGridView.h"
 

@@ -1,6 +1,7 @@
 #include "ui/librarywindow/SideColumn.h"
 
 #include "library/ClipEditing.h"
+#include "library/LibraryLists.h"
 #include "library/LibraryModel.h"
 #include "present/PanelWords.h"
 #include "store/LibraryStore.h"

@@ -1,7 +1,9 @@
 #include "ui/onboarding/OnboardingView.h"
 
 #include "capture/CaptureController.h"
+#include "library/ImageFolder.h"
 #include "library/LibraryModel.h"
+#include "library/SyncState.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/KeyCap.h"
 #include "ui/kit/RoundedPanel.h"

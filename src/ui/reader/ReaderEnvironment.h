@@ -22,7 +22,7 @@ class UrlOpener;
 // What a reader takes from its host.
 struct ReaderEnvironment
 {
-    // The server base address (LibraryModel::configuredAPIBase()); none means no request.
+    // The server base address (ServerAddress::configured()); none means no request.
     std::optional<QUrl> apiBase;
     ClientEnvironment client;
     // The article call; tests count or hold it.

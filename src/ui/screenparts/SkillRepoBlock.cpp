@@ -2,7 +2,7 @@
 
 #include "api/APIClient.h"
 #include "base/Log.h"
-#include "library/LibraryModel.h"
+#include "library/ServerAddress.h"
 #include "ui/kit/Hairline.h"
 #include "ui/kit/InkLabel.h"
 #include "ui/kit/RoundedPanel.h"
@@ -53,7 +53,7 @@ InkLabel *figure(const QString &text, const QFont &font, QWidget *parent)
 
 SkillRepoBlock::Environment SkillRepoBlock::Environment::standard()
 {
-    return {.apiBase = [] { return LibraryModel::configuredAPIBase(); },
+    return {.apiBase = [] { return ServerAddress::configured(); },
             .client = ClientEnvironment::forThisUser()};
 }
 

@@ -1,6 +1,7 @@
 #include "ui/settings/AccountView.h"
 
 #include "library/LibraryModel.h"
+#include "library/SyncState.h"
 #include "ui/kit/AppearanceHook.h"
 #include "ui/kit/Confirmation.h"
 #include "ui/kit/Theme.h"

@@ -1,6 +1,8 @@
 #include "ui/settings/LibrarySettingsView.h"
 
+#include "library/FilingRules.h"
 #include "library/LibraryModel.h"
+#include "library/SyncState.h"
 #include "ui/kit/AppearanceHook.h"
 #include "ui/kit/Confirmation.h"
 #include "ui/kit/Theme.h"

@@ -4,8 +4,13 @@
 #include "base/CrashReporter.h"
 #include "base/Log.h"
 #include "capture/CaptureController.h"
+#include "library/CopySink.h"
 #include "library/InfoProperties.h"
+#include "library/InstallRequests.h"
+#include "library/LibraryLists.h"
 #include "library/LibraryModel.h"
+#include "library/ServerAddress.h"
+#include "library/SyncState.h"
 #include "platform/CrashReports.h"
 #include "platform/DBusNotifications.h"
 #include "platform/DesktopUrlOpener.h"
@@ -149,7 +154,7 @@ ClipMacApp::ClipMacApp(QApplication &application, QSettings &settings, LaunchOpt
     environment.settings = &m_settings;
     environment.client = ClientEnvironment::forThisUser();
     environment.recognizer = std::make_shared<TesseractRecognizer>();
-    m_model = std::make_unique<LibraryModel>(*m_store, LibraryModel::configuredAPIBase(),
+    m_model = std::make_unique<LibraryModel>(*m_store, ServerAddress::configured(),
                                              std::move(environment));
     startCapture();
     startSync();

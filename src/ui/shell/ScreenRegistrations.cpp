@@ -2,6 +2,7 @@
 #include "base/Clock.h"
 #include "capture/CaptureController.h"
 #include "library/LibraryModel.h"
+#include "library/ServerAddress.h"
 #include "platform/DesktopFileRevealer.h"
 #include "present/PanelWords.h"
 #include "ui/clipkit/KitContext.h"
@@ -32,7 +33,7 @@ namespace {
 QWidget *makeReader(ShellContext &context, const Clip &clip)
 {
     ReaderEnvironment environment;
-    environment.apiBase = LibraryModel::configuredAPIBase();
+    environment.apiBase = ServerAddress::configured();
     environment.client = ClientEnvironment::forThisUser();
     environment.clock = std::make_shared<SystemClock>();
     environment.opener = &context.opener;

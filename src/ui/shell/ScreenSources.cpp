@@ -1,6 +1,6 @@
 #include "ui/shell/ScreenSources.h"
 
-#include "library/LibraryModel.h"
+#include "library/ServerAddress.h"
 #include "platform/DBusNotifications.h"
 #include "platform/X11Connection.h"
 #include "platform/X11PasteKeyboard.h"
@@ -16,7 +16,7 @@ SignInEnvironment signInEnvironment(ShellContext &context)
 {
     URLRouter &router = context.router;
     return SignInEnvironment{
-        .apiBase = LibraryModel::configuredAPIBase(),
+        .apiBase = ServerAddress::configured(),
         .client = ClientEnvironment::forThisUser(),
         .openInBrowser = [&router](const QUrl &page) { return router.signInInBrowser(page); },
         .cancelInBrowser = [&router] { router.cancelSignIn(); },

@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 #include "common/DrawnPicture.h"
 #include "common/Eventually.h"
+#include "library/MeaningSearch.h"
 #include "ui/clipkit/FaceDownPattern.h"
 #include "ui/clipkit/IndexCard.h"
 #include "ui/kit/Theme.h"

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 #include "common/Eventually.h"
+#include "library/ImageFolder.h"
 #include "ui/cards/ClipCard.h"
 #include "ui/cards/TodayCard.h"
 #include "ui/cards/TodayCardDrawing.h"

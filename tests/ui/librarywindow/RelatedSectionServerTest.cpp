@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 #include "common/WidgetFaces.h"
+#include "library/MeaningSearch.h"
 #include "ui/clipkit/ClipRowWidget.h"
 #include "ui/kit/PixelColours.h"
 #include "ui/kit/Theme.h"

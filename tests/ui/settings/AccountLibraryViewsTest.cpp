@@ -1,5 +1,6 @@
 #include "SettingsFixture.h"
 #include "ShownTexts.h"
+#include "api/SyncMessages.h"
 #include "base/SecureRandom.h"
 #include "clips/ContentHash.h"
 #include "common/Eventually.h"

@@ -1,4 +1,5 @@
 #include "SettingsFixture.h"
+#include "api/SyncMessages.h"
 #include "common/DrawnPicture.h"
 #include "common/QtPrinters.h"
 #include "common/WidgetFaces.h"

@@ -1,6 +1,8 @@
 #include "ui/librarywindow/model/LibraryViewState.h"
 
+#include "library/LibraryLists.h"
 #include "library/LibraryModel.h"
+#include "library/MeaningSearch.h"
 #include "present/ClipGrouping.h"
 #include "present/Vocabulary.h"
 #include "store/ParsedQuery.h"

@@ -1,13 +1,13 @@
 #include "ui/skills/model/SkillEnvironment.h"
 
-#include "library/LibraryModel.h"
+#include "library/ServerAddress.h"
 #include "platform/FileRevealer.h"
 
 SkillEnvironment SkillEnvironment::standard(QSettings &settings)
 {
     SkillEnvironment environment;
     environment.settings = &settings;
-    environment.apiBase = LibraryModel::configuredAPIBase();
+    environment.apiBase = ServerAddress::configured();
     environment.client = ClientEnvironment::forThisUser();
     return environment;
 }

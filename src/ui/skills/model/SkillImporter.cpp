@@ -4,6 +4,7 @@
 #include "clips/ContentHash.h"
 #include "clips/CopyEvent.h"
 #include "clips/Intake.h"
+#include "library/LibraryLists.h"
 #include "library/LibraryModel.h"
 #include "skills/AgentTable.h"
 #include "skills/HomeLocator.h"

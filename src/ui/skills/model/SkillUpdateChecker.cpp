@@ -1,5 +1,6 @@
 #include "ui/skills/model/SkillUpdateChecker.h"
 
+#include "library/InstallRequests.h"
 #include "library/LibraryModel.h"
 #include "skills/AgentTable.h"
 #include "skills/HomeLocator.h"

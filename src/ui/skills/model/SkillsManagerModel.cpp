@@ -1,6 +1,7 @@
 #include "ui/skills/model/SkillsManagerModel.h"
 
 #include "base/Log.h"
+#include "library/InstallRequests.h"
 #include "library/LibraryModel.h"
 #include "skills/HomeLocator.h"
 #include "skills/PlainOrder.h"

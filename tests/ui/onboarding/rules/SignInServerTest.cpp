@@ -1,4 +1,5 @@
 #include "../SignInFixture.h"
+#include "api/SyncMessages.h"
 #include "shell/LogLines.h"
 #include "ui/onboarding/model/BrowserHandOff.h"
 

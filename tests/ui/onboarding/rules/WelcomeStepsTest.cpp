@@ -1,6 +1,7 @@
 #include "ui/onboarding/WelcomeSteps.h"
 
 #include "../WelcomeFixture.h"
+#include "api/SyncMessages.h"
 #include "ui/onboarding/TryItSample.h"
 
 using namespace Qt::StringLiterals;

@@ -1,5 +1,6 @@
 #include "../WelcomeFixture.h"
 #include "api/LocalResponder.h"
+#include "api/SyncMessages.h"
 #include "common/DrawnPicture.h"
 #include "common/WidgetFaces.h"
 #include "present/InterfaceWords.h"

@@ -1,5 +1,8 @@
 #include "../WelcomeFixture.h"
 #include "api/LocalResponder.h"
+#include "api/SyncMessages.h"
+#include "library/ImageFolder.h"
+#include "library/LibraryLists.h"
 #include "present/InterfaceWords.h"
 #include "server/ServerProcess.h"
 #include "ui/cards/ClipCard.h"
