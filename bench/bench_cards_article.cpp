@@ -2,6 +2,7 @@
 #include "library/LibraryModel.h"
 #include "present/MarkdownSegments.h"
 #include "store/LibraryStore.h"
+#include "ui/reader/ArticleBody.h"
 #include "ui/reader/ArticleReader.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTextBrowser>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -144,7 +144,7 @@ void readerWithLongArticle(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             longest = std::max(longest, (clock.nsecsElapsed() - before) / 1e6);
             QThread::usleep(200);
-            if (shownAt < 0 && !reader.body()->document()->isEmpty()) {
+            if (shownAt < 0 && !reader.body()->isEmpty()) {
                 reader.repaint();
                 shownAt = clock.nsecsElapsed() / 1e6;
             }

@@ -1,7 +1,5 @@
 #include "ui/cards/DocumentObjects.h"
 
-#include "ui/clipkit/RemoteImageCache.h"
-#include "ui/clipkit/RemoteImageLoad.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/Theme.h"
 
@@ -14,11 +12,12 @@ DocumentObjects::DocumentObjects(QTextDocument &document, RemoteImageCache *cach
                                  Appearance appearance)
     : QObject(&document)
     , m_document(document)
-    , m_cache(cache)
     , m_appearance(appearance)
 {
     document.documentLayout()->registerHandler(pictureType, this);
     document.documentLayout()->registerHandler(ruleType, this);
+    if (cache)
+        askThrough(*new PictureLoads(*cache, this));
 }
 
 DocumentObjects::~DocumentObjects() = default;
@@ -28,32 +27,28 @@ QTextCharFormat DocumentObjects::picture(const QUrl &url, int position)
     QTextCharFormat format;
     format.setObjectType(pictureType);
     format.setProperty(urlProperty, url);
-    if (ask(url))
-        m_positions.insert(url, position);
+    if (!m_positions.contains(url))
+        m_order.append(url);
+    m_positions.insert(url, position);
+    if (m_loads)
+        take(url);
     return format;
 }
 
-bool DocumentObjects::ask(const QUrl &url)
+void DocumentObjects::askThrough(PictureLoads &loads)
 {
-    if (m_asked.contains(url))
-        return true;
-    const bool web = url.scheme() == u"http" || url.scheme() == u"https";
-    if (!m_cache || !web || m_asked.size() >= picturesAtMost)
-        return false;
-    m_asked.insert(url);
-    m_waiting.enqueue(url);
-    startLoads();
-    return true;
+    m_loads = &loads;
+    connect(&loads, &PictureLoads::arrived, this, &DocumentObjects::arrive);
+    for (const QUrl &url : std::as_const(m_order))
+        take(url);
 }
 
-void DocumentObjects::startLoads()
+void DocumentObjects::take(const QUrl &url)
 {
-    while (m_loads.size() < loadsAtOnce && !m_waiting.isEmpty()) {
-        const QUrl url = m_waiting.dequeue();
-        std::shared_ptr<RemoteImageLoad> load = m_cache->load(url);
-        m_loads.insert(url, load);
-        connect(load.get(), &RemoteImageLoad::finished, this,
-                [this, url](const QImage &image) { arrive(url, image); });
+    // Another document of the article may have asked for it first.
+    if (m_loads->ask(url) && !m_pictures.contains(url)) {
+        if (const QImage arrived = m_loads->arrivedPicture(url); !arrived.isNull())
+            arrive(url, arrived);
     }
 }
 
@@ -68,9 +63,7 @@ QTextCharFormat DocumentObjects::rule(const QColor &color, qreal thickness)
 
 void DocumentObjects::arrive(const QUrl &url, const QImage &image)
 {
-    m_loads.remove(url);
-    startLoads();
-    if (image.isNull())
+    if (image.isNull() || !m_positions.contains(url))
         return;
     m_pictures.insert(url, image);
     for (const int position : m_positions.values(url))
@@ -84,7 +77,7 @@ int DocumentObjects::picturesShown() const
 
 int DocumentObjects::picturesAsked() const
 {
-    return int(m_asked.size() - m_waiting.size());
+    return m_loads ? m_loads->asked() : 0;
 }
 
 qreal DocumentObjects::columnWidth() const

@@ -1,21 +1,17 @@
 #pragma once
 
+#include "ui/cards/PictureLoads.h"
 #include "ui/kit/DynamicColor.h"
 
 #include <QHash>
 #include <QImage>
 #include <QObject>
-#include <QQueue>
-#include <QSet>
 #include <QTextFormat>
 #include <QTextObjectInterface>
 #include <QUrl>
 
-#include <memory>
-
 class QTextDocument;
 class RemoteImageCache;
-class RemoteImageLoad;
 
 // The drawn things of a Markdown document that are no text: pictures (a placeholder until
 // the picture comes from the web cache) and rules. The document names no resource, so
@@ -33,19 +29,20 @@ public:
     static constexpr int thicknessProperty = QTextFormat::UserProperty + 3;
     // The placeholder's height, in design points.
     static constexpr qreal placeholderHeight = 160;
-    // Pictures asked of the cache at once, and in all: a page of picture lines waits for a
-    // few transfers at a time in the order of the page, and the pictures past the last one
-    // asked keep their placeholders.
-    static constexpr int loadsAtOnce = 4;
-    static constexpr int picturesAtMost = 100;
+    static constexpr int loadsAtOnce = PictureLoads::loadsAtOnce;
+    static constexpr int picturesAtMost = PictureLoads::picturesAtMost;
 
-    // Registers itself on the document's layout; without a cache no picture is asked for.
+    // Registers itself on the document's layout; without a cache no picture is asked for
+    // until askThrough().
     DocumentObjects(QTextDocument &document, RemoteImageCache *cache, Appearance appearance);
     ~DocumentObjects() override;
 
     // The format of a picture at position, which the document holds from then on. Only
     // http and https addresses are asked for; others keep the placeholder.
     QTextCharFormat picture(const QUrl &url, int position);
+    // Asks the pictures of the document, those set so far and those to come, of `loads`,
+    // which an article's documents share. Main thread only.
+    void askThrough(PictureLoads &loads);
     static QTextCharFormat rule(const QColor &color, qreal thickness);
 
     QSizeF intrinsicSize(QTextDocument *document, int position, const QTextFormat &format) override;
@@ -58,19 +55,16 @@ public:
     int picturesAsked() const;
 
 private:
-    // Whether the picture is on its way or here; queues it while the document's share lasts.
-    bool ask(const QUrl &url);
-    void startLoads();
+    // Asks for the picture, or takes it if it is here.
+    void take(const QUrl &url);
     void arrive(const QUrl &url, const QImage &image);
     qreal columnWidth() const;
 
     QTextDocument &m_document;
-    RemoteImageCache *m_cache;
     Appearance m_appearance;
+    PictureLoads *m_loads = nullptr;
     QHash<QUrl, QImage> m_pictures;
     QMultiHash<QUrl, int> m_positions;
-    // Every address asked or waiting to be.
-    QSet<QUrl> m_asked;
-    QQueue<QUrl> m_waiting;
-    QHash<QUrl, std::shared_ptr<RemoteImageLoad>> m_loads;
+    // The addresses in the order the document holds them.
+    QList<QUrl> m_order;
 };

@@ -74,6 +74,7 @@ QTextCursor MarkdownDocument::startBlock(const QTextBlockFormat &format)
     } else {
         cursor.insertBlock(format, {});
     }
+    m_gapTaken = false;
     m_codeFrame = nullptr;
     m_spacingGiven = 0;
     m_quoteRows = 0;
@@ -112,7 +113,16 @@ qreal MarkdownDocument::gapBefore(const MarkdownSegment &piece, qreal extra) con
         return 0;
     // The first block, and one after a frame (which keeps the gap below itself), takes no
     // space above; rows that share a block hold some of it in their line spacing.
-    return m_reuseLast ? 0 : std::max<qreal>(0, blockSpacing + extra - m_spacingGiven);
+    return m_gapTaken ? 0 : std::max<qreal>(0, blockSpacing + extra - m_spacingGiven);
+}
+
+void MarkdownDocument::goOnAfter(const MarkdownSegment &previous)
+{
+    QTextDocument scratch;
+    MarkdownDocument before(scratch, nullptr, m_appearance);
+    before.append(previous);
+    m_gapTaken = before.m_gapTaken;
+    m_spacingGiven = before.m_spacingGiven;
 }
 
 void MarkdownDocument::append(const MarkdownSegment &piece)
@@ -435,6 +445,7 @@ void MarkdownDocument::appendCode(const MarkdownSegment &piece)
     inside.setBlockCharFormat(code);
     inside.insertText(text, code);
     m_reuseLast = true;
+    m_gapTaken = true;
     m_codeFrame = inserted;
 }
 

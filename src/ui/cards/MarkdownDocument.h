@@ -41,6 +41,10 @@ public:
 
     MarkdownDocument(QTextDocument &document, DocumentObjects *objects, Appearance appearance);
 
+    // The document goes on from another whose last piece was `previous`: the first piece
+    // takes the space above it that it would take after `previous` in one document.
+    void goOnAfter(const MarkdownSegment &previous);
+
     // One piece of an article; a joined piece follows the one before without a gap.
     void append(const MarkdownSegment &piece);
     // A short quote that shares a block with the short quotes next to it, a quote a line.
@@ -105,6 +109,9 @@ private:
     // The last block is empty and takes the next text: the document's first block, or the
     // one the document keeps after a frame.
     bool m_reuseLast = true;
+    // The next block takes no space above: it starts the article, or follows a frame, which
+    // keeps the gap below itself.
+    bool m_gapTaken = true;
     // The space below the last block that its last line's spacing already holds: the
     // spacing of the rows that share it.
     qreal m_spacingGiven = 0;

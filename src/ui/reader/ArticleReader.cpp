@@ -7,16 +7,16 @@
 #include "store/Database.h"
 #include "store/LibraryStore.h"
 #include "ui/cards/DocumentObjects.h"
-#include "ui/cards/MarkdownDocument.h"
+#include "ui/cards/PictureLoads.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/SlimScrollBar.h"
 #include "ui/kit/Spinner.h"
 #include "ui/kit/Theme.h"
+#include "ui/reader/ArticleBody.h"
 #include "ui/reader/ArticleHeader.h"
 #include "ui/reader/ArticleSetter.h"
 #include "ui/reader/model/ReaderRules.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
@@ -24,7 +24,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
@@ -34,6 +34,8 @@ namespace {
 constexpr int spinnerSide = 20;
 constexpr int detailsSpaceAbove = 8;
 constexpr int detailsSpacing = 12;
+constexpr int columnMargin = 24;
+constexpr std::chrono::milliseconds relayoutDelay{150};
 
 // The reading bar along the top edge: red up to the share read.
 class ProgressBar : public QWidget
@@ -61,43 +63,6 @@ protected:
 
 private:
     double m_share = 0;
-};
-
-// A read-only browser as tall as its document, so that the page has one scroller.
-class ArticleBody : public QTextBrowser
-{
-public:
-    explicit ArticleBody(QWidget *parent)
-        : QTextBrowser(parent)
-    {
-        setOpenLinks(false);
-        setOpenExternalLinks(false);
-        setFrameShape(QFrame::NoFrame);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        document()->setDocumentMargin(0);
-        document()->setUndoRedoEnabled(false);
-        viewport()->setAutoFillBackground(false);
-        connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
-                this, [this](const QSizeF &size) { setFixedHeight(qCeil(size.height()) + 2); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
-        const QRectF clip = QRectF(event->rect()).translated(scrolled);
-        {
-            QPainter under(viewport());
-            under.translate(-scrolled);
-            MarkdownDocument::paintGrounds(under, *document(), clip);
-        }
-        QTextBrowser::paintEvent(event);
-        QPainter painter(viewport());
-        painter.translate(-scrolled);
-        MarkdownDocument::paintMarks(painter, *document(), clip);
-    }
 };
 
 void setRole(QWidget *widget, QPalette::ColorRole role, const QColor &color)
@@ -162,7 +127,7 @@ void ArticleReader::build()
     centre->addWidget(column, 100);
     centre->addStretch(1);
     auto *stack = new QVBoxLayout(column);
-    stack->setContentsMargins(24, 28, 24, 28);
+    stack->setContentsMargins(columnMargin, 28, columnMargin, 28);
     stack->setSpacing(22);
 
     m_header = new ArticleHeader(column);
@@ -195,13 +160,19 @@ void ArticleReader::build()
     message->addLayout(buttonRow);
     stack->addWidget(m_unreadable);
 
-    auto *body = new ArticleBody(column);
-    setPaper(body, m_appearance);
-    connect(body, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
+    m_body = new ArticleBody(column);
+    connect(m_body, &ArticleBody::anchorClicked, this, [this](const QUrl &link) {
         if (m_environment.opener)
             m_environment.opener->openLink(link);
     });
-    m_body = body;
+    connect(m_body, &ArticleBody::widthChanged, this, [this] {
+        if (m_setter && m_setter->width() != m_body->width())
+            m_relayout.start();
+    });
+    // A new width sets the article again once the resizing stops, where it was read up to.
+    m_relayout.setSingleShot(true);
+    m_relayout.setInterval(relayoutDelay);
+    connect(&m_relayout, &QTimer::timeout, this, &ArticleReader::setAgain);
     stack->addWidget(m_body);
 
     m_footerRow = new QWidget(column);
@@ -260,7 +231,7 @@ ArticleReader::State ArticleReader::state() const
 
 bool ArticleReader::isSet() const
 {
-    return m_article && m_setter && m_setter->isDone();
+    return m_article && m_setter && m_setter->isDone() && !m_relayout.isActive();
 }
 
 void ArticleReader::showEvent(QShowEvent *event)
@@ -297,17 +268,24 @@ void ArticleReader::recolour()
     m_appearance = appearanceOf(palette());
     setPaper(m_scroll, m_appearance);
     setPaper(m_scroll->widget(), m_appearance);
-    setPaper(m_body, m_appearance);
     for (QLabel *note : std::as_const(m_notes))
         setRole(note, QPalette::WindowText, Theme::ink2.resolve(m_appearance));
     if (m_rule)
         setRole(m_rule, QPalette::Window, Theme::ink3.withOpacity(0.25).resolve(m_appearance));
     m_header->recolour();
     refresh();
-    if (m_setter) {
-        m_keptScroll = m_scroll->verticalScrollBar()->value();
-        setPieces(m_generation, m_segments);
-    }
+    setAgain();
+}
+
+void ArticleReader::setAgain()
+{
+    if (!m_setter)
+        return;
+    m_relayout.stop();
+    // A second setting before the first is in keeps where the first was read up to.
+    if (const QScrollBar *scroll = m_scroll->verticalScrollBar(); !m_keptShare)
+        m_keptShare = scroll->maximum() > 0 ? double(scroll->value()) / scroll->maximum() : 0;
+    setPieces(m_generation, m_segments);
 }
 
 void ArticleReader::placeBar()
@@ -356,7 +334,7 @@ void ArticleReader::setArticle(const Article &article)
 {
     const quint64 generation = ++m_generation;
     m_article = article;
-    m_keptScroll.reset();
+    m_keptShare.reset();
     m_failed = false;
     m_baselineTaken = false;
     refresh();
@@ -376,17 +354,32 @@ void ArticleReader::setPieces(quint64 generation, SharedSegments pieces)
     // A later article, or a hide, replaced this one.
     if (generation != m_generation)
         return;
-    delete m_setter;
-    delete m_objects;
-    m_body->document()->clear();
+    delete std::exchange(m_setter, nullptr);
+    m_body->clear();
+    delete m_pictures;
+    m_pictures = m_environment.pictures ? new PictureLoads(*m_environment.pictures, this) : nullptr;
     m_segments = pieces;
-    m_objects = new DocumentObjects(*m_body->document(), m_environment.pictures, m_appearance);
-    m_setter = new ArticleSetter(*m_body->document(), m_objects, m_appearance, this);
+    m_setter = new ArticleSetter(
+        m_appearance, textWidth(), [this](ArticleSetter::Page page) { takePage(std::move(page)); },
+        this);
     connect(m_setter, &ArticleSetter::done, this, [this] {
         // The page takes its new height before the first value counts.
         QTimer::singleShot(0, this, &ArticleReader::updateProgress);
     });
     m_setter->start(std::move(pieces));
+}
+
+// The body's width once the page has placed it; before, the widest it can be.
+qreal ArticleReader::textWidth() const
+{
+    return m_body->testAttribute(Qt::WA_Resized) ? m_body->width() : columnWidth - 2 * columnMargin;
+}
+
+void ArticleReader::takePage(ArticleSetter::Page page)
+{
+    if (auto *objects = page->findChild<DocumentObjects *>(); objects && m_pictures)
+        objects->askThrough(*m_pictures);
+    m_body->append(std::move(page));
 }
 
 void ArticleReader::takeClip(const std::optional<Clip> &clip)
@@ -415,12 +408,12 @@ void ArticleReader::refresh()
 
 void ArticleReader::updateProgress()
 {
-    if (!isSet())
+    if (!isSet() || !pageSettled())
         return;
     QScrollBar *scroll = m_scroll->verticalScrollBar();
-    // An article set again goes back to where it was read up to once the page is that tall.
-    if (m_keptScroll && scroll->maximum() >= *m_keptScroll) {
-        scroll->setValue(*std::exchange(m_keptScroll, std::nullopt));
+    // An article set again goes back to where it was read up to.
+    if (m_keptShare) {
+        scroll->setValue(qRound(*std::exchange(m_keptShare, std::nullopt) * scroll->maximum()));
         return;
     }
     const double now = ReaderRules::progress(scroll->value(), scroll->maximum());
@@ -439,6 +432,15 @@ void ArticleReader::updateProgress()
     placeBar();
     static_cast<ProgressBar *>(m_bar)->setShare(m_progress);
     emit changed();
+}
+
+// The page has taken the height of the whole article, and the scroller spans it.
+bool ArticleReader::pageSettled() const
+{
+    const QWidget *page = m_scroll->widget();
+    const int maximum = std::max(0, page->height() - m_scroll->viewport()->height());
+    return page->height() >= page->minimumSizeHint().height() &&
+           m_scroll->verticalScrollBar()->maximum() == maximum;
 }
 
 void ArticleReader::toggleRead()

@@ -8,19 +8,20 @@
 #include "ui/reader/ReaderEnvironment.h"
 
 #include <QFuture>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
 class ActionButton;
+class ArticleBody;
 class ArticleHeader;
 class DatabaseObservation;
-class DocumentObjects;
 class LibraryModel;
+class PictureLoads;
 class QLabel;
 class QScrollArea;
-class QTextBrowser;
 
 // One saved link as a readable page: the header of what the server filed, the article
 // text the server extracted, a button to mark it read and the clip's details. It follows
@@ -48,7 +49,7 @@ public:
     bool isSet() const;
 
     QScrollArea *scrollArea() const { return m_scroll; }
-    QTextBrowser *body() const { return m_body; }
+    ArticleBody *body() const { return m_body; }
     const ArticleHeader *header() const { return m_header; }
     ActionButton *footerButton() const { return m_footer; }
     // "Open in Browser" under the unreadable message; absent when there is no web address.
@@ -74,9 +75,13 @@ private:
     void fail();
     void setArticle(const Article &article);
     void setPieces(quint64 generation, SharedSegments pieces);
+    void setAgain();
+    qreal textWidth() const;
+    void takePage(ArticleSetter::Page page);
     void takeClip(const std::optional<Clip> &clip);
     void refresh();
     void updateProgress();
+    bool pageSettled() const;
     void placeBar();
     void recolour();
 
@@ -99,13 +104,15 @@ private:
     QWidget *m_loading = nullptr;
     QWidget *m_unreadable = nullptr;
     ActionButton *m_browser = nullptr;
-    QTextBrowser *m_body = nullptr;
-    DocumentObjects *m_objects = nullptr;
+    ArticleBody *m_body = nullptr;
+    PictureLoads *m_pictures = nullptr;
     ArticleSetter *m_setter = nullptr;
+    QTimer m_relayout;
     // The article's segments, kept to set it again in another appearance.
     SharedSegments m_segments;
     Appearance m_appearance = Appearance::Light;
-    std::optional<int> m_keptScroll;
+    // Where the article was read up to, as a share of the page, while it is set again.
+    std::optional<double> m_keptShare;
     QList<QLabel *> m_notes;
     QWidget *m_rule = nullptr;
     QWidget *m_footerRow = nullptr;

@@ -3,72 +3,83 @@
 #include "present/MarkdownSegments.h"
 #include "ui/kit/DynamicColor.h"
 
+#include <QFuture>
 #include <QObject>
-#include <QTimer>
 
-#include <chrono>
+#include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 using SharedSegments = std::shared_ptr<const MarkdownSegmentList>;
 
-class DocumentObjects;
-class MarkdownDocument;
 class QTextDocument;
+class QThread;
 
-// Sets an article's pieces into a document a slice at a time, so that the main thread
-// never holds on for long and the first screen shows early.
+// Sets an article into pages, each a document of a few pieces set and laid out whole on a
+// worker thread at the column's width, and hands them to the main thread in order: however
+// long the article, the main thread only draws it.
 class ArticleSetter : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds sliceTime{20};
-    // Laying the text out costs about as much again as setting it, so a slice also stops
-    // at this many characters, each piece or list row and each block it makes counted as
-    // this many more: a block of one word costs about as much to set and lay out as a few
-    // dozen characters.
-    static constexpr qsizetype sliceCharacters = 12 * 1024;
-    static constexpr qsizetype blockCharacters = 48;
+    using Page = std::shared_ptr<QTextDocument>;
+    using Deliver = std::function<void(Page)>;
+
+    // A page holds pieces until they cost this many characters, each piece and list row
+    // counted as this many more: a row of one word costs about as much to set and lay out
+    // as a dozen characters.
+    static constexpr qsizetype pageCharacters = 32 * 1024;
     static constexpr qsizetype rowCharacters = 12;
     // A long list is set this many items at a time, short quotes this many together.
     static constexpr qsizetype portionItems = 64;
 
-    ArticleSetter(QTextDocument &document, DocumentObjects *objects, Appearance appearance,
-                  QObject *parent = nullptr);
+    ArticleSetter(Appearance appearance, qreal width, Deliver deliver, QObject *parent = nullptr);
+    // Pages still being set are dropped.
     ~ArticleSetter() override;
 
-    // Starts setting; pieces of an earlier start that are not set yet are dropped.
+    // Starts setting; runs once.
     void start(SharedSegments pieces);
-    bool isDone() const { return (!m_pieces || m_next == m_pieces->end()) && !m_current; }
+    bool isDone() const { return m_planned && m_delivered == qsizetype(m_futures.size()); }
+    qreal width() const { return m_width; }
 
 signals:
-    // The first slice is in.
+    // The first page is in.
     void started();
-    // The last piece is in.
+    // The last page is in.
     void done();
 
 private:
-    void setSlice();
-    // Sets the next piece, or the next items of a long list; returns what that cost, in
-    // characters.
-    qsizetype setPortion();
-    // Appends the piece; returns what that cost, in characters.
-    qsizetype append(const MarkdownSegment &piece);
-    // Appends the short quote and those that follow it, up to a portion; returns what that
-    // cost, in characters.
-    qsizetype appendQuoteRows(const MarkdownSegment &first);
-    // What setting the pieces cost, in characters, given the blocks the document had before.
-    qsizetype cost(const QList<MarkdownSegment> &pieces, int blocksBefore) const;
+    // What a page is set from: its portions (pieces, or some items of a long list) and the
+    // portion that ends the page before it, which tells the space above the first.
+    struct PageOrder
+    {
+        std::optional<MarkdownSegment> previous;
+        QList<MarkdownSegment> portions;
+        Appearance appearance = Appearance::Light;
+        qreal width = 0;
+        QThread *thread = nullptr;
+        std::shared_ptr<std::atomic_bool> cancelled;
+    };
+    class PortionWalk;
 
-    QTextDocument &m_document;
-    DocumentObjects *m_objects;
+    // On a worker thread: gathers the portions into pages and starts setting each.
+    static std::vector<QFuture<Page>> plan(const SharedSegments &pieces, PageOrder blank);
+    static Page setPage(const PageOrder &order);
+    static void fill(QTextDocument &page, const PageOrder &order);
+    void follow(std::vector<QFuture<Page>> futures);
+    void arrive(qsizetype index, Page page);
+
     Appearance m_appearance;
-    SharedSegments m_pieces;
-    std::unique_ptr<MarkdownDocument> m_builder;
-    MarkdownSegmentList::const_iterator m_next;
-    // The list being set, and its next item.
-    std::optional<MarkdownSegment> m_current;
-    qsizetype m_item = 0;
-    QTimer m_timer;
+    qreal m_width;
+    Deliver m_deliver;
+    bool m_planned = false;
+    std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
+    std::vector<QFuture<Page>> m_futures;
+    // Pages done before one above them.
+    std::map<qsizetype, Page> m_early;
+    qsizetype m_delivered = 0;
 };

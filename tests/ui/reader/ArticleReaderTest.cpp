@@ -5,6 +5,7 @@
 #include "fakes/FakeUrlOpener.h"
 #include "library/LibraryTestSupport.h"
 #include "ui/kit/ActionButton.h"
+#include "ui/reader/ArticleBody.h"
 #include "ui/reader/ArticleHeader.h"
 #include "ui/reader/ReaderWindow.h"
 #include "ui/reader/model/ReaderRules.h"
@@ -15,7 +16,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextBlock>
-#include <QTextBrowser>
+#include <QTextDocument>
 
 using namespace std::chrono_literals;
 
@@ -188,7 +189,6 @@ TEST_F(ArticleReaderTest, ShowsTheArticleWithoutItsTitleHeading)
     EXPECT_EQ(reader.state(), ArticleReader::State::Reading);
     EXPECT_EQ(reader.header()->titleText(), u"The kestrel");
     EXPECT_EQ(reader.body()->toPlainText(), u"Kestrels hover & hunt.");
-    EXPECT_TRUE(reader.body()->isReadOnly());
     EXPECT_EQ(reader.footerButton()->text(), u"Mark as Read");
 }
 
@@ -248,14 +248,12 @@ TEST_F(ArticleReaderTest, MarksTheClipReadOnceJustPastTheShare)
     const Clip clip = savedLink(pageAddress("/long"));
     auto window = openSet(clip);
     QScrollBar *scroll = window->reader()->scrollArea()->verticalScrollBar();
-    // The page has its last height once the body is as tall as its whole document (asking
-    // its size lays out the rest), the page took that height and the scroller spans the page.
+    // The page has its last height once the article is set, the page took the body's height
+    // and the scroller spans the page.
     ASSERT_TRUE(eventually([&] {
-        const QTextBrowser *body = window->reader()->body();
         const QScrollArea *area = window->reader()->scrollArea();
         const QWidget *page = area->widget();
-        return body->height() >= body->document()->size().height() &&
-               page->height() >= page->minimumSizeHint().height() &&
+        return window->reader()->isSet() && page->height() >= page->minimumSizeHint().height() &&
                scroll->maximum() == page->height() - area->viewport()->height();
     }));
     const int maximum = scroll->maximum();
@@ -353,10 +351,15 @@ TEST_F(ArticleReaderTest, KeepsAHostilePageWithinItsBounds)
 {
     auto window = open(savedLink(pageAddress("/hostile")), environment());
     ASSERT_TRUE(eventually([&] { return window->reader()->isSet(); }, 60000));
-    const QTextDocument &document = *window->reader()->body()->document();
-    EXPECT_LE(document.characterCount(), 2 * 1024 * 1024 + 1);
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        ASSERT_LE(block.length(), MarkdownSegments::limit + 1);
+    const ArticleBody &body = *window->reader()->body();
+    qsizetype characters = 0;
+    for (qsizetype index = 0; index < body.pageCount(); ++index) {
+        const QTextDocument &page = body.page(index);
+        characters += page.characterCount() - 1;
+        for (QTextBlock block = page.begin(); block.isValid(); block = block.next())
+            ASSERT_LE(block.length(), MarkdownSegments::limit + 1);
+    }
+    EXPECT_LE(characters, 2 * 1024 * 1024);
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 #include "present/MarkdownSegments.h"
 #include "ui/cards/DocumentObjects.h"
 #include "ui/cards/MarkdownDocument.h"
+#include "ui/cards/PictureLoads.h"
 #include "ui/clipkit/RemoteImageCache.h"
 
 #include <QBuffer>
 #include <QTextDocument>
 #include <QThreadPool>
+
+#include <numeric>
 
 namespace {
 
@@ -110,6 +113,53 @@ TEST(DocumentPictures, AsksForAFewPicturesAtATimeAndABoundedNumberInAll)
     EXPECT_EQ(responder.requests(path(0)), 1);
     EXPECT_EQ(responder.requests(path(DocumentObjects::picturesAtMost - 1)), 1);
     EXPECT_EQ(responder.requests(path(DocumentObjects::picturesAtMost)), 0);
+}
+
+// The pages of one article share its pictures: one share of asks for them all, and a picture
+// that one page asked for reaches another page that holds it too.
+TEST(DocumentPictures, ThePagesOfAnArticleShareItsPictures)
+{
+    PictureResponder responder;
+    const auto path = [](int index) { return QStringLiteral("/p%1.png").arg(index); };
+    const auto markdownOf = [&](QList<int> pictures) {
+        QString markdown;
+        for (const int index : pictures) {
+            responder.serve(path(index), PictureResponder::picture(png(4, 4)));
+            markdown += QStringLiteral("![p](%1)\n\n").arg(responder.url(path(index)).toString());
+        }
+        return markdown;
+    };
+    QList<int> onFirst(60);
+    std::iota(onFirst.begin(), onFirst.end(), 0);
+    QList<int> onSecond(60);
+    std::iota(onSecond.begin(), onSecond.end(), 60);
+    onSecond.prepend(0);
+    QTextDocument first;
+    QTextDocument second;
+    const auto setPage = [](QTextDocument &page, const QString &markdown) {
+        auto *objects = new DocumentObjects(page, nullptr, Appearance::Light);
+        MarkdownDocument builder(page, objects, Appearance::Light);
+        for (const MarkdownSegment &piece : MarkdownSegments::parse(markdown))
+            builder.append(piece);
+        return objects;
+    };
+    DocumentObjects *firstObjects = setPage(first, markdownOf(onFirst));
+    DocumentObjects *secondObjects = setPage(second, markdownOf(onSecond));
+    EXPECT_EQ(firstObjects->picturesAsked(), 0) << "no page asks before it is given the loads";
+
+    QTemporaryDir folder;
+    QThreadPool decoders;
+    RemoteImageCache cache(folder.path(), decoders);
+    PictureLoads loads(cache);
+    firstObjects->askThrough(loads);
+    ASSERT_TRUE(eventually([&] { return firstObjects->picturesShown() == 60; }));
+    secondObjects->askThrough(loads);
+    EXPECT_EQ(secondObjects->picturesShown(), 1) << "the picture the first page brought";
+    ASSERT_TRUE(eventually(
+        [&] { return secondObjects->picturesShown() == 1 + PictureLoads::picturesAtMost - 60; }));
+    EXPECT_EQ(loads.asked(), PictureLoads::picturesAtMost);
+    EXPECT_EQ(responder.requests(path(0)), 1);
+    EXPECT_EQ(responder.requests(path(PictureLoads::picturesAtMost)), 0);
 }
 
 } // namespace

@@ -3,14 +3,16 @@
 #include "library/LibraryTestSupport.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
+#include "ui/reader/ArticleBody.h"
 #include "ui/reader/ArticleReader.h"
 #include "ui/reader/ReaderWindow.h"
 
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextBrowser>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -79,9 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Appearances, ReaderGallery,
 // The colour of the article's first letter.
 QColor firstInk(const ArticleReader &reader)
 {
-    QTextCursor cursor(reader.body()->document());
-    cursor.movePosition(QTextCursor::NextCharacter);
-    return cursor.charFormat().foreground().color();
+    return reader.body()->page(0).begin().begin().fragment().charFormat().foreground().color();
 }
 
 TEST(ReaderAppearance, AnOpenReaderTakesTheNewAppearance)
@@ -119,6 +119,41 @@ TEST(ReaderAppearance, AnOpenReaderTakesTheNewAppearance)
         << "the page stays where it was read up to";
     EXPECT_FALSE(library.store->clip(clip.id)->readAt) << "setting it again reads nothing";
     QApplication::setPalette(previous);
+}
+
+// A narrower window sets the article again at the body's new width.
+TEST(ReaderWidth, ANarrowerReaderSetsTheArticleAgainAtItsWidth)
+{
+    ModelFixture library;
+    Clip clip{.id = QUuid::createUuid(),
+              .createdAt = library.clock->now(),
+              .kind = ClipKind::Url,
+              .text = QStringLiteral("https://www.example.com/birds/kestrel"),
+              .contentHash = QStringLiteral("width")};
+    clip = library.store->ingest(clip);
+    ReaderEnvironment environment{.apiBase = QUrl(QStringLiteral("http://127.0.0.1:9")),
+                                  .clock = library.clock};
+    environment.article = [](const APIClient &, const QUuid &) {
+        return QtFuture::makeReadyFuture(Article{.markdown = article.repeated(6)});
+    };
+    ReaderWindow window(*library.model, clip, environment);
+    window.resize(720, 600);
+    window.show();
+    const ArticleBody &body = *window.reader()->body();
+    const auto setAtItsWidth = [&] {
+        if (!window.reader()->isSet() || body.isEmpty())
+            return false;
+        for (qsizetype index = 0; index < body.pageCount(); ++index) {
+            if (body.page(index).textWidth() != body.width())
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(eventually(setAtItsWidth));
+    const int wide = body.width();
+
+    window.resize(420, 600);
+    ASSERT_TRUE(eventually([&] { return body.width() < wide && setAtItsWidth(); }));
 }
 
 } // namespace

@@ -1,0 +1,294 @@
+#include "ui/reader/ArticleBody.h"
+
+#include "ui/cards/MarkdownDocument.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QToolTip>
+
+#include <algorithm>
+
+ArticleBody::ArticleBody(QWidget *parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::IBeamCursor);
+    setMouseTracking(true);
+    setFixedHeight(0);
+}
+
+ArticleBody::~ArticleBody() = default;
+
+void ArticleBody::clear()
+{
+    m_pages.clear();
+    m_tops.clear();
+    m_anchor = m_cursor = {};
+    setFixedHeight(0);
+    update();
+}
+
+void ArticleBody::append(Page page)
+{
+    const qsizetype index = pageCount();
+    // A picture that arrives changes its page's height, and moves the pages below.
+    connect(page->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this, document = page.get()] {
+                const auto at =
+                    std::find_if(m_pages.begin(), m_pages.end(),
+                                 [document](const Page &each) { return each.get() == document; });
+                if (at != m_pages.end())
+                    restack(at - m_pages.begin());
+            });
+    m_pages.push_back(std::move(page));
+    m_tops.push_back(0);
+    restack(index);
+}
+
+void ArticleBody::restack(qsizetype from)
+{
+    // The layout leaves out the space above a document's first block, which a page that goes
+    // on from another keeps there.
+    for (size_t at = size_t(from); at < m_pages.size(); ++at)
+        m_tops[at] = at == 0 ? 0
+                             : m_tops[at - 1] + m_pages[at - 1]->size().height() +
+                                   m_pages[at]->begin().blockFormat().topMargin();
+    const qreal bottom = m_pages.empty() ? 0 : m_tops.back() + m_pages.back()->size().height();
+    setFixedHeight(qCeil(bottom) + 2);
+    update();
+}
+
+qsizetype ArticleBody::pageAt(qreal y) const
+{
+    const auto below = std::upper_bound(m_tops.begin(), m_tops.end(), y);
+    return std::max<qsizetype>(0, (below - m_tops.begin()) - 1);
+}
+
+QPointF ArticleBody::onPage(qsizetype page, const QPointF &point) const
+{
+    return point - QPointF(0, m_tops[size_t(page)]);
+}
+
+ArticleBody::Spot ArticleBody::spotAt(const QPointF &point) const
+{
+    if (m_pages.empty())
+        return {};
+    const qsizetype index = pageAt(point.y());
+    const int position = page(index).documentLayout()->hitTest(onPage(index, point), Qt::FuzzyHit);
+    return {index, std::max(0, position)};
+}
+
+QString ArticleBody::anchorAt(const QPointF &point) const
+{
+    if (m_pages.empty())
+        return {};
+    const qsizetype index = pageAt(point.y());
+    return page(index).documentLayout()->anchorAt(onPage(index, point));
+}
+
+ArticleBody::Range ArticleBody::selected(qsizetype page) const
+{
+    const auto [first, last] = std::minmax(m_anchor, m_cursor);
+    if (first == last || page < first.page || page > last.page)
+        return {};
+    const int end = this->page(page).characterCount() - 1;
+    return {page == first.page ? first.position : 0, page == last.page ? last.position : end};
+}
+
+QString ArticleBody::toPlainText() const
+{
+    QStringList pages;
+    for (const Page &each : m_pages)
+        pages.append(each->toPlainText());
+    return pages.join(u'\n');
+}
+
+QString ArticleBody::selectedText() const
+{
+    QStringList parts;
+    for (qsizetype index = 0; index < pageCount(); ++index) {
+        const Range range = selected(index);
+        if (range.start == range.end)
+            continue;
+        QTextCursor cursor(m_pages[size_t(index)].get());
+        cursor.setPosition(range.start);
+        cursor.setPosition(range.end, QTextCursor::KeepAnchor);
+        parts.append(cursor.selection().toPlainText());
+    }
+    return parts.join(u'\n');
+}
+
+void ArticleBody::selectAll()
+{
+    if (m_pages.empty())
+        return;
+    m_anchor = {};
+    m_cursor = {pageCount() - 1, m_pages.back()->characterCount() - 1};
+    offerSelection();
+    update();
+}
+
+void ArticleBody::copy() const
+{
+    if (const QString text = selectedText(); !text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+// Selected text goes where a middle click pastes it, as in every text view here.
+void ArticleBody::offerSelection() const
+{
+    QClipboard *clipboard = QApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        return;
+    if (const QString text = selectedText(); !text.isEmpty())
+        clipboard->setText(text, QClipboard::Selection);
+}
+
+void ArticleBody::paintPage(QPainter &painter, qsizetype index, const QRectF &clip) const
+{
+    const QTextDocument &document = page(index);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = clip;
+    context.palette = palette();
+    if (const Range range = selected(index); range.start != range.end) {
+        QTextCursor cursor(m_pages[size_t(index)].get());
+        cursor.setPosition(range.start);
+        cursor.setPosition(range.end, QTextCursor::KeepAnchor);
+        QTextCharFormat look;
+        look.setBackground(palette().brush(QPalette::Highlight));
+        look.setForeground(palette().brush(QPalette::HighlightedText));
+        context.selections.append({cursor, look});
+    }
+    MarkdownDocument::paintGrounds(painter, document, clip);
+    document.documentLayout()->draw(&painter, context);
+    MarkdownDocument::paintMarks(painter, document, clip);
+}
+
+void ArticleBody::paintEvent(QPaintEvent *event)
+{
+    if (m_pages.empty())
+        return;
+    QPainter painter(this);
+    const QRectF exposed = event->rect();
+    for (qsizetype index = pageAt(exposed.top()); index < pageCount(); ++index) {
+        const qreal top = m_tops[size_t(index)];
+        if (top > exposed.bottom())
+            break;
+        painter.save();
+        painter.translate(0, top);
+        paintPage(painter, index, exposed.translated(0, -top));
+        painter.restore();
+    }
+}
+
+bool ArticleBody::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip || m_pages.empty())
+        return QWidget::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const qsizetype index = pageAt(help->pos().y());
+    const QString tip =
+        page(index).documentLayout()->formatAt(onPage(index, help->pos())).toCharFormat().toolTip();
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), tip, this);
+    return true;
+}
+
+void ArticleBody::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_pressedLink = anchorAt(event->position());
+    m_anchor = m_cursor = spotAt(event->position());
+    m_selecting = true;
+    update();
+}
+
+void ArticleBody::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_selecting && (event->buttons() & Qt::LeftButton)) {
+        const Spot spot = spotAt(event->position());
+        if (spot != m_cursor) {
+            m_cursor = spot;
+            m_pressedLink.clear();
+            update();
+        }
+        return;
+    }
+    setCursor(anchorAt(event->position()).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
+}
+
+void ArticleBody::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_selecting)
+        return QWidget::mouseReleaseEvent(event);
+    m_selecting = false;
+    const QString link = std::exchange(m_pressedLink, {});
+    if (m_anchor != m_cursor)
+        offerSelection();
+    else if (!link.isEmpty() && anchorAt(event->position()) == link)
+        emit anchorClicked(QUrl(link));
+}
+
+void ArticleBody::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_pages.empty())
+        return QWidget::mouseDoubleClickEvent(event);
+    const Spot spot = spotAt(event->position());
+    QTextCursor word(m_pages[size_t(spot.page)].get());
+    word.setPosition(spot.position);
+    word.select(QTextCursor::WordUnderCursor);
+    m_anchor = {spot.page, word.selectionStart()};
+    m_cursor = {spot.page, word.selectionEnd()};
+    m_selecting = false;
+    m_pressedLink.clear();
+    offerSelection();
+    update();
+}
+
+void ArticleBody::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy))
+        return copy();
+    if (event->matches(QKeySequence::SelectAll))
+        return selectAll();
+    QWidget::keyPressEvent(event);
+}
+
+void ArticleBody::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        emit widthChanged();
+}
+
+void ArticleBody::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    QAction *copyText = menu.addAction(tr("Copy"), this, &ArticleBody::copy);
+    copyText->setEnabled(m_anchor != m_cursor);
+    if (const QString link = anchorAt(event->pos()); !link.isEmpty()) {
+        menu.addAction(tr("Copy Link Location"), this,
+                       [link] { QApplication::clipboard()->setText(link); });
+    }
+    menu.addSeparator();
+    menu.addAction(tr("Select All"), this, &ArticleBody::selectAll);
+    menu.exec(event->globalPos());
+}
+
+#include "moc_ArticleBody.cpp"

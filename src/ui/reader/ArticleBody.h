@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QTextDocument;
+
+// An article's text as pages laid out away from the main thread, drawn one under another as
+// one column at the width they were laid out at. Links open on a click; text is selected
+// with the mouse across pages and copied.
+class ArticleBody : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Page = std::shared_ptr<QTextDocument>;
+
+    explicit ArticleBody(QWidget *parent = nullptr);
+    ~ArticleBody() override;
+
+    // Drops every page and the selection.
+    void clear();
+    // Appends a page that lives on the main thread and is laid out whole.
+    void append(Page page);
+    bool isEmpty() const { return m_pages.empty(); }
+    qsizetype pageCount() const { return qsizetype(m_pages.size()); }
+    const QTextDocument &page(qsizetype index) const { return *m_pages[size_t(index)]; }
+    // Where the page stands in the body.
+    qreal pageTop(qsizetype index) const { return m_tops[size_t(index)]; }
+
+    // The text of every page, blocks a line each.
+    QString toPlainText() const;
+    QString selectedText() const;
+    void selectAll();
+    // Puts the selected text on the clipboard.
+    void copy() const;
+
+signals:
+    void anchorClicked(const QUrl &link);
+    void widthChanged();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // A place between two characters of the text.
+    struct Spot
+    {
+        qsizetype page = 0;
+        int position = 0;
+        auto operator<=>(const Spot &) const = default;
+    };
+    struct Range
+    {
+        int start = 0;
+        int end = 0;
+    };
+
+    void restack(qsizetype from);
+    qsizetype pageAt(qreal y) const;
+    QPointF onPage(qsizetype page, const QPointF &point) const;
+    Spot spotAt(const QPointF &point) const;
+    QString anchorAt(const QPointF &point) const;
+    // The part of the page the selection covers; empty when it covers none.
+    Range selected(qsizetype page) const;
+    void paintPage(QPainter &painter, qsizetype page, const QRectF &clip) const;
+    void offerSelection() const;
+
+    std::vector<Page> m_pages;
+    std::vector<qreal> m_tops;
+    Spot m_anchor;
+    Spot m_cursor;
+    bool m_selecting = false;
+    QString m_pressedLink;
+};

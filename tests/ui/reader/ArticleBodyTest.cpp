@@ -1,0 +1,102 @@
+#include "ui/reader/ArticleBody.h"
+
+#include "present/MarkdownSegments.h"
+#include "ui/cards/DocumentObjects.h"
+#include "ui/cards/MarkdownDocument.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qreal width = 400;
+
+ArticleBody::Page pageOf(const QString &markdown)
+{
+    auto page = std::make_shared<QTextDocument>();
+    page->setDocumentMargin(0);
+    page->setTextWidth(width);
+    MarkdownDocument builder(*page, new DocumentObjects(*page, nullptr, Appearance::Light),
+                             Appearance::Light);
+    for (const MarkdownSegment &piece : MarkdownSegments::parse(markdown))
+        builder.append(piece);
+    return page;
+}
+
+// Just after a place in the text, in the body's coordinates.
+QPoint pointAt(const ArticleBody &body, qsizetype page, int position)
+{
+    const QTextDocument &document = body.page(page);
+    const QTextBlock block = document.findBlock(position);
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    const QRectF box = document.documentLayout()->blockBoundingRect(block);
+    const qreal x = line.cursorToX(position - block.position());
+    return QPointF(box.left() + x + 1,
+                   body.pageTop(page) + box.top() + line.y() + line.height() / 2)
+        .toPoint();
+}
+
+struct Body : testing::Test
+{
+    Body()
+    {
+        body.resize(int(width), 10);
+        body.append(pageOf(QStringLiteral("Kestrels hover.\n\nSee [notes](https://e.com/n).")));
+        body.append(pageOf(QStringLiteral("Voles run.")));
+        body.show();
+    }
+
+    ArticleBody body;
+};
+
+TEST_F(Body, StandsThePagesOneUnderAnotherAsOneText)
+{
+    EXPECT_EQ(body.pageTop(1), body.page(0).size().height());
+    EXPECT_GE(body.height(), body.pageTop(1) + body.page(1).size().height());
+    EXPECT_EQ(body.toPlainText(), u"Kestrels hover.\nSee notes.\nVoles run.");
+}
+
+TEST_F(Body, SelectsAcrossPagesAndCopies)
+{
+    QTest::mousePress(&body, Qt::LeftButton, {}, pointAt(body, 0, 9));
+    QTest::mouseMove(&body, pointAt(body, 1, 5));
+    QTest::mouseRelease(&body, Qt::LeftButton, {}, pointAt(body, 1, 5));
+    EXPECT_EQ(body.selectedText(), u"hover.\nSee notes.\nVoles");
+    QTest::keyClick(&body, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"hover.\nSee notes.\nVoles");
+
+    QTest::keyClick(&body, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(body.selectedText(), body.toPlainText());
+}
+
+TEST_F(Body, ADoubleClickSelectsAWord)
+{
+    QTest::mouseDClick(&body, Qt::LeftButton, {}, pointAt(body, 1, 1));
+    EXPECT_EQ(body.selectedText(), u"Voles");
+}
+
+TEST_F(Body, AClickOnALinkOpensIt)
+{
+    QSignalSpy opened(&body, &ArticleBody::anchorClicked);
+    const int link = int(body.page(0).toPlainText().indexOf(u"notes"));
+    QTest::mouseClick(&body, Qt::LeftButton, {}, pointAt(body, 0, link + 1));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toUrl(), QUrl(QStringLiteral("https://e.com/n")));
+
+    // A drag that starts on a link selects; it opens nothing.
+    QTest::mousePress(&body, Qt::LeftButton, {}, pointAt(body, 0, link + 1));
+    QTest::mouseMove(&body, pointAt(body, 1, 3));
+    QTest::mouseRelease(&body, Qt::LeftButton, {}, pointAt(body, 1, 3));
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_FALSE(body.selectedText().isEmpty());
+}
+
+} // namespace
