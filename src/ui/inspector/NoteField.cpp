@@ -34,6 +34,10 @@ NoteField::NoteField(const QString &note, std::function<void(const QString &)> s
     , m_save(std::move(save))
     , m_baseline(note)
 {
+    // As tall as its lines. Otherwise the editor's expanding policy passes up through every
+    // layout that holds the note, and a column with height to spare shares it out to the box,
+    // where the editor, fixed to its lines, sits centred below the symbol.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(padding, padding, padding, padding);
     row->setSpacing(8);

@@ -9,6 +9,7 @@
 #include "ui/clipkit/IndexCard.h"
 #include "ui/inspector/ClipInspector.h"
 #include "ui/inspector/CodeBlock.h"
+#include "ui/inspector/NoteField.h"
 #include "ui/inspector/ShelfMenuButton.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/EmptySlot.h"
@@ -790,6 +791,48 @@ TEST_F(LibraryWindowTest, ALongTopicNeverWidensThePulledCardsInspector)
     EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
     EXPECT_LE(inspector->minimumSizeHint().width(), inspector->width())
         << "squeezed below its minimum, the inspector cuts the right edge of its texts";
+}
+
+// The pulled card's column is taller than most inspectors. Clip after clip, as a user picks
+// them, the note box keeps to its one line with its text level with its symbol; the spare
+// height stays below the inspector.
+TEST_F(LibraryWindowTest, ThePulledCardsNoteBoxKeepsToItsLinesInATallColumn)
+{
+    QStringList lines;
+    for (int line = 1; line <= 120; ++line)
+        lines.append(QStringLiteral("Line %1 of a long text that fills the pulled card").arg(line));
+    const QList<Clip> picked{
+        add(lines.join(u'\n')),
+        add(QStringLiteral("ada@example.com"), [](Clip &clip) { clip.kind = ClipKind::Email; }),
+        add(QStringLiteral("https://example.com/essays/slow-software"),
+            [](Clip &clip) {
+                clip.kind = ClipKind::Url;
+                clip.title = QStringLiteral("In praise of slow software");
+            }),
+    };
+    showWindow();
+    window->resize(1200, 900);
+    ASSERT_TRUE(eventuallyExposed(window.get()));
+    ASSERT_TRUE(settle());
+    for (const Clip &clip : picked) {
+        state().setSelected(clip.id);
+        ClipInspector *inspector = view().side()->inspector();
+        ASSERT_NE(inspector, nullptr);
+        // Laid out at its width, with a scroll bar if it needs one, and given at least its height.
+        ASSERT_TRUE(eventually([&] {
+            const int needed = inspector->heightForWidth(inspector->width());
+            return needed > 0 && inspector->height() >= needed;
+        }));
+        auto *note = inspector->findChild<NoteField *>();
+        ASSERT_NE(note, nullptr);
+        const auto *symbol = note->findChild<QLabel *>();
+        ASSERT_NE(symbol, nullptr);
+        const QString text = clip.text.left(40);
+        EXPECT_EQ(note->height(), note->sizeHint().height()) << text.toStdString();
+        EXPECT_EQ(note->editor()->y(), symbol->y()) << text.toStdString();
+        EXPECT_EQ(inspector->height(), inspector->heightForWidth(inspector->width()))
+            << text.toStdString();
+    }
 }
 
 // An edit of the pulled clip's note goes to the store and comes back through the model; the

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -236,6 +237,50 @@ TEST_F(Editing, WithoutEditingNothingIsEditable)
     EXPECT_FALSE(inspector->findChild<NoteField *>());
     EXPECT_FALSE(inspector->findChild<TagEditor *>());
     EXPECT_FALSE(inspector->findChild<ShelfMenuButton *>());
+}
+
+// Set above a stretch in a column taller than it needs, as the library's pulled card sets it,
+// the inspector keeps to its height and its note box to its lines, the text level with the
+// box's symbol: the spare height is the column's.
+TEST(NoteBox, KeepsToItsLinesInAColumnTallerThanTheInspector)
+{
+    struct Case
+    {
+        const char *name;
+        Clip clip;
+        bool detailsOnly;
+    };
+    Clip noted = clipOf(ClipKind::Text, QStringLiteral("Pick up the parcel"));
+    noted.note = QStringLiteral("Before noon\nat the counter\nring twice");
+    Clip link = clipOf(ClipKind::Url, QStringLiteral("https://example.com/essays/slow-software"));
+    link.note = QStringLiteral("Read on the train");
+    const QList<Case> cases{
+        {"an address without a note", clipOf(ClipKind::Email, QStringLiteral("ada@example.com")),
+         false},
+        {"a text with a note of three lines", noted, false},
+        {"a link's details beside the reader", link, true},
+    };
+    InspectorDesk desk;
+    InspectorHosts hosts;
+    for (const Case &test : cases) {
+        QWidget column;
+        auto *layout = new QVBoxLayout(&column);
+        auto *inspector = new ClipInspector(desk.context);
+        const ClipInspector::Options options = test.detailsOnly ? hosts.reader() : hosts.library();
+        inspector->show(test.clip, options);
+        layout->addWidget(inspector);
+        layout->addStretch();
+        column.resize(420, 900);
+        column.show();
+        layout->activate();
+        auto *note = inspector->findChild<NoteField *>();
+        ASSERT_NE(note, nullptr) << test.name;
+        const auto *symbol = note->findChild<QLabel *>();
+        ASSERT_NE(symbol, nullptr) << test.name;
+        EXPECT_EQ(note->height(), note->sizeHint().height()) << test.name;
+        EXPECT_EQ(note->editor()->y(), symbol->y()) << test.name;
+        EXPECT_EQ(inspector->height(), inspector->heightForWidth(inspector->width())) << test.name;
+    }
 }
 
 } // namespace
