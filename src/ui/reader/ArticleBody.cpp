@@ -34,6 +34,7 @@ ArticleBody::~ArticleBody() = default;
 
 void ArticleBody::clear()
 {
+    m_held.reset();
     m_pages.clear();
     m_tops.clear();
     m_anchor = m_cursor = {};
@@ -41,8 +42,27 @@ void ArticleBody::clear()
     update();
 }
 
+void ArticleBody::holdNewPages()
+{
+    m_held.emplace();
+}
+
+void ArticleBody::showNewPages()
+{
+    if (!m_held)
+        return;
+    std::vector<Page> pages = std::move(*m_held);
+    clear();
+    for (Page &page : pages)
+        append(std::move(page));
+}
+
 void ArticleBody::append(Page page)
 {
+    if (m_held) {
+        m_held->push_back(std::move(page));
+        return;
+    }
     const qsizetype index = pageCount();
     // A picture that arrives changes its page's height, and moves the pages below.
     connect(page->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,

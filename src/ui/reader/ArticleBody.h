@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTextDocument;
@@ -24,6 +25,10 @@ public:
     void clear();
     // Appends a page that lives on the main thread and is laid out whole.
     void append(Page page);
+    // Pages appended from here on wait out of sight until showNewPages() puts them in place
+    // of those shown now: an article set again changes at once, not page by page.
+    void holdNewPages();
+    void showNewPages();
     bool isEmpty() const { return m_pages.empty(); }
     qsizetype pageCount() const { return qsizetype(m_pages.size()); }
     const QTextDocument &page(qsizetype index) const { return *m_pages[size_t(index)]; }
@@ -78,6 +83,7 @@ private:
 
     std::vector<Page> m_pages;
     std::vector<qreal> m_tops;
+    std::optional<std::vector<Page>> m_held;
     Spot m_anchor;
     Spot m_cursor;
     bool m_selecting = false;

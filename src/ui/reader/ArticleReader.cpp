@@ -354,15 +354,23 @@ void ArticleReader::setPieces(quint64 generation, SharedSegments pieces)
     // A later article, or a hide, replaced this one.
     if (generation != m_generation)
         return;
+    // The same article set again shows its new pages all at once, when they are all in.
+    const bool again = m_setter && pieces == m_segments;
     delete std::exchange(m_setter, nullptr);
-    m_body->clear();
-    delete m_pictures;
-    m_pictures = m_environment.pictures ? new PictureLoads(*m_environment.pictures, this) : nullptr;
+    if (again) {
+        m_body->holdNewPages();
+    } else {
+        m_body->clear();
+        delete m_pictures;
+        m_pictures =
+            m_environment.pictures ? new PictureLoads(*m_environment.pictures, this) : nullptr;
+    }
     m_segments = pieces;
     m_setter = new ArticleSetter(
         m_appearance, textWidth(), [this](ArticleSetter::Page page) { takePage(std::move(page)); },
         this);
     connect(m_setter, &ArticleSetter::done, this, [this] {
+        m_body->showNewPages();
         // The page takes its new height before the first value counts.
         QTimer::singleShot(0, this, &ArticleReader::updateProgress);
     });

@@ -99,4 +99,18 @@ TEST_F(Body, AClickOnALinkOpensIt)
     EXPECT_FALSE(body.selectedText().isEmpty());
 }
 
+// An article set again shows its old pages until every new one is in, then the new ones at once.
+TEST_F(Body, HeldPagesReplaceTheShownOnesAtOnce)
+{
+    body.holdNewPages();
+    body.append(pageOf(QStringLiteral("Hobbies differ.")));
+    body.append(pageOf(QStringLiteral("Merlins chase.")));
+    EXPECT_EQ(body.toPlainText(), u"Kestrels hover.\nSee notes.\nVoles run.");
+
+    body.showNewPages();
+    EXPECT_EQ(body.toPlainText(), u"Hobbies differ.\nMerlins chase.");
+    body.append(pageOf(QStringLiteral("Owls wait.")));
+    EXPECT_EQ(body.pageCount(), 3) << "appends after showing show at once";
+}
+
 } // namespace
