@@ -151,7 +151,7 @@ struct Bench
             .opener = opener,
             .revealer = revealer,
             .clock = SystemClock::shared(),
-            .onActivate = [](const Clip &) {},
+            .onActivate = [](const Clip &) { return true; },
         };
     }
 

@@ -109,20 +109,25 @@ void CaptureController::setExclusions(const ExcludedApps &exclusions)
         emit exclusionsChanged();
 }
 
-void CaptureController::paste(const Clip &listed, bool plain)
+bool CaptureController::paste(const Clip &listed, bool plain)
 {
-    const Clip clip = m_store ? m_store->whole(listed) : listed;
+    const std::optional<Clip> whole =
+        m_store ? logged("whole clip", [this, &listed] { return m_store->whole(listed); }) : listed;
+    // A long text that cannot be read whole is not pasted as its beginning.
+    if (!whole)
+        return false;
+    const Clip &clip = *whole;
     const bool secret = clip.sensitive.has_value();
     if (clip.kind == ClipKind::File) {
         PasteboardWatcher::writeFiles(m_clipboard, clip.text.split(u'\n', Qt::SkipEmptyParts),
                                       secret);
-        return;
+        return true;
     }
     if (clip.kind == ClipKind::Image && clip.imageURL) {
         const QUrl location(*clip.imageURL);
         if (location.isValid() && location.isLocalFile() &&
             PasteboardWatcher::writeImage(m_clipboard, location.toLocalFile(), secret))
-            return;
+            return true;
     }
     std::optional<RichText> rich;
     if (!secret && !plain && m_store) {
@@ -131,6 +136,7 @@ void CaptureController::paste(const Clip &listed, bool plain)
             logged("rich", [this, &clip] { return m_store->rich(clip.id); }).value_or(std::nullopt);
     }
     PasteboardWatcher::write(m_clipboard, clip.text, rich, secret);
+    return true;
 }
 
 void CaptureController::setPaused(bool paused)

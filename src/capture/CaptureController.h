@@ -75,8 +75,9 @@ public:
     // Puts the clip on the clipboard for the user to paste: files as files, a local
     // picture as a picture (as its text when the file cannot be read), anything else as
     // its text, with its rich text unless the clip is secret or plain text is asked for.
-    // A secret clip is marked so for other clipboard tools.
-    void paste(const Clip &clip, bool plain = false);
+    // A secret clip is marked so for other clipboard tools. False, with the clipboard left as
+    // it was, when a clip the list carries cut cannot be read whole.
+    bool paste(const Clip &clip, bool plain = false);
 
     // Capture is never blocked by a system setting here, so there is no pane to open.
     static void openPrivacySettings() {}

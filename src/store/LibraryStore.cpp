@@ -105,9 +105,7 @@ Clip LibraryStore::whole(const Clip &clip)
 {
     if (!clip.cut)
         return clip;
-    const std::optional<std::optional<Clip>> stored =
-        logged("whole clip", [this, &clip] { return this->clip(clip.id); });
-    return stored && *stored ? **stored : clip;
+    return this->clip(clip.id).value_or(clip);
 }
 
 std::unique_ptr<DatabaseObservation>

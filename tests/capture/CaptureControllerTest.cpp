@@ -498,4 +498,26 @@ TEST_F(CaptureControllerTest, PastingAClipAListCarriesCutPutsTheWholeClipOnTheCl
     }
 }
 
+TEST_F(CaptureControllerTest, AClipThatCannotBeReadWholeLeavesTheClipboardAsItWas)
+{
+    const QString path = folder.filePath(QStringLiteral("library.sqlite"));
+    store = LibraryStore::openFile(path, images.path());
+    const QString longText = QStringLiteral("a line of copied output\n").repeated(2000);
+    storeClip(longText, ClipKind::Text, std::nullopt, start, ContentHash::ofText(longText));
+    const QList<Clip> listed =
+        store->fetch(LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .limit = 1});
+    ASSERT_EQ(listed.size(), 1);
+    ASSERT_TRUE(listed[0].cut);
+    const auto controller = startedController();
+    const Clip earlier = storeClip(QStringLiteral("earlier"), ClipKind::Text, std::nullopt, start,
+                                   QStringLiteral("e"));
+    ASSERT_TRUE(controller->paste(earlier));
+
+    // The table the read needs, dropped under the store by another connection.
+    Database::openFile(path)->write(
+        [](Connection &db) { db.execute(QStringLiteral("DROP TABLE clip")); });
+    EXPECT_FALSE(controller->paste(listed[0]));
+    EXPECT_EQ(clipboard.content().data(plainText), QByteArray("earlier"));
+}
+
 } // namespace

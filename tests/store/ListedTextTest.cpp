@@ -1,6 +1,10 @@
 #include "StoreFixture.h"
 #include "store/LibraryFilter.h"
 
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -38,6 +42,27 @@ TEST_F(ListedText, AListCarriesTheBeginningOfALongTextWithItsCountsAndTheWholeIs
         EXPECT_EQ(whole.text, c.text) << c.name;
         EXPECT_EQ(whole.cut, std::nullopt) << c.name;
     }
+}
+
+// A paste or copy of a long clip must not take its beginning for the whole.
+TEST(ListedTextFault, AWholeTextThatCannotBeReadFailsInsteadOfGivingTheBeginning)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"library.sqlite"_s);
+    const auto store = LibraryStore::openFile(path, folder.path());
+    const QString text = u"a line of copied output\n"_s.repeated(2000);
+    store->ingest(StoreTest::textClip(text, QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC)));
+    const QList<Clip> listed =
+        store->fetch(LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .limit = 1});
+    ASSERT_EQ(listed.size(), 1);
+    ASSERT_TRUE(listed[0].cut);
+
+    // The table the read needs, dropped under the store by another connection.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "DROP TABLE clip", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_THROW(store->whole(listed[0]), DatabaseError);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/librarywindow/ClipGridView.h"
 
+#include "base/Log.h"
 #include "library/LibraryLists.h"
 #include "library/LibraryModel.h"
 #include "library/MeaningSearch.h"
@@ -568,9 +569,13 @@ void ClipGridView::startDrag(const Clip &clip)
     // A secret leaves only through the copy that deletes it.
     if (clip.sensitive)
         return;
+    // The list carries a long text cut; what leaves the library is the whole clip, or nothing.
+    const std::optional<Clip> whole =
+        logged("whole clip", [this, &clip] { return m_state.model().store().whole(clip); });
+    if (!whole)
+        return;
     auto *data = new QMimeData;
-    // The list carries a long text cut; what leaves the library is the whole clip.
-    data->setText(m_state.model().store().whole(clip).text);
+    data->setText(whole->text);
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
     const QRect card = cardRect(clip.id.toString(QUuid::WithoutBraces).toUpper());

@@ -58,8 +58,8 @@ public:
         FileRevealer &revealer;
         // The flash's time.
         Clock &clock;
-        // The primary action: puts the clip on the clipboard.
-        std::function<void(const Clip &)> onActivate;
+        // The primary action: puts the clip on the clipboard, and tells whether it did.
+        std::function<bool(const Clip &)> onActivate;
         // Absent without a server.
         std::function<void(const SkillRepoRef &)> onInstallSkill;
         std::function<void(const QUuid &)> openReader;

@@ -1,5 +1,6 @@
 #include "ui/librarywindow/SideColumn.h"
 
+#include "base/Log.h"
 #include "library/ClipEditing.h"
 #include "library/LibraryLists.h"
 #include "library/LibraryModel.h"
@@ -110,6 +111,14 @@ void SideColumn::enter()
 
 void SideColumn::showPulled(const Clip &clip)
 {
+    // The inspector shows the clip whole, the list carries a long text cut, and a beginning
+    // shown for the whole could be saved as the clip's text.
+    const std::optional<Clip> whole =
+        logged("whole clip", [this, &clip] { return m_state.model().store().whole(clip); });
+    if (!whole) {
+        dropPulled();
+        return;
+    }
     // Another clip gets a fresh inspector: nothing revealed, its code folded.
     if (m_pulledId != clip.id)
         dropPulled();
@@ -139,8 +148,7 @@ void SideColumn::showPulled(const Clip &clip)
     options.copyOnly = true;
     options.editing = ClipEditing::on(m_state.model(), clip);
     options.onMac = true;
-    // The inspector shows the clip whole; the list carries a long text cut.
-    m_inspector->show(m_state.model().store().whole(clip), options);
+    m_inspector->show(*whole, options);
     m_capsule->raise();
 }
 

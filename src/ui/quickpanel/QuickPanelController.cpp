@@ -331,7 +331,9 @@ void QuickPanelController::paste(const Clip &clip, bool markdown, bool plain)
         m_services.autoPaste.paste(QStringLiteral("[%1](%2)").arg(label, link), std::nullopt,
                                    target, secret, report);
     } else {
-        m_services.capture.paste(clip, plain);
+        // Nothing is typed, and no secret deleted, when the clip did not reach the clipboard.
+        if (!m_services.capture.paste(clip, plain))
+            return;
         m_services.autoPaste.pasteCurrent(target, report);
     }
     // Only now is the secret on the clipboard, so deleting it loses nothing.

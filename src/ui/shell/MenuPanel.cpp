@@ -219,10 +219,10 @@ QWidget *MenuPanel::makeRecent()
 void MenuPanel::copy(const Clip &clip)
 {
     // A secret clip copied from here stays in the library.
-    m_context.capture.paste(clip);
+    const bool copied = m_context.capture.paste(clip);
     if (m_actions.close)
         m_actions.close();
-    if (m_context.quickPanel)
+    if (copied && m_context.quickPanel)
         m_context.quickPanel->showCopied(tr("Copied"));
 }
 

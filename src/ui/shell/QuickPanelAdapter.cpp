@@ -1,5 +1,6 @@
 #include "ui/shell/QuickPanelAdapter.h"
 
+#include "base/Log.h"
 #include "capture/AutoPaste.h"
 #include "capture/CaptureController.h"
 #include "library/LibraryModel.h"
@@ -41,9 +42,14 @@ std::unique_ptr<QuickPanelHost> QuickPanelAdapter::make(ShellContext &context)
         context.kit.clock,
         [grabber] { return grabber->lastPressTime(); },
         [connection = *x11] { return x11CompositorRunning(connection); },
-        // The preview shows the clip whole; the list carries a long text cut.
-        [preview = InspectorFactories::quickPanelPreview(context.kit), &store = model.store()](
-            const Clip &clip, QWidget *parent) { return preview(store.whole(clip), parent); },
+        // The preview shows the clip whole; the list carries a long text cut. A preview only
+        // shows, so on a failed read it shows what the list carries.
+        [preview = InspectorFactories::quickPanelPreview(context.kit),
+         &store = model.store()](const Clip &clip, QWidget *parent) {
+            return preview(
+                logged("whole clip", [&store, &clip] { return store.whole(clip); }).value_or(clip),
+                parent);
+        },
     };
     adapter->m_controller = std::make_unique<QuickPanelController>(std::move(services));
     return adapter;

@@ -129,7 +129,8 @@ QWidget *makeLibrary(ShellContext &context)
         .opener = context.opener,
         .revealer = *revealer,
         .clock = SystemClock::shared(),
-        .onActivate = [&capture = context.capture](const Clip &clip) { capture.paste(clip); },
+        .onActivate = [&capture =
+                           context.capture](const Clip &clip) { return capture.paste(clip); },
         .onInstallSkill = std::move(install),
         .openReader = context.openReader,
     };

@@ -80,10 +80,15 @@ QStringList SelfTest::libraryLines(LibraryStore &store, const QString &home)
     QStringList lines{
         u"selftest sandbox=false clips=%1 cursor=%2 home=%3"_s.arg(clips.size()).arg(cursor, home)};
     for (const Clip &clip : clips.mid(0, clipLines)) {
-        lines.append(u"selftest clip kind=%1 ai=%2 chars=%3 sensitive=%4"_s
-                         .arg(rawText(clip.kind), rawText(clip.aiState))
-                         .arg(characterCount(store.whole(clip).text))
-                         .arg(clip.sensitive ? u"true"_s : u"false"_s));
+        try {
+            lines.append(u"selftest clip kind=%1 ai=%2 chars=%3 sensitive=%4"_s
+                             .arg(rawText(clip.kind), rawText(clip.aiState))
+                             .arg(characterCount(store.whole(clip).text))
+                             .arg(clip.sensitive ? u"true"_s : u"false"_s));
+        } catch (const std::exception &error) {
+            warnings.append(u"selftest warning: whole clip read failed: "_s +
+                            QString::fromUtf8(error.what()));
+        }
     }
     return lines + warnings;
 }

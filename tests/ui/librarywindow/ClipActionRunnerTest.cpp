@@ -133,7 +133,7 @@ TEST_F(ClipActionRunnerTest, AnActivatedSecretIsMarkedSecretAndDeletedOnceOnTheC
         .onActivate =
             [&](const Clip &clip) {
                 storedWhilePasting = !library.store->clip(clip.id).value().deletedAt;
-                capture.paste(clip);
+                return capture.paste(clip);
             },
     });
     checking.activate(secret);
@@ -145,6 +145,23 @@ TEST_F(ClipActionRunnerTest, AnActivatedSecretIsMarkedSecretAndDeletedOnceOnTheC
     EXPECT_TRUE(library.store->clip(secret.id).value().deletedAt) << "deleted";
     EXPECT_EQ(state.copiedFlash(), secret.id);
     EXPECT_EQ(state.selected(), secret.id);
+}
+
+TEST_F(ClipActionRunnerTest, AnActivatedSecretThatDidNotReachTheClipboardIsKept)
+{
+    const Clip secret = add(QStringLiteral("hunter2"),
+                            [](Clip &clip) { clip.sensitive = SensitiveReason::PasswordLike; });
+    ClipActionRunner failing(ClipActionRunner::Services{
+        .state = state,
+        .clipboard = clipboard,
+        .opener = opener,
+        .revealer = revealer,
+        .clock = *library.clock,
+        .onActivate = [](const Clip &) { return false; },
+    });
+    failing.activate(secret);
+    EXPECT_FALSE(library.store->clip(secret.id).value().deletedAt);
+    EXPECT_EQ(state.copiedFlash(), std::nullopt);
 }
 
 TEST_F(ClipActionRunnerTest, EditingVerbsGoThroughTheModel)

@@ -23,7 +23,7 @@ public:
         .onActivate =
             [this](const Clip &clip) {
                 activated.append(clip);
-                capture.paste(clip);
+                return capture.paste(clip);
             },
         .onInstallSkill = [this](const SkillRepoRef &repo) { installs.append(repo); },
         .openReader = [this](const QUuid &clip) { readers.append(clip); },

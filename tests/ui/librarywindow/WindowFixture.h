@@ -53,7 +53,7 @@ public:
             .opener = this->opener,
             .revealer = this->revealer,
             .clock = *this->library.clock,
-            .onActivate = [this](const Clip &clip) { this->capture.paste(clip); },
+            .onActivate = [this](const Clip &clip) { return this->capture.paste(clip); },
             .onInstallSkill = [this](const SkillRepoRef &repo) { installs.append(repo); },
             .openReader = [this](const QUuid &clip) { this->readers.append(clip); },
             .ticker = &ticker,

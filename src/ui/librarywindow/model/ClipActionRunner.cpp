@@ -46,8 +46,10 @@ void ClipActionRunner::run(const ClipVerb &verb, const Clip &clip)
         break;
     case ClipVerb::Action::CopyText:
     case ClipVerb::Action::MarkdownLink:
-        copy(wholeText(verb, clip));
-        flash(clip.id);
+        if (const std::optional<QString> text = wholeText(verb, clip)) {
+            copy(*text);
+            flash(clip.id);
+        }
         break;
     case ClipVerb::Action::InstallSkill:
         if (m_services.onInstallSkill)
@@ -80,7 +82,8 @@ void ClipActionRunner::run(const ClipVerb &verb, const Clip &clip)
 
 void ClipActionRunner::activate(const Clip &clip)
 {
-    m_services.onActivate(clip);
+    if (!m_services.onActivate(clip))
+        return;
     flash(clip.id);
     // Only now is the secret on the clipboard, so deleting it loses nothing.
     if (clip.sensitive)
@@ -103,12 +106,20 @@ void ClipActionRunner::copy(const QString &text)
     PasteboardWatcher::write(m_services.clipboard, text, std::nullopt);
 }
 
-QString ClipActionRunner::wholeText(const ClipVerb &verb, const Clip &clip)
+std::optional<Clip> ClipActionRunner::whole(const Clip &clip)
+{
+    return logged("whole clip",
+                  [this, &clip] { return m_services.state.model().store().whole(clip); });
+}
+
+std::optional<QString> ClipActionRunner::wholeText(const ClipVerb &verb, const Clip &clip)
 {
     if (!clip.cut)
         return verb.text();
-    const Clip whole = m_services.state.model().store().whole(clip);
-    for (const ClipVerb &candidate : ClipVerb::secondary(whole, true)) {
+    const std::optional<Clip> read = whole(clip);
+    if (!read)
+        return std::nullopt;
+    for (const ClipVerb &candidate : ClipVerb::secondary(*read, true)) {
         if (candidate.action() == verb.action() && candidate.givenLabel() == verb.givenLabel())
             return candidate.text();
     }
@@ -117,9 +128,11 @@ QString ClipActionRunner::wholeText(const ClipVerb &verb, const Clip &clip)
 
 void ClipActionRunner::reveal(const Clip &listed)
 {
-    const Clip clip = m_services.state.model().store().whole(listed);
+    const std::optional<Clip> clip = whole(listed);
+    if (!clip)
+        return;
     QStringList paths;
-    for (const QString &piece : clip.text.split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString &piece : clip->text.split(u'\n', Qt::SkipEmptyParts)) {
         // A relative path names nothing the file manager could find.
         if (QDir::isAbsolutePath(piece))
             paths.append(piece);

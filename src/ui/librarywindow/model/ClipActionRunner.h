@@ -36,8 +36,8 @@ public:
         UrlOpener &opener;
         FileRevealer &revealer;
         Clock &clock;
-        // The host's primary action: puts the clip on the clipboard.
-        std::function<void(const Clip &)> onActivate;
+        // The host's primary action: puts the clip on the clipboard, and tells whether it did.
+        std::function<bool(const Clip &)> onActivate;
         // Absent without a server.
         std::function<void(const SkillRepoRef &)> onInstallSkill;
         std::function<void(const QUuid &)> openReader;
@@ -72,8 +72,10 @@ public:
 private:
     void copy(const QString &text);
     void reveal(const Clip &clip);
-    // The verb's text as the whole clip gives it: a list carries a long text cut.
-    QString wholeText(const ClipVerb &verb, const Clip &clip);
+    // The verb's text as the whole clip gives it: a list carries a long text cut. None when
+    // the whole clip cannot be read.
+    std::optional<QString> wholeText(const ClipVerb &verb, const Clip &clip);
+    std::optional<Clip> whole(const Clip &clip);
 
     Services m_services;
     quint64 m_nextFlash = 0;
