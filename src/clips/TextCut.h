@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -16,7 +15,6 @@ struct TextCut
     qsizetype filledLines = 0;
 
     static TextCut of(QStringView text);
-    static TextCut ofUtf8(QByteArrayView text);
     // The first units of text, never ending inside a surrogate pair.
     static QString beginning(const QString &text, qsizetype units);
 

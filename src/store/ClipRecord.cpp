@@ -108,16 +108,6 @@ std::optional<int> readInteger(const Row &row, const QString &column)
     return number ? std::optional<int>(int(*number)) : std::nullopt;
 }
 
-// The counts and beginning a list reads in place of a text longer than it carries; none
-// for a text it carries whole.
-QVariantList listedTextValues(const QString &text)
-{
-    if (text.size() <= TextCut::carried)
-        return {QVariant(), QVariant(), QVariant()};
-    const TextCut cut = TextCut::of(text);
-    return {cut.lines, cut.filledLines, TextCut::beginning(text, TextCut::carried)};
-}
-
 QUuid readId(const Row &row)
 {
     const QUuid id = QUuid::fromString(row.text(QStringLiteral("id")));
@@ -185,6 +175,14 @@ const QString &ClipRecord::listedColumns()
     return listed;
 }
 
+QVariantList ClipRecord::listedTextValues(const QString &text)
+{
+    if (text.size() <= TextCut::carried)
+        return {QVariant(), QVariant(), QVariant()};
+    const TextCut cut = TextCut::of(text);
+    return {cut.lines, cut.filledLines, TextCut::beginning(text, TextCut::carried)};
+}
+
 QString ClipRecord::idText(const QUuid &id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();
@@ -237,7 +235,7 @@ QVariantList ClipRecord::values() const
 namespace {
 
 // The clip of a row, with its text as read.
-Clip clipOf(const Row &row, QString clipText, std::optional<TextCut> cut)
+Clip clipOf(const Row &row, std::optional<TextCut> cut)
 {
     const auto text = [&row](const char *column) { return row.text(QLatin1String(column)); };
     const auto optionalText = [&row](const char *column) {
@@ -252,7 +250,7 @@ Clip clipOf(const Row &row, QString clipText, std::optional<TextCut> cut)
         .updatedAt = readRequiredDate(row, QStringLiteral("updatedAt")),
         .deletedAt = readDate(row, QStringLiteral("deletedAt")),
         .kind = fromRawText<ClipKind>(text("kind")).value_or(ClipKind::Text),
-        .text = std::move(clipText),
+        .text = text("text"),
         .contentHash = text("contentHash"),
         .sourceApp = optionalText("sourceApp"),
         .sourceURL = optionalText("sourceURL"),
@@ -289,7 +287,7 @@ Clip clipOf(const Row &row, QString clipText, std::optional<TextCut> cut)
 
 Clip ClipRecord::clipFromRow(const Row &row)
 {
-    return clipOf(row, row.text(QStringLiteral("text")), std::nullopt);
+    return clipOf(row, std::nullopt);
 }
 
 Clip ClipRecord::listedClipFromRow(const Row &row)
@@ -298,7 +296,7 @@ Clip ClipRecord::listedClipFromRow(const Row &row)
     if (!row.isNull(QStringLiteral("textLines")))
         cut = TextCut{.lines = row.integer(QStringLiteral("textLines")),
                       .filledLines = row.integer(QStringLiteral("textFilledLines"))};
-    return clipOf(row, row.text(QStringLiteral("text")), cut);
+    return clipOf(row, cut);
 }
 
 ClipRecord ClipRecord::fromRow(const Row &row)

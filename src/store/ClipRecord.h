@@ -33,6 +33,9 @@ struct ClipRecord
     static Clip clipFromRow(const Row &row);
     // A row of listedColumns(): a long text only by its beginning, with its cut.
     static Clip listedClipFromRow(const Row &row);
+    // What a list reads in place of a text longer than it carries, the values of the last
+    // three columns(): its counts and beginning; NULLs for a text a list carries whole.
+    static QVariantList listedTextValues(const QString &text);
 
     // The identifier as stored: upper-case UUID text.
     static QString idText(const QUuid &id);

@@ -1,6 +1,7 @@
 #include "store/LibraryMigrations.h"
 
 #include "clips/TextCut.h"
+#include "store/ClipRecord.h"
 #include "store/ClipTally.h"
 #include "store/TextIndex.h"
 
@@ -52,11 +53,13 @@ QString forgetDeletedContent(const QString &alsoBlanked = {})
                           "CREATE TRIGGER __clip_forget_ai AFTER INSERT ON clip "
                           "WHEN new.deletedAt IS NOT NULL BEGIN\n%1END;\n"
                           "CREATE TRIGGER __clip_forget_au AFTER UPDATE OF deletedAt ON clip "
-                          "WHEN new.deletedAt IS NOT NULL BEGIN\n%1END;\n"
-                          // Sets off the trigger for the deleted rows already there.
-                          "UPDATE clip SET deletedAt = deletedAt WHERE deletedAt IS NOT NULL;\n")
+                          "WHEN new.deletedAt IS NOT NULL BEGIN\n%1END;\n")
         .arg(forget);
 }
+
+// Sets off the forgetting trigger for the deleted rows already there.
+const QString forgetDeletedRows =
+    QStringLiteral("UPDATE clip SET deletedAt = deletedAt WHERE deletedAt IS NOT NULL;\n");
 
 const QString richTextTable =
     QStringLiteral("CREATE TABLE clipRich (\n"
@@ -112,32 +115,22 @@ const QString textLastTable = QStringLiteral("CREATE TABLE clip_rebuilt (\n"
                                              "  text TEXT NOT NULL\n"
                                              ");\n");
 
-// The beginning and counts a list reads of each text longer than it carries, counted over
-// the whole text as a list read counted them.
-void fillTextBeginnings(Connection &db, const QString &table)
+// The counts and beginning a list reads of each text longer than it carries, as every write
+// stores them, kept by rowid in a table of their own, so that the rebuild writes each text once.
+void keepTextBeginnings(Connection &db)
 {
-    struct Beginning
-    {
-        qint64 row;
-        QString text;
-        TextCut cut;
-    };
-    QList<Beginning> beginnings;
+    db.executeScript(QStringLiteral("CREATE TEMP TABLE clip_beginning (clipRow INTEGER PRIMARY "
+                                    "KEY, lines INTEGER, filledLines INTEGER, beginning TEXT)"));
     // A UTF-16 unit takes at least one byte of UTF-8.
     db.forEachRow(
-        QStringLiteral("SELECT rowid, text FROM %1 WHERE length(CAST(text AS BLOB)) > ?")
-            .arg(table),
-        {TextCut::carried}, [&beginnings](const Row &row) {
-            auto [text, cut] = row.textBeginning(QStringLiteral("text"), TextCut::carried);
-            if (cut)
-                beginnings.append({row.integer(QStringLiteral("rowid")), std::move(text), *cut});
+        QStringLiteral("SELECT rowid, text FROM clip WHERE length(CAST(text AS BLOB)) > ?"),
+        {TextCut::carried}, [&db](const Row &row) {
+            const QVariantList listed =
+                ClipRecord::listedTextValues(row.text(QStringLiteral("text")));
+            if (!listed.first().isNull())
+                db.execute(QStringLiteral("INSERT INTO clip_beginning VALUES (?, ?, ?, ?)"),
+                           QVariantList{row.integer(QStringLiteral("rowid"))} + listed);
         });
-    for (const Beginning &beginning : beginnings) {
-        db.execute(QStringLiteral("UPDATE %1 SET textLines = ?, textFilledLines = ?, "
-                                  "textBeginning = ? WHERE rowid = ?")
-                       .arg(table),
-                   {beginning.cut.lines, beginning.cut.filledLines, beginning.text, beginning.row});
-    }
 }
 
 // Rebuilds clip with its text last, keeping every row's rowid, which the full-text index
@@ -152,11 +145,14 @@ void moveTextLast(Connection &db)
     const QString columns = *db.firstRow(
         QStringLiteral("SELECT group_concat(name, ', ') AS names FROM pragma_table_info('clip')"),
         {}, [](const Row &row) { return row.text(QStringLiteral("names")); });
-    db.executeScript(textLastTable +
-                     QStringLiteral("INSERT INTO clip_rebuilt (rowid, %1) SELECT rowid, %1 FROM "
-                                    "clip;\n")
-                         .arg(columns));
-    fillTextBeginnings(db, QStringLiteral("clip_rebuilt"));
+    keepTextBeginnings(db);
+    db.executeScript(
+        textLastTable +
+        QStringLiteral("INSERT INTO clip_rebuilt (rowid, %1, textLines, textFilledLines, "
+                       "textBeginning) SELECT clip.rowid, %1, lines, filledLines, beginning FROM "
+                       "clip LEFT JOIN clip_beginning ON clipRow = clip.rowid;\n"
+                       "DROP TABLE clip_beginning;\n")
+            .arg(columns));
     db.executeScript(QStringLiteral("CREATE TABLE clipRich_kept AS SELECT * FROM clipRich;\n"
                                     "DROP TABLE clipRich;\n"
                                     "DROP TABLE clip;\n"
@@ -290,14 +286,16 @@ QList<Database::Migration> libraryMigrations()
         {QStringLiteral("v15-forgotten-words"),
          [](Connection &db) {
              TextIndex::create(db);
-             db.executeScript(forgetDeletedContent());
+             db.executeScript(forgetDeletedContent() + forgetDeletedRows);
          }},
         // The purge waits for the secret that expires first, and finds it, and what has
         // expired, without reading the rest of the library.
         script("v16-secret-expiry",
                QStringLiteral("CREATE INDEX clip_secret_expiry ON clip(createdAt) "
                               "WHERE sensitive IS NOT NULL")),
-        // Columns added from here on come before the text, by a rebuild like this one.
+        // Columns added from here on come before the text, by a rebuild like this one. Deleted
+        // rows hold no text since the forgetting above, so none has a beginning to forget:
+        // only the triggers are renewed, to blank the new columns too.
         {QStringLiteral("v17-text-last"),
          [](Connection &db) {
              moveTextLast(db);

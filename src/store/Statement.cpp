@@ -105,22 +105,6 @@ QString Statement::text(int column) const
     return ExactUtf8::decode(QByteArrayView(data, sqlite3_column_bytes(m_statement, column)));
 }
 
-std::pair<QString, std::optional<TextCut>> Statement::textBeginning(int column,
-                                                                    qsizetype units) const
-{
-    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    const QByteArrayView whole(data, sqlite3_column_bytes(m_statement, column));
-    // A UTF-16 unit takes at least one byte of UTF-8.
-    if (whole.size() <= units)
-        return {ExactUtf8::decode(whole), std::nullopt};
-    // Three bytes make at least one unit: more than enough whole characters, and the one a
-    // byte limit may split is cut away with the rest.
-    const QString decoded = ExactUtf8::decode(whole.first(std::min(whole.size(), 3 * units + 4)));
-    if (decoded.size() <= units && whole.size() <= 3 * units + 4)
-        return {decoded, std::nullopt};
-    return {TextCut::beginning(decoded, units), TextCut::ofUtf8(whole)};
-}
-
 std::optional<QString> Statement::optionalText(int column) const
 {
     return isNull(column) ? std::nullopt : std::optional(text(column));

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "clips/TextCut.h"
-
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -9,7 +7,6 @@
 #include <QVariant>
 
 #include <optional>
-#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,9 +33,6 @@ public:
     bool isNull(int column) const;
     QString text(int column) const;
     std::optional<QString> optionalText(int column) const;
-    // The first units of a text column, with the counts of the whole text when it is longer;
-    // only that beginning becomes a string.
-    std::pair<QString, std::optional<TextCut>> textBeginning(int column, qsizetype units) const;
     qint64 integer(int column) const;
     std::optional<qint64> optionalInteger(int column) const;
     QByteArray bytes(int column) const;
@@ -65,11 +59,6 @@ public:
     std::optional<QString> optionalText(const QString &column) const
     {
         return m_statement.optionalText(index(column));
-    }
-    std::pair<QString, std::optional<TextCut>> textBeginning(const QString &column,
-                                                             qsizetype units) const
-    {
-        return m_statement.textBeginning(index(column), units);
     }
     qint64 integer(const QString &column) const { return m_statement.integer(index(column)); }
     std::optional<qint64> optionalInteger(const QString &column) const

@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TEST(TextCutTest, CountsLinesAndFilledLinesAlikeInUtf16AndUtf8)
+TEST(TextCutTest, CountsLinesAndFilledLines)
 {
     struct Case
     {
@@ -26,7 +26,6 @@ TEST(TextCutTest, CountsLinesAndFilledLinesAlikeInUtf16AndUtf8)
     for (const Case &c : cases) {
         const TextCut expected{.lines = c.lines, .filledLines = c.filledLines};
         EXPECT_EQ(TextCut::of(c.text), expected) << c.text.toStdString();
-        EXPECT_EQ(TextCut::ofUtf8(c.text.toUtf8()), expected) << c.text.toStdString();
     }
 }
 

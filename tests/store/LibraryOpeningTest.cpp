@@ -151,6 +151,41 @@ TEST_F(LibraryOpening, TextMovesToTheEndOfTheRowsKeepingRowsIndexRichTextAndCoun
     EXPECT_EQ(columns.last(), u"text"_s) << "a column after a long text is reached by walking it";
 }
 
+// Texts near the bound a list carries, written before the text moved last, are listed as
+// the same texts written since.
+TEST_F(LibraryOpening, TextsNearTheListedBoundAreListedAsIfWrittenNow)
+{
+    const QDateTime created(QDate(2026, 2, 1), QTime(9, 0), Qt::UTC);
+    const QStringList texts{
+        u"語"_s.repeated(16000),         // more bytes than a list carries, fewer units
+        u"a"_s + u"😀"_s.repeated(10000), // a pair of surrogates across the bound
+        u"x"_s.repeated(TextCut::carried),
+        u"x"_s.repeated(TextCut::carried + 1),
+    };
+    QList<Clip> clips;
+    for (const QString &text : texts)
+        clips.append(StoreTest::textClip(text, created.addSecs(clips.size())));
+    QDir().mkpath(dir.filePath(u"Clip"_s));
+    Database::openFile(databasePath())->migrate(libraryMigrations().mid(0, 16));
+    Database::openFile(databasePath())->write([&](Connection &db) {
+        for (const Clip &clip : clips)
+            StoreTest::insertIntoOlderLibrary(db, ClipRecord{clip, false, std::nullopt});
+    });
+    const auto migrated = LibraryStore::openFile(databasePath(), dir.filePath(u"Clip/images"_s));
+    const auto written = LibraryStore::openInMemory(dir.filePath(u"Clip/images"_s));
+    for (const Clip &clip : clips)
+        written->ingest(clip);
+
+    const LibraryFilter newest{.scope = LibraryFilter::Scope::timeline(), .limit = 10};
+    const QList<Clip> expected = written->fetch(newest);
+    const QList<Clip> listed = migrated->fetch(newest);
+    ASSERT_EQ(listed.size(), texts.size());
+    for (qsizetype index = 0; index < listed.size(); ++index) {
+        EXPECT_EQ(listed[index].text, expected[index].text) << index;
+        EXPECT_EQ(listed[index].cut, expected[index].cut) << index;
+    }
+}
+
 TEST_F(LibraryOpening, FreshFolderGetsANewLibrary)
 {
     const auto store = SharedStore::open(dir.filePath(u"Clip"_s));
