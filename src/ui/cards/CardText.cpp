@@ -1,6 +1,6 @@
 #include "ui/cards/CardText.h"
 
-#include "ui/cards/FaceInput.h"
+#include "clips/TextCut.h"
 #include "ui/clipkit/SearchHighlight.h"
 
 #include <QFontMetricsF>
@@ -150,7 +150,7 @@ CardText::CardText(const QString &text, const CardFont &font, const DynamicColor
     : font(font)
     , colour(colour)
     , maxLines(maxLines)
-    , m_text(FaceInput::cut(text, layoutLimit))
+    , m_text(TextCut::beginning(text, layoutLimit))
 {}
 
 CardText &CardText::highlight(QStringView word)

@@ -1,6 +1,7 @@
 #include "ui/cards/CodeFace.h"
 
 #include "base/TextTrim.h"
+#include "clips/TextCut.h"
 #include "present/ClipDisplay.h"
 #include "present/TextHelpers.h"
 #include "ui/cards/FaceCommon.h"
@@ -25,7 +26,7 @@ CardText colouredCode(const QString &code)
     QList<CardText::Run> runs;
     qsizetype offset = 0;
     for (QString &line : lines) {
-        line = FaceInput::cut(line, CardText::layoutLimit);
+        line = TextCut::beginning(line, CardText::layoutLimit);
         for (const CodeHighlight::Run &run : CodeHighlight::runs(line)) {
             if (const std::optional<DynamicColor> colour = CodeColours::of(run.role))
                 runs.append({{offset + run.start, run.length}, *colour});

@@ -11,19 +11,14 @@ FaceInput::FaceInput(const Clip &clip, QDateTime now, CardTab tab, QString word,
     , display(&display)
     , imagesFolder(std::move(imagesFolder))
 {
-    if (this->clip.text.size() > textLimit) {
+    if (this->clip.text.size() > TextCut::carried) {
         // What the faces count over the whole text is counted before it is cut.
         this->clip.cut = this->clip.textCounts();
-        this->clip.text = cut(this->clip.text, textLimit);
+        this->clip.text = TextCut::beginning(this->clip.text, TextCut::carried);
     }
 }
 
 ClipDisplay FaceInput::strings() const
 {
     return ClipDisplay(clip, now, *display);
-}
-
-QString FaceInput::cut(const QString &text, qsizetype limit)
-{
-    return TextCut::beginning(text, limit);
 }

@@ -9,12 +9,10 @@
 
 struct DisplayContext;
 
-// Everything a card face is made from. The clip's text is cut to its first textLimit UTF-16
-// units, so a pasted megabyte costs a card no more than a few pages do.
+// Everything a card face is made from. The clip's text is cut to what a list carries of it,
+// so a pasted megabyte costs a card no more than a few pages do.
 struct FaceInput
 {
-    static constexpr qsizetype textLimit = 16384;
-
     FaceInput(const Clip &clip, QDateTime now, CardTab tab, QString word,
               const DisplayContext &display, QString imagesFolder);
 
@@ -30,9 +28,6 @@ struct FaceInput
 
     // The display strings of the (cut) clip at now.
     ClipDisplay strings() const;
-
-    // The text cut to at most limit UTF-16 units, never inside a surrogate pair.
-    static QString cut(const QString &text, qsizetype limit);
 
     friend bool operator==(const FaceInput &, const FaceInput &) = default;
 };

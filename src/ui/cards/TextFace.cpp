@@ -1,5 +1,6 @@
 #include "ui/cards/TextFace.h"
 
+#include "clips/TextCut.h"
 #include "present/ClipDisplay.h"
 #include "present/TextHelpers.h"
 #include "ui/cards/FaceCommon.h"
@@ -20,7 +21,7 @@ QString bodyText(const Clip &clip, bool titled)
     QStringList lines = splitLines(clip.text, Qt::SkipEmptyParts);
     if (titled && !lines.isEmpty())
         lines.removeFirst();
-    return ClipDisplay::plain(FaceInput::cut(lines.join(u' '), 2 * CardText::layoutLimit));
+    return ClipDisplay::plain(TextCut::beginning(lines.join(u' '), 2 * CardText::layoutLimit));
 }
 
 } // namespace

@@ -216,10 +216,10 @@ TEST(ClipCardFaceTest, imageAddressIsAWebAddressOrAFileOfTheImagesFolder)
 TEST(FaceInputTest, cutsTheTextAndNeverInsideASurrogatePair)
 {
     CardSamples::Display display;
-    Clip clip = CardSamples::clip(ClipKind::Text, QString(FaceInput::textLimit - 1, u'a') +
-                                                      QStringLiteral("😀tail"));
+    Clip clip = CardSamples::clip(ClipKind::Text,
+                                  QString(TextCut::carried - 1, u'a') + QStringLiteral("😀tail"));
     const FaceInput input(clip, CardSamples::now(), CardTab::none(), {}, display.context, {});
-    EXPECT_EQ(input.clip.text.size(), FaceInput::textLimit - 1);
+    EXPECT_EQ(input.clip.text.size(), TextCut::carried - 1);
     clip.text = QStringLiteral("short");
     EXPECT_EQ(
         FaceInput(clip, CardSamples::now(), CardTab::none(), {}, display.context, {}).clip.text,

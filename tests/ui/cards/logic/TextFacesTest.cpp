@@ -255,7 +255,7 @@ TEST_F(TextFacesTest, aMegabyteClipGivesEveryTextFaceBoundedBlocks)
              {ClipKind::Text, ClipKind::Markdown, ClipKind::Code, ClipKind::Command}) {
             Clip clip = CardSamples::clip(kind, text);
             const FaceInput in = input(clip, QStringLiteral("words"));
-            EXPECT_LE(in.clip.text.size(), FaceInput::textLimit);
+            EXPECT_LE(in.clip.text.size(), TextCut::carried);
             EXPECT_TRUE(bounded(TextFace::record(in).body));
             EXPECT_TRUE(bounded(MarkdownFace::record(in).heading));
             EXPECT_TRUE(bounded(CodeFace::record(in).code));
