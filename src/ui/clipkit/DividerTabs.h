@@ -23,8 +23,6 @@ class DividerTabs : public QWidget
 
 public:
     using Item = DividerTabItem;
-    using Counts = DividerTabItems::Counts;
-    using LibraryItems = DividerTabItems::LibraryItems;
 
     DividerTabs(qreal height, qreal fontSize, QWidget *parent = nullptr);
 

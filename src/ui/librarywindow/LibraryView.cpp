@@ -228,7 +228,7 @@ void LibraryView::refreshFilterIcon()
 
 void LibraryView::refreshTabs()
 {
-    const DividerTabs::LibraryItems items = m_state->tabs();
+    const DividerTabItems::LibraryItems items = m_state->tabs();
     m_tabs->setItems(items.leading, items.trailing);
     m_tabs->setSelection(m_state->scope());
 }

@@ -418,7 +418,7 @@ QList<DividerTabs::Item> QuickPanelView::tabItems(const QuickPanelModel &model)
 {
     QList<DividerTabs::Item> items;
     if (!isTrimmedEmpty(model.query()) && model.scope() == LibraryScope::all()) {
-        const DividerTabs::Counts counts = DividerTabItems::hitCounts(model.items());
+        const DividerTabItems::Counts counts = DividerTabItems::hitCounts(model.items());
         items.append(itemFor(LibraryScope::all(), model.itemCount()));
         for (const Collection shelf : allCollections()) {
             const int count = counts.value(rawText(shelf));

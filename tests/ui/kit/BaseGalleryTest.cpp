@@ -160,7 +160,7 @@ QWidget *chips()
 DividerTabs *dividerTabs(int width)
 {
     auto *strip = new DividerTabs(30, 13);
-    const DividerTabs::LibraryItems items =
+    const DividerTabItems::LibraryItems items =
         DividerTabItems::library({{"_all", 1284},
                                   {"_pinned", 6},
                                   {"read", 41},

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Counts = DividerTabs::Counts;
+using DividerTabItems::Counts;
 
 QStringList titles(const QList<DividerTabs::Item> &items)
 {
@@ -50,7 +50,7 @@ class LibraryTabs : public testing::TestWithParam<BuilderCase>
 TEST_P(LibraryTabs, ListsTheScopesThatHaveClipsOrAreCurrent)
 {
     const BuilderCase &c = GetParam();
-    const DividerTabs::LibraryItems items =
+    const DividerTabItems::LibraryItems items =
         DividerTabItems::library(c.counts, c.current, c.hideEmpty);
     EXPECT_EQ(titles(items.leading), c.leading);
     EXPECT_EQ(titles(items.trailing), c.trailing);
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DividerTabsBuilders, CapsAreInkQuietInkAndTheShelfTints)
 {
-    const DividerTabs::LibraryItems items =
+    const DividerTabItems::LibraryItems items =
         DividerTabItems::library({{"_pinned", 1}, {"_agents", 1}}, LibraryScope::all(), true);
     EXPECT_EQ(items.leading[0].cap, DividerTabs::Item::neutralCap());
     EXPECT_EQ(items.leading[1].cap, DividerTabs::Item::quietCap());
@@ -138,7 +138,7 @@ class DividerTabsWidget : public testing::Test
 protected:
     void SetUp() override
     {
-        const DividerTabs::LibraryItems items =
+        const DividerTabItems::LibraryItems items =
             DividerTabItems::library({{"_all", 120}, {"read", 4}, {"_unread", 1}, {"_agents", 3}},
                                      LibraryScope::all(), false);
         strip.setItems(items.leading, items.trailing);
@@ -204,7 +204,7 @@ TEST(DividerTabsFirstShow, ArrowsAreDecidedFromTheShownWidths)
         {"overflow by 1", -1, false},
         {"overflow", -120, true},
     };
-    const DividerTabs::LibraryItems items = DividerTabItems::library(
+    const DividerTabItems::LibraryItems items = DividerTabItems::library(
         {{"_all", 120}, {"read", 4}, {"_agents", 3}}, LibraryScope::all(), false);
     for (const Case &c : cases) {
         StripHolder window;

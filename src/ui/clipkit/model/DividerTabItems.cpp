@@ -3,7 +3,6 @@
 namespace {
 
 using DividerTabItems::Counts;
-using DividerTabItems::Item;
 
 std::optional<int> positiveCount(const Counts &counts, const QString &key)
 {
@@ -21,8 +20,8 @@ std::optional<int> givenCount(const std::optional<Counts> &counts, const QString
     return found == counts->constEnd() ? std::nullopt : std::optional(*found);
 }
 
-Item itemOf(const LibraryScope &scope, const TabCap &cap, std::optional<int> count,
-            bool unread = false)
+DividerTabItem itemOf(const LibraryScope &scope, const TabCap &cap, std::optional<int> count,
+                      bool unread = false)
 {
     return {scope, scope.title(), cap, count, unread};
 }
@@ -34,11 +33,11 @@ namespace DividerTabItems {
 LibraryItems library(const Counts &counts, const LibraryScope &current, bool hideEmpty)
 {
     LibraryItems result;
-    result.leading.append(itemOf(LibraryScope::all(), Item::neutralCap(),
+    result.leading.append(itemOf(LibraryScope::all(), DividerTabItem::neutralCap(),
                                  positiveCount(counts, QStringLiteral("_all"))));
     const std::optional<int> pinned = positiveCount(counts, QStringLiteral("_pinned"));
     if (pinned || current == LibraryScope::pinned())
-        result.leading.append(itemOf(LibraryScope::pinned(), Item::quietCap(), pinned));
+        result.leading.append(itemOf(LibraryScope::pinned(), DividerTabItem::quietCap(), pinned));
     const bool unread = counts.value(QStringLiteral("_unread")) > 0;
     for (const Collection shelf : allCollections()) {
         const LibraryScope scope = LibraryScope::shelf(shelf);
@@ -50,17 +49,18 @@ LibraryItems library(const Counts &counts, const LibraryScope &current, bool hid
     }
     const std::optional<int> unsorted = positiveCount(counts, QStringLiteral("_unsorted"));
     if (unsorted || current == LibraryScope::unsorted())
-        result.trailing.append(itemOf(LibraryScope::unsorted(), Item::quietCap(), unsorted));
+        result.trailing.append(
+            itemOf(LibraryScope::unsorted(), DividerTabItem::quietCap(), unsorted));
     const std::optional<int> agents = positiveCount(counts, QStringLiteral("_agents"));
     if (agents || current == LibraryScope::agents())
-        result.trailing.append(itemOf(LibraryScope::agents(), Item::quietCap(), agents));
+        result.trailing.append(itemOf(LibraryScope::agents(), DividerTabItem::quietCap(), agents));
     return result;
 }
 
-QList<Item> shelves(const std::optional<Counts> &counts, bool hideEmpty)
+QList<DividerTabItem> shelves(const std::optional<Counts> &counts, bool hideEmpty)
 {
-    QList<Item> result{itemOf(LibraryScope::all(), Item::neutralCap(),
-                              givenCount(counts, QStringLiteral("_all")))};
+    QList<DividerTabItem> result{itemOf(LibraryScope::all(), DividerTabItem::neutralCap(),
+                                        givenCount(counts, QStringLiteral("_all")))};
     for (const Collection shelf : allCollections()) {
         const std::optional<int> count = givenCount(counts, rawText(shelf));
         if (hideEmpty && count.value_or(0) == 0)

@@ -43,20 +43,19 @@ struct DividerTabItem
 // Which tabs a strip shows, from counts, without drawing them.
 namespace DividerTabItems {
 
-using Item = DividerTabItem;
 // Counts by "_all", "_pinned", "_unsorted", "_agents", "_unread" and shelf raw values.
 using Counts = QHash<QString, int>;
 
 struct LibraryItems
 {
-    QList<Item> leading;
-    QList<Item> trailing;
+    QList<DividerTabItem> leading;
+    QList<DividerTabItem> trailing;
 };
 
 // The library window's tabs from the library's counts.
 LibraryItems library(const Counts &counts, const LibraryScope &current, bool hideEmpty);
 // All clips and the shelves, counts shown as given.
-QList<Item> shelves(const std::optional<Counts> &counts, bool hideEmpty);
+QList<DividerTabItem> shelves(const std::optional<Counts> &counts, bool hideEmpty);
 // A list of clips counted in the same keys.
 Counts hitCounts(const QList<Clip> &clips);
 
