@@ -10,7 +10,7 @@ RemoteImageCache::RemoteImageCache(const QString &diskCacheDirectory, QThreadPoo
                std::make_unique<RemoteImageWorker>(diskCacheDirectory, decoders))
 {
     connect(m_thread.worker(), &RemoteImageWorker::finished, this, &RemoteImageCache::deliver);
-    QMetaObject::invokeMethod(m_thread.worker(), &RemoteImageWorker::setUp);
+    m_thread.post([worker = m_thread.worker()] { worker->setUp(); });
 }
 
 RemoteImageCache::~RemoteImageCache()
@@ -23,23 +23,20 @@ std::unique_ptr<RemoteImageLoad> RemoteImageCache::load(const QUrl &url)
     const quint64 ticket = m_nextTicket++;
     auto load = std::make_unique<RemoteImageLoad>(*this, ticket);
     m_loads.insert(ticket, load.get());
-    QMetaObject::invokeMethod(m_thread.worker(), [worker = m_thread.worker(), ticket, url] {
-        worker->start(ticket, url);
-    });
+    m_thread.post([worker = m_thread.worker(), ticket, url] { worker->start(ticket, url); });
     return load;
 }
 
 void RemoteImageCache::clear()
 {
-    QMetaObject::invokeMethod(m_thread.worker(), &RemoteImageWorker::clear);
+    m_thread.post([worker = m_thread.worker()] { worker->clear(); });
 }
 
 void RemoteImageCache::forget(quint64 ticket, bool finished)
 {
     m_loads.remove(ticket);
     if (!finished)
-        QMetaObject::invokeMethod(m_thread.worker(),
-                                  [worker = m_thread.worker(), ticket] { worker->cancel(ticket); });
+        m_thread.post([worker = m_thread.worker(), ticket] { worker->cancel(ticket); });
 }
 
 void RemoteImageCache::deliver(quint64 ticket, const QImage &image)
