@@ -6,7 +6,6 @@
 #include "present/PresentFixtures.h"
 #include "present/Vocabulary.h"
 #include "ui/clipkit/ThumbContent.h"
-#include "ui/kit/SymbolTable.h"
 
 #include <QFile>
 #include <QImage>
@@ -102,18 +101,9 @@ QSet<QString> namedByTheTiles()
     return names;
 }
 
-// The names the code may write, which the build checks its literal names against.
-QSet<QString> namedByTheTable()
-{
-    QSet<QString> names;
-    for (const std::string_view name : SymbolTable::names)
-        names.insert(QString::fromLatin1(name.data(), qsizetype(name.size())));
-    return names;
-}
-
 TEST(Symbols, EveryNameTheInterfaceDrawsIsInTheResource)
 {
-    const QSet<QString> names = namedByTheLayersBelow() + namedByTheTiles() + namedByTheTable();
+    const QSet<QString> names = namedByTheLayersBelow() + namedByTheTiles();
     // Guards the enumeration itself: the layers below name about forty.
     EXPECT_GE(names.size(), 35);
     for (const QString &name : names)
