@@ -2,6 +2,7 @@
 
 #include "present/ClipDisplay.h"
 #include "present/Vocabulary.h"
+#include "ui/kit/SymbolName.h"
 
 #include <QFileInfo>
 
@@ -36,7 +37,7 @@ QString firstNonEmptyLine(const QString &text)
 CardLead CardLead::of(const Clip &clip)
 {
     if (clip.sensitive)
-        return symbolLead(QStringLiteral("lock.fill"));
+        return symbolLead(SymbolName("lock.fill"));
     if (clip.kind == ClipKind::Color) {
         if (const std::optional<ClipColor> colour = ClipColor::parse(clip.text))
             return CardLead{.kind = Kind::Swatch, .swatch = *colour};

@@ -5,6 +5,7 @@
 #include "ui/kit/Checkerboard.h"
 #include "ui/kit/PictureFill.h"
 #include "ui/kit/Shapes.h"
+#include "ui/kit/SymbolName.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 
@@ -105,7 +106,7 @@ void paintTile(QPainter &painter, const QRectF &square, const ThumbContent &cont
     switch (content.tile) {
     case Tile::Lock:
         paintSymbolTile(painter, square, QColor::fromRgbF(0.1f, 0.1f, 0.1f),
-                        QStringLiteral("lock.fill"), 0.38, Qt::white);
+                        SymbolName("lock.fill"), 0.38, Qt::white);
         break;
     case Tile::Picture:
         paintPicture(painter, square, content.picture);
