@@ -130,7 +130,7 @@ void readerWithLongArticle(benchmark::State &state)
         environment.article = [&](const APIClient &, const QUuid &) {
             return QtFuture::makeReadyFuture(article);
         };
-        ArticleReader reader(model, clip, environment);
+        ArticleReader reader(*store, model.edits(), clip, environment);
         reader.resize(720, 900);
         QElapsedTimer clock;
         clock.start();

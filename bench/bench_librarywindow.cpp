@@ -143,8 +143,14 @@ struct Bench
     {
         return LibraryView::Services{
             .model = model,
-            .lists = model.lists(),
-            .installs = model.installs(),
+            .parts = {.store = *store,
+                      .lists = model.lists(),
+                      .edits = model.edits(),
+                      .syncState = model.syncState(),
+                      .meaningSearch = model.meaningSearch(),
+                      .filingRules = model.filingRules(),
+                      .installs = model.installs(),
+                      .images = model.images()},
             .settings = settings,
             .kit = kit,
             .clipboard = clipboard,

@@ -57,15 +57,17 @@ void BM_WelcomeShown(benchmark::State &state)
     Surroundings surroundings;
     for (auto _ : state) {
         OnboardingView view(WelcomeEnvironment{
-            .model = surroundings.model,
             .lists = surroundings.model.lists(),
             .syncState = surroundings.model.syncState(),
+            .images = surroundings.model.images(),
             .capture = surroundings.capture,
             .settings = surroundings.settings,
             .kit = surroundings.kit,
             .permissions = {[] { return PermissionStatus::State::Granted; }, [] { return true; },
                             &surroundings.notifications},
             .signIn = {},
+            .signInParts = {.server = surroundings.model.serverOperations(),
+                            .syncState = surroundings.model.syncState()},
             .clipboard = &surroundings.clipboard,
         });
         view.setAttribute(Qt::WA_DeleteOnClose, false);

@@ -164,7 +164,8 @@ void BM_SettingsWindowShown(benchmark::State &state)
                      .checkForUpdates = [] {},
                  });
              }},
-            {u"Account"_s, u"person.crop.circle"_s, [&] { return new AccountView(model, {}); }},
+            {u"Account"_s, u"person.crop.circle"_s,
+             [&] { return new AccountView(model.syncState(), model.serverOperations(), {}); }},
             {u"Library"_s, u"tray.full"_s,
              [&] { return new LibrarySettingsView(model, saveDialog, SystemClock::shared()); }},
             {u"Privacy"_s, u"hand.raised"_s,

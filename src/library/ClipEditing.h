@@ -8,7 +8,8 @@
 #include <functional>
 #include <optional>
 
-class LibraryModel;
+class FilingRules;
+class LibraryEdits;
 
 // The edits a host lets a clip's detail view make. Each starts the edit and returns; the
 // view shows the result once the store delivers the changed clip.
@@ -22,7 +23,7 @@ struct ClipEditing
     // Undoes the filing rule that put the clip on its shelf.
     std::function<void()> undoRule;
 
-    // Edits of the stored clip with this clip's identifier, through the model, which must
-    // outlive the callbacks.
-    static ClipEditing on(LibraryModel &model, const Clip &clip);
+    // Edits of the stored clip with this clip's identifier, through the model's edits and
+    // filing rules, which must outlive the callbacks.
+    static ClipEditing on(const LibraryEdits &edits, FilingRules &rules, const Clip &clip);
 };

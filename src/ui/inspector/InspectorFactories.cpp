@@ -61,10 +61,11 @@ std::function<QWidget *(const Clip &, QWidget *)> quickPanelPreview(const KitCon
     };
 }
 
-std::function<QWidget *(LibraryModel &, const Clip &)> readerDetails(const KitContext &kit)
+std::function<QWidget *(const Clip &)> readerDetails(const KitContext &kit, LibraryStore &store,
+                                                     const LibraryEdits &edits, FilingRules &rules)
 {
-    return [&kit](LibraryModel &model, const Clip &clip) {
-        return new ReaderDetails(kit, model, clip);
+    return [&kit, &store, &edits, &rules](const Clip &clip) {
+        return new ReaderDetails(kit, store, edits, rules, clip);
     };
 }
 

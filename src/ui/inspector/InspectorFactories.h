@@ -2,7 +2,9 @@
 
 #include <functional>
 
-class LibraryModel;
+class FilingRules;
+class LibraryEdits;
+class LibraryStore;
 class QWidget;
 struct Clip;
 struct KitContext;
@@ -15,8 +17,9 @@ namespace InspectorFactories {
 std::function<QWidget *(const Clip &clip, QWidget *parent)>
 quickPanelPreview(const KitContext &kit);
 // The reader's details: the shelf line, note and facts, editable, following the stored clip.
-std::function<QWidget *(LibraryModel &model, const Clip &clip)>
-readerDetails(const KitContext &kit);
+std::function<QWidget *(const Clip &clip)> readerDetails(const KitContext &kit, LibraryStore &store,
+                                                         const LibraryEdits &edits,
+                                                         FilingRules &rules);
 // The snapshot gallery's picture of a saved page with its digest, 420 wide on paper.
 QWidget *digestSample(const KitContext &kit);
 

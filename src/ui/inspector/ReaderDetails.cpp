@@ -1,24 +1,24 @@
 #include "ui/inspector/ReaderDetails.h"
 
 #include "base/Log.h"
-#include "library/LibraryModel.h"
 #include "store/Database.h"
 #include "store/LibraryStore.h"
 #include "ui/inspector/ClipInspector.h"
 
 #include <QVBoxLayout>
 
-ReaderDetails::ReaderDetails(const KitContext &kit, LibraryModel &model, const Clip &clip,
-                             QWidget *parent)
+ReaderDetails::ReaderDetails(const KitContext &kit, LibraryStore &store, const LibraryEdits &edits,
+                             FilingRules &rules, const Clip &clip, QWidget *parent)
     : QWidget(parent)
-    , m_model(model)
+    , m_edits(edits)
+    , m_rules(rules)
     , m_inspector(new ClipInspector(kit, this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_inspector);
     showClip(clip);
-    m_observation = model.store().observe(
+    m_observation = store.observe(
         clip.id, this,
         [this](const std::optional<Clip> &stored) {
             if (stored)
@@ -34,7 +34,8 @@ ReaderDetails::~ReaderDetails() = default;
 
 void ReaderDetails::showClip(const Clip &clip)
 {
-    m_inspector->show(clip, {.editing = ClipEditing::on(m_model, clip), .detailsOnly = true});
+    m_inspector->show(clip,
+                      {.editing = ClipEditing::on(m_edits, m_rules, clip), .detailsOnly = true});
 }
 
 #include "moc_ReaderDetails.cpp"

@@ -8,7 +8,9 @@
 
 class ClipInspector;
 class DatabaseObservation;
-class LibraryModel;
+class FilingRules;
+class LibraryEdits;
+class LibraryStore;
 struct KitContext;
 
 // The details form under an article: the inspector's details-only layout with editing, shown
@@ -18,8 +20,8 @@ class ReaderDetails : public QWidget
     Q_OBJECT
 
 public:
-    ReaderDetails(const KitContext &kit, LibraryModel &model, const Clip &clip,
-                  QWidget *parent = nullptr);
+    ReaderDetails(const KitContext &kit, LibraryStore &store, const LibraryEdits &edits,
+                  FilingRules &rules, const Clip &clip, QWidget *parent = nullptr);
     ~ReaderDetails() override;
 
     ClipInspector *inspector() const { return m_inspector; }
@@ -27,7 +29,8 @@ public:
 private:
     void showClip(const Clip &clip);
 
-    LibraryModel &m_model;
+    const LibraryEdits &m_edits;
+    FilingRules &m_rules;
     ClipInspector *m_inspector;
     std::unique_ptr<DatabaseObservation> m_observation;
 };

@@ -1,8 +1,8 @@
 #include "ui/librarywindow/ClipGridView.h"
 
 #include "base/Log.h"
+#include "library/LibraryEdits.h"
 #include "library/LibraryLists.h"
-#include "library/LibraryModel.h"
 #include "library/MeaningSearch.h"
 #include "library/SyncState.h"
 #include "store/LibraryStore.h"
@@ -67,8 +67,8 @@ ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, co
     , m_imagesFolder(std::move(imagesFolder))
     , m_labelHeight(std::ceil(GuideLabel::idealSize(QStringLiteral("Today"), {}).height()))
     , m_related(new RelatedSection(
-          state.model().meaningSearch(), m_kit,
-          [this](const Clip &clip) { m_runner.activate(clip); }, this))
+          state.parts().meaningSearch, m_kit, [this](const Clip &clip) { m_runner.activate(clip); },
+          this))
     , m_lift(new SpringMotion(kit.clock, ticker, 1, this))
     , m_scroll(new SpringMotion(kit.clock, ticker, 0, this))
 {
@@ -83,8 +83,8 @@ ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, co
     GridAccessibility::install();
     setAccessibleName(tr("Clips"));
 
-    LibraryModel &model = m_state.model();
-    LibraryLists &lists = model.lists();
+    const LibraryParts &parts = m_state.parts();
+    LibraryLists &lists = parts.lists;
     // A new filter or scope keeps the cards on show until its rows arrive: one paint per
     // keystroke, and never the old rows marked for the new word.
     connect(&lists, &LibraryLists::filterChanged, this, [this] { m_awaitingRows = true; });
@@ -93,9 +93,9 @@ ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, co
     StoreReader &reader = lists.reader();
     connect(&reader, &StoreReader::rowsRead, this, &ClipGridView::takeAwaitedRows);
     connect(&reader, &StoreReader::readFailed, this, &ClipGridView::takeAwaitedRows);
-    connect(&model.syncState(), &SyncState::syncErrorChanged, this, &ClipGridView::relayout);
+    connect(&parts.syncState, &SyncState::syncErrorChanged, this, &ClipGridView::relayout);
     connect(&lists, &LibraryLists::todayChanged, this, &ClipGridView::relayout);
-    connect(&model.meaningSearch(), &MeaningSearch::relatedChanged, this, [this] {
+    connect(&parts.meaningSearch, &MeaningSearch::relatedChanged, this, [this] {
         refreshEmptyState();
         placeRelatedSection();
     });
@@ -198,7 +198,7 @@ void ClipGridView::rebuildSections()
 
 void ClipGridView::relayout()
 {
-    const std::optional<QString> &syncError = m_state.model().syncError();
+    const std::optional<QString> &syncError = m_state.parts().syncState.syncError();
     const qreal inner = m_state.gridWidth() - 2 * GridGeometry::sideInset;
     const qreal strip = syncError ? OfflineStrip::heightAt(inner) : 0;
     const int columns = m_state.gridColumns();
@@ -473,7 +473,7 @@ void ClipGridView::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Delete:
         if (const std::optional<Clip> clip = m_state.selectedClip()) {
-            m_state.model().deleteClip(*clip);
+            m_state.parts().edits.deleteClip(*clip);
             handled = true;
         }
         break;
@@ -571,7 +571,7 @@ void ClipGridView::startDrag(const Clip &clip)
         return;
     // The list carries a long text cut; what leaves the library is the whole clip, or nothing.
     const std::optional<Clip> whole =
-        logged("whole clip", [this, &clip] { return m_state.model().store().whole(clip); });
+        logged("whole clip", [this, &clip] { return m_state.parts().store.whole(clip); });
     if (!whole)
         return;
     auto *data = new QMimeData;

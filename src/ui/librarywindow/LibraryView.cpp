@@ -2,7 +2,6 @@
 
 #include "library/ImageFolder.h"
 #include "library/LibraryLists.h"
-#include "library/LibraryModel.h"
 #include "present/SourceName.h"
 #include "present/Vocabulary.h"
 #include "ui/clipkit/DividerTabs.h"
@@ -48,7 +47,7 @@ LibraryView::LibraryView(Services services, QWidget *window, QWidget *parent)
     : QWidget(parent)
     , m_services(std::move(services))
     , m_window(window)
-    , m_state(new LibraryViewState(m_services.model, m_services.settings,
+    , m_state(new LibraryViewState(m_services.model, m_services.parts, m_services.settings,
                                    m_services.kit.display.sourceNames, this))
     , m_runner(new ClipActionRunner(
           ClipActionRunner::Services{
@@ -65,7 +64,7 @@ LibraryView::LibraryView(Services services, QWidget *window, QWidget *parent)
     , m_tabs(new DividerTabs(tabsHeight, tabsFontSize, this))
 {
     m_state->start();
-    const QString images = m_services.model.images().path();
+    const QString images = m_services.parts.images.path();
     const BreathingTicker &ticker =
         m_services.ticker ? *m_services.ticker : BreathingTicker::shared();
     m_grid = new ClipGridView(*m_state, *m_runner, m_services.kit, ticker, images, this);
@@ -85,7 +84,7 @@ LibraryView::LibraryView(Services services, QWidget *window, QWidget *parent)
             [this] { m_grid->setFocus(Qt::OtherFocusReason); });
 
     connect(m_tabs, &DividerTabs::selectionChanged, m_state, &LibraryViewState::setScope);
-    LibraryLists &lists = m_services.lists;
+    LibraryLists &lists = m_services.parts.lists;
     // While searching the tabs count the list's hits: they change when a filter's rows arrive,
     // once per keystroke, never first from the rows of the word before.
     StoreReader &reader = lists.reader();
@@ -192,17 +191,18 @@ void LibraryView::fillFilterMenu()
     for (const KindFilter kind : primaryKindFilters())
         addType(title(kind), symbol(kind), kind);
 
-    if (!(m_services.lists.filter().scope == LibraryFilter::Scope::collection(Collection::Read)))
+    if (!(m_services.parts.lists.filter().scope ==
+          LibraryFilter::Scope::collection(Collection::Read)))
         return;
     menu->addSection(tr("Order"));
     auto *orders = new QActionGroup(menu);
     const auto addOrder = [&](const QString &title, LibraryFilter::Sort sort) {
         QAction *action = menu->addAction(title);
         action->setCheckable(true);
-        action->setChecked(m_services.lists.readSort() == sort);
+        action->setChecked(m_services.parts.lists.readSort() == sort);
         action->setActionGroup(orders);
-        connect(action, &QAction::triggered, &m_services.lists,
-                [this, sort] { m_services.lists.setReadSort(sort); });
+        connect(action, &QAction::triggered, &m_services.parts.lists,
+                [this, sort] { m_services.parts.lists.setReadSort(sort); });
     };
     addOrder(tr("Newest First"), LibraryFilter::Sort::Newest);
     addOrder(tr("Best First"), LibraryFilter::Sort::Value);

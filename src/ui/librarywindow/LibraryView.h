@@ -4,6 +4,7 @@
 #include "clips/SkillRepoRef.h"
 #include "ui/clipkit/KitContext.h"
 #include "ui/librarywindow/SearchSuggestionsView.h"
+#include "ui/librarywindow/model/LibraryParts.h"
 
 #include <QPointer>
 #include <QToolBar>
@@ -19,8 +20,6 @@ class Clipboard;
 class Clock;
 class DividerTabs;
 class FileRevealer;
-class InstallRequests;
-class LibraryLists;
 class LibraryModel;
 class LibraryViewState;
 class QLabel;
@@ -47,10 +46,10 @@ public:
     // What the host hands the view; all of it outlives the view.
     struct Services
     {
+        // Sets the filter and hears the install sheet close.
         LibraryModel &model;
-        // The parts of the model that the window follows.
-        LibraryLists &lists;
-        InstallRequests &installs;
+        // The parts of the model that the window reads, follows and edits.
+        LibraryParts parts;
         QSettings &settings;
         const KitContext &kit;
         Clipboard &clipboard;

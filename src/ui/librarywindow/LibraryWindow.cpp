@@ -19,7 +19,7 @@ LibraryWindow::LibraryWindow(LibraryView::Services services, SkillSheets sheets,
     resize(initialSize);
     setMinimumSize(minimumArea);
     setUnifiedTitleAndToolBarOnMac(true);
-    connect(&m_services.installs, &InstallRequests::targetChanged, this,
+    connect(&m_services.parts.installs, &InstallRequests::targetChanged, this,
             &LibraryWindow::presentInstallSheet);
 }
 
@@ -85,7 +85,7 @@ void LibraryWindow::offerImport()
         if (lookup->future().resultCount() > 0)
             presentImportOffer(lookup->result());
     });
-    lookup->setFuture(m_sheets.importOffer(m_services.model.store()));
+    lookup->setFuture(m_sheets.importOffer(m_services.parts.store));
 }
 
 void LibraryWindow::presentImportOffer(const SheetMaker &make)
@@ -101,7 +101,7 @@ void LibraryWindow::presentImportOffer(const SheetMaker &make)
 
 void LibraryWindow::presentInstallSheet()
 {
-    const std::optional<SkillRepoRef> &target = m_services.installs.target();
+    const std::optional<SkillRepoRef> &target = m_services.parts.installs.target();
     if (!target || !isVisible())
         return;
     if (m_installSheet && m_sheetTarget == target)
@@ -128,7 +128,7 @@ void LibraryWindow::presentInstallSheet()
     connect(sheet, &QDialog::finished, this, [this](int result) {
         m_installSheet = nullptr;
         m_sheetTarget.reset();
-        m_services.installs.setTarget(std::nullopt);
+        m_services.parts.installs.setTarget(std::nullopt);
         m_services.model.installSheetClosed(result == QDialog::Accepted);
     });
     sheet->open();

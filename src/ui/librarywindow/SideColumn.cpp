@@ -3,7 +3,6 @@
 #include "base/Log.h"
 #include "library/ClipEditing.h"
 #include "library/LibraryLists.h"
-#include "library/LibraryModel.h"
 #include "present/PanelWords.h"
 #include "store/LibraryStore.h"
 #include "ui/cards/TodayCard.h"
@@ -56,7 +55,7 @@ SideColumn::SideColumn(LibraryViewState &state, ClipActionRunner &runner, const 
     m_capsule->hide();
     connect(m_entry, &SpringMotion::moved, this, &SideColumn::placeChildren);
     connect(m_rise, &SpringMotion::moved, this, &SideColumn::placeChildren);
-    LibraryLists &lists = m_state.model().lists();
+    LibraryLists &lists = m_state.parts().lists;
     for (const auto signal :
          {&LibraryLists::clipsChanged, &LibraryLists::todayChanged, &LibraryLists::filterChanged})
         connect(&lists, signal, this, &SideColumn::refresh);
@@ -114,7 +113,7 @@ void SideColumn::showPulled(const Clip &clip)
     // The inspector shows the clip whole, the list carries a long text cut, and a beginning
     // shown for the whole could be saved as the clip's text.
     const std::optional<Clip> whole =
-        logged("whole clip", [this, &clip] { return m_state.model().store().whole(clip); });
+        logged("whole clip", [this, &clip] { return m_state.parts().store.whole(clip); });
     if (!whole) {
         dropPulled();
         return;
@@ -146,7 +145,7 @@ void SideColumn::showPulled(const Clip &clip)
             m_runner.run(verb, *m_inspector->clip());
     };
     options.copyOnly = true;
-    options.editing = ClipEditing::on(m_state.model(), clip);
+    options.editing = ClipEditing::on(m_state.parts().edits, m_state.parts().filingRules, clip);
     options.onMac = true;
     m_inspector->show(*whole, options);
     m_capsule->raise();
@@ -154,7 +153,7 @@ void SideColumn::showPulled(const Clip &clip)
 
 void SideColumn::showToday()
 {
-    const TodaySummary &today = *m_state.model().today();
+    const TodaySummary &today = *m_state.parts().lists.today();
     if (m_today) {
         m_today->setToday(today);
         return;

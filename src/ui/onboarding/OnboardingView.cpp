@@ -2,7 +2,6 @@
 
 #include "capture/CaptureController.h"
 #include "library/ImageFolder.h"
-#include "library/LibraryModel.h"
 #include "library/SyncState.h"
 #include "ui/kit/ActionButton.h"
 #include "ui/kit/KeyCap.h"
@@ -173,8 +172,8 @@ QWidget *OnboardingView::makeCapturing()
     layout->addLayout(lines);
     m_copiesRow = new PermissionRow(tr("Read what you copy"), QString());
     layout->addWidget(new RoundedPanel(Theme::paper, paperRadius, m_copiesRow, rowPadding, page));
-    m_tryIt = new TryItCard(m_environment.lists, m_environment.model.images().path(),
-                            m_environment.kit, m_environment.clipboard, m_environment.motion, page);
+    m_tryIt = new TryItCard(m_environment.lists, m_environment.images.path(), m_environment.kit,
+                            m_environment.clipboard, m_environment.motion, page);
     layout->addWidget(m_tryIt);
     layout->addStretch();
     return page;
@@ -229,7 +228,7 @@ QWidget *OnboardingView::makeSyncing()
     m_signedIn = new SymbolLine(QStringLiteral("checkmark.circle.fill"), QString(),
                                 Theme::font(Theme::TextStyle::Body), Theme::Platform::green, page);
     layout->addWidget(m_signedIn);
-    m_signIn = new SignInForm(m_environment.model, m_environment.signIn);
+    m_signIn = new SignInForm(m_environment.signInParts, m_environment.signIn);
     m_signInPanel = new RoundedPanel(Theme::paper, paperRadius, m_signIn, rowPadding, page);
     // Grows with the form rather than cut it off.
     m_signInPanel->setMinimumHeight(signInHeight);

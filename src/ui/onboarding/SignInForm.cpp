@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SignInForm::SignInForm(LibraryModel &model, SignInEnvironment environment,
+SignInForm::SignInForm(SignInParts parts, SignInEnvironment environment,
                        std::function<void()> signedIn, QWidget *parent)
     : QWidget(parent)
-    , m_state(new SignInFormState(model, std::move(environment), this))
+    , m_state(new SignInFormState(parts, std::move(environment), this))
     , m_apple(new BrowserSignInButton(m_state->handOff(BrowserSignIn::Provider::Apple), this))
     , m_google(new BrowserSignInButton(m_state->handOff(BrowserSignIn::Provider::Google), this))
     , m_emailField(new QLineEdit(this))

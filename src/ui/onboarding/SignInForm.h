@@ -7,7 +7,6 @@
 #include <functional>
 
 class BrowserSignInButton;
-class LibraryModel;
 class QLineEdit;
 class QPushButton;
 class SignInFormState;
@@ -24,7 +23,7 @@ class SignInForm : public QWidget
 
 public:
     // signedIn runs after a successful sign-in, by code or through the browser.
-    SignInForm(LibraryModel &model, SignInEnvironment environment,
+    SignInForm(SignInParts parts, SignInEnvironment environment,
                std::function<void()> signedIn = {}, QWidget *parent = nullptr);
     ~SignInForm() override;
 

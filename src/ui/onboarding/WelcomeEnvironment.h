@@ -7,8 +7,8 @@
 
 class CaptureController;
 class Clipboard;
+class ImageFolder;
 class LibraryLists;
-class LibraryModel;
 class QSettings;
 class SyncState;
 struct KitContext;
@@ -17,15 +17,16 @@ struct KitContext;
 // window.
 struct WelcomeEnvironment
 {
-    LibraryModel &model;
     // The parts of the model that the window follows.
     LibraryLists &lists;
     SyncState &syncState;
+    const ImageFolder &images;
     CaptureController &capture;
     QSettings &settings;
     const KitContext &kit;
     PermissionStatus::Sources permissions;
     SignInEnvironment signIn;
+    SignInParts signInParts;
     // Where "Copy the link" writes; none writes nothing.
     Clipboard *clipboard = nullptr;
     // Shows the quick panel with an empty query.

@@ -2,7 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Log.h"
-#include "library/LibraryModel.h"
+#include "library/LibraryEdits.h"
 #include "platform/UrlOpener.h"
 #include "store/Database.h"
 #include "store/LibraryStore.h"
@@ -91,10 +91,11 @@ void setPaper(QWidget *widget, Appearance appearance)
 
 } // namespace
 
-ArticleReader::ArticleReader(LibraryModel &model, const Clip &clip, ReaderEnvironment environment,
-                             QWidget *parent)
+ArticleReader::ArticleReader(LibraryStore &store, const LibraryEdits &edits, const Clip &clip,
+                             ReaderEnvironment environment, QWidget *parent)
     : QWidget(parent)
-    , m_model(model)
+    , m_store(store)
+    , m_edits(edits)
     , m_initial(clip)
     , m_environment(std::move(environment))
 {
@@ -196,7 +197,7 @@ void ArticleReader::build()
         m_rule->setAutoFillBackground(true);
         setRole(m_rule, QPalette::Window, Theme::ink3.withOpacity(0.25).resolve(this));
         detailsColumn->addWidget(m_rule);
-        detailsColumn->addWidget(m_environment.details(m_model, m_initial));
+        detailsColumn->addWidget(m_environment.details(m_initial));
         stack->addWidget(details);
     }
     stack->addStretch(1);
@@ -209,7 +210,7 @@ void ArticleReader::build()
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             &ArticleReader::updateProgress);
 
-    m_observation = m_model.store().observe(
+    m_observation = m_store.observe(
         m_initial.id, this, [this](const std::optional<Clip> &clip) { takeClip(clip); },
         // The reader keeps the clip it last had.
         [](const DatabaseError &error) {
@@ -434,7 +435,7 @@ void ArticleReader::updateProgress()
         m_progress = now;
         if (now > ReaderRules::readShare && !shown().readAt && !m_readAsked) {
             m_readAsked = true;
-            m_model.setRead(shown(), true);
+            m_edits.setRead(shown(), true);
         }
     }
     placeBar();
@@ -454,7 +455,7 @@ bool ArticleReader::pageSettled() const
 void ArticleReader::toggleRead()
 {
     m_readAsked = true;
-    m_model.setRead(shown(), !shown().readAt);
+    m_edits.setRead(shown(), !shown().readAt);
 }
 
 void ArticleReader::openInBrowser()

@@ -18,7 +18,8 @@ class ActionButton;
 class ArticleBody;
 class ArticleHeader;
 class DatabaseObservation;
-class LibraryModel;
+class LibraryEdits;
+class LibraryStore;
 class PictureLoads;
 class QLabel;
 class QScrollArea;
@@ -37,8 +38,8 @@ public:
     static constexpr std::chrono::seconds patience{15};
     static constexpr int columnWidth = 640;
 
-    ArticleReader(LibraryModel &model, const Clip &clip, ReaderEnvironment environment,
-                  QWidget *parent = nullptr);
+    ArticleReader(LibraryStore &store, const LibraryEdits &edits, const Clip &clip,
+                  ReaderEnvironment environment, QWidget *parent = nullptr);
     ~ArticleReader() override;
 
     // The clip as the store last reported it, else the one the reader was opened with.
@@ -85,7 +86,8 @@ private:
     void placeBar();
     void recolour();
 
-    LibraryModel &m_model;
+    LibraryStore &m_store;
+    const LibraryEdits &m_edits;
     Clip m_initial;
     std::optional<Clip> m_live;
     ReaderEnvironment m_environment;

@@ -14,7 +14,6 @@
 #include <optional>
 
 class Clock;
-class LibraryModel;
 class QWidget;
 class RemoteImageCache;
 class UrlOpener;
@@ -34,5 +33,5 @@ struct ReaderEnvironment
     RemoteImageCache *pictures = nullptr;
     // The clip's details form under the article; without it the form and its rule are left
     // out.
-    std::function<QWidget *(LibraryModel &, const Clip &)> details;
+    std::function<QWidget *(const Clip &)> details;
 };

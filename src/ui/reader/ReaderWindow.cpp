@@ -18,10 +18,10 @@ QIcon symbol(const QString &name, const QWidget *window)
 
 } // namespace
 
-ReaderWindow::ReaderWindow(LibraryModel &model, const Clip &clip, ReaderEnvironment environment,
-                           QWidget *parent)
+ReaderWindow::ReaderWindow(LibraryStore &store, const LibraryEdits &edits, const Clip &clip,
+                           ReaderEnvironment environment, QWidget *parent)
     : QMainWindow(parent)
-    , m_reader(new ArticleReader(model, clip, std::move(environment), this))
+    , m_reader(new ArticleReader(store, edits, clip, std::move(environment), this))
 {
     setWindowTitle(QStringLiteral(" "));
     // The tool bar's buttons take the interface's face, not the desktop's.

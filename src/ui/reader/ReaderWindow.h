@@ -6,7 +6,8 @@
 #include <QMainWindow>
 
 class ArticleReader;
-class LibraryModel;
+class LibraryEdits;
+class LibraryStore;
 class QAction;
 
 // The window of one saved link: the reader with a fixed toolbar to mark it read and, for a
@@ -16,8 +17,8 @@ class ReaderWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    ReaderWindow(LibraryModel &model, const Clip &clip, ReaderEnvironment environment,
-                 QWidget *parent = nullptr);
+    ReaderWindow(LibraryStore &store, const LibraryEdits &edits, const Clip &clip,
+                 ReaderEnvironment environment, QWidget *parent = nullptr);
 
     ArticleReader *reader() const { return m_reader; }
     QAction *readAction() const { return m_read; }

@@ -1,6 +1,6 @@
 #include "ui/settings/AccountView.h"
 
-#include "library/LibraryModel.h"
+#include "library/ServerOperations.h"
 #include "library/SyncState.h"
 #include "ui/kit/AppearanceHook.h"
 #include "ui/kit/Confirmation.h"
@@ -14,12 +14,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AccountView::AccountView(LibraryModel &model, SignInMaker signIn, QWidget *parent)
+AccountView::AccountView(SyncState &syncState, ServerOperations &server, SignInMaker signIn,
+                         QWidget *parent)
     : QWidget(parent)
     , confirm(&AccountView::askToDelete)
-    , m_model(model)
+    , m_syncState(syncState)
+    , m_server(server)
     , m_makeSignIn(std::move(signIn))
-    , m_deletion(new AccountDeletion([&model] { return model.deleteAccount(); }, this))
+    , m_deletion(new AccountDeletion([&server] { return server.deleteAccount(); }, this))
     , m_section(new SettingsSection)
 {
     auto *form = new SettingsForm(this);
@@ -27,7 +29,7 @@ AccountView::AccountView(LibraryModel &model, SignInMaker signIn, QWidget *paren
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
-    connect(&m_model.syncState(), &SyncState::accountChanged, this, &AccountView::rebuild);
+    connect(&m_syncState, &SyncState::accountChanged, this, &AccountView::rebuild);
     connect(m_deletion, &AccountDeletion::changed, this, &AccountView::showDeletion);
     rebuild();
 }
@@ -36,7 +38,7 @@ AccountView::AccountView(LibraryModel &model, SignInMaker signIn, QWidget *paren
 // was typed while the account around it is refreshed.
 void AccountView::rebuild()
 {
-    const bool signedIn = AccountDeletion::signedIn(m_model.account());
+    const bool signedIn = AccountDeletion::signedIn(m_syncState.account());
     if (m_built && signedIn == m_showsSignedIn) {
         if (signedIn)
             signedInRows();
@@ -69,7 +71,7 @@ void AccountView::signedInRows()
     m_note = nullptr;
     m_section->setHeader(tr("Account"));
     const std::optional<QString> email =
-        m_model.account() ? m_model.account()->email : std::nullopt;
+        m_syncState.account() ? m_syncState.account()->email : std::nullopt;
     auto *address = new TintedLabel(email.value_or(QString()), Theme::font(Theme::TextStyle::Body),
                                     Theme::secondary);
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -80,7 +82,7 @@ void AccountView::signedInRows()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     m_signOut = new QPushButton(tr("Sign Out"));
-    connect(m_signOut, &QPushButton::clicked, this, [this] { m_model.signOut(); });
+    connect(m_signOut, &QPushButton::clicked, this, [this] { m_server.signOut(); });
     m_delete = new QPushButton(tr("Delete Account…"));
     AppearanceHook::follow(m_delete, [button = m_delete] {
         QPalette destructive = button->palette();

@@ -6,9 +6,10 @@
 
 class AccountDeletion;
 class TintedLabel;
-class LibraryModel;
 class QPushButton;
+class ServerOperations;
 class SettingsSection;
+class SyncState;
 
 // The Account tab: who is signed in, with sign-out and account deletion, or the sign-in
 // form while nobody is. It follows the model's account.
@@ -20,7 +21,8 @@ public:
     // Makes the sign-in form for the model; none leaves the section with its footer only.
     using SignInMaker = std::function<QWidget *()>;
 
-    AccountView(LibraryModel &model, SignInMaker signIn, QWidget *parent = nullptr);
+    AccountView(SyncState &syncState, ServerOperations &server, SignInMaker signIn,
+                QWidget *parent = nullptr);
 
     SettingsSection *section() const { return m_section; }
     AccountDeletion &deletion() const { return *m_deletion; }
@@ -38,7 +40,8 @@ private:
     void signedInRows();
     void showDeletion();
 
-    LibraryModel &m_model;
+    SyncState &m_syncState;
+    ServerOperations &m_server;
     SignInMaker m_makeSignIn;
     AccountDeletion *m_deletion;
     SettingsSection *m_section;

@@ -38,8 +38,10 @@ QWidget *makeReader(ShellContext &context, const Clip &clip)
     environment.clock = std::make_shared<SystemClock>();
     environment.opener = &context.opener;
     environment.pictures = &context.kit.images.remote();
-    environment.details = InspectorFactories::readerDetails(context.kit);
-    return new ReaderWindow(context.model, clip, std::move(environment));
+    LibraryModel &model = context.model;
+    environment.details = InspectorFactories::readerDetails(context.kit, model.store(),
+                                                            model.edits(), model.filingRules());
+    return new ReaderWindow(model.store(), model.edits(), clip, std::move(environment));
 }
 
 QWidget *makeWelcome(ShellContext &context)
@@ -48,14 +50,15 @@ QWidget *makeWelcome(ShellContext &context)
     auto *owner = new QObject;
     ThemeAppearance &appearance = context.appearance;
     auto *window = new OnboardingView(WelcomeEnvironment{
-        .model = context.model,
         .lists = context.lists,
         .syncState = context.syncState,
+        .images = context.model.images(),
         .capture = context.capture,
         .settings = context.settings,
         .kit = context.kit,
         .permissions = permissionSources(context, owner),
         .signIn = signInEnvironment(context),
+        .signInParts = signInParts(context),
         .clipboard = context.clipboard,
         .showQuickPanel =
             [&context] {
@@ -121,8 +124,14 @@ QWidget *makeLibrary(ShellContext &context)
         install = [&model](const SkillRepoRef &repo) { model.setInstallTarget(repo); };
     LibraryView::Services services{
         .model = model,
-        .lists = context.lists,
-        .installs = context.installs,
+        .parts = {.store = model.store(),
+                  .lists = context.lists,
+                  .edits = model.edits(),
+                  .syncState = context.syncState,
+                  .meaningSearch = model.meaningSearch(),
+                  .filingRules = model.filingRules(),
+                  .installs = context.installs,
+                  .images = model.images()},
         .settings = context.settings,
         .kit = context.kit,
         .clipboard = *context.clipboard,

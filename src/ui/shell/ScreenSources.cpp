@@ -1,5 +1,6 @@
 #include "ui/shell/ScreenSources.h"
 
+#include "library/LibraryModel.h"
 #include "library/ServerAddress.h"
 #include "platform/DBusNotifications.h"
 #include "platform/X11Connection.h"
@@ -20,6 +21,16 @@ SignInEnvironment signInEnvironment(ShellContext &context)
         .client = ClientEnvironment::forThisUser(),
         .openInBrowser = [&router](const QUrl &page) { return router.signInInBrowser(page); },
         .cancelInBrowser = [&router] { router.cancelSignIn(); },
+    };
+}
+
+SignInParts signInParts(ShellContext &context)
+{
+    LibraryModel &model = context.model;
+    return SignInParts{
+        .sync = model.sync(),
+        .server = model.serverOperations(),
+        .syncState = context.syncState,
     };
 }
 

@@ -11,6 +11,8 @@ struct ShellContext;
 
 // The configured server, this user's token store, and the shell's router to the browser.
 SignInEnvironment signInEnvironment(ShellContext &context);
+// The model's engine, account operations and sync state.
+SignInParts signInParts(ShellContext &context);
 
 // Copies from the capture controller, trust from the X server's XTest extension, and
 // notifications from the session bus; what needs an owner is owned by owner.

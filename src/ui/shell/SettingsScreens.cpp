@@ -83,8 +83,8 @@ QWidget *general(ShellContext &context)
 
 QWidget *account(ShellContext &context)
 {
-    return new AccountView(context.model, [&context] {
-        return new SignInForm(context.model, signInEnvironment(context));
+    return new AccountView(context.syncState, context.model.serverOperations(), [&context] {
+        return new SignInForm(signInParts(context), signInEnvironment(context));
     });
 }
 

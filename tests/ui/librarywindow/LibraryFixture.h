@@ -8,6 +8,7 @@
 #include "fakes/FakeUrlOpener.h"
 #include "fakes/ManualClock.h"
 #include "library/LibraryTestSupport.h"
+#include "ui/librarywindow/model/LibraryParts.h"
 
 #include <QtTest/QTest>
 
@@ -52,6 +53,18 @@ public:
     }
 
     LibraryModel &model() { return *library.model; }
+    LibraryParts parts()
+    {
+        LibraryModel &model = *library.model;
+        return {.store = *library.store,
+                .lists = model.lists(),
+                .edits = model.edits(),
+                .syncState = model.syncState(),
+                .meaningSearch = model.meaningSearch(),
+                .filingRules = model.filingRules(),
+                .installs = model.installs(),
+                .images = model.images()};
+    }
 
     ModelFixture library;
     ClipboardType clipboard;

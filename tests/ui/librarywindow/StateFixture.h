@@ -13,7 +13,7 @@ public:
     SourceName names;
     QList<Clip> activated;
     QList<SkillRepoRef> installs;
-    LibraryViewState state{*library.model, library.settings, names};
+    LibraryViewState state{*library.model, parts(), library.settings, names};
     ClipActionRunner runner{ClipActionRunner::Services{
         .state = state,
         .clipboard = clipboard,

@@ -45,8 +45,7 @@ public:
     {
         return LibraryView::Services{
             .model = *this->library.model,
-            .lists = this->library.model->lists(),
-            .installs = this->library.model->installs(),
+            .parts = this->parts(),
             .settings = this->library.settings,
             .kit = kit,
             .clipboard = this->clipboard,

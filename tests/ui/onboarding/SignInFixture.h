@@ -65,6 +65,12 @@ public:
     }
 
     LibraryModel &model() { return *library.model; }
+    SignInParts parts()
+    {
+        return {.sync = model().sync(),
+                .server = model().serverOperations(),
+                .syncState = model().syncState()};
+    }
 
     // The address the stored token is signed in to; none while there is no token yet.
     std::optional<QString> emailOnServer()

@@ -48,15 +48,16 @@ public:
     WelcomeEnvironment environment()
     {
         return WelcomeEnvironment{
-            .model = signIn.model(),
             .lists = signIn.model().lists(),
             .syncState = signIn.model().syncState(),
+            .images = signIn.model().images(),
             .capture = capture,
             .settings = signIn.library.settings,
             .kit = kit,
             .permissions = {[this] { return copies; }, [this] { return trusted; }, &notifications,
                             &clock},
             .signIn = signIn.environment(),
+            .signInParts = signIn.parts(),
             .clipboard = &clipboard,
             .showQuickPanel = [this] { ++panelShowings; },
             .openLibrary =

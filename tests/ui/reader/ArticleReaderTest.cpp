@@ -153,7 +153,8 @@ protected:
 
     std::unique_ptr<ReaderWindow> open(const Clip &clip, ReaderEnvironment env)
     {
-        auto window = std::make_unique<ReaderWindow>(*library.model, clip, std::move(env));
+        auto window = std::make_unique<ReaderWindow>(*library.store, library.model->edits(), clip,
+                                                     std::move(env));
         window->resize(720, 600);
         window->show();
         return window;

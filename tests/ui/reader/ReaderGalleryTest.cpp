@@ -58,7 +58,7 @@ TEST_P(ReaderGallery, DrawsAnArticle)
                                                  .byline = QStringLiteral("Ann Moss"),
                                                  .minutes = 4});
     };
-    ReaderWindow window(*library.model, clip, environment);
+    ReaderWindow window(*library.store, library.model->edits(), clip, environment);
     window.resize(720, 1500);
     window.show();
     ASSERT_TRUE(eventually([&] { return window.reader()->isSet(); }));
@@ -100,7 +100,7 @@ TEST(ReaderAppearance, AnOpenReaderTakesTheNewAppearance)
     environment.article = [](const APIClient &, const QUuid &) {
         return QtFuture::makeReadyFuture(Article{.markdown = article.repeated(6)});
     };
-    ReaderWindow window(*library.model, clip, environment);
+    ReaderWindow window(*library.store, library.model->edits(), clip, environment);
     window.resize(720, 600);
     window.show();
     ArticleReader &reader = *window.reader();
@@ -136,7 +136,7 @@ TEST(ReaderWidth, ANarrowerReaderSetsTheArticleAgainAtItsWidth)
     environment.article = [](const APIClient &, const QUuid &) {
         return QtFuture::makeReadyFuture(Article{.markdown = article.repeated(6)});
     };
-    ReaderWindow window(*library.model, clip, environment);
+    ReaderWindow window(*library.store, library.model->edits(), clip, environment);
     window.resize(720, 600);
     window.show();
     const ArticleBody &body = *window.reader()->body();

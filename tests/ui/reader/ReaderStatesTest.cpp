@@ -28,8 +28,8 @@ protected:
     }
     ~ReaderStates() override { QApplication::setPalette(m_previous); }
 
-    std::unique_ptr<ReaderWindow>
-    open(Answer answer, std::function<QWidget *(LibraryModel &, const Clip &)> details = {})
+    std::unique_ptr<ReaderWindow> open(Answer answer,
+                                       std::function<QWidget *(const Clip &)> details = {})
     {
         Clip clip{.id = QUuid::createUuid(),
                   .createdAt = library.clock->now(),
@@ -55,7 +55,8 @@ protected:
             m_pending.start();
             return m_pending.future();
         };
-        auto window = std::make_unique<ReaderWindow>(*library.model, clip, environment);
+        auto window = std::make_unique<ReaderWindow>(*library.store, library.model->edits(), clip,
+                                                     environment);
         window->resize(720, 700);
         window->show();
         return window;
@@ -143,7 +144,7 @@ TEST_P(ReaderStates, TheTitleRuleIsOneAndAHalfHigh)
 TEST_P(ReaderStates, TheDetailsKeepTheirOwnSpacing)
 {
     QWidget *form = nullptr;
-    auto window = open(Answer::Article, [&form](LibraryModel &, const Clip &) {
+    auto window = open(Answer::Article, [&form](const Clip &) {
         form = new QWidget;
         form->setFixedHeight(40);
         return form;

@@ -29,10 +29,11 @@ protected:
     AccountView &tab()
     {
         if (!m_tab) {
-            m_tab = std::make_unique<AccountView>(model, [this] {
-                ++formsMade;
-                return new QLabel(u"the sign-in form"_s);
-            });
+            m_tab =
+                std::make_unique<AccountView>(model.syncState(), model.serverOperations(), [this] {
+                    ++formsMade;
+                    return new QLabel(u"the sign-in form"_s);
+                });
             m_tab->confirm = [this](QWidget *) { return confirms; };
             m_tab->show();
         }

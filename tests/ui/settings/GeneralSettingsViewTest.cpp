@@ -30,7 +30,8 @@ protected:
         window = std::make_unique<SettingsWindow>(QList<SettingsWindow::Tab>{
             {u"General"_s, u"gearshape"_s,
              [this] { return new GeneralSettingsView(generalServices()); }},
-            {u"Account"_s, u"person.crop.circle"_s, [this] { return new AccountView(model, {}); }},
+            {u"Account"_s, u"person.crop.circle"_s,
+             [this] { return new AccountView(model.syncState(), model.serverOperations(), {}); }},
         });
         quit = new QShortcut(QKeySequence(u"Ctrl+Q"_s), window.get());
         QObject::connect(quit, &QShortcut::activated, [this] { ++quits; });

@@ -60,7 +60,9 @@ protected:
             {tr("General"), u"gearshape"_s,
              [this] { return new GeneralSettingsView(generalServices([] {})); }},
             {tr("Account"), u"person.crop.circle"_s,
-             [this] { return new AccountView(model, signInStandIn); }},
+             [this] {
+                 return new AccountView(model.syncState(), model.serverOperations(), signInStandIn);
+             }},
             {tr("Library"), u"tray.full"_s,
              [this] { return new LibrarySettingsView(model, saveDialog, clock); }},
             {tr("Privacy"), u"hand.raised"_s,

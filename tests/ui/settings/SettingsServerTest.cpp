@@ -49,7 +49,8 @@ protected:
 
     std::unique_ptr<AccountView> accountView()
     {
-        auto tab = std::make_unique<AccountView>(model(), [] { return new QLabel(u"form"_s); });
+        auto tab = std::make_unique<AccountView>(model().syncState(), model().serverOperations(),
+                                                 [] { return new QLabel(u"form"_s); });
         tab->confirm = [](QWidget *) { return true; };
         tab->show();
         return tab;

@@ -2,7 +2,7 @@
 
 #include "base/Log.h"
 #include "capture/PasteboardWatcher.h"
-#include "library/LibraryModel.h"
+#include "library/LibraryEdits.h"
 #include "platform/FileRevealer.h"
 #include "platform/UrlOpener.h"
 #include "store/LibraryStore.h"
@@ -31,7 +31,7 @@ QList<ClipActionRunner::MenuEntry> ClipActionRunner::menu(const Clip &clip)
 
 void ClipActionRunner::run(const ClipVerb &verb, const Clip &clip)
 {
-    LibraryModel &model = m_services.state.model();
+    const LibraryEdits &edits = m_services.state.parts().edits;
     switch (verb.action()) {
     case ClipVerb::Action::Primary:
         activate(clip);
@@ -60,13 +60,13 @@ void ClipActionRunner::run(const ClipVerb &verb, const Clip &clip)
             m_services.openReader(clip.id);
         break;
     case ClipVerb::Action::ToggleRead:
-        model.setRead(clip, !clip.readAt.has_value());
+        edits.setRead(clip, !clip.readAt.has_value());
         break;
     case ClipVerb::Action::Keep:
-        model.keep(clip);
+        edits.keep(clip);
         break;
     case ClipVerb::Action::Pin:
-        model.togglePin(clip);
+        edits.togglePin(clip);
         break;
     case ClipVerb::Action::Share:
         break;
@@ -75,7 +75,7 @@ void ClipActionRunner::run(const ClipVerb &verb, const Clip &clip)
         break;
     case ClipVerb::Action::Delete:
         m_services.state.setSelected(std::nullopt);
-        model.deleteClip(clip);
+        edits.deleteClip(clip);
         break;
     }
 }
@@ -87,7 +87,7 @@ void ClipActionRunner::activate(const Clip &clip)
     flash(clip.id);
     // Only now is the secret on the clipboard, so deleting it loses nothing.
     if (clip.sensitive)
-        m_services.state.model().deleteClip(clip);
+        m_services.state.parts().edits.deleteClip(clip);
 }
 
 void ClipActionRunner::flash(const QUuid &clip)
@@ -109,7 +109,7 @@ void ClipActionRunner::copy(const QString &text)
 std::optional<Clip> ClipActionRunner::whole(const Clip &clip)
 {
     return logged("whole clip",
-                  [this, &clip] { return m_services.state.model().store().whole(clip); });
+                  [this, &clip] { return m_services.state.parts().store.whole(clip); });
 }
 
 std::optional<QString> ClipActionRunner::wholeText(const ClipVerb &verb, const Clip &clip)

@@ -38,18 +38,19 @@ std::optional<Clip> findIn(const QList<Clip> &clips, const QUuid &id)
 
 } // namespace
 
-LibraryViewState::LibraryViewState(LibraryModel &model, QSettings &settings,
+LibraryViewState::LibraryViewState(LibraryModel &model, LibraryParts parts, QSettings &settings,
                                    const SourceName &sourceNames, QObject *parent)
     : QObject(parent)
     , m_model(model)
+    , m_parts(parts)
     , m_search(settings, sourceNames)
     , m_facets(new FacetReader(this))
 {
     connect(&m_search, &SearchModel::queryChanged, this,
-            [this] { applyFilter(m_model.filter().scope, m_kind); });
+            [this] { applyFilter(m_parts.lists.filter().scope, m_kind); });
     connect(m_facets, &FacetReader::loaded, &m_search, &SearchModel::setFacets);
     // Counts are read again only after writes, and so are the facets.
-    connect(&m_model.lists(), &LibraryLists::countsChanged, this, &LibraryViewState::loadFacets);
+    connect(&m_parts.lists, &LibraryLists::countsChanged, this, &LibraryViewState::loadFacets);
 }
 
 LibraryViewState::~LibraryViewState() = default;
@@ -100,7 +101,7 @@ void LibraryViewState::setKind(const std::optional<KindFilter> &kind)
         m_kind = kind;
         emit kindChanged();
     }
-    applyFilter(m_model.filter().scope, m_kind);
+    applyFilter(m_parts.lists.filter().scope, m_kind);
 }
 
 void LibraryViewState::setAreaWidth(qreal width)
@@ -113,16 +114,16 @@ void LibraryViewState::setAreaWidth(qreal width)
 
 bool LibraryViewState::searching() const
 {
-    return !trimmedHorizontally(m_model.filter().query).isEmpty();
+    return !trimmedHorizontally(m_parts.lists.filter().query).isEmpty();
 }
 
 std::optional<Clip> LibraryViewState::selectedClip() const
 {
     if (!m_selected)
         return std::nullopt;
-    if (std::optional<Clip> listed = findIn(m_model.clips(), *m_selected))
+    if (std::optional<Clip> listed = findIn(m_parts.lists.clips(), *m_selected))
         return listed;
-    const std::optional<TodaySummary> &today = m_model.today();
+    const std::optional<TodaySummary> &today = m_parts.lists.today();
     if (!m_selectedFromToday || !today)
         return std::nullopt;
     if (std::optional<Clip> toRead = findIn(today->toRead, *m_selected))
@@ -134,7 +135,7 @@ bool LibraryViewState::hasSide() const
 {
     if (selectedClip())
         return true;
-    const std::optional<TodaySummary> &today = m_model.today();
+    const std::optional<TodaySummary> &today = m_parts.lists.today();
     return m_scope == LibraryScope::all() && !searching() && today && today->captured > 0;
 }
 
@@ -156,18 +157,20 @@ qreal LibraryViewState::sideWidth() const
 DividerTabItems::LibraryItems LibraryViewState::tabs() const
 {
     if (!searching())
-        return DividerTabItems::library(m_model.counts(), m_scope, false);
+        return DividerTabItems::library(m_parts.lists.counts(), m_scope, false);
     if (m_scope == LibraryScope::all())
-        return {DividerTabItems::shelves(DividerTabItems::hitCounts(m_model.clips()), true), {}};
+        return {DividerTabItems::shelves(DividerTabItems::hitCounts(m_parts.lists.clips()), true),
+                {}};
     return {DividerTabItems::shelves(std::nullopt, false), {}};
 }
 
 QList<ClipSection> LibraryViewState::sections(const QDateTime &now,
                                               const DisplayCalendar &calendar) const
 {
-    const bool pinnedFirst = m_scope == LibraryScope::all() && m_model.filter().query.isEmpty();
-    const bool byValue = m_model.filter().sort == LibraryFilter::Sort::Value;
-    return ClipGrouping::sections(m_model.clips(), pinnedFirst, byValue, now, calendar);
+    const bool pinnedFirst =
+        m_scope == LibraryScope::all() && m_parts.lists.filter().query.isEmpty();
+    const bool byValue = m_parts.lists.filter().sort == LibraryFilter::Sort::Value;
+    return ClipGrouping::sections(m_parts.lists.clips(), pinnedFirst, byValue, now, calendar);
 }
 
 QList<QUuid> LibraryViewState::order(const QList<ClipSection> &sections)
@@ -199,7 +202,7 @@ bool LibraryViewState::move(int step, const QList<ClipSection> &sections)
 QString LibraryViewState::subtitle() const
 {
     const QString title = m_scope.title();
-    const QList<Clip> &clips = m_model.clips();
+    const QList<Clip> &clips = m_parts.lists.clips();
     const bool everyClip = m_scope == LibraryScope::agents();
     const auto counted = std::count_if(clips.begin(), clips.end(), [everyClip](const Clip &clip) {
         return everyClip || clip.origin != ClipOrigin::Agent || clip.kept;
@@ -207,15 +210,15 @@ QString LibraryViewState::subtitle() const
     if (counted == 1)
         return tr("%1 · 1 clip").arg(title);
     // A full list reads "+" even when some of its clips are not counted.
-    const bool full = clips.size() >= m_model.filter().limit;
+    const bool full = clips.size() >= m_parts.lists.filter().limit;
     return tr("%1 · %2 clips").arg(title, QString::number(counted) + (full ? u"+"_s : QString()));
 }
 
 std::optional<LibraryViewState::EmptyState> LibraryViewState::emptyState() const
 {
-    if (!m_model.clips().isEmpty() || !m_model.related().isEmpty())
+    if (!m_parts.lists.clips().isEmpty() || !m_parts.meaningSearch.related().isEmpty())
         return std::nullopt;
-    const QString query = m_model.filter().query.trimmed();
+    const QString query = m_parts.lists.filter().query.trimmed();
     const bool all = m_scope == LibraryScope::all();
     if (!query.isEmpty()) {
         return EmptyState{
@@ -250,7 +253,7 @@ std::optional<LibraryViewState::EmptyState> LibraryViewState::emptyState() const
 
 QString LibraryViewState::searchWord() const
 {
-    return ParsedQuery::parse(m_model.filter().query).text.trimmed();
+    return ParsedQuery::parse(m_parts.lists.filter().query).text.trimmed();
 }
 
 LibraryFilter::Scope LibraryViewState::filterScope(const LibraryScope &scope)
@@ -282,7 +285,7 @@ void LibraryViewState::applyFilter(const LibraryFilter::Scope &scope,
 
 void LibraryViewState::loadFacets()
 {
-    m_facets->read(m_model.store());
+    m_facets->read(m_parts.store);
 }
 
 #include "moc_LibraryViewState.cpp"

@@ -8,6 +8,7 @@
 #include "store/KindFilter.h"
 #include "store/LibraryFilter.h"
 #include "ui/clipkit/model/DividerTabItems.h"
+#include "ui/librarywindow/model/LibraryParts.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -45,15 +46,16 @@ public:
         friend bool operator==(const EmptyState &, const EmptyState &) = default;
     };
 
-    LibraryViewState(LibraryModel &model, QSettings &settings, const SourceName &sourceNames,
-                     QObject *parent = nullptr);
+    // The model sets the filter; the window reads everything else from the parts.
+    LibraryViewState(LibraryModel &model, LibraryParts parts, QSettings &settings,
+                     const SourceName &sourceNames, QObject *parent = nullptr);
     ~LibraryViewState() override;
 
     // Applies the start state (All clips, empty query, no kind) to the model's filter, so tabs,
     // field and grid agree, and loads the search facets.
     void start();
 
-    LibraryModel &model() const { return m_model; }
+    const LibraryParts &parts() const { return m_parts; }
     SearchModel &search() { return m_search; }
 
     const LibraryScope &scope() const { return m_scope; }
@@ -106,6 +108,7 @@ private:
     void loadFacets();
 
     LibraryModel &m_model;
+    LibraryParts m_parts;
     SearchModel m_search;
     FacetReader *m_facets;
     LibraryScope m_scope = LibraryScope::all();

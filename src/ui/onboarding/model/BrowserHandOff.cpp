@@ -2,19 +2,18 @@
 
 #include "api/SyncError.h"
 #include "base/Log.h"
-#include "library/LibraryModel.h"
 #include "sync/SyncEngine.h"
 
 #include <QException>
 
 using namespace Qt::StringLiterals;
 
-BrowserHandOff::BrowserHandOff(BrowserSignIn::Provider provider, LibraryModel &model,
+BrowserHandOff::BrowserHandOff(BrowserSignIn::Provider provider, SyncEngine *sync,
                                const SignInEnvironment &environment, Message message,
                                QObject *parent)
     : QObject(parent)
     , m_provider(provider)
-    , m_model(model)
+    , m_sync(sync)
     , m_environment(environment)
     , m_message(std::move(message))
 {}
@@ -25,7 +24,7 @@ void BrowserHandOff::press()
         return;
     setBusy(true);
     m_message(std::nullopt);
-    run(m_model, this, m_provider, m_environment.openInBrowser);
+    run(m_sync, this, m_provider, m_environment.openInBrowser);
 }
 
 void BrowserHandOff::cancel()
@@ -62,14 +61,13 @@ QString BrowserHandOff::message(BrowserSignIn::Provider provider, const QString 
     return tr("Could not sign in with %1. Try again.").arg(name);
 }
 
-Task<void> BrowserHandOff::run(LibraryModel &model, QPointer<BrowserHandOff> self,
+Task<void> BrowserHandOff::run(SyncEngine *sync, QPointer<BrowserHandOff> self,
                                BrowserSignIn::Provider provider, OpenInBrowser openInBrowser)
 {
     std::optional<QString> message;
     bool signedIn = false;
     try {
         const QString verifier = BrowserSignIn::makeVerifier();
-        SyncEngine *sync = model.sync();
         if (!sync)
             throw SyncError::noToken();
         const QUrl page =

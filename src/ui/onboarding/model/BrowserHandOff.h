@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-class LibraryModel;
+class SyncEngine;
 
 // One provider's browser sign-in, without widgets: a proof-key hand-off through the sync
 // engine and the browser, and the message a failure leaves on the form's message line. The
@@ -27,7 +27,7 @@ class BrowserHandOff : public QObject
 public:
     using Message = std::function<void(const std::optional<QString> &message)>;
 
-    BrowserHandOff(BrowserSignIn::Provider provider, LibraryModel &model,
+    BrowserHandOff(BrowserSignIn::Provider provider, SyncEngine *sync,
                    const SignInEnvironment &environment, Message message,
                    QObject *parent = nullptr);
 
@@ -56,8 +56,8 @@ signals:
 private:
     using OpenInBrowser = std::function<QFuture<QString>(const QUrl &page)>;
 
-    // Bound to the model: it ends with the application, not with this object.
-    static Task<void> run(LibraryModel &model, QPointer<BrowserHandOff> self,
+    // Bound to the engine: it ends with the application, not with this object.
+    static Task<void> run(SyncEngine *sync, QPointer<BrowserHandOff> self,
                           BrowserSignIn::Provider provider, OpenInBrowser openInBrowser);
     // The message for a refusal the browser came back with; none when the user said no.
     static std::optional<QString> ended(BrowserSignIn::Provider provider, const QString &reason);
@@ -68,7 +68,7 @@ private:
     void setBusy(bool busy);
 
     BrowserSignIn::Provider m_provider;
-    LibraryModel &m_model;
+    SyncEngine *m_sync;
     const SignInEnvironment &m_environment;
     Message m_message;
     bool m_busy = false;

@@ -3,20 +3,20 @@
 #include "api/APIClient.h"
 #include "api/SyncError.h"
 #include "base/TextLength.h"
-#include "library/LibraryModel.h"
+#include "library/ServerOperations.h"
+#include "library/SyncState.h"
 #include "sync/SyncEngine.h"
 
-SignInFormState::SignInFormState(LibraryModel &model, SignInEnvironment environment,
-                                 QObject *parent)
+SignInFormState::SignInFormState(SignInParts parts, SignInEnvironment environment, QObject *parent)
     : QObject(parent)
-    , m_model(model)
+    , m_parts(parts)
     , m_environment(std::move(environment))
 {
     const auto message = [this](const std::optional<QString> &text) { setError(text); };
-    m_apple =
-        new BrowserHandOff(BrowserSignIn::Provider::Apple, m_model, m_environment, message, this);
-    m_google =
-        new BrowserHandOff(BrowserSignIn::Provider::Google, m_model, m_environment, message, this);
+    m_apple = new BrowserHandOff(BrowserSignIn::Provider::Apple, m_parts.sync, m_environment,
+                                 message, this);
+    m_google = new BrowserHandOff(BrowserSignIn::Provider::Google, m_parts.sync, m_environment,
+                                  message, this);
     for (BrowserHandOff *handOff : {m_apple, m_google})
         connect(handOff, &BrowserHandOff::busyChanged, this, &SignInFormState::changed);
 }
@@ -95,7 +95,7 @@ void SignInFormState::sendCode()
         return;
     setBusy(true);
     setError(std::nullopt);
-    send(this, &m_model, trimmedAddress(m_email));
+    send(this, m_parts.sync, &m_parts.server, trimmedAddress(m_email));
 }
 
 void SignInFormState::verify()
@@ -104,7 +104,7 @@ void SignInFormState::verify()
         return;
     setBusy(true);
     setError(std::nullopt);
-    check(this, &m_model, trimmedAddress(m_email), m_code);
+    check(this, m_parts.sync, &m_parts.syncState, trimmedAddress(m_email), m_code);
 }
 
 void SignInFormState::useAnotherEmail()
@@ -113,14 +113,14 @@ void SignInFormState::useAnotherEmail()
     setCode(QString());
 }
 
-Task<void> SignInFormState::send(QPointer<SignInFormState> state, QPointer<LibraryModel> model,
-                                 QString address)
+Task<void> SignInFormState::send(QPointer<SignInFormState> state, SyncEngine *sync,
+                                 QPointer<ServerOperations> server, QString address)
 {
     try {
         // Without a server there is nobody to mail the code: saying it was sent would lie.
-        if (!model || !model->sync())
+        if (!server || !sync)
             throw SyncError::noToken();
-        co_await model->sendCode(address);
+        co_await server->sendCode(address);
         if (state)
             state->setStep(Step::Code);
     } catch (...) {
@@ -131,17 +131,16 @@ Task<void> SignInFormState::send(QPointer<SignInFormState> state, QPointer<Libra
         state->setBusy(false);
 }
 
-Task<void> SignInFormState::check(QPointer<SignInFormState> state, QPointer<LibraryModel> model,
-                                  QString address, QString code)
+Task<void> SignInFormState::check(QPointer<SignInFormState> state, SyncEngine *sync,
+                                  QPointer<SyncState> syncState, QString address, QString code)
 {
     try {
-        SyncEngine *sync = model ? model->sync() : nullptr;
-        if (!sync)
+        if (!syncState || !sync)
             throw SyncError::noToken();
         co_await sync->signIn(address, code);
         // The model's next copy of the engine's state brings the signed-in account.
-        if (model)
-            model->setAccount(std::nullopt);
+        if (syncState)
+            syncState->setAccount(std::nullopt);
     } catch (...) {
         if (state) {
             state->setError(tr("That code did not work. Try again or request a new one."));

@@ -12,8 +12,6 @@
 #include <functional>
 #include <optional>
 
-class LibraryModel;
-
 // The sign-in form without widgets: an e-mail code in two steps (send the code, check it),
 // the browser providers the server offers, and one message line that the browser hand-offs
 // write to as well. Address and code are kept as typed; the address is sent without the
@@ -27,7 +25,7 @@ public:
 
     static constexpr int codeLength = 6;
 
-    SignInFormState(LibraryModel &model, SignInEnvironment environment, QObject *parent = nullptr);
+    SignInFormState(SignInParts parts, SignInEnvironment environment, QObject *parent = nullptr);
 
     // Called after a successful sign-in, by code or through the browser.
     void setOnSignedIn(std::function<void()> signedIn);
@@ -72,17 +70,17 @@ signals:
 private:
     // Not members of the state: they go on when the form closes, each leaving its outcome
     // in the state only while it is there.
-    static Task<void> send(QPointer<SignInFormState> state, QPointer<LibraryModel> model,
-                           QString address);
-    static Task<void> check(QPointer<SignInFormState> state, QPointer<LibraryModel> model,
-                            QString address, QString code);
+    static Task<void> send(QPointer<SignInFormState> state, SyncEngine *sync,
+                           QPointer<ServerOperations> server, QString address);
+    static Task<void> check(QPointer<SignInFormState> state, SyncEngine *sync,
+                            QPointer<SyncState> syncState, QString address, QString code);
     void codeChecked();
     Task<void> askProviders(int generation);
     void setStep(Step step);
     void setBusy(bool busy);
     void setProviders(SignInProviders providers);
 
-    LibraryModel &m_model;
+    SignInParts m_parts;
     SignInEnvironment m_environment;
     std::function<void()> m_onSignedIn;
     QString m_email;

@@ -17,7 +17,7 @@ namespace {
 TEST(SignInFormStateRules, SendNeedsAnAtSignAndVerifySixCharactersAsAReaderCountsThem)
 {
     SignInFixture fixture;
-    SignInFormState flow(fixture.model(), fixture.environment());
+    SignInFormState flow(fixture.parts(), fixture.environment());
     const struct
     {
         QString email;
@@ -67,7 +67,7 @@ TEST(SignInFormStateRules, AddressesLoseOnlyTheSpacesAndTabsAroundThem)
 TEST(SignInFormStateRules, WithoutAServerSendingAndSigningInEachFailAloud)
 {
     SignInFixture fixture;
-    SignInFormState flow(fixture.model(), fixture.environment());
+    SignInFormState flow(fixture.parts(), fixture.environment());
     flow.setEmail(u"ann@example.com"_s);
 
     flow.sendCode();
@@ -88,7 +88,7 @@ TEST(SignInFormStateRules, WithoutAServerSendingAndSigningInEachFailAloud)
 TEST(SignInFormStateRules, WithoutAServerNoBrowserProviderIsOffered)
 {
     SignInFixture fixture;
-    SignInFormState flow(fixture.model(), fixture.environment());
+    SignInFormState flow(fixture.parts(), fixture.environment());
     flow.loadProviders();
     QCoreApplication::processEvents();
     EXPECT_EQ(flow.providers(), SignInProviders::none());
@@ -101,7 +101,7 @@ TEST(SignInFormStateRules, AServerThatCannotBeAskedOffersNoProvider)
     const QUrl base(u"http://127.0.0.1:%1"_s.arg(closed.serverPort()));
     closed.close();
     SignInFixture fixture(base);
-    SignInFormState flow(fixture.model(), fixture.environment());
+    SignInFormState flow(fixture.parts(), fixture.environment());
     QSignalSpy changes(&flow, &SignInFormState::changed);
 
     QSignalSpy answered(APIClient::makeSession(), &QNetworkAccessManager::finished);
@@ -115,7 +115,7 @@ TEST(SignInFormStateRules, AServerThatCannotBeAskedOffersNoProvider)
 TEST(SignInFormStateRules, UseAnotherEmailKeepsTheAddressAndTheMessage)
 {
     SignInFixture fixture;
-    SignInFormState flow(fixture.model(), fixture.environment());
+    SignInFormState flow(fixture.parts(), fixture.environment());
     flow.setEmail(u"ann@example.com"_s);
     flow.setCode(u"123"_s);
     flow.setError(u"earlier"_s);
@@ -130,7 +130,7 @@ TEST(SignInFormStateRules, UseAnotherEmailKeepsTheAddressAndTheMessage)
 TEST(BrowserHandOffRules, ReasonsFromTheBrowserBecomeTheseMessages)
 {
     SignInFixture fixture;
-    SignInFormState flow(fixture.model(), fixture.environment());
+    SignInFormState flow(fixture.parts(), fixture.environment());
     const struct
     {
         Provider provider;
@@ -159,7 +159,7 @@ TEST(BrowserHandOffRules, ReasonsFromTheBrowserBecomeTheseMessages)
 TEST(BrowserHandOffRules, WithoutASyncEngineAPressEndsAtOnceAskingToCheckTheConnection)
 {
     SignInFixture fixture;
-    SignInFormState flow(fixture.model(), fixture.environment());
+    SignInFormState flow(fixture.parts(), fixture.environment());
     LogLines log;
     flow.handOff(Provider::Google).press();
     ASSERT_TRUE(eventually([&] { return !flow.handOff(Provider::Google).busy(); }));

@@ -25,7 +25,7 @@ protected:
 
     ServerProcess server{{u"--dev-provider"_s}};
     SignInFixture fixture{server.baseUrl()};
-    SignInFormState flow{fixture.model(), fixture.environment()};
+    SignInFormState flow{fixture.parts(), fixture.environment()};
     int signedIn = 0;
 };
 
@@ -58,7 +58,7 @@ TEST_F(SignInServerTest, AMailedCodeSignsInTheAddressTypedWithSpaces)
 // engine is not running here, so nothing brings it).
 TEST_F(SignInServerTest, SendAndCheckGoOnAfterTheFormCloses)
 {
-    auto closing = std::make_unique<SignInFormState>(fixture.model(), fixture.environment());
+    auto closing = std::make_unique<SignInFormState>(fixture.parts(), fixture.environment());
     closing->setEmail(u"ann@example.com"_s);
     closing->sendCode();
     closing.reset();
@@ -69,7 +69,7 @@ TEST_F(SignInServerTest, SendAndCheckGoOnAfterTheFormCloses)
     }));
 
     fixture.model().setAccount(AccountInfo{.userId = u"anonymous"_s});
-    closing = std::make_unique<SignInFormState>(fixture.model(), fixture.environment());
+    closing = std::make_unique<SignInFormState>(fixture.parts(), fixture.environment());
     closing->setEmail(u"ann@example.com"_s);
     closing->setCode(code);
     closing->verify();
@@ -129,7 +129,7 @@ TEST_F(SignInServerTest, ABrowserHandOffSignsInWhoeverTheProviderNames)
 TEST_F(SignInServerTest, ABrowserHandOffRunsOnWhenItsFormIsGone)
 {
     fixture.opener.query = u"login=bob"_s;
-    auto form = std::make_unique<SignInFormState>(fixture.model(), fixture.environment());
+    auto form = std::make_unique<SignInFormState>(fixture.parts(), fixture.environment());
     form->handOff(Provider::Google).press();
     form.reset();
 
@@ -199,7 +199,7 @@ TEST_F(WaitingBrowserTest, ANewerHandOffEndsTheWaitingOneSilently)
     EXPECT_EQ(fixture.opener.opened.size(), 1);
 
     // Another form's hand-off takes the browser over.
-    SignInFormState other(fixture.model(), fixture.environment());
+    SignInFormState other(fixture.parts(), fixture.environment());
     other.handOff(Provider::Google).press();
     ASSERT_TRUE(eventually([&] { return fixture.opener.opened.size() == 2; }));
     ASSERT_TRUE(eventually([&] { return !first.busy(); }));

@@ -31,7 +31,7 @@ TEST(SignInFormScreen, WithoutProvidersTheFirstStepIsTheFieldAndItsButton)
 {
     SignInFixture fixture;
     KeyRecorder window;
-    auto *form = new SignInForm(fixture.model(), fixture.environment(), {}, &window);
+    auto *form = new SignInForm(fixture.parts(), fixture.environment(), {}, &window);
     window.show();
     QCoreApplication::processEvents();
 
@@ -65,7 +65,7 @@ TEST(SignInFormScreen, BothProvidersShowAppleFirst)
     LocalResponder server;
     server.enqueue({200, R"({"google":true,"apple":true})"});
     SignInFixture fixture(server.base());
-    auto form = std::make_unique<SignInForm>(fixture.model(), fixture.environment());
+    auto form = std::make_unique<SignInForm>(fixture.parts(), fixture.environment());
     form->show();
     ASSERT_TRUE(eventually([&] { return form->googleButton()->isVisible(); }));
 
@@ -82,7 +82,7 @@ TEST(SignInFormScreen, ProvidersAreAskedAgainEachTimeTheFormShows)
     server.enqueue({200, R"({"google":true,"apple":false})"});
     server.enqueue({500, "{}"});
     SignInFixture fixture(server.base());
-    auto form = std::make_unique<SignInForm>(fixture.model(), fixture.environment());
+    auto form = std::make_unique<SignInForm>(fixture.parts(), fixture.environment());
     form->show();
     ASSERT_TRUE(eventually([&] { return form->googleButton()->isVisible(); }));
     form->hide();
@@ -96,7 +96,7 @@ TEST(SignInFormScreen, ProvidersAreAskedAgainEachTimeTheFormShows)
 TEST(SignInFormScreen, TheWaitingLineShowsWhileTheBrowserIsOutAndCancelEndsIt)
 {
     SignInFixture fixture;
-    SignInFormState flow(fixture.model(), fixture.environment());
+    SignInFormState flow(fixture.parts(), fixture.environment());
     BrowserHandOff &google = flow.handOff(BrowserSignIn::Provider::Google);
     BrowserSignInButton button(google);
     button.show();
@@ -125,7 +125,7 @@ TEST(SignInFormScreen, TheBrowserComingBackBringsTheFormsWindowToTheFront)
         return router.signInInBrowser(page);
     };
     QWidget window;
-    auto *form = new SignInForm(fixture.model(), environment, {}, &window);
+    auto *form = new SignInForm(fixture.parts(), environment, {}, &window);
     window.show();
     ASSERT_TRUE(eventually([&] { return form->googleButton()->isVisible(); }));
     QTest::mouseClick(form->googleButton()->button(), Qt::LeftButton);
