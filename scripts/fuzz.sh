@@ -25,7 +25,7 @@ export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 
 failed=()
-for target in markdown front_matter lock_file tarball; do
+for target in markdown front_matter lock_file tarball push_body; do
     corpus="$build/corpus/$target"
     crashes="$build/crashes/$target"
     mkdir -p "$corpus" "$crashes"

@@ -43,15 +43,16 @@ HttpAnswer guard(const std::function<HttpAnswer()> &handler)
     }
 }
 
-ObjectBody flawedObjectBody(const HttpRequest &request, const Routes::Route &route)
+ObjectBody flawedObjectBody(const HttpRequest &request, const Routes::Route &route,
+                            QLatin1StringView listKey)
 {
     const QByteArray &body = request.body;
     if (body.size() > route.bodyCap)
         throw Failure(Status::PayloadTooLarge, QStringLiteral("body too large"));
-    JsonReader::Result read = JsonReader::read(body);
+    JsonReader::Result read = JsonReader::read(body, listKey);
     if (!read.error.isEmpty() || !read.value.isObject())
         throw Failure(Status::BadRequest, QStringLiteral("body is not a JSON object"));
-    return {read.value.toObject(), std::move(read.flaws)};
+    return {read.value.toObject(), std::move(read.flaws), std::move(read.list)};
 }
 
 QJsonObject objectBody(const HttpRequest &request, const Routes::Route &route)

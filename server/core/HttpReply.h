@@ -43,16 +43,18 @@ private:
 HttpAnswer guard(const std::function<HttpAnswer()> &handler);
 
 // A body read as a JSON object once, with the values it holds that cannot be kept as sent
-// (they read as null).
+// (they read as null), and the list set apart from it, if any (see JsonReader::read).
 struct ObjectBody
 {
     QJsonObject object;
     QList<JsonReader::Flaw> flaws;
+    std::optional<JsonReader::Records> list;
 };
 
 // The body as a JSON object, after checking its size against the route's cap (413 above
 // it, 400 when it is not a JSON object).
-ObjectBody flawedObjectBody(const HttpRequest &request, const Routes::Route &route);
+ObjectBody flawedObjectBody(const HttpRequest &request, const Routes::Route &route,
+                            QLatin1StringView listKey = {});
 // The same, and a 400 naming the first value that cannot be kept as sent.
 QJsonObject objectBody(const HttpRequest &request, const Routes::Route &route);
 

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -80,13 +81,54 @@ QJsonObject objectOf(QList<std::pair<QString, QJsonValue>> &members)
     return object;
 }
 
+// A text as a JSON value holds it: UTF-16.
+struct Utf16Text
+{
+    using Content = QString;
+
+    static QString ofAscii(QByteArrayView ascii) { return QString::fromLatin1(ascii); }
+
+    void addUtf8(QByteArrayView utf8) { content += ExactUtf8::decode(utf8); }
+
+    void add(char32_t point) { content += QStringView(QChar::fromUcs4(point)); }
+
+    QString content;
+};
+
+// A text as a record holds it: UTF-8, half the size of UTF-16 for most texts, decoded once
+// when it is taken.
+struct Utf8Text
+{
+    using Content = QByteArray;
+
+    static QByteArray ofAscii(QByteArrayView ascii) { return ascii.toByteArray(); }
+
+    void addUtf8(QByteArrayView utf8) { content += utf8; }
+
+    void add(char32_t point)
+    {
+        if (point < 0x80) {
+            content += char(point);
+            return;
+        }
+        const int tail = point < 0x800 ? 1 : point < 0x10000 ? 2 : 3;
+        static constexpr std::array<uchar, 4> leads{0, 0xC0, 0xE0, 0xF0};
+        content += char(leads[tail] | (point >> (6 * tail)));
+        for (int shift = 6 * (tail - 1); shift >= 0; shift -= 6)
+            content += char(0x80 | ((point >> shift) & 0x3F));
+    }
+
+    QByteArray content;
+};
+
 class Parser
 {
 public:
-    explicit Parser(QByteArrayView text)
+    Parser(QByteArrayView text, QLatin1StringView listKey)
         : m_begin(text.data())
         , m_at(text.data())
         , m_end(text.data() + text.size())
+        , m_listKey(listKey)
     {}
 
     JsonReader::Result run()
@@ -99,6 +141,7 @@ public:
             if (m_at != m_end)
                 fail("text after the value");
             result.flaws = std::move(m_flaws);
+            result.list = std::move(m_list);
         } catch (const SyntaxError &error) {
             result.value = QJsonValue();
             result.error = QStringLiteral("%1 at byte %2")
@@ -117,9 +160,11 @@ private:
             ++m_at;
     }
 
+    bool startsWith(char c) const { return m_at < m_end && *m_at == c; }
+
     bool take(char c)
     {
-        if (m_at == m_end || *m_at != c)
+        if (!startsWith(c))
             return false;
         ++m_at;
         return true;
@@ -138,19 +183,26 @@ private:
         m_flaws.append({m_place, problem, inKey});
     }
 
-    QJsonValue value(int depth)
+    // Counts the value that starts here.
+    void open()
     {
         if (++m_values > maxValues)
             fail("too many values");
         if (m_at == m_end)
             fail("unexpected end");
+    }
+
+    QJsonValue value(int depth)
+    {
+        open();
         switch (*m_at) {
         case '{':
-            return object(depth + 1);
+            return depth == 0 && !m_listKey.isNull() ? objectAroundList(depth + 1)
+                                                     : object(depth + 1);
         case '[':
             return array(depth + 1);
         case '"': {
-            std::optional<QString> content = text(false);
+            std::optional<QString> content = text<Utf16Text>(false);
             return content ? QJsonValue(*content) : QJsonValue(QJsonValue::Null);
         }
         case 't':
@@ -174,53 +226,131 @@ private:
         m_at += word.size();
     }
 
-    QJsonValue object(int depth)
+    // Reads an object's members; `member` reads each value, given its key, or nothing when
+    // the key cannot be kept.
+    template<typename Member> void memberwise(int depth, Member &&member)
     {
         if (depth > JsonReader::maxDepth)
             fail("nested too deeply");
         ++m_at;
-        QList<std::pair<QString, QJsonValue>> members;
         skipSpace();
         if (take('}'))
-            return QJsonObject();
+            return;
         do {
             skipSpace();
-            if (m_at == m_end || *m_at != '"')
+            if (!startsWith('"'))
                 fail("expected a key");
-            std::optional<QString> key = text(true);
+            std::optional<QString> key = text<Utf16Text>(true);
             skipSpace();
             expect(':');
             skipSpace();
             m_place.append({key.value_or(QString()), -1});
-            QJsonValue member = value(depth);
+            member(std::move(key), depth);
             m_place.removeLast();
-            if (key)
-                members.emplaceBack(std::move(*key), std::move(member));
             skipSpace();
         } while (take(','));
         expect('}');
+    }
+
+    // Reads a list's elements, each by `element`.
+    template<typename Element> void elementwise(int depth, Element &&element)
+    {
+        if (depth > JsonReader::maxDepth)
+            fail("nested too deeply");
+        ++m_at;
+        skipSpace();
+        if (take(']'))
+            return;
+        qsizetype index = 0;
+        do {
+            skipSpace();
+            m_place.append({QString(), index++});
+            element(depth);
+            m_place.removeLast();
+            skipSpace();
+        } while (take(','));
+        expect(']');
+    }
+
+    QJsonValue object(int depth)
+    {
+        QList<std::pair<QString, QJsonValue>> members;
+        memberwise(depth, [this, &members](std::optional<QString> key, int depth) {
+            QJsonValue member = value(depth);
+            if (key)
+                members.emplaceBack(std::move(*key), std::move(member));
+        });
         return objectOf(members);
     }
 
     QJsonValue array(int depth)
     {
-        if (depth > JsonReader::maxDepth)
-            fail("nested too deeply");
-        ++m_at;
         QJsonArray elements;
-        skipSpace();
-        if (take(']'))
-            return elements;
-        qsizetype index = 0;
-        do {
-            skipSpace();
-            m_place.append({QString(), index++});
-            elements.append(value(depth));
-            m_place.removeLast();
-            skipSpace();
-        } while (take(','));
-        expect(']');
+        elementwise(depth, [this, &elements](int depth) { elements.append(value(depth)); });
         return elements;
+    }
+
+    // The top-level object when its list is set apart. As for any key, the last member under
+    // the list's key is the one kept, list or not.
+    QJsonValue objectAroundList(int depth)
+    {
+        QList<std::pair<QString, QJsonValue>> members;
+        memberwise(depth, [this, &members](std::optional<QString> key, int depth) {
+            if (key == m_listKey) {
+                m_list.reset();
+                members.removeIf([this](const auto &member) { return member.first == m_listKey; });
+                if (startsWith('[')) {
+                    open();
+                    m_list = records(depth + 1);
+                    return;
+                }
+            }
+            QJsonValue member = value(depth);
+            if (key)
+                members.emplaceBack(std::move(*key), std::move(member));
+        });
+        return objectOf(members);
+    }
+
+    JsonReader::Records records(int depth)
+    {
+        JsonReader::Records records;
+        elementwise(depth, [this, &records](int depth) {
+            if (startsWith('{')) {
+                open();
+                records.append(record(depth + 1));
+                return;
+            }
+            value(depth);
+            records.emplaceBack();
+        });
+        return records;
+    }
+
+    // As object() reads it, but with its texts kept apart.
+    JsonReader::Record record(int depth)
+    {
+        JsonReader::Record record;
+        memberwise(depth, [this, &record](std::optional<QString> key, int depth) {
+            std::optional<QByteArray> content;
+            QJsonValue member;
+            if (startsWith('"')) {
+                open();
+                content = text<Utf8Text>(false);
+            } else {
+                member = value(depth);
+            }
+            if (!key)
+                return;
+            if (content) {
+                record.others.remove(*key);
+                record.texts.insert(*key, std::move(*content));
+            } else {
+                record.texts.remove(*key);
+                record.others.insert(*key, member);
+            }
+        });
+        return record;
     }
 
     QJsonValue number()
@@ -264,7 +394,7 @@ private:
     }
 
     // A text value or key; nothing when it cannot be kept as sent (the flaw is recorded).
-    std::optional<QString> text(bool key)
+    template<typename Text> std::optional<typename Text::Content> text(bool key)
     {
         ++m_at;
         const char *start = m_at;
@@ -272,19 +402,19 @@ private:
             const uchar c = uchar(*m_at);
             if (c == '"') {
                 ++m_at;
-                return QString::fromLatin1(start, m_at - 1 - start);
+                return Text::ofAscii(QByteArrayView(start, m_at - 1 - start));
             }
             if (c == '\\' || c < 0x20 || c >= 0x80)
                 break;
             ++m_at;
         }
         m_at = start;
-        return mixedText(key);
+        return mixedText<Text>(key);
     }
 
-    std::optional<QString> mixedText(bool key)
+    template<typename Text> std::optional<typename Text::Content> mixedText(bool key)
     {
-        QString content;
+        Text content;
         std::optional<Problem> problem;
         for (;;) {
             const char *run = m_at;
@@ -294,7 +424,7 @@ private:
                                                   reinterpret_cast<const uchar *>(m_at)))
                 problem = problem.value_or(*runProblem);
             else if (!problem)
-                content += ExactUtf8::decode(QByteArrayView(run, m_at - run));
+                content.addUtf8(QByteArrayView(run, m_at - run));
             if (m_at == m_end)
                 fail("unterminated text");
             if (take('"'))
@@ -307,10 +437,10 @@ private:
             flaw(*problem, key);
             return std::nullopt;
         }
-        return content;
+        return std::move(content.content);
     }
 
-    void escape(QString &content, std::optional<Problem> &problem)
+    template<typename Text> void escape(Text &content, std::optional<Problem> &problem)
     {
         if (m_at == m_end)
             fail("unterminated text");
@@ -319,22 +449,22 @@ private:
         case '"':
         case '\\':
         case '/':
-            content += QLatin1Char(c);
+            content.add(char32_t(c));
             return;
         case 'b':
-            content += u'\b';
+            content.add(U'\b');
             return;
         case 'f':
-            content += u'\f';
+            content.add(U'\f');
             return;
         case 'n':
-            content += u'\n';
+            content.add(U'\n');
             return;
         case 'r':
-            content += u'\r';
+            content.add(U'\r');
             return;
         case 't':
-            content += u'\t';
+            content.add(U'\t');
             return;
         case 'u':
             codeUnit(content, problem);
@@ -344,7 +474,7 @@ private:
         }
     }
 
-    void codeUnit(QString &content, std::optional<Problem> &problem)
+    template<typename Text> void codeUnit(Text &content, std::optional<Problem> &problem)
     {
         const char16_t unit = hex4();
         if (QChar::isHighSurrogate(unit) && m_end - m_at >= 6 && m_at[0] == '\\' &&
@@ -353,8 +483,7 @@ private:
             m_at += 2;
             const char16_t low = hex4();
             if (QChar::isLowSurrogate(low)) {
-                content += QChar(unit);
-                content += QChar(low);
+                content.add(QChar::surrogateToUcs4(unit, low));
                 return;
             }
             m_at = pair;
@@ -363,7 +492,7 @@ private:
             problem = problem.value_or(Problem::Surrogate);
             return;
         }
-        content += QChar(unit);
+        content.add(unit);
     }
 
     char16_t hex4()
@@ -381,6 +510,8 @@ private:
     const char *m_begin;
     const char *m_at;
     const char *m_end;
+    QLatin1StringView m_listKey;
+    std::optional<JsonReader::Records> m_list;
     qsizetype m_values = 0;
     QList<JsonReader::Step> m_place;
     QList<JsonReader::Flaw> m_flaws;
@@ -413,7 +544,7 @@ QString JsonReader::Flaw::describe(qsizetype from) const
     return subject + QStringLiteral(" is not UTF-8");
 }
 
-JsonReader::Result JsonReader::read(QByteArrayView text)
+JsonReader::Result JsonReader::read(QByteArrayView text, QLatin1StringView listKey)
 {
-    return Parser(text).run();
+    return Parser(text, listKey).run();
 }

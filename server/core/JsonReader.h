@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
+#include <QJsonObject>
 #include <QJsonValue>
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 // A strict JSON parser that reads past the values a record could not keep as they were
 // sent: a number beyond what a double holds (1e400, -1e400, 1e-400) and a text with an
@@ -33,14 +39,30 @@ public:
         QString describe(qsizetype from = 0) const;
     };
 
+    // An object with its texts apart from its other members, in UTF-8 with their escapes
+    // undone: a long text costs its UTF-8 size until it is decoded once, where a JSON value
+    // would hold it and hand out a copy of it.
+    struct Record
+    {
+        QHash<QString, QByteArray> texts;
+        QJsonObject others;
+    };
+
+    // The elements of a list set apart, each a record, or nothing when it is no object.
+    using Records = QList<std::optional<Record>>;
+
     struct Result
     {
         QJsonValue value;
         QList<Flaw> flaws;
         QString error; // empty when the text is JSON
+        // The list set apart from the value, when there is one (see read()).
+        std::optional<Records> list;
     };
 
-    static Result read(QByteArrayView text);
+    // With a key, a list that the top-level object holds under it is set apart from the value
+    // as records; anything else under that key stays in the value. Without one, nothing is.
+    static Result read(QByteArrayView text, QLatin1StringView listKey = {});
 
     static constexpr int maxDepth = 512;
 };

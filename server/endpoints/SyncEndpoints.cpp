@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QUrlQuery>
 
+#include <utility>
+
 using HttpReply::Failure;
 using HttpReply::Status;
 
@@ -45,23 +47,26 @@ QHash<qsizetype, QString> refusalsOf(const QList<JsonReader::Flaw> &flaws)
     return refusals;
 }
 
-// The clips of a push as the store takes them. The body goes once its JSON is read, and each
-// clip's JSON once the clip is read, before the store writes them: body, JSON and clips held
-// together would hold the body's texts four times over.
+// The clips of a push as the store takes them. The clips are read apart from the JSON tree,
+// their texts kept in UTF-8 until each is decoded once: a tree would hold a text again and
+// hand out a copy of it. The body goes once it is read and each element once its clip is
+// read, so a text is held in two forms at most: the body's and its element's, then its
+// element's and its clip's.
 QList<ClipJson::Received> receivedClips(HttpRequest &&request)
 {
-    HttpReply::ObjectBody body = HttpReply::flawedObjectBody(request, Routes::push);
+    static constexpr QLatin1StringView clipsKey("clips");
+    HttpReply::ObjectBody body = HttpReply::flawedObjectBody(request, Routes::push, clipsKey);
     request.body = QByteArray();
-    QJsonArray clips = HttpReply::requiredArray(body.object, QStringLiteral("clips"));
-    body.object = QJsonObject();
+    if (!body.list)
+        throw Failure(Status::BadRequest, QStringLiteral("\"%1\" must be a list").arg(clipsKey));
+    JsonReader::Records clips = std::move(*body.list);
     if (clips.size() > SyncEndpoints::maxClipsPerPush)
         throw Failure(Status::PayloadTooLarge, QStringLiteral("too many clips in one push"));
     const QHash<qsizetype, QString> refusals = refusalsOf(body.flaws);
     QList<ClipJson::Received> received;
     received.reserve(clips.size());
     for (qsizetype index = 0; index < clips.size(); ++index) {
-        const QJsonValue element = clips.at(index);
-        clips.replace(index, QJsonValue());
+        const ClipJson::Element element = std::exchange(clips[index], std::nullopt);
         const auto refusal = refusals.constFind(index);
         ClipJson::Received clip = refusal == refusals.cend() ? ClipJson::readPushed(element)
                                                              : ClipJson::refused(element, *refusal);

@@ -2,6 +2,7 @@
 
 #include "base/IsoDate.h"
 #include "clips/ClipEnums.h"
+#include "clips/ExactUtf8.h"
 #include "server/core/HttpReply.h"
 
 #include <QJsonArray>
@@ -33,26 +34,24 @@ struct BadField
 class FieldReader
 {
 public:
-    explicit FieldReader(const QJsonObject &object)
-        : m_object(object)
+    explicit FieldReader(const JsonReader::Record &record)
+        : m_record(record)
     {}
 
     QString text(const char *key) const
     {
-        const QJsonValue value = m_object.value(QLatin1String(key));
-        if (!value.isString())
-            throw BadField{missingOrWrong(key, value)};
-        return value.toString();
+        if (const QByteArray *text = found(key))
+            return ExactUtf8::decode(*text);
+        throw BadField{missingOrWrong(key)};
     }
 
     std::optional<QString> optionalText(const char *key) const
     {
-        const QJsonValue value = m_object.value(QLatin1String(key));
-        if (absent(value))
+        if (const QByteArray *text = found(key))
+            return ExactUtf8::decode(*text);
+        if (absent(key))
             return std::nullopt;
-        if (!value.isString())
-            throw BadField{wrongType(key)};
-        return value.toString();
+        throw BadField{wrongType(key)};
     }
 
     qint64 date(const char *key) const
@@ -76,17 +75,17 @@ public:
 
     bool flag(const char *key) const
     {
-        const QJsonValue value = m_object.value(QLatin1String(key));
+        const QJsonValue value = other(key);
         if (!value.isBool())
-            throw BadField{missingOrWrong(key, value)};
+            throw BadField{missingOrWrong(key)};
         return value.toBool();
     }
 
     std::optional<bool> optionalFlag(const char *key) const
     {
-        const QJsonValue value = m_object.value(QLatin1String(key));
-        if (absent(value))
+        if (absent(key))
             return std::nullopt;
+        const QJsonValue value = other(key);
         if (!value.isBool())
             throw BadField{wrongType(key)};
         return value.toBool();
@@ -94,11 +93,11 @@ public:
 
     qint64 wholeNumber(const char *key) const
     {
-        const QJsonValue value = m_object.value(QLatin1String(key));
+        const QJsonValue value = other(key);
         // JSON numbers arrive as doubles; only integral values within 2^53 are exact.
         constexpr double exactLimit = 9007199254740992.0;
         if (!value.isDouble())
-            throw BadField{missingOrWrong(key, value)};
+            throw BadField{missingOrWrong(key)};
         const double number = value.toDouble();
         if (std::trunc(number) != number || std::fabs(number) > exactLimit)
             throw BadField{QStringLiteral("\"%1\" is not a whole number").arg(key)};
@@ -107,9 +106,9 @@ public:
 
     std::optional<QStringList> optionalTextList(const char *key) const
     {
-        const QJsonValue value = m_object.value(QLatin1String(key));
-        if (absent(value))
+        if (absent(key))
             return std::nullopt;
+        const QJsonValue value = other(key);
         if (!value.isArray())
             throw BadField{wrongType(key)};
         QStringList list;
@@ -122,24 +121,36 @@ public:
     }
 
 private:
-    static bool absent(const QJsonValue &value) { return value.isUndefined() || value.isNull(); }
+    const QByteArray *found(const char *key) const
+    {
+        const auto text = m_record.texts.constFind(QString::fromLatin1(key));
+        return text == m_record.texts.cend() ? nullptr : &*text;
+    }
+
+    QJsonValue other(const char *key) const { return m_record.others.value(QLatin1String(key)); }
+
+    bool absent(const char *key) const
+    {
+        const QJsonValue value = other(key);
+        return !found(key) && (value.isUndefined() || value.isNull());
+    }
 
     static QString wrongType(const char *key)
     {
         return QStringLiteral("\"%1\" has the wrong type").arg(key);
     }
 
-    static QString missingOrWrong(const char *key, const QJsonValue &value)
+    QString missingOrWrong(const char *key) const
     {
-        return absent(value) ? QStringLiteral("\"%1\" is missing").arg(key) : wrongType(key);
+        return absent(key) ? QStringLiteral("\"%1\" is missing").arg(key) : wrongType(key);
     }
 
-    const QJsonObject &m_object;
+    const JsonReader::Record &m_record;
 };
 
-PushedClip readFields(const QJsonObject &object)
+PushedClip readFields(const JsonReader::Record &record)
 {
-    const FieldReader read(object);
+    const FieldReader read(record);
     PushedClip clip;
     const QString id = read.text("id");
     if (!HttpReply::isUuidText(id))
@@ -196,27 +207,25 @@ void putList(QJsonObject &object, const char *key, const std::optional<QStringLi
         object.insert(QLatin1String(key), QJsonArray::fromStringList(*value));
 }
 
-QString receivedIdOf(const QJsonValue &value)
+QString receivedIdOf(const Element &element)
 {
-    const QJsonValue id = value.toObject().value(QLatin1String("id"));
-    return id.isString() ? id.toString() : QString();
+    return element ? ExactUtf8::decode(element->texts.value(QStringLiteral("id"))) : QString();
 }
 
 } // namespace
 
-Received refused(const QJsonValue &value, const QString &reason)
+Received refused(const Element &element, const QString &reason)
 {
-    return {receivedIdOf(value), std::nullopt, reason};
+    return {receivedIdOf(element), std::nullopt, reason};
 }
 
-Received readPushed(const QJsonValue &value)
+Received readPushed(const Element &element)
 {
-    if (!value.isObject())
+    if (!element)
         return {QString(), std::nullopt, QStringLiteral("not an object")};
-    const QJsonObject object = value.toObject();
-    const QString receivedId = receivedIdOf(value);
+    const QString receivedId = receivedIdOf(element);
     try {
-        return {receivedId, readFields(object), QString()};
+        return {receivedId, readFields(*element), QString()};
     } catch (const BadField &bad) {
         return {receivedId, std::nullopt, bad.reason};
     }

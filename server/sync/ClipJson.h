@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/core/JsonReader.h"
 #include "server/sync/ServerClip.h"
 
 #include <QJsonObject>
@@ -17,12 +18,15 @@ struct Received
     QString refusal;
 };
 
-// An element refused for a reason found before its fields were read.
-Received refused(const QJsonValue &value, const QString &reason);
+// One element of a push's "clips" as read, nothing when it is no object.
+using Element = std::optional<JsonReader::Record>;
+
+// An element refused for a reason found before or after its fields were read.
+Received refused(const Element &element, const QString &reason);
 
 // Reads the fields a device owns. Types are checked strictly; the server's own fields
 // are ignored when a device sends them.
-Received readPushed(const QJsonValue &value);
+Received readPushed(const Element &element);
 
 // Every required key, the optional ones that have a value, dates in UTC with milliseconds.
 QJsonObject write(const ServerClip &clip);

@@ -30,22 +30,22 @@ TEST(ServerSchemaTest, AnOlderDatabaseTakesAgentClipsAfterTheUpgrade)
     EXPECT_EQ(old->pushed.text, "before");
     EXPECT_FALSE(old->pushed.origin);
 
-    const QJsonObject agents{{"id", "3f2504e0-4f89-41d3-9a0c-0305e82c3301"},
-                             {"createdAt", "2026-03-01T09:00:00.000Z"},
-                             {"updatedAt", "2026-03-01T09:00:00.000Z"},
-                             {"kind", "text"},
-                             {"text", "from an agent"},
-                             {"contentHash", "h2"},
-                             {"pinned", false},
-                             {"copyCount", 1},
-                             {"origin", "agent"},
-                             {"agentClient", "terminal-helper"},
-                             {"expiresAt", "2026-03-08T09:00:00.000Z"}};
+    JsonReader::Record agents;
+    agents.texts = {{"id", "3f2504e0-4f89-41d3-9a0c-0305e82c3301"},
+                    {"createdAt", "2026-03-01T09:00:00.000Z"},
+                    {"updatedAt", "2026-03-01T09:00:00.000Z"},
+                    {"kind", "text"},
+                    {"text", "from an agent"},
+                    {"contentHash", "h2"},
+                    {"origin", "agent"},
+                    {"agentClient", "terminal-helper"},
+                    {"expiresAt", "2026-03-08T09:00:00.000Z"}};
+    agents.others = {{"pinned", false}, {"copyCount", 1}};
     store.push(QStringLiteral("ann"), {ClipJson::readPushed(agents)});
     const QJsonObject written = ClipJson::write(
         *store.clip(QStringLiteral("ann"), QStringLiteral("3f2504e0-4f89-41d3-9a0c-0305e82c3301")));
     for (const char *key : {"origin", "agentClient", "expiresAt"})
-        EXPECT_EQ(written.value(key), agents.value(key)) << key;
+        EXPECT_EQ(written.value(key).toString(), QString::fromUtf8(agents.texts.value(key))) << key;
 }
 
 } // namespace

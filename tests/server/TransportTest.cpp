@@ -207,6 +207,7 @@ struct PushShape
     const char *name;
     int clips;
     qsizetype textUnits;
+    char16_t firstLetter = u'a'; // the clips' letters follow it
 };
 
 void PrintTo(const PushShape &shape, std::ostream *out)
@@ -226,8 +227,9 @@ TEST_P(PushMemoryTest, HoldsAtMostFourBodiesAndGivesThemBackOnceAnswered)
     const QString token = anonymousToken();
     QJsonArray clips;
     for (int i = 0; i < GetParam().clips; ++i) {
-        clips.append(
-            wireClip(newId(), QString(GetParam().textUnits, QChar(u'a' + i % 26)), at(i % 60)));
+        clips.append(wireClip(newId(),
+                              QString(GetParam().textUnits, QChar(GetParam().firstLetter + i % 26)),
+                              at(i % 60)));
     }
     const qint64 bodyKiB =
         QJsonDocument(QJsonObject{{"clips", clips}}).toJson(QJsonDocument::Compact).size() / 1024;
@@ -248,12 +250,13 @@ TEST_P(PushMemoryTest, HoldsAtMostFourBodiesAndGivesThemBackOnceAnswered)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, PushMemoryTest,
-                         testing::Values(PushShape{"FourLargeTexts", 4, 4 * transportMiB},
-                                         PushShape{"AThousandSmallTexts", 1000, 16 * 1024}),
-                         [](const testing::TestParamInfo<PushShape> &info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PushMemoryTest,
+    testing::Values(PushShape{"FourLargeTexts", 4, 4 * transportMiB},
+                    PushShape{"AThousandSmallTexts", 1000, 16 * 1024},
+                    PushShape{"OneTextTooLargeForAPage", 1, 16 * transportMiB},
+                    PushShape{"OneTextOfTwoByteLetters", 1, 8 * transportMiB, u'\u00e0'}),
+    [](const testing::TestParamInfo<PushShape> &info) { return info.param.name; });
 
 // Five addresses and accounts, each within its share, send more body than is held in all.
 class BufferCapTest : public ServerTest
