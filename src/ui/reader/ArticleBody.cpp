@@ -12,13 +12,31 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTimerEvent>
 #include <QToolTip>
 
 #include <algorithm>
+
+namespace {
+
+constexpr int dragScrollInterval = 50;
+
+const QScrollArea *scrollAreaAbove(const QWidget *widget)
+{
+    for (const QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
+        if (const auto *area = qobject_cast<const QScrollArea *>(above))
+            return area;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 ArticleBody::ArticleBody(QWidget *parent)
     : QWidget(parent)
@@ -52,9 +70,14 @@ void ArticleBody::showNewPages()
     if (!m_held)
         return;
     std::vector<Page> pages = std::move(*m_held);
+    // The selection stays: pages set again from the same article are cut at the same places.
+    const Spot anchor = m_anchor;
+    const Spot cursor = m_cursor;
     clear();
     for (Page &page : pages)
         append(std::move(page));
+    m_anchor = within(anchor);
+    m_cursor = within(cursor);
 }
 
 void ArticleBody::append(Page page)
@@ -89,6 +112,15 @@ void ArticleBody::restack(qsizetype from)
     const qreal bottom = m_pages.empty() ? 0 : m_tops.back() + m_pages.back()->size().height();
     setFixedHeight(qCeil(bottom) + 2);
     update();
+}
+
+ArticleBody::Spot ArticleBody::within(Spot spot) const
+{
+    if (m_pages.empty())
+        return {};
+    spot.page = std::min(spot.page, pageCount() - 1);
+    spot.position = std::min(spot.position, page(spot.page).characterCount() - 1);
+    return spot;
 }
 
 qsizetype ArticleBody::pageAt(qreal y) const
@@ -242,15 +274,49 @@ void ArticleBody::mousePressEvent(QMouseEvent *event)
 void ArticleBody::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_selecting && (event->buttons() & Qt::LeftButton)) {
-        const Spot spot = spotAt(event->position());
-        if (spot != m_cursor) {
-            m_cursor = spot;
-            m_pressedLink.clear();
-            update();
-        }
+        m_dragAt = event->globalPosition().toPoint();
+        extendTo(event->position());
+        if (!m_dragScroll.isActive())
+            m_dragScroll.start(dragScrollInterval, this);
         return;
     }
     setCursor(anchorAt(event->position()).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
+}
+
+void ArticleBody::extendTo(const QPointF &point)
+{
+    const Spot spot = spotAt(point);
+    if (spot == m_cursor)
+        return;
+    m_cursor = spot;
+    m_pressedLink.clear();
+    update();
+}
+
+void ArticleBody::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_dragScroll.timerId())
+        scrollWhileDragging();
+    else
+        QWidget::timerEvent(event);
+}
+
+void ArticleBody::scrollWhileDragging()
+{
+    const QRect seen = visibleRegion().boundingRect();
+    const QPoint at = mapFromGlobal(m_dragAt);
+    const int beyond = at.y() < seen.top()      ? at.y() - seen.top()
+                       : at.y() > seen.bottom() ? at.y() - seen.bottom()
+                                                : 0;
+    const QScrollArea *area = scrollAreaAbove(this);
+    if (!m_selecting || !area || beyond == 0) {
+        m_dragScroll.stop();
+        return;
+    }
+    QScrollBar *bar = area->verticalScrollBar();
+    bar->setValue(bar->value() + beyond);
+    // The body moved under the pointer.
+    extendTo(mapFromGlobal(m_dragAt));
 }
 
 void ArticleBody::mouseReleaseEvent(QMouseEvent *event)
@@ -258,6 +324,7 @@ void ArticleBody::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !m_selecting)
         return QWidget::mouseReleaseEvent(event);
     m_selecting = false;
+    m_dragScroll.stop();
     const QString link = std::exchange(m_pressedLink, {});
     if (m_anchor != m_cursor)
         offerSelection();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QWidget>
 
 #include <memory>
@@ -26,7 +27,8 @@ public:
     // Appends a page that lives on the main thread and is laid out whole.
     void append(Page page);
     // Pages appended from here on wait out of sight until showNewPages() puts them in place
-    // of those shown now: an article set again changes at once, not page by page.
+    // of those shown now: an article set again changes at once, not page by page, and keeps
+    // its selection.
     void holdNewPages();
     void showNewPages();
     bool isEmpty() const { return m_pages.empty(); }
@@ -56,6 +58,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     // A place between two characters of the text.
@@ -72,6 +75,10 @@ private:
     };
 
     void restack(qsizetype from);
+    Spot within(Spot spot) const;
+    void extendTo(const QPointF &point);
+    // A drag held past the part of the body in view scrolls towards the pointer.
+    void scrollWhileDragging();
     qsizetype pageAt(qreal y) const;
     QPointF onPage(qsizetype page, const QPointF &point) const;
     Spot spotAt(const QPointF &point) const;
@@ -88,4 +95,7 @@ private:
     Spot m_cursor;
     bool m_selecting = false;
     QString m_pressedLink;
+    QBasicTimer m_dragScroll;
+    // Where the dragging pointer is on the screen, which stays while the body scrolls under it.
+    QPoint m_dragAt;
 };

@@ -18,6 +18,7 @@
 #include "ui/reader/model/ReaderRules.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -64,6 +65,21 @@ protected:
 private:
     double m_share = 0;
 };
+
+// The keys of a reading view that the scroll area leaves: Space pages on, Home and End go to
+// the ends.
+std::optional<QAbstractSlider::SliderAction> scrollFor(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+    if (key.key() == Qt::Key_Space && (plain || modifiers == Qt::ShiftModifier))
+        return plain ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub;
+    if (key.matches(QKeySequence::MoveToStartOfDocument) || (key.key() == Qt::Key_Home && plain))
+        return QAbstractSlider::SliderToMinimum;
+    if (key.matches(QKeySequence::MoveToEndOfDocument) || (key.key() == Qt::Key_End && plain))
+        return QAbstractSlider::SliderToMaximum;
+    return std::nullopt;
+}
 
 void setRole(QWidget *widget, QPalette::ColorRole role, const QColor &color)
 {
@@ -262,6 +278,14 @@ void ArticleReader::changeEvent(QEvent *event)
         recolour();
 }
 
+void ArticleReader::keyPressEvent(QKeyEvent *event)
+{
+    if (const auto action = scrollFor(*event))
+        m_scroll->verticalScrollBar()->triggerAction(*action);
+    else
+        QWidget::keyPressEvent(event);
+}
+
 // The page's own colours were resolved for one appearance; the article is set again in the
 // other, where it was read up to.
 void ArticleReader::recolour()
@@ -407,6 +431,9 @@ void ArticleReader::refresh()
     m_unreadable->setVisible(current == State::Unreadable);
     m_browser->setVisible(ReaderRules::browserUrl(clip).has_value());
     m_body->setVisible(current == State::Reading);
+    // The scroll area takes the window's first focus; the keys meant for the article's text
+    // (copy, select all) go on to it.
+    m_scroll->setFocusProxy(current == State::Reading ? m_body : nullptr);
     m_footerRow->setVisible(current == State::Reading);
     m_footer->setText(clip.readAt ? tr("Read ✓") : tr("Mark as Read"));
     m_footer->setSymbol(clip.readAt ? QStringLiteral("checkmark.circle.fill")

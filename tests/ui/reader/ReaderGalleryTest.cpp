@@ -8,8 +8,10 @@
 #include "ui/reader/ReaderWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -121,39 +123,135 @@ TEST(ReaderAppearance, AnOpenReaderTakesTheNewAppearance)
     QApplication::setPalette(previous);
 }
 
+// A reader window on a long article that is always at hand.
+struct LongArticleWindow
+{
+    LongArticleWindow()
+    {
+        clip = library.store->ingest(Clip{.id = QUuid::createUuid(),
+                                          .createdAt = library.clock->now(),
+                                          .kind = ClipKind::Url,
+                                          .text = QStringLiteral("https://www.example.com/kestrel"),
+                                          .contentHash = QStringLiteral("long")});
+        ReaderEnvironment environment{.apiBase = QUrl(QStringLiteral("http://127.0.0.1:9")),
+                                      .clock = library.clock};
+        environment.article = [](const APIClient &, const QUuid &) {
+            return QtFuture::makeReadyFuture(Article{.markdown = article.repeated(6)});
+        };
+        window = std::make_unique<ReaderWindow>(*library.store, library.model->edits(), clip,
+                                                environment);
+        window->resize(720, 600);
+        window->show();
+    }
+
+    const ArticleBody &body() const { return *window->reader()->body(); }
+    QScrollBar &scroll() const { return *window->reader()->scrollArea()->verticalScrollBar(); }
+    // Every page is in, laid out at the body's width, and the scroller spans the page.
+    bool setAtItsWidth() const
+    {
+        if (!window->reader()->isSet() || body().isEmpty())
+            return false;
+        for (qsizetype index = 0; index < body().pageCount(); ++index) {
+            if (body().page(index).textWidth() != body().width())
+                return false;
+        }
+        const QWidget &page = *window->reader()->scrollArea()->widget();
+        return scroll().maximum() ==
+               page.height() - window->reader()->scrollArea()->viewport()->height();
+    }
+
+    ModelFixture library;
+    Clip clip;
+    std::unique_ptr<ReaderWindow> window;
+};
+
 // A narrower window sets the article again at the body's new width.
 TEST(ReaderWidth, ANarrowerReaderSetsTheArticleAgainAtItsWidth)
 {
-    ModelFixture library;
-    Clip clip{.id = QUuid::createUuid(),
-              .createdAt = library.clock->now(),
-              .kind = ClipKind::Url,
-              .text = QStringLiteral("https://www.example.com/birds/kestrel"),
-              .contentHash = QStringLiteral("width")};
-    clip = library.store->ingest(clip);
-    ReaderEnvironment environment{.apiBase = QUrl(QStringLiteral("http://127.0.0.1:9")),
-                                  .clock = library.clock};
-    environment.article = [](const APIClient &, const QUuid &) {
-        return QtFuture::makeReadyFuture(Article{.markdown = article.repeated(6)});
-    };
-    ReaderWindow window(*library.store, library.model->edits(), clip, environment);
-    window.resize(720, 600);
-    window.show();
-    const ArticleBody &body = *window.reader()->body();
-    const auto setAtItsWidth = [&] {
-        if (!window.reader()->isSet() || body.isEmpty())
-            return false;
-        for (qsizetype index = 0; index < body.pageCount(); ++index) {
-            if (body.page(index).textWidth() != body.width())
-                return false;
-        }
-        return true;
-    };
-    ASSERT_TRUE(eventually(setAtItsWidth));
-    const int wide = body.width();
+    LongArticleWindow reader;
+    ASSERT_TRUE(eventually([&] { return reader.setAtItsWidth(); }));
+    const int wide = reader.body().width();
 
-    window.resize(420, 600);
-    ASSERT_TRUE(eventually([&] { return body.width() < wide && setAtItsWidth(); }));
+    reader.window->resize(420, 600);
+    ASSERT_TRUE(eventually([&] { return reader.body().width() < wide && reader.setAtItsWidth(); }));
 }
+
+// Set again, the article stays on the page until its new pages are in: the page never loses
+// its height, so neither the place read nor the scroll bar goes, whose going would widen the
+// body and set the article again, and again. The selection stays too.
+TEST(ReaderWidth, TheArticleStaysInPlaceWhileItIsSetAgain)
+{
+    LongArticleWindow reader;
+    ASSERT_TRUE(eventually([&] { return reader.setAtItsWidth(); }));
+    QScrollBar &scroll = reader.scroll();
+    scroll.setValue(scroll.maximum() / 2);
+    const double share = double(scroll.value()) / scroll.maximum();
+    int shortest = scroll.maximum();
+    QObject::connect(&scroll, &QScrollBar::rangeChanged,
+                     [&](int, int maximum) { shortest = std::min(shortest, maximum); });
+    reader.window->reader()->body()->selectAll();
+    const int wide = reader.body().width();
+
+    reader.window->resize(420, 600);
+    ASSERT_TRUE(eventually([&] { return reader.body().width() < wide && reader.setAtItsWidth(); }));
+    EXPECT_TRUE(eventually([&] {
+        return std::abs(double(scroll.value()) / scroll.maximum() - share) < 0.01;
+    })) << scroll.value()
+        << " of " << scroll.maximum();
+    EXPECT_GT(shortest, scroll.maximum() / 2) << "the page lost its height";
+    EXPECT_EQ(reader.body().selectedText(), reader.body().toPlainText());
+}
+
+struct ScrollKeyCase
+{
+    const char *name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    // Where the page starts and where the key takes it, as shares of the scroller's range,
+    // and the page steps it goes on from there.
+    double from;
+    double to;
+    int pages;
+};
+
+void PrintTo(const ScrollKeyCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ReaderKeys : public testing::TestWithParam<ScrollKeyCase>
+{};
+
+// The window's first focus is the scroll area's; the article's keys reach the text from there
+// without a click, and the reading keys move the page.
+TEST_P(ReaderKeys, ReachTheArticleWithoutAClick)
+{
+    const ScrollKeyCase &c = GetParam();
+    LongArticleWindow reader;
+    reader.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(reader.window.get()));
+    ASSERT_TRUE(eventually([&] { return reader.setAtItsWidth(); }));
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, reader.window->reader()->body());
+
+    QScrollBar &scroll = reader.scroll();
+    scroll.setValue(qRound(c.from * scroll.maximum()));
+    QTest::keyClick(focused, Qt::Key(c.key), c.modifiers);
+    EXPECT_EQ(scroll.value(), qRound(c.to * scroll.maximum()) + c.pages * scroll.pageStep());
+
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), reader.body().toPlainText());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ReaderKeys,
+    testing::Values(ScrollKeyCase{"end", Qt::Key_End, Qt::NoModifier, 0, 1, 0},
+                    ScrollKeyCase{"ctrlEnd", Qt::Key_End, Qt::ControlModifier, 0, 1, 0},
+                    ScrollKeyCase{"home", Qt::Key_Home, Qt::NoModifier, 1, 0, 0},
+                    ScrollKeyCase{"ctrlHome", Qt::Key_Home, Qt::ControlModifier, 1, 0, 0},
+                    ScrollKeyCase{"space", Qt::Key_Space, Qt::NoModifier, 0, 0, 1},
+                    ScrollKeyCase{"shiftSpace", Qt::Key_Space, Qt::ShiftModifier, 1, 1, -1}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
