@@ -83,8 +83,18 @@ protected:
 
     void changeAccount()
     {
-        if (GetParam().change == Change::SignOutThenEmail)
+        if (GetParam().change == Change::SignOutThenEmail) {
+            const int before = libraryNotices.notices;
             settled(library.engine->signOut());
+            // The library goes on anonymously, greeted on that account's socket, before the
+            // next sign-in ends that account too; otherwise whether that greeting counts
+            // before or after the change is a matter of timing. A sign-in that overtakes the
+            // anonymous session is the client tests' to check.
+            ASSERT_TRUE(eventually([&] {
+                const std::optional<AccountInfo> account = library.engine->account();
+                return account && account->anonymous && libraryNotices.notices > before;
+            })) << "signed out";
+        }
         signInNewAccount(library);
     }
 
