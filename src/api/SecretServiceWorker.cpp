@@ -93,6 +93,10 @@ void SecretServiceWorker::work()
         m_current.reset();
     }
     drop();
+    // GLib frees what its subscriptions held, the service's among them, in callbacks queued
+    // on this context: they run before it is left.
+    while (g_main_context_iteration(m_context, FALSE)) {
+    }
     g_main_context_pop_thread_default(m_context);
 }
 
