@@ -48,6 +48,15 @@ LibraryModel &SkillScreensHome::library()
     return *m_library;
 }
 
+SkillParts SkillScreensHome::parts()
+{
+    LibraryModel &model = library();
+    return {.store = model.store(),
+            .lists = model.lists(),
+            .installs = model.installs(),
+            .sync = model.sync()};
+}
+
 SkillEnvironment SkillScreensHome::environment(const std::optional<QUrl> &apiBase)
 {
     SkillEnvironment made;

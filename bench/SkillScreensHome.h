@@ -3,6 +3,7 @@
 #include "library/LibraryModel.h"
 #include "store/LibraryStore.h"
 #include "ui/skills/model/SkillEnvironment.h"
+#include "ui/skills/model/SkillParts.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -24,6 +25,8 @@ public:
     static QString repository(int index);
     // The library model over the store, without a server; made on first use.
     LibraryModel &library();
+    // The parts of that model the skills screens take.
+    SkillParts parts();
     SkillEnvironment environment(const std::optional<QUrl> &apiBase);
 
     QTemporaryDir folder;

@@ -34,7 +34,7 @@ void BM_SkillsWindowShownToRowsPainted(benchmark::State &state)
     NoOpener opener;
     std::vector<double> samples;
     for (auto _ : state) {
-        SkillsWindow window(around.library(), [&] { return around.environment(std::nullopt); },
+        SkillsWindow window(around.parts(), [&] { return around.environment(std::nullopt); },
                             {around.settings, opener, std::make_shared<SystemClock>()});
         QElapsedTimer timer;
         timer.start();

@@ -189,11 +189,6 @@ const QList<SkillUpdate> &LibraryModel::skillUpdates() const
     return m_installs->skillUpdates();
 }
 
-const QList<SiteRule> &LibraryModel::siteRules() const
-{
-    return m_filingRules->siteRules();
-}
-
 LibraryFilter::Sort LibraryModel::readSort() const
 {
     return m_lists->readSort();
@@ -207,11 +202,6 @@ void LibraryModel::setReadSort(LibraryFilter::Sort sort)
 const QList<Clip> &LibraryModel::related() const
 {
     return m_meaningSearch->related();
-}
-
-void LibraryModel::refresh()
-{
-    m_lists->refresh();
 }
 
 void LibraryModel::setFilter(LibraryFilter filter)
@@ -268,14 +258,14 @@ void LibraryModel::eraseHistory()
 {
     if (m_edits->eraseHistory())
         emit picturesErased();
-    refresh();
+    m_lists->refresh();
 }
 
 void LibraryModel::libraryErased()
 {
     m_images->removeAll();
     emit picturesErased();
-    refresh();
+    m_lists->refresh();
 }
 
 Task<void> LibraryModel::readImageText(Clip clip)

@@ -104,14 +104,11 @@ public:
     const QList<SkillUpdate> &skillUpdates() const;
     void setSkillUpdates(const QList<SkillUpdate> &updates);
     std::function<void()> onInstallSheetClosed;
-    const QList<SiteRule> &siteRules() const;
     LibraryFilter::Sort readSort() const;
     // Stores the choice and re-sorts the reading shelf at once.
     void setReadSort(LibraryFilter::Sort sort);
     const QList<Clip> &related() const;
 
-    // Reads the list of the current filter again; only its results reach clips.
-    void refresh();
     // The caller's sort is replaced: the reading shelf takes readSort, every other scope
     // the newest first.
     void setFilter(LibraryFilter filter);

@@ -33,7 +33,7 @@ LibrarySettingsView::LibrarySettingsView(LibraryModel &model, SaveDialog &saveDi
     });
     m_erase->addLeadingRow(m_eraseButton);
     connect(m_eraseButton, &QPushButton::clicked, this, [this] {
-        if (confirm(this, AccountDeletion::signedIn(m_model.account())))
+        if (confirm(this, AccountDeletion::signedIn(m_model.syncState().account())))
             m_model.eraseHistory();
     });
 
@@ -51,8 +51,9 @@ LibrarySettingsView::LibrarySettingsView(LibraryModel &model, SaveDialog &saveDi
 void LibrarySettingsView::follow()
 {
     // An anonymous account has filing rules too; only the syncing texts need a sign-in.
-    m_rules->setVisible(m_model.account().has_value());
-    m_erase->setFooter(SettingsWords::eraseFooter(AccountDeletion::signedIn(m_model.account())));
+    m_rules->setVisible(m_model.syncState().account().has_value());
+    m_erase->setFooter(
+        SettingsWords::eraseFooter(AccountDeletion::signedIn(m_model.syncState().account())));
 }
 
 bool LibrarySettingsView::askToErase(QWidget *parent, bool syncs)

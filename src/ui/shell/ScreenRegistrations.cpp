@@ -76,12 +76,20 @@ QWidget *makeWelcome(ShellContext &context)
     return window;
 }
 
+SkillParts skillParts(ShellContext &context)
+{
+    return {.store = context.model.store(),
+            .lists = context.lists,
+            .installs = context.installs,
+            .sync = context.model.sync()};
+}
+
 QWidget *makeSkills(ShellContext &context)
 {
     QSettings &settings = context.settings;
     auto *revealer = new DesktopFileRevealer(context.opener);
     auto *window = new SkillsWindow(
-        context.model,
+        skillParts(context),
         [&settings, revealer] { return SkillEnvironment::standard(settings, *revealer); },
         {settings, context.opener, std::make_shared<SystemClock>()});
     revealer->setParent(window);
@@ -97,7 +105,7 @@ QWidget *skillsGallery(ShellContext &context)
 
 QWidget *skillImportGallery(ShellContext &context)
 {
-    return new SkillImportSheet(SkillImporter::pending(context.model.store()), context.model,
+    return new SkillImportSheet(SkillImporter::pending(context.model.store()), skillParts(context),
                                 context.settings);
 }
 
@@ -145,7 +153,7 @@ QWidget *makeLibrary(ShellContext &context)
     };
     QSettings &settings = context.settings;
     LibraryWindow::SkillSheets sheets{
-        .importOffer = SkillSheetMakers::importOffer(model, settings),
+        .importOffer = SkillSheetMakers::importOffer(skillParts(context), settings),
         .installSheet = SkillSheetMakers::installSheet(
             [&settings, revealer] { return SkillEnvironment::standard(settings, *revealer); }),
     };

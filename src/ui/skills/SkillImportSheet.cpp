@@ -36,11 +36,11 @@ QWidget *sourceRow(const QString &name, const QString &count, QWidget *parent)
 
 } // namespace
 
-SkillImportSheet::SkillImportSheet(QList<SkillImport::Item> items, LibraryModel &model,
+SkillImportSheet::SkillImportSheet(QList<SkillImport::Item> items, SkillParts library,
                                    QSettings &settings, QWidget *parent)
     : QDialog(parent)
     , m_items(std::move(items))
-    , m_model(model)
+    , m_library(library)
     , m_settings(settings)
 {
     setWindowModality(Qt::WindowModal);
@@ -127,7 +127,7 @@ void SkillImportSheet::notNow()
 
 void SkillImportSheet::importAll()
 {
-    SkillImporter::run(m_items, m_model, m_settings);
+    SkillImporter::run(m_items, m_library, m_settings);
     accept();
 }
 

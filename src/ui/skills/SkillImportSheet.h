@@ -1,12 +1,12 @@
 #pragma once
 
 #include "skills/SkillImport.h"
+#include "ui/skills/model/SkillParts.h"
 
 #include <QDialog>
 #include <QList>
 
 class ActionButton;
-class LibraryModel;
 class QSettings;
 
 // The one-time offer to put the installed skills on the Skills shelf: how many there are and
@@ -19,7 +19,7 @@ class SkillImportSheet : public QDialog
 public:
     static constexpr int sheetWidth = 460;
 
-    SkillImportSheet(QList<SkillImport::Item> items, LibraryModel &model, QSettings &settings,
+    SkillImportSheet(QList<SkillImport::Item> items, SkillParts library, QSettings &settings,
                      QWidget *parent = nullptr);
 
     const QList<SkillImport::Item> &items() const { return m_items; }
@@ -37,7 +37,7 @@ private:
     void importAll();
 
     QList<SkillImport::Item> m_items;
-    LibraryModel &m_model;
+    SkillParts m_library;
     QSettings &m_settings;
     ActionButton *m_notNow = nullptr;
     ActionButton *m_import = nullptr;

@@ -8,15 +8,15 @@
 
 namespace SkillSheetMakers {
 
-ImportOffer importOffer(LibraryModel &model, QSettings &settings)
+ImportOffer importOffer(SkillParts library, QSettings &settings)
 {
-    return [&model, &settings](LibraryStore &store) {
+    return [library, &settings](LibraryStore &store) {
         return SkillImporter::offerOnce(store, settings)
-            .then([&model, &settings](const std::optional<QList<SkillImport::Item>> &items) {
+            .then([library, &settings](const std::optional<QList<SkillImport::Item>> &items) {
                 if (!items)
                     return SheetMaker();
-                return SheetMaker([&model, &settings, items = *items](QWidget *parent) {
-                    return new SkillImportSheet(items, model, settings, parent);
+                return SheetMaker([library, &settings, items = *items](QWidget *parent) {
+                    return new SkillImportSheet(items, library, settings, parent);
                 });
             });
     };

@@ -2,12 +2,12 @@
 
 #include "clips/SkillRepoRef.h"
 #include "ui/skills/model/SkillEnvironment.h"
+#include "ui/skills/model/SkillParts.h"
 
 #include <QFuture>
 
 #include <functional>
 
-class LibraryModel;
 class LibraryStore;
 class QDialog;
 class QSettings;
@@ -23,9 +23,9 @@ using SheetMaker = std::function<QDialog *(QWidget *parent)>;
 using ImportOffer = std::function<QFuture<SheetMaker>(LibraryStore &store)>;
 using InstallSheet = std::function<QDialog *(const SkillRepoRef &repo, QWidget *parent)>;
 
-// The one-time import offer over the model and its settings, looked up on the thread pool:
+// The one-time import offer over the library and its settings, looked up on the thread pool:
 // no maker once it was answered or when every installed source is in the library.
-ImportOffer importOffer(LibraryModel &model, QSettings &settings);
+ImportOffer importOffer(SkillParts library, QSettings &settings);
 // A new install model and sheet for each repository, over an environment made anew for
 // each; null without a server, since targets come only with one.
 InstallSheet installSheet(std::function<SkillEnvironment()> environment);

@@ -1,7 +1,6 @@
 #include "ui/skills/SkillsManagerView.h"
 
 #include "base/Clock.h"
-#include "library/LibraryModel.h"
 #include "platform/UrlOpener.h"
 #include "present/DisplayCalendar.h"
 #include "ui/kit/ActionButton.h"

@@ -6,7 +6,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-SkillsWindow::SkillsWindow(LibraryModel &library, std::function<SkillEnvironment()> environment,
+SkillsWindow::SkillsWindow(SkillParts library, std::function<SkillEnvironment()> environment,
                            SkillsManagerView::Services services, QWidget *parent)
     : QWidget(parent)
     , m_library(library)

@@ -2,14 +2,13 @@
 
 #include "ui/skills/SkillsManagerView.h"
 #include "ui/skills/model/SkillEnvironment.h"
+#include "ui/skills/model/SkillParts.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class LibraryModel;
 
 // The window "skills": its content and model are made each time it shows and end when it
 // closes, so every opening starts from the disk with no old message; only a model kept
@@ -23,7 +22,7 @@ public:
     static constexpr QSize minimumArea{560, 420};
 
     // The environment is made anew for each model.
-    SkillsWindow(LibraryModel &library, std::function<SkillEnvironment()> environment,
+    SkillsWindow(SkillParts library, std::function<SkillEnvironment()> environment,
                  SkillsManagerView::Services services, QWidget *parent = nullptr);
 
     // Null while the window is closed.
@@ -34,7 +33,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    LibraryModel &m_library;
+    SkillParts m_library;
     std::function<SkillEnvironment()> m_environment;
     SkillsManagerView::Services m_services;
     QPointer<SkillsManagerView> m_view;

@@ -5,7 +5,6 @@
 #include "clips/CopyEvent.h"
 #include "clips/Intake.h"
 #include "library/LibraryLists.h"
-#include "library/LibraryModel.h"
 #include "skills/AgentTable.h"
 #include "skills/HomeLocator.h"
 #include "skills/SkillInstaller.h"
@@ -79,15 +78,15 @@ QFuture<std::optional<QList<SkillImport::Item>>> offerOnce(LibraryStore &store,
         });
 }
 
-int run(const QList<SkillImport::Item> &items, LibraryModel &model, QSettings &settings)
+int run(const QList<SkillImport::Item> &items, const SkillParts &library, QSettings &settings)
 {
     int stored = 0;
     for (const SkillImport::Item &item : items)
-        stored += store(item, model.store()) ? 1 : 0;
+        stored += store(item, library.store) ? 1 : 0;
     SkillSettings::setImportOffered(settings);
-    model.refresh();
-    if (SyncEngine *engine = model.sync())
-        engine->nudge();
+    library.lists.refresh();
+    if (library.sync)
+        library.sync->nudge();
     return stored;
 }
 

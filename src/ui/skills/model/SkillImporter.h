@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skills/SkillImport.h"
+#include "ui/skills/model/SkillParts.h"
 
 #include <QFuture>
 #include <QList>
@@ -8,7 +9,6 @@
 
 #include <optional>
 
-class LibraryModel;
 class LibraryStore;
 class QSettings;
 
@@ -31,7 +31,7 @@ QFuture<std::optional<QList<SkillImport::Item>>> offerOnce(LibraryStore &store,
                                                            const QSettings &settings);
 // Stores one clip per item on the Skills shelf, marks the offer answered, refreshes the
 // model and wakes sync; the number of items stored.
-int run(const QList<SkillImport::Item> &items, LibraryModel &model, QSettings &settings);
+int run(const QList<SkillImport::Item> &items, const SkillParts &library, QSettings &settings);
 // "Not Now": the offer is answered without importing.
 void decline(QSettings &settings);
 

@@ -21,23 +21,23 @@ void SkillUpdateChecker::start(LibraryModel &model)
     if (!api)
         return;
     m_started = true;
-    const QPointer<LibraryModel> weakModel(&model);
+    const QPointer<InstallRequests> installs(&model.installs());
     const QPointer<SkillUpdateChecker> self(this);
-    model.onInstallSheetClosed = [self, weakModel, api = *api] {
-        if (self && weakModel)
-            self->checkOnce(weakModel, api);
+    model.onInstallSheetClosed = [self, installs, api = *api] {
+        if (self && installs)
+            self->checkOnce(installs, api);
     };
-    loop(weakModel, *api);
+    loop(installs, *api);
 }
 
-Task<void> SkillUpdateChecker::check(QPointer<LibraryModel> model, APIClient api)
+Task<void> SkillUpdateChecker::check(QPointer<InstallRequests> installs, APIClient api)
 {
-    if (!model)
+    if (!installs)
         co_return;
     const SkillInstaller installer(HomeLocator::realHome(), AgentTable::bundled());
     const QList<LockedSkill> locked = installer.lockedSkills();
     if (locked.isEmpty()) {
-        model->setSkillUpdates({});
+        installs->setSkillUpdates({});
         co_return;
     }
     QList<SkillUpdateQuery> queries;
@@ -46,30 +46,30 @@ Task<void> SkillUpdateChecker::check(QPointer<LibraryModel> model, APIClient api
     try {
         QFuture<QList<SkillUpdate>> asking = api.skillUpdates(queries);
         const QList<SkillUpdate> updates = co_await asking;
-        if (model)
-            model->setSkillUpdates(updates);
+        if (installs)
+            installs->setSkillUpdates(updates);
     } catch (...) {
         // A failed check keeps the last answer, says nothing and is not retried: the next
         // check comes at its time.
     }
 }
 
-Task<void> SkillUpdateChecker::checkOnce(QPointer<LibraryModel> model, APIClient api)
+Task<void> SkillUpdateChecker::checkOnce(QPointer<InstallRequests> installs, APIClient api)
 {
-    const Task<void> checking = check(model, api);
+    const Task<void> checking = check(installs, api);
     co_await checking;
     emit checked();
 }
 
-Task<void> SkillUpdateChecker::loop(QPointer<LibraryModel> model, APIClient api)
+Task<void> SkillUpdateChecker::loop(QPointer<InstallRequests> installs, APIClient api)
 {
     try {
         co_await m_environment.clock->sleep(firstDelay);
     } catch (const FutureCanceled &) {
         co_return; // the clock went away
     }
-    while (model) {
-        const Task<void> checking = checkOnce(model, api);
+    while (installs) {
+        const Task<void> checking = checkOnce(installs, api);
         co_await checking;
         try {
             co_await m_environment.clock->sleep(interval);

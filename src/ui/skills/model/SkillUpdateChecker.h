@@ -10,6 +10,7 @@
 #include <chrono>
 #include <optional>
 
+class InstallRequests;
 class LibraryModel;
 
 // Asks the server, in the background, which installed GitHub skills have a newer version,
@@ -34,15 +35,15 @@ public:
 
     // One check: the lock file's GitHub entries go to the server and its answer becomes
     // the model's list. Never fails; without entries the list empties and nothing is sent.
-    static Task<void> check(QPointer<LibraryModel> model, APIClient api);
+    static Task<void> check(QPointer<InstallRequests> installs, APIClient api);
 
 signals:
     // A check of the loop or of the sheet's closing ended.
     void checked();
 
 private:
-    Task<void> loop(QPointer<LibraryModel> model, APIClient api);
-    Task<void> checkOnce(QPointer<LibraryModel> model, APIClient api);
+    Task<void> loop(QPointer<InstallRequests> installs, APIClient api);
+    Task<void> checkOnce(QPointer<InstallRequests> installs, APIClient api);
 
     SkillEnvironment m_environment;
     bool m_started = false;

@@ -2,7 +2,6 @@
 
 #include "base/Log.h"
 #include "library/InstallRequests.h"
-#include "library/LibraryModel.h"
 #include "skills/HomeLocator.h"
 #include "skills/PlainOrder.h"
 #include "skills/SkillDownloader.h"
@@ -88,14 +87,14 @@ QList<QList<InstalledSkill>> byRepository(const QList<InstalledSkill> &skills)
 
 } // namespace
 
-SkillsManagerModel::SkillsManagerModel(LibraryModel &library, SkillEnvironment environment,
+SkillsManagerModel::SkillsManagerModel(SkillParts library, SkillEnvironment environment,
                                        QObject *parent)
     : QObject(parent)
     , m_library(library)
     , m_environment(std::move(environment))
     , m_api(m_environment.api())
 {
-    connect(&m_library.installs(), &InstallRequests::skillUpdatesChanged, this,
+    connect(&m_library.installs, &InstallRequests::skillUpdatesChanged, this,
             &SkillsManagerModel::updatesChanged);
 }
 
@@ -118,7 +117,7 @@ std::optional<QDateTime> SkillsManagerModel::lastChecked() const
 
 bool SkillsManagerModel::hasUpdate(const InstalledSkill &skill) const
 {
-    const QList<SkillUpdate> &updates = m_library.skillUpdates();
+    const QList<SkillUpdate> &updates = m_library.installs.skillUpdates();
     return std::any_of(updates.begin(), updates.end(),
                        [&](const SkillUpdate &update) { return update.name == skill.name; });
 }
@@ -136,7 +135,7 @@ QList<InstalledSkill> SkillsManagerModel::updatable() const
 QList<InstalledSkill> SkillsManagerModel::sorted() const
 {
     QSet<QString> updated;
-    for (const SkillUpdate &update : m_library.skillUpdates())
+    for (const SkillUpdate &update : m_library.installs.skillUpdates())
         updated.insert(update.name);
     QList<InstalledSkill> skills = m_skills;
     std::stable_sort(skills.begin(), skills.end(),
@@ -164,7 +163,7 @@ void SkillsManagerModel::reveal(const InstalledSkill &skill) const
 Task<void> SkillsManagerModel::reload()
 {
     const quint64 number = ++m_reloadsStarted;
-    QFuture<EngineJob::Outcome<Listing>> listing = listInBackground(m_library.store());
+    QFuture<EngineJob::Outcome<Listing>> listing = listInBackground(m_library.store);
     const EngineJob::Outcome<Listing> listed = co_await listing;
     if (!listed.value) {
         qCWarning(Log::skills, "skills not listed: %s", qUtf8Printable(listed.error));
@@ -184,7 +183,7 @@ Task<void> SkillsManagerModel::checkNow()
     if (!m_api)
         co_return;
     setChecking(true);
-    const Task<void> check = SkillUpdateChecker::check(&m_library, *m_api);
+    const Task<void> check = SkillUpdateChecker::check(&m_library.installs, *m_api);
     co_await check;
     if (m_environment.settings) {
         SkillSettings::setLastChecked(*m_environment.settings, m_environment.clock->now());
@@ -317,9 +316,9 @@ Task<void> SkillsManagerModel::uninstall(InstalledSkill skill)
     if (error) {
         setMessage(ManagerText::removeFailed(skill.name, *error));
     } else {
-        QList<SkillUpdate> updates = m_library.skillUpdates();
+        QList<SkillUpdate> updates = m_library.installs.skillUpdates();
         updates.removeIf([&](const SkillUpdate &update) { return update.name == skill.name; });
-        m_library.setSkillUpdates(updates);
+        m_library.installs.setSkillUpdates(updates);
         setMessage(ManagerText::removed(skill.name));
     }
     const Task<void> reloading = reload();

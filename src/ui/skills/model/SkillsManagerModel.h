@@ -5,6 +5,7 @@
 #include "skills/SkillImport.h"
 #include "sync/Task.h"
 #include "ui/skills/model/SkillEnvironment.h"
+#include "ui/skills/model/SkillParts.h"
 
 #include <QDateTime>
 #include <QList>
@@ -15,8 +16,6 @@
 
 #include <memory>
 #include <optional>
-
-class LibraryModel;
 
 // The skills window's model: the skills installed in the home folder, which have updates,
 // the updates and uninstalls the user starts, the update check on demand, and the installed
@@ -30,11 +29,10 @@ class SkillsManagerModel : public QObject, public std::enable_shared_from_this<S
     Q_OBJECT
 
 public:
-    SkillsManagerModel(LibraryModel &library, SkillEnvironment environment,
-                       QObject *parent = nullptr);
+    SkillsManagerModel(SkillParts library, SkillEnvironment environment, QObject *parent = nullptr);
     ~SkillsManagerModel() override;
 
-    LibraryModel &library() const { return m_library; }
+    const SkillParts &library() const { return m_library; }
     // Whether a server is configured: without one, updates and checks do nothing.
     bool hasServer() const { return m_api.has_value(); }
 
@@ -108,7 +106,7 @@ private:
     void setMessage(const std::optional<QString> &message);
     void setImportable(const QList<SkillImport::Item> &items);
 
-    LibraryModel &m_library;
+    SkillParts m_library;
     SkillEnvironment m_environment;
     std::optional<APIClient> m_api;
 

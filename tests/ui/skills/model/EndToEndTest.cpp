@@ -88,7 +88,7 @@ TEST_F(SkillsEndToEnd, InstallListUpdateToTheNewVersionAndUninstall)
     EXPECT_EQ(lockedHash("pdf"), "1111");
 
     // The skills window lists both, each with both tools.
-    SkillsManagerModel window(library(), environment(serverBase()));
+    SkillsManagerModel window(parts(), environment(serverBase()));
     finish(window.reload());
     ASSERT_EQ(window.skills().size(), 2);
     for (const InstalledSkill &skill : window.skills())

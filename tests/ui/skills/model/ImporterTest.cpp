@@ -101,7 +101,7 @@ TEST_F(Importer, ImportsEveryItemOntoTheSkillsShelf)
     EXPECT_FALSE(items.last().isLink);
     EXPECT_TRUE(items.last().text.startsWith("Skill: local"));
 
-    EXPECT_EQ(SkillImporter::run(items, library(), *m_settings), 7);
+    EXPECT_EQ(SkillImporter::run(items, parts(), *m_settings), 7);
     EXPECT_TRUE(SkillSettings::importOffered(*m_settings));
     EXPECT_TRUE(SkillImporter::pending(*m_store).isEmpty());
     for (const SkillImport::Item &item : items) {
@@ -126,7 +126,7 @@ TEST_F(Importer, AnEmptyImportStillAnswersTheOfferAndWakesSync)
     ASSERT_TRUE(eventually([&] { return passes.size() >= 1; }));
     const qsizetype before = passes.size();
 
-    EXPECT_EQ(SkillImporter::run({}, model, *m_settings), 0);
+    EXPECT_EQ(SkillImporter::run({}, parts(), *m_settings), 0);
     EXPECT_TRUE(SkillSettings::importOffered(*m_settings));
     ASSERT_TRUE(eventually([&] { return passes.size() > before; }));
 }
@@ -146,7 +146,7 @@ TEST_F(Importer, AnImportRefreshesTheModelsListEvenWithNothingToStore)
     other->ingest(copy(QStringLiteral("written elsewhere")));
     ASSERT_FALSE(eventually([&] { return model.clips().size() > 1; }, 300));
 
-    SkillImporter::run({}, model, *m_settings);
+    SkillImporter::run({}, parts(), *m_settings);
     ASSERT_TRUE(eventually([&] { return model.clips().size() == 2; }));
     EXPECT_TRUE(std::any_of(model.clips().begin(), model.clips().end(), [](const Clip &clip) {
         return clip.text == QStringLiteral("written elsewhere");
@@ -157,7 +157,7 @@ TEST_F(Importer, WithoutASyncEngineTheClipsAreStillStored)
 {
     install("v1", {{"pdf", "1111"}});
     ASSERT_EQ(library().sync(), nullptr);
-    EXPECT_EQ(SkillImporter::run(SkillImporter::pending(*m_store), library(), *m_settings), 1);
+    EXPECT_EQ(SkillImporter::run(SkillImporter::pending(*m_store), parts(), *m_settings), 1);
     EXPECT_TRUE(m_store->contains(ContentHash::ofText(repoAddress)));
 }
 

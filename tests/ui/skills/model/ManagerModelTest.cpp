@@ -22,7 +22,7 @@ protected:
 
     std::shared_ptr<SkillsManagerModel> model(const std::optional<QUrl> &base)
     {
-        auto made = std::make_shared<SkillsManagerModel>(library(base), environment(base));
+        auto made = std::make_shared<SkillsManagerModel>(parts(base), environment(base));
         finish(made->reload());
         return made;
     }
@@ -263,7 +263,7 @@ TEST_F(ManagerModel, WithoutAServerUpdatesAndChecksDoNothing)
     QStringList revealed;
     SkillEnvironment withReveal = environment(std::nullopt);
     withReveal.reveal = [&](const QString &path) { revealed.append(path); };
-    SkillsManagerModel revealing(library(), withReveal);
+    SkillsManagerModel revealing(parts(), withReveal);
     revealing.reveal(made->skills()[1]);
     EXPECT_EQ(revealed, QStringList{homePath(".agents/skills/review")});
 }

@@ -222,6 +222,15 @@ LibraryModel &SkillScreens::library(const std::optional<QUrl> &apiBase)
     return *m_library;
 }
 
+SkillParts SkillScreens::parts(const std::optional<QUrl> &apiBase)
+{
+    LibraryModel &model = library(apiBase);
+    return {.store = model.store(),
+            .lists = model.lists(),
+            .installs = model.installs(),
+            .sync = model.sync()};
+}
+
 QByteArray SkillScreens::installedSkillFile(const QString &name) const
 {
     return readFile(homePath(".agents/skills/" + name + "/SKILL.md"));

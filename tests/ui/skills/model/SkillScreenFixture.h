@@ -10,6 +10,7 @@
 #include "store/LibraryStore.h"
 #include "sync/Task.h"
 #include "ui/skills/model/SkillEnvironment.h"
+#include "ui/skills/model/SkillParts.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -90,6 +91,8 @@ protected:
     ClientEnvironment clientEnvironment() const;
     // The library model; with a server it owns a sync engine.
     LibraryModel &library(const std::optional<QUrl> &apiBase = std::nullopt);
+    // The parts of that model the skills screens take.
+    SkillParts parts(const std::optional<QUrl> &apiBase = std::nullopt);
 
     // The installed copy's SKILL.md, and the lock entry's folder hash.
     QByteArray installedSkillFile(const QString &name) const;

@@ -1,5 +1,6 @@
 #include "SkillScreenFixture.h"
 #include "fakes/ManualClock.h"
+#include "library/InstallRequests.h"
 #include "shell/LogLines.h"
 #include "ui/skills/model/SkillUpdateChecker.h"
 
@@ -125,9 +126,9 @@ TEST_F(UpdateChecker, AFailedCheckKeepsTheLastAnswer)
     };
     for (const auto &test : cases) {
         library().setSkillUpdates({{"kept", owner, repo, "skills/kept"}});
-        const QPointer<LibraryModel> model(&library());
+        const QPointer<InstallRequests> installs(&library().installs());
         const LogLines log;
-        const Task<void> check = SkillUpdateChecker::check(model, client(test.base()));
+        const Task<void> check = SkillUpdateChecker::check(installs, client(test.base()));
         finish(check);
         EXPECT_EQ(updateNames(), QStringList{"kept"}) << test.name;
         EXPECT_EQ(log.joined(), QString()) << test.name << ": a failed check logs nothing";

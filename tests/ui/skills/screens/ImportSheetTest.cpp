@@ -33,7 +33,7 @@ class ImportSheetTest : public SkillScreens
 protected:
     std::unique_ptr<SkillImportSheet> sheet(int count)
     {
-        auto shown = std::make_unique<SkillImportSheet>(sources(count), library(), *m_settings);
+        auto shown = std::make_unique<SkillImportSheet>(sources(count), parts(), *m_settings);
         shown->show();
         return shown;
     }

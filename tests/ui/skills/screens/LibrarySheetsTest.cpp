@@ -56,7 +56,11 @@ public:
     LibraryWindow::SkillSheets sheets(std::optional<QUrl> apiBase)
     {
         return {
-            .importOffer = SkillSheetMakers::importOffer(model(), library.settings),
+            .importOffer = SkillSheetMakers::importOffer({.store = *library.store,
+                                                          .lists = model().lists(),
+                                                          .installs = model().installs(),
+                                                          .sync = model().sync()},
+                                                         library.settings),
             .installSheet = SkillSheetMakers::installSheet([this, apiBase] {
                 SkillEnvironment environment;
                 environment.settings = &library.settings;

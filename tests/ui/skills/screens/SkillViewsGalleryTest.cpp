@@ -134,7 +134,7 @@ TEST_P(SkillViewsGallery, SkillsWindowWithRowsAndEmpty)
 {
     detect({".claude", ".cursor", ".gemini"});
     {
-        SkillsWindow empty(library(), [this] { return environment(std::nullopt); },
+        SkillsWindow empty(parts(), [this] { return environment(std::nullopt); },
                            {*m_settings, m_opener, std::make_shared<SystemClock>()});
         empty.show();
         ASSERT_TRUE(eventually([&] { return empty.view()->model().loaded(); }));
@@ -146,7 +146,7 @@ TEST_P(SkillViewsGallery, SkillsWindowWithRowsAndEmpty)
     slow->serve(("/" + owner + "/" + repo + "/tar.gz/v2").toUtf8(),
                 {.body = QByteArray(2'000'000, 'x'), .stall = true});
     library().setSkillUpdates({SkillUpdate{"gamma", owner, repo, "skills/gamma"}});
-    SkillsWindow window(library(),
+    SkillsWindow window(parts(),
                         [&] {
                             SkillEnvironment held = environment(serverBase());
                             held.archiveBase = slow->base();
@@ -179,7 +179,7 @@ TEST_P(SkillViewsGallery, ImportSheet)
             {QStringLiteral("https://github.com/") + QLatin1String(name), true, {"one", "two"}});
     items.append({"https://skills.example.com/pack", true, {"pack"}});
     items.append({"Skill: scratch\nNotes kept by hand.", false, {"scratch"}});
-    SkillImportSheet shown(items, library(), *m_settings);
+    SkillImportSheet shown(items, parts(), *m_settings);
     shown.show();
     save(shown, QStringLiteral("import"));
 }

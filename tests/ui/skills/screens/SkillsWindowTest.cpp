@@ -49,7 +49,7 @@ protected:
     std::unique_ptr<SkillsWindow> window(const std::optional<QUrl> &base = std::nullopt)
     {
         auto shown = std::make_unique<SkillsWindow>(
-            library(base), [this, base] { return environment(base); },
+            parts(base), [this, base] { return environment(base); },
             SkillsManagerView::Services{*m_settings, m_opener, std::make_shared<SystemClock>()});
         shown->show();
         EXPECT_TRUE(eventually([&] { return shown->view()->model().loaded(); }));
@@ -60,7 +60,7 @@ protected:
     std::unique_ptr<SkillsWindow> windowWithArchivesFrom(const TarballServer &archives)
     {
         auto shown = std::make_unique<SkillsWindow>(
-            library(),
+            parts(),
             [this, base = archives.base()] {
                 SkillEnvironment held = environment(serverBase());
                 held.archiveBase = base;

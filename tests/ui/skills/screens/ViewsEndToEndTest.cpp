@@ -73,7 +73,7 @@ TEST_F(ViewsEndToEndTest, InstallSeeUpdateAndUninstallThroughTheScreens)
     sheet.reset();
     expectInstalled("v1", "hash-v1");
 
-    SkillsWindow window(library(serverBase()), [this] { return environment(serverBase()); },
+    SkillsWindow window(parts(serverBase()), [this] { return environment(serverBase()); },
                         {*m_settings, m_opener, std::make_shared<SystemClock>()});
     window.show();
     ASSERT_TRUE(eventually([&] { return window.view()->model().loaded(); }));
