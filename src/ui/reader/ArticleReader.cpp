@@ -307,10 +307,13 @@ void ArticleReader::setAgain()
     if (!m_setter)
         return;
     m_relayout.stop();
-    // A second setting before the first is in keeps where the first was read up to.
-    if (const QScrollBar *scroll = m_scroll->verticalScrollBar(); !m_keptShare)
-        m_keptShare = scroll->maximum() > 0 ? double(scroll->value()) / scroll->maximum() : 0;
     setPieces(m_generation, m_segments);
+}
+
+double ArticleReader::scrolledShare() const
+{
+    const QScrollBar *scroll = m_scroll->verticalScrollBar();
+    return scroll->maximum() > 0 ? double(scroll->value()) / scroll->maximum() : 0;
 }
 
 void ArticleReader::placeBar()
@@ -394,7 +397,12 @@ void ArticleReader::setPieces(quint64 generation, SharedSegments pieces)
     m_setter = new ArticleSetter(
         m_appearance, textWidth(), [this](ArticleSetter::Page page) { takePage(std::move(page)); },
         this);
-    connect(m_setter, &ArticleSetter::done, this, [this] {
+    connect(m_setter, &ArticleSetter::done, this, [this, again] {
+        // The old pages stayed to be read while the new ones were set: the new ones open where
+        // the old ones were read up to last, or, before the page took the share of an earlier
+        // setting, where that one was.
+        if (again && !m_keptShare)
+            m_keptShare = scrolledShare();
         m_body->showNewPages();
         // The page takes its new height before the first value counts.
         QTimer::singleShot(0, this, &ArticleReader::updateProgress);

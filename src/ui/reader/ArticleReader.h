@@ -78,6 +78,8 @@ private:
     void setArticle(const Article &article);
     void setPieces(quint64 generation, SharedSegments pieces);
     void setAgain();
+    // How far down the scroller stands, as a share of its range.
+    double scrolledShare() const;
     qreal textWidth() const;
     void takePage(ArticleSetter::Page page);
     void takeClip(const std::optional<Clip> &clip);

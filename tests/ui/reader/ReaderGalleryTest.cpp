@@ -165,6 +165,30 @@ struct LongArticleWindow
     std::unique_ptr<ReaderWindow> window;
 };
 
+// The old pages stay readable while the new ones are set: where the reader scrolled meanwhile
+// is where the new pages open.
+TEST(ReaderAppearance, ScrollingWhileTheArticleIsSetAgainIsKept)
+{
+    const QPalette previous = QApplication::palette();
+    QApplication::setPalette(ThemeAppearance::palette(Appearance::Light));
+    LongArticleWindow reader;
+    ASSERT_TRUE(eventually([&] { return reader.setAtItsWidth(); }));
+    QScrollBar &scroll = reader.scroll();
+    scroll.setValue(scroll.maximum() / 4);
+
+    // The reader's own palette changes at once, where the application's reaches it later.
+    reader.window->reader()->setPalette(ThemeAppearance::palette(Appearance::Dark));
+    ASSERT_FALSE(reader.window->reader()->isSet()) << "the new pages are on their way";
+    scroll.setValue(scroll.maximum() * 3 / 4);
+    const int readTo = scroll.value();
+    ASSERT_TRUE(eventually([&] {
+        return reader.setAtItsWidth() && firstInk(*reader.window->reader()).lightness() > 128;
+    }));
+    EXPECT_TRUE(eventually([&] { return scroll.value() == readTo; }))
+        << scroll.value() << " instead of " << readTo;
+    QApplication::setPalette(previous);
+}
+
 // A narrower window sets the article again at the body's new width.
 TEST(ReaderWidth, ANarrowerReaderSetsTheArticleAgainAtItsWidth)
 {
