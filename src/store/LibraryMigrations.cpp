@@ -135,7 +135,8 @@ void keepTextBeginnings(Connection &db)
 
 // Rebuilds clip with its text last, keeping every row's rowid, which the full-text index
 // knows rows by, and its indexes and triggers. The rich texts wait in a table of their own
-// meanwhile: dropping the table they refer to would delete them.
+// meanwhile: dropping the table they refer to would delete them. A deleted clip's rich text,
+// saved after its deletion, is left behind.
 void moveTextLast(Connection &db)
 {
     const QStringList indexesAndTriggers =
@@ -160,7 +161,8 @@ void moveTextLast(Connection &db)
                      richTextTable +
                      QStringLiteral("INSERT INTO clipRich (clipId, rtf, html) "
                                     "SELECT clipId, rtf, html FROM clipRich_kept "
-                                    "WHERE clipId IN (SELECT id FROM clip);\n"
+                                    "WHERE clipId IN (SELECT id FROM clip WHERE deletedAt "
+                                    "IS NULL);\n"
                                     "DROP TABLE clipRich_kept;\n"));
     for (const QString &sql : indexesAndTriggers)
         db.executeScript(sql);

@@ -153,9 +153,12 @@ void LibraryStore::saveRich(const RichText &rich, const QUuid &id)
         return part ? QVariant(*part) : QVariant();
     };
     m_db->write([&](Connection &db) {
-        db.execute(
-            QStringLiteral("INSERT OR REPLACE INTO clipRich (clipId, rtf, html) VALUES (?, ?, ?)"),
-            {ClipRecord::idText(id), bytes(rich.rtf()), bytes(rich.html())});
+        // A clip deleted since it was stored keeps no words, and takes none: a copy's rich
+        // text is saved after the copy, and a deletion may come between.
+        db.execute(QStringLiteral("INSERT OR REPLACE INTO clipRich (clipId, rtf, html) "
+                                  "SELECT ?1, ?2, ?3 WHERE NOT EXISTS (SELECT 1 FROM clip "
+                                  "WHERE id = ?1 AND deletedAt IS NOT NULL)"),
+                   {ClipRecord::idText(id), bytes(rich.rtf()), bytes(rich.html())});
     });
 }
 

@@ -237,6 +237,8 @@ TEST_F(ClipWrites, RichTextFollowsItsClipRow)
     store->saveRich(rich, other.id);
     store->deleteClip(clip.id);
     EXPECT_EQ(store->rich(clip.id), std::nullopt) << "a deleted clip keeps no words";
+    store->saveRich(rich, clip.id);
+    EXPECT_EQ(store->rich(clip.id), std::nullopt) << "nor takes any after its deletion";
     EXPECT_EQ(store->rich(other.id), rich);
     store->eraseHistory();
     EXPECT_EQ(store->rich(other.id), std::nullopt);

@@ -108,14 +108,19 @@ TEST_F(LibraryOpening, TextMovesToTheEndOfTheRowsKeepingRowsIndexRichTextAndCoun
     longClip.pinned = true;
     const Clip shortClip = StoreTest::textClip(u"kestrel notes"_s, created.addSecs(1));
     const Clip removed = StoreTest::textClip(u"removed before"_s, created.addSecs(2));
+    Clip deleted = StoreTest::textClip(u"deleted before"_s, created.addSecs(3));
+    deleted.deletedAt = created.addSecs(4);
     QDir().mkpath(dir.filePath(u"Clip"_s));
     Database::openFile(databasePath())->migrate(libraryMigrations().mid(0, 16));
     Database::openFile(databasePath())->write([&](Connection &db) {
-        for (const Clip &clip : {removed, longClip, shortClip})
+        for (const Clip &clip : {removed, longClip, shortClip, deleted})
             StoreTest::insertIntoOlderLibrary(db, ClipRecord{clip, false, std::nullopt});
         db.execute(u"DELETE FROM clip WHERE id = ?"_s, {ClipRecord::idText(removed.id)});
         db.execute(u"INSERT INTO clipRich (clipId, html) VALUES (?, ?)"_s,
                    {ClipRecord::idText(longClip.id), QByteArray("<b>heronfield</b>")});
+        // Saved after the deletion, as a copy's rich text could be.
+        db.execute(u"INSERT INTO clipRich (clipId, html) VALUES (?, ?)"_s,
+                   {ClipRecord::idText(deleted.id), QByteArray("<b>deleted</b>")});
     });
 
     const auto store = LibraryStore::openFile(databasePath(), dir.filePath(u"Clip/images"_s));
@@ -128,6 +133,7 @@ TEST_F(LibraryOpening, TextMovesToTheEndOfTheRowsKeepingRowsIndexRichTextAndCoun
     EXPECT_EQ(listed[1].text, shortClip.text);
     EXPECT_EQ(listed[1].cut, std::nullopt);
     EXPECT_EQ(store->rich(longClip.id)->html(), QByteArray("<b>heronfield</b>"));
+    EXPECT_EQ(store->rich(deleted.id), std::nullopt) << "a deleted clip keeps no words";
 
     const auto indexed = [this](const QString &word) {
         return Database::openFile(databasePath())->read([&word](Connection &db) {
