@@ -159,6 +159,13 @@ QString ShownWindow::misfit(const X11Connection &x11) const
     return {};
 }
 
+void ShownWindow::resize(const X11Connection &x11, QSize size) const
+{
+    const uint32_t values[] = {uint32_t(size.width()), uint32_t(size.height())};
+    xcb_configure_window(x11.raw(), id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_flush(x11.raw());
+}
+
 QImage ShownWindow::picture(const X11Connection &x11) const
 {
     return screenPicture(x11, frame);
@@ -193,4 +200,21 @@ bool keepPicture(const QImage &picture, const QString &name)
     const QDir folder(QStringLiteral(QUILLMOOR_E2E_PICTURES_DIR));
     return QDir().mkpath(folder.path()) && !picture.isNull() &&
            picture.save(folder.filePath(name + QStringLiteral(".png")));
+}
+
+std::optional<QRect> outlineOfColour(const QImage &picture, QRgb colour)
+{
+    constexpr int edgeLength = 100;
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            run = (picture.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK) ? run + 1 : 0;
+            if (run == edgeLength)
+                box |= QRect(x - edgeLength + 1, y, edgeLength, 1);
+            else if (run > edgeLength)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box.height() > 1 ? std::optional<QRect>(box) : std::nullopt;
 }

@@ -37,6 +37,9 @@ struct ShownWindow
     // Empty when it lies wholly on the screen, frame and all, no smaller than it asks to be;
     // else what is wrong, for a failure message.
     QString misfit(const X11Connection &x11) const;
+    // Asks the window manager for another size of the window's own area, as a user dragging
+    // its edge does.
+    void resize(const X11Connection &x11, QSize size) const;
     // What the screen shows of it, frame included.
     QImage picture(const X11Connection &x11) const;
     // A point of the window's own area on the screen.
@@ -50,3 +53,7 @@ QImage screenPicture(const X11Connection &x11, const QRect &area);
 // Keeps the picture as build/pictures/e2e/<name>.png for people to look at; false when it
 // cannot be written.
 bool keepPicture(const QImage &picture, const QString &name);
+// Where the picture draws an outline in the colour: the box between its long horizontal
+// edges, if it draws one. Text drawn smooth may hold stray pixels of any colour, never
+// such a line.
+std::optional<QRect> outlineOfColour(const QImage &picture, QRgb colour);

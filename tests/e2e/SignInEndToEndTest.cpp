@@ -12,26 +12,6 @@ namespace {
 
 const QString welcomeTitle = QStringLiteral("Welcome to Quillmoor");
 
-// Where the picture draws an outline in the colour: the box between its long horizontal
-// edges, if it draws one. Text drawn smooth may hold stray pixels of any colour, never
-// such a line.
-std::optional<QRect> outlineOfColour(const QImage &picture, QRgb colour)
-{
-    constexpr int edgeLength = 100;
-    QRect box;
-    for (int y = 0; y < picture.height(); ++y) {
-        int run = 0;
-        for (int x = 0; x < picture.width(); ++x) {
-            run = (picture.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK) ? run + 1 : 0;
-            if (run == edgeLength)
-                box |= QRect(x - edgeLength + 1, y, edgeLength, 1);
-            else if (run > edgeLength)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box.height() > 1 ? std::optional<QRect>(box) : std::nullopt;
-}
-
 // A first run, walked with Return to the welcome's last step, where the sign-in form offers
 // Google: the user presses "Continue with Google" and the browser opens.
 class BrowserSignInEndToEnd : public testing::Test

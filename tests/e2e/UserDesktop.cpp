@@ -269,6 +269,18 @@ std::optional<Clip> UserDesktop::libraryClip(const QUuid &id)
     return store ? store->clip(id) : std::nullopt;
 }
 
+std::optional<Clip> UserDesktop::libraryClipOf(const QString &text)
+{
+    const std::unique_ptr<LibraryStore> store = openLibrary();
+    if (!store)
+        return std::nullopt;
+    for (const Clip &clip : store->exportable()) {
+        if (clip.text == text)
+            return clip;
+    }
+    return std::nullopt;
+}
+
 QStringList UserDesktop::libraryTexts()
 {
     const std::unique_ptr<LibraryStore> store = openLibrary();

@@ -22,7 +22,8 @@ class LibraryStore;
 
 // The desktop a Linux user has, on the test process's display: a window manager, a tray
 // that docks icons, a session bus, a browser and the loopback server, whose development
-// provider stands in for Google. The program runs in a home of its own that points at all of
+// provider stands in for Google and which reads pages the test serves on loopback addresses
+// as it reads pages of the web. The program runs in a home of its own that points at all of
 // them, and the test's hands are XTest keys and clicks.
 class UserDesktop
 {
@@ -78,6 +79,8 @@ public:
     QStringList libraryTexts();
     // One clip of the program's library file; none while the file or the clip is missing.
     std::optional<Clip> libraryClip(const QUuid &id);
+    // The newest clip of the library file with the text, if there is one.
+    std::optional<Clip> libraryClipOf(const QString &text);
     // Keeps a picture of the window under build/pictures/e2e/ for people to look at.
     void keepPictureOf(const ShownWindow &window, const QString &name) const;
     // The same for a pop-up, which has no frame: the area it covers on the screen.
@@ -95,7 +98,8 @@ private:
     X11Connection m_x11;
     WindowManager m_windowManager;
     PrivateBus m_bus{PrivateBus::Services::OwnOnly};
-    ServerProcess m_server{{QStringLiteral("--dev-provider")}};
+    ServerProcess m_server{
+        {QStringLiteral("--dev-provider"), QStringLiteral("--fetch-allow-loopback")}};
     std::unique_ptr<HelperProcess> m_tray;
     QuillmoorHome m_home;
     XTestKeyboard m_keyboard;

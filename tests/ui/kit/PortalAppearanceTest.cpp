@@ -1,3 +1,4 @@
+#include "FakePortal.h"
 #include "PrivateBus.h"
 #include "common/Eventually.h"
 #include "common/WindowShown.h"
@@ -6,10 +7,6 @@
 #include "ui/kit/ThemeAppearance.h"
 
 #include <QApplication>
-#include <QDBusContext>
-#include <QDBusMessage>
-#include <QDBusVariant>
-#include <QHash>
 #include <QPainter>
 #include <QWidget>
 
@@ -18,40 +15,6 @@
 #include <memory>
 
 namespace {
-
-// Stands in for the desktop portal's settings on the private bus.
-class FakePortal : public QObject, protected QDBusContext
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-
-public:
-    QHash<QString, QVariant> values;
-    int reads = 0;
-
-    void change(const QString &group, const QString &key, const QVariant &value)
-    {
-        values.insert(group + u'/' + key, value);
-        emit SettingChanged(group, key, QDBusVariant(value));
-    }
-
-public slots:
-    QDBusVariant Read(const QString &group, const QString &key)
-    {
-        ++reads;
-        const auto found = values.constFind(group + u'/' + key);
-        if (found == values.constEnd()) {
-            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
-                           QStringLiteral("no such setting"));
-            return {};
-        }
-        // The portal answers a variant inside a variant.
-        return QDBusVariant(QVariant::fromValue(QDBusVariant(*found)));
-    }
-
-signals:
-    void SettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
-};
 
 // Fills itself with the card colour of its palette and counts its paints.
 class ProbeWidget : public QWidget
@@ -67,7 +30,7 @@ protected:
     }
 };
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalService = QString::fromLatin1(FakePortal::service);
 const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString gnomeGroup = QStringLiteral("org.gnome.desktop.interface");
 const QString kdeGroup = QStringLiteral("org.kde.kdeglobals.KDE");
@@ -89,9 +52,9 @@ protected:
             GTEST_SKIP() << "no dbus-daemon";
         portalBus = std::make_unique<QDBusConnection>(bus.connect(QStringLiteral("portal")));
         ASSERT_TRUE(portalBus->registerService(portalService));
-        ASSERT_TRUE(portalBus->registerObject(
-            QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
-            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        ASSERT_TRUE(portalBus->registerObject(QString::fromLatin1(FakePortal::path), &portal,
+                                              QDBusConnection::ExportAllSlots |
+                                                  QDBusConnection::ExportAllSignals));
         startPalette = QApplication::palette();
     }
 
@@ -263,5 +226,3 @@ TEST(NoPortal, OneLineSaysTheDefaultsHold)
 }
 
 } // namespace
-
-#include "PortalAppearanceTest.moc"
