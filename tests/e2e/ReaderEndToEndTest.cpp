@@ -128,8 +128,7 @@ TEST(ReaderEndToEnd, ALongArticleReadsWholeAtAnyWidthAndInTheDark)
         << (article ? article->left(200).toStdString() : "nothing copied") << "\n"
         << app->readLog().toStdString();
     // A click in the text drops the selection, for pictures of the plain page.
-    const QPoint inText =
-        reader->onScreen(QPoint(reader->geometry.width() / 2, reader->geometry.height() - 80));
+    const QPoint inText = reader->onScreen(QPoint(280, reader->geometry.height() - 80));
     desktop.pointAt(inText);
     desktop.click(inText);
     desktop.keepPictureOf(*reader, QStringLiteral("reader-article"));
@@ -155,6 +154,13 @@ TEST(ReaderEndToEnd, ALongArticleReadsWholeAtAnyWidthAndInTheDark)
     })) << app->readLog().toStdString();
     desktop.keepPictureOf(*narrow, QStringLiteral("reader-article-dark"));
     EXPECT_TRUE(eventually([&] { return isWhole(copiedArticle(desktop)); }));
+    // The sections' links, quotes and code, in the dark, unselected.
+    ASSERT_TRUE(desktop.pressIn(readerTitle, {XK_Home}));
+    desktop.pointAt(inText);
+    desktop.click(inText);
+    ASSERT_TRUE(desktop.pressIn(readerTitle, {XK_Next}));
+    ASSERT_TRUE(desktop.pressIn(readerTitle, {XK_Next}));
+    desktop.keepPictureOf(*narrow, QStringLiteral("reader-article-dark-sections"));
 
     ASSERT_TRUE(desktop.pressIn(readerTitle, {XK_Control_L, XK_w}));
     EXPECT_TRUE(eventually([&] { return !reader->now(desktop.x11()); }));
