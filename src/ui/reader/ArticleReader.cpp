@@ -17,6 +17,7 @@
 #include "ui/reader/ArticleSetter.h"
 #include "ui/reader/model/ReaderRules.h"
 
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -369,12 +370,17 @@ void ArticleReader::setArticle(const Article &article)
     const QString markdown = article.markdown;
     const std::optional<QString> title = ReaderRules::dropTitle(shown(), article);
     // The segments are shared, never copied: those of a long article take megabytes.
-    QtConcurrent::run([markdown, title] {
+    // A watcher, unlike a continuation with a context, stops safely when the reader closes
+    // while the parse runs.
+    auto *parsing = new QFutureWatcher<SharedSegments>(this);
+    connect(parsing, &QFutureWatcherBase::finished, this, [this, parsing, generation] {
+        parsing->deleteLater();
+        setPieces(generation, parsing->result());
+    });
+    parsing->setFuture(QtConcurrent::run([markdown, title] {
         return std::make_shared<const MarkdownSegmentList>(
             MarkdownSegments::parse(ReaderRules::bounded(markdown), title));
-    }).then(this, [this, generation](SharedSegments pieces) {
-        setPieces(generation, std::move(pieces));
-    });
+    }));
 }
 
 void ArticleReader::setPieces(quint64 generation, SharedSegments pieces)

@@ -4,6 +4,7 @@
 #include "ui/cards/MarkdownDocument.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFutureWatcher>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
@@ -112,9 +113,20 @@ void ArticleSetter::start(SharedSegments pieces)
 {
     const PageOrder blank{
         .appearance = m_appearance, .width = m_width, .thread = thread(), .cancelled = m_cancelled};
-    QtConcurrent::run([pieces, blank] {
-        return plan(pieces, blank);
-    }).then(this, [this](std::vector<QFuture<Page>> futures) { follow(std::move(futures)); });
+    whenDone(QtConcurrent::run([pieces, blank] { return plan(pieces, blank); }),
+             [this](std::vector<QFuture<Page>> futures) { follow(std::move(futures)); });
+}
+
+// A watcher, unlike a continuation with a context, stops safely when the setter goes while
+// the work is still running.
+template<typename T, typename Then> void ArticleSetter::whenDone(QFuture<T> future, Then then)
+{
+    auto *watcher = new QFutureWatcher<T>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, then = std::move(then)] {
+        watcher->deleteLater();
+        then(watcher->result());
+    });
+    watcher->setFuture(std::move(future));
 }
 
 std::vector<QFuture<ArticleSetter::Page>> ArticleSetter::plan(const SharedSegments &pieces,
@@ -146,12 +158,12 @@ std::vector<QFuture<ArticleSetter::Page>> ArticleSetter::plan(const SharedSegmen
 
 void ArticleSetter::follow(std::vector<QFuture<Page>> futures)
 {
-    m_futures = std::move(futures);
     m_planned = true;
-    for (qsizetype index = 0; index < qsizetype(m_futures.size()); ++index)
-        m_futures[size_t(index)].then(this,
-                                      [this, index](Page page) { arrive(index, std::move(page)); });
-    if (m_futures.empty())
+    m_pages = qsizetype(futures.size());
+    for (qsizetype index = 0; index < m_pages; ++index)
+        whenDone(std::move(futures[size_t(index)]),
+                 [this, index](Page page) { arrive(index, std::move(page)); });
+    if (m_pages == 0)
         emit done();
 }
 

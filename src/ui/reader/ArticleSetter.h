@@ -43,7 +43,7 @@ public:
 
     // Starts setting; runs once.
     void start(SharedSegments pieces);
-    bool isDone() const { return m_planned && m_delivered == qsizetype(m_futures.size()); }
+    bool isDone() const { return m_planned && m_delivered == m_pages; }
     qreal width() const { return m_width; }
 
 signals:
@@ -70,6 +70,7 @@ private:
     static std::vector<QFuture<Page>> plan(const SharedSegments &pieces, PageOrder blank);
     static Page setPage(const PageOrder &order);
     static void fill(QTextDocument &page, const PageOrder &order);
+    template<typename T, typename Then> void whenDone(QFuture<T> future, Then then);
     void follow(std::vector<QFuture<Page>> futures);
     void arrive(qsizetype index, Page page);
 
@@ -78,7 +79,7 @@ private:
     Deliver m_deliver;
     bool m_planned = false;
     std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
-    std::vector<QFuture<Page>> m_futures;
+    qsizetype m_pages = 0;
     // Pages done before one above them.
     std::map<qsizetype, Page> m_early;
     qsizetype m_delivered = 0;
