@@ -523,13 +523,16 @@ void ClipGridView::mousePressEvent(QMouseEvent *event)
 
 void ClipGridView::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool pill = std::exchange(m_pillPressed, false);
-    // A press that became a drag installs nothing.
-    if (event->button() != Qt::LeftButton || !pill || !m_pressAt || !m_pressed ||
-        !m_pressed->skillRepo)
+    if (event->button() != Qt::LeftButton)
         return;
-    const Clip pressed = *m_pressed;
-    m_runner.run(ClipVerb::installSkill(*pressed.skillRepo), pressed);
+    // The press ends here: a move after it, with a button state that lags, starts no drag.
+    const bool pill = std::exchange(m_pillPressed, false);
+    const std::optional<QPoint> pressAt = std::exchange(m_pressAt, std::nullopt);
+    const std::optional<Clip> pressed = std::exchange(m_pressed, std::nullopt);
+    // A press that became a drag installs nothing.
+    if (!pill || !pressAt || !pressed || !pressed->skillRepo)
+        return;
+    m_runner.run(ClipVerb::installSkill(*pressed->skillRepo), *pressed);
 }
 
 QRectF ClipGridView::installPill(const Clip &clip)
