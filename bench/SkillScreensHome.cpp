@@ -52,6 +52,7 @@ SkillParts SkillScreensHome::parts()
 {
     LibraryModel &model = library();
     return {.store = model.store(),
+            .clock = model.clock(),
             .lists = model.lists(),
             .installs = model.installs(),
             .sync = model.sync()};

@@ -1,4 +1,3 @@
-#include "base/Clock.h"
 #include "library/LibraryModel.h"
 #include "present/MarkdownSegments.h"
 #include "store/LibraryStore.h"
@@ -124,9 +123,7 @@ void readerWithLongArticle(benchmark::State &state)
     double done = 0;
     double longestStep = 0;
     for (auto _ : state) {
-        ReaderEnvironment environment{
-            .apiBase = QUrl(QStringLiteral("http://127.0.0.1:9")),
-            .clock = std::shared_ptr<Clock>(&SystemClock::shared(), [](Clock *) {})};
+        ReaderEnvironment environment{.apiBase = QUrl(QStringLiteral("http://127.0.0.1:9"))};
         environment.article = [&](const APIClient &, const QUuid &) {
             return QtFuture::makeReadyFuture(article);
         };

@@ -35,7 +35,7 @@ void BM_SkillsWindowShownToRowsPainted(benchmark::State &state)
     std::vector<double> samples;
     for (auto _ : state) {
         SkillsWindow window(around.parts(), [&] { return around.environment(std::nullopt); },
-                            {around.settings, opener, std::make_shared<SystemClock>()});
+                            {around.settings, opener, SystemClock::shared()});
         QElapsedTimer timer;
         timer.start();
         window.show();

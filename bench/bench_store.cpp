@@ -395,7 +395,8 @@ void BM_ListDuringIndexUpkeep(benchmark::State &state)
 {
     const QTemporaryDir folder;
     const auto store = copyOfLivedIn(int(state.range(0)), folder);
-    IndexUpkeep upkeep(*store, std::make_shared<NoDelayClock>());
+    NoDelayClock noDelay;
+    IndexUpkeep upkeep(*store, noDelay);
     std::atomic<int> merges = 0;
     QObject::connect(
         &upkeep, &IndexUpkeep::merged, &upkeep, [&merges] { ++merges; }, Qt::DirectConnection);

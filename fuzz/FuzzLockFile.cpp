@@ -15,6 +15,8 @@ using FuzzSupport::require;
 namespace {
 
 const QString lockFileName = QStringLiteral(".skill-lock.json");
+// The stamp of the copies kept aside.
+const QDateTime changedAt(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC);
 
 // A time it accepts is one it could write back as it read it.
 void checkTimes(const QJsonValue &value)
@@ -62,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkTimes(read);
     checkTimes(QJsonValue(QString::fromUtf8(bytes)));
 
-    const QJsonObject changed = lock.readForChange();
+    const QJsonObject changed = lock.readForChange(changedAt);
     require(changed.value(QStringLiteral("skills")).isObject(), "what is changed has skills");
     if (read.value(QStringLiteral("skills")).isObject())
         require(changed == read, "a usable file is changed as it is read");
@@ -71,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             "only content read as fresh is kept aside");
 
     lock.save(changed);
-    require(lock.readForChange() == changed, "what is saved reads back unchanged");
+    require(lock.readForChange(changedAt) == changed, "what is saved reads back unchanged");
     for (const auto &backup : backups)
         std::filesystem::remove(backup);
     return 0;

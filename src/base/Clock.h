@@ -8,8 +8,8 @@
 #include <memory>
 
 // Where time comes from: the wall clock for stamps, a monotonic reading for spans, and waits
-// measured on the monotonic clock. Code that counts time takes one, so tests can move it by
-// hand instead of sleeping.
+// measured on the monotonic clock. Code that counts time takes one by reference, so tests can
+// move it by hand instead of sleeping; its owner (the application, a test) outlives the user.
 class Clock
 {
 public:

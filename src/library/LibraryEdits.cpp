@@ -23,11 +23,11 @@ QStringList normalisedTags(const QStringList &tags)
 } // namespace
 
 LibraryEdits::LibraryEdits(LibraryStore &store, const ImageFolder &images, SyncEngine *sync,
-                           std::shared_ptr<Clock> clock)
+                           Clock &clock)
     : m_store(store)
     , m_images(images)
     , m_sync(sync)
-    , m_clock(std::move(clock))
+    , m_clock(clock)
 {}
 
 void LibraryEdits::nudge() const
@@ -82,7 +82,7 @@ void LibraryEdits::togglePin(const Clip &clip) const
 
 void LibraryEdits::setRead(const Clip &clip, bool read) const
 {
-    const QDateTime now = m_clock->now();
+    const QDateTime now = m_clock.now();
     edit(clip, [read, now](Clip &stored) {
         if (!read)
             stored.readAt.reset();

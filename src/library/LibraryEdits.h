@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class ImageFolder;
@@ -21,8 +20,7 @@ class LibraryEdits
 {
 public:
     // sync may be null: a library without a server.
-    LibraryEdits(LibraryStore &store, const ImageFolder &images, SyncEngine *sync,
-                 std::shared_ptr<Clock> clock);
+    LibraryEdits(LibraryStore &store, const ImageFolder &images, SyncEngine *sync, Clock &clock);
 
     // Intake, picture file, store write and rich text; gives the clip as stored. Safe on any
     // thread, one copy at a time.
@@ -47,5 +45,5 @@ private:
     LibraryStore &m_store;
     const ImageFolder &m_images;
     SyncEngine *m_sync;
-    std::shared_ptr<Clock> m_clock;
+    Clock &m_clock;
 };

@@ -18,12 +18,11 @@ LibraryFilter::Sort storedReadSort(QSettings *settings)
 
 } // namespace
 
-LibraryLists::LibraryLists(LibraryStore &store, QSettings *settings, std::shared_ptr<Clock> clock,
-                           QObject *parent)
+LibraryLists::LibraryLists(LibraryStore &store, QSettings *settings, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_settings(settings)
-    , m_clock(std::move(clock))
+    , m_clock(clock)
     , m_reader(store)
     , m_overview(store, {.recent = recentLimit, .today = todayLimit}, m_clock)
     , m_filter{.scope = LibraryFilter::Scope::timeline(), .query = {}, .limit = 200}
@@ -85,12 +84,12 @@ void LibraryLists::takeOverview(const LibraryOverview &overview)
 
 void LibraryLists::waitForNextDay()
 {
-    const QDateTime now = m_clock->now();
+    const QDateTime now = m_clock.now();
     // The zone may have changed since the last day began.
     const Calendar calendar = Calendar::current();
     const QDateTime tomorrow = calendar.startOf(calendar.dateOf(now).addDays(1));
     const auto delay = std::chrono::milliseconds(std::max<qint64>(now.msecsTo(tomorrow), 0) + 1);
-    m_nextDay = m_clock->after(delay, [this] {
+    m_nextDay = m_clock.after(delay, [this] {
         m_overview.readToday();
         waitForNextDay();
     });

@@ -30,8 +30,7 @@ public:
     static constexpr int todayLimit = 5;
     static inline const QString readSortKey = QStringLiteral("read.sort");
 
-    LibraryLists(LibraryStore &store, QSettings *settings, std::shared_ptr<Clock> clock,
-                 QObject *parent = nullptr);
+    LibraryLists(LibraryStore &store, QSettings *settings, Clock &clock, QObject *parent = nullptr);
     ~LibraryLists() override;
 
     const LibraryFilter &filter() const { return m_filter; }
@@ -75,7 +74,7 @@ private:
 
     LibraryStore &m_store;
     QSettings *m_settings;
-    std::shared_ptr<Clock> m_clock;
+    Clock &m_clock;
     StoreReader m_reader;
     OverviewReader m_overview;
 

@@ -26,10 +26,9 @@ std::unique_ptr<APIClient> engineClient(const std::optional<QUrl> &apiBase,
     return apiBase ? std::make_unique<APIClient>(*apiBase, client) : nullptr;
 }
 
-std::unique_ptr<SyncEngine> engine(APIClient *client, LibraryStore &store,
-                                   std::shared_ptr<Clock> clock)
+std::unique_ptr<SyncEngine> engine(APIClient *client, LibraryStore &store, Clock &clock)
 {
-    return client ? std::make_unique<SyncEngine>(*client, store, std::move(clock)) : nullptr;
+    return client ? std::make_unique<SyncEngine>(*client, store, clock) : nullptr;
 }
 
 } // namespace
@@ -71,6 +70,11 @@ LibraryModel::LibraryModel(LibraryStore &store, const std::optional<QUrl> &apiBa
 }
 
 LibraryModel::~LibraryModel() = default;
+
+Clock &LibraryModel::clock() const
+{
+    return m_environment.clock;
+}
 
 std::optional<APIClient> LibraryModel::api() const
 {

@@ -53,15 +53,15 @@ class LibraryModel : public QObject
     Q_OBJECT
 
 public:
-    // What the model takes from its surroundings.
+    // What the model takes from its surroundings. Both clocks outlive the model.
     struct Environment
     {
         QSettings *settings = nullptr; // "read.sort"
         ClientEnvironment client;      // token store and device of the server clients
         // The time now, and the waits of the search by meaning and the index upkeep.
-        std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
+        Clock &clock = SystemClock::shared();
         // The sync engine's own waits.
-        std::shared_ptr<Clock> syncClock = std::make_shared<SystemClock>();
+        Clock &syncClock = SystemClock::shared();
         std::shared_ptr<TextRecognizer> recognizer;
     };
 
@@ -75,6 +75,8 @@ public:
     LibraryStore &store() const { return m_store; }
     SyncEngine *sync() const { return m_sync.get(); }
     const ImageFolder &images() const;
+    // The time of the library's own stamps.
+    Clock &clock() const;
 
     // The parts, for screens that need only one of them.
     LibraryLists &lists();

@@ -8,11 +8,11 @@
 
 #include <QSet>
 
-MeaningSearch::MeaningSearch(ServerAccess server, std::shared_ptr<Clock> clock,
+MeaningSearch::MeaningSearch(ServerAccess server, Clock &clock,
                              std::function<const QList<Clip> &()> listed, QObject *parent)
     : QObject(parent)
     , m_server(std::move(server))
-    , m_clock(std::move(clock))
+    , m_clock(clock)
     , m_listed(std::move(listed))
 {}
 
@@ -30,7 +30,7 @@ void MeaningSearch::schedule(const QString &query)
 Task<void> MeaningSearch::search(QString text, quint64 search)
 {
     try {
-        co_await m_clock->sleep(searchDelay);
+        co_await m_clock.sleep(searchDelay);
     } catch (const std::exception &error) {
         qCWarning(Log::sync, "search delay failed: %s", error.what());
     }

@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 
 // The clips the server relates by meaning to the search text and that the list does not
 // already show. Typing on within the delay replaces the pending search; a failed search,
@@ -26,8 +25,8 @@ public:
     static constexpr std::chrono::milliseconds searchDelay{400};
 
     // listed gives the clips the list shows when a result arrives.
-    MeaningSearch(ServerAccess server, std::shared_ptr<Clock> clock,
-                  std::function<const QList<Clip> &()> listed, QObject *parent = nullptr);
+    MeaningSearch(ServerAccess server, Clock &clock, std::function<const QList<Clip> &()> listed,
+                  QObject *parent = nullptr);
 
     const QList<Clip> &related() const { return m_related; }
     // Searches the free text of the query, less its syntax, after the delay.
@@ -41,7 +40,7 @@ private:
     void setRelated(const QList<Clip> &related);
 
     ServerAccess m_server;
-    std::shared_ptr<Clock> m_clock;
+    Clock &m_clock;
     std::function<const QList<Clip> &()> m_listed;
     QList<Clip> m_related;
     quint64 m_search = 0; // the pending search; a newer one replaces it

@@ -5,12 +5,11 @@
 #include "store/LibraryFilter.h"
 #include "store/LibraryStore.h"
 
-OverviewReader::OverviewReader(LibraryStore &store, Limits limits, std::shared_ptr<Clock> clock,
-                               QObject *parent)
+OverviewReader::OverviewReader(LibraryStore &store, Limits limits, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_limits(limits)
-    , m_clock(std::move(clock))
+    , m_clock(clock)
     , m_thread(QStringLiteral("overview reader"))
 {
     // Observed from the worker, so that the reads after each burst of writes to the clips run
@@ -39,7 +38,7 @@ void OverviewReader::readToday()
 TodaySummary OverviewReader::today() const
 {
     // The user's calendar as it is now: the time zone may have changed since the start.
-    return m_store.today(m_clock->now(), Calendar::current(), m_limits.today);
+    return m_store.today(m_clock.now(), Calendar::current(), m_limits.today);
 }
 
 // All of it or nothing: an overview with one part missing would show an empty list, no

@@ -39,8 +39,7 @@ public:
         int today = 0;
     };
 
-    OverviewReader(LibraryStore &store, Limits limits, std::shared_ptr<Clock> clock,
-                   QObject *parent = nullptr);
+    OverviewReader(LibraryStore &store, Limits limits, Clock &clock, QObject *parent = nullptr);
     // Waits for a read in progress to end.
     ~OverviewReader() override;
 
@@ -57,7 +56,7 @@ private:
 
     LibraryStore &m_store;
     Limits m_limits;
-    std::shared_ptr<Clock> m_clock;
+    Clock &m_clock;
     WorkerThread<> m_thread;
     std::unique_ptr<DatabaseObservation> m_changes;
 };

@@ -73,7 +73,7 @@ public:
     QStringList installedSkills() const;
     QList<InstalledSkill> inventory() const;
     static QMap<QString, QString> frontmatter(const QString &skillFile);
-    void uninstall(const QString &name, const QList<AgentTool> &tools) const;
+    void uninstall(const QString &name, const QList<AgentTool> &tools, const QDateTime &now) const;
 
 private:
     InstallReport installFrom(const SkillSource &source, const QString &root,

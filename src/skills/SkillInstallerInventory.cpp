@@ -118,8 +118,9 @@ QMap<QString, QString> SkillInstaller::frontmatter(const QString &skillFile)
 }
 
 // Links are unlinked and never followed; the lock entry goes even when another installer
-// wrote it.
-void SkillInstaller::uninstall(const QString &name, const QList<AgentTool> &tools) const
+// wrote it. An unusable lock file is kept aside under the stamp of now.
+void SkillInstaller::uninstall(const QString &name, const QList<AgentTool> &tools,
+                               const QDateTime &now) const
 {
     validate(name);
     const LockFileGuard guard(lockPath());
@@ -132,7 +133,7 @@ void SkillInstaller::uninstall(const QString &name, const QList<AgentTool> &tool
     PlainTree::remove(canonicalFolder() + u'/' + name);
 
     const SkillLockFile file(lockPath());
-    QJsonObject lock = file.readForChange();
+    QJsonObject lock = file.readForChange(now);
     QJsonObject skills = lock.value(QStringLiteral("skills")).toObject();
     skills.remove(name);
     lock.insert(QStringLiteral("skills"), skills);

@@ -39,7 +39,7 @@ void SkillInstaller::writeLock(const SkillSource &source, const QDateTime &now) 
 void SkillInstaller::recordInLock(const SkillSource &source, const QDateTime &now) const
 {
     const SkillLockFile file(lockPath());
-    QJsonObject lock = file.readForChange();
+    QJsonObject lock = file.readForChange(now);
     QJsonObject skills = lock.value(lockSkillsKey).toObject();
     const QString stamp = IsoDate::toText(now);
     const QJsonObject previous = skills.value(source.name).toObject();

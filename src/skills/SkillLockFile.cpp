@@ -86,7 +86,7 @@ QJsonObject SkillLockFile::read() const
     }
 }
 
-QJsonObject SkillLockFile::readForChange() const
+QJsonObject SkillLockFile::readForChange(const QDateTime &now) const
 {
     const auto content = contentOf(m_path);
     if (!content)
@@ -94,14 +94,13 @@ QJsonObject SkillLockFile::readForChange() const
     const QJsonDocument document = QJsonDocument::fromJson(*content);
     if (shapeOf(document, true) == Shape::Usable)
         return document.object();
-    backUp(*content);
+    backUp(*content, now);
     return fresh();
 }
 
-void SkillLockFile::backUp(const QByteArray &content) const
+void SkillLockFile::backUp(const QByteArray &content, const QDateTime &now) const
 {
-    const QString stamp =
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString stamp = now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     for (int attempt = 1;; ++attempt) {
         const QString suffix = attempt == 1 ? QString() : u'-' + QString::number(attempt);
         const QString path = m_path + u'.' + stamp + suffix + QStringLiteral(".bak");

@@ -24,9 +24,9 @@ public:
 
     // The object to change and save. Content that would be lost by reading it as fresh (not
     // a JSON object, an old version, "skills" not an object) is first copied to
-    // "<lock>.<UTC stamp>.bak", never over an earlier copy; a file that exists but cannot be
-    // read is the file system's error, so it is never replaced.
-    QJsonObject readForChange() const;
+    // "<lock>.<UTC stamp of now>.bak", never over an earlier copy; a file that exists but
+    // cannot be read is the file system's error, so it is never replaced.
+    QJsonObject readForChange(const QDateTime &now) const;
 
     // Writes the object as the whole file: indented, keys sorted, every "/" written as "\/".
     void save(const QJsonObject &lock) const;
@@ -37,7 +37,7 @@ public:
 private:
     enum class Shape { Usable, Fresh };
     static Shape shapeOf(const QJsonDocument &document, bool needsSkillsObject);
-    void backUp(const QByteArray &content) const;
+    void backUp(const QByteArray &content, const QDateTime &now) const;
 
     QString m_path;
 };

@@ -3,10 +3,10 @@
 #include "base/Log.h"
 #include "store/LibraryStore.h"
 
-IndexUpkeep::IndexUpkeep(LibraryStore &store, std::shared_ptr<Clock> clock, QObject *parent)
+IndexUpkeep::IndexUpkeep(LibraryStore &store, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_store(store)
-    , m_clock(std::move(clock))
+    , m_clock(clock)
     , m_thread(QStringLiteral("index upkeep"))
 {
     // Observed from the worker, so that the waits are asked for, and the steps run, there.
@@ -38,7 +38,7 @@ void IndexUpkeep::schedule()
     if (m_wait && counted == m_waitFor)
         return;
     m_waitFor = counted;
-    m_wait = m_clock->after(delay, [this] { m_thread.post([this] { startMerge(); }); });
+    m_wait = m_clock.after(delay, [this] { m_thread.post([this] { startMerge(); }); });
 }
 
 void IndexUpkeep::startMerge()

@@ -25,7 +25,7 @@ public:
     static constexpr std::chrono::minutes delay{1};
 
     // The clock's waits are asked for on the upkeep's thread; it must outlive the upkeep.
-    IndexUpkeep(LibraryStore &store, std::shared_ptr<Clock> clock, QObject *parent = nullptr);
+    IndexUpkeep(LibraryStore &store, Clock &clock, QObject *parent = nullptr);
     // Waits for a step in progress to end.
     ~IndexUpkeep() override;
 
@@ -40,7 +40,7 @@ private:
     void step(qint64 removals, bool first);
 
     LibraryStore &m_store;
-    std::shared_ptr<Clock> m_clock;
+    Clock &m_clock;
     WorkerThread<> m_thread;
     std::unique_ptr<DatabaseObservation> m_changes;
     std::unique_ptr<Clock::Wait> m_wait;

@@ -42,7 +42,7 @@ std::unique_ptr<LibraryStore> SharedStore::open()
     return open(directory());
 }
 
-std::unique_ptr<LibraryStore> SharedStore::open(const QString &directory)
+std::unique_ptr<LibraryStore> SharedStore::open(const QString &directory, const Clock &clock)
 {
     QDir().mkpath(directory);
     const QString databasePath = directory + QLatin1Char('/') + QLatin1String(databaseFileName);
@@ -56,7 +56,7 @@ std::unique_ptr<LibraryStore> SharedStore::open(const QString &directory)
         }
         qCCritical(Log::store, "library unreadable, moved aside: %s", error.what());
     }
-    moveAside(databasePath, QDateTime::currentSecsSinceEpoch());
+    moveAside(databasePath, clock.now().toSecsSinceEpoch());
     try {
         return LibraryStore::openFile(databasePath, imagesDirectory);
     } catch (const DatabaseError &) {

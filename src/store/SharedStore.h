@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "store/LibraryStore.h"
 
 #include <memory>
@@ -17,9 +18,10 @@ public:
     static std::unique_ptr<LibraryStore> open();
 
     // Opens the library in the given folder, creating what is missing. A file that is not a
-    // database or is corrupt is moved aside with its companions and a fresh library takes its
-    // place. Any other failure (busy past the time-out, locked, read-only, out of space, a
-    // failed migration) leaves the file alone and runs in memory, so that a fault of ours or a
-    // second running copy never sets the user's library aside.
-    static std::unique_ptr<LibraryStore> open(const QString &directory);
+    // database or is corrupt is moved aside with its companions, named after the clock's time,
+    // and a fresh library takes its place. Any other failure (busy past the time-out, locked,
+    // read-only, out of space, a failed migration) leaves the file alone and runs in memory, so
+    // that a fault of ours or a second running copy never sets the user's library aside.
+    static std::unique_ptr<LibraryStore> open(const QString &directory,
+                                              const Clock &clock = SystemClock::shared());
 };

@@ -22,12 +22,11 @@ template<typename T> Task<void> settle(Task<T> task, std::shared_ptr<QPromise<T>
 
 } // namespace
 
-SyncEngine::SyncEngine(const APIClient &api, LibraryStore &store, std::shared_ptr<Clock> clock,
-                       QObject *parent)
+SyncEngine::SyncEngine(const APIClient &api, LibraryStore &store, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_state(std::make_shared<SyncEngineState>())
     , m_thread(QStringLiteral("sync"),
-               std::make_unique<SyncWorker>(api, store, std::move(clock), m_state, *this))
+               std::make_unique<SyncWorker>(api, store, clock, m_state, *this))
 {}
 
 // The worker ends on its own thread: the loop first takes the wake-up that stops it, then

@@ -22,8 +22,7 @@ class SyncEngine : public QObject
     Q_OBJECT
 
 public:
-    SyncEngine(const APIClient &api, LibraryStore &store,
-               std::shared_ptr<Clock> clock = std::make_shared<SystemClock>(),
+    SyncEngine(const APIClient &api, LibraryStore &store, Clock &clock = SystemClock::shared(),
                QObject *parent = nullptr);
     ~SyncEngine() override;
 

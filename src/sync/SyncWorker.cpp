@@ -16,11 +16,11 @@ const QString keptKey = QStringLiteral("sync.libraryKept");
 
 } // namespace
 
-SyncWorker::SyncWorker(const APIClient &api, LibraryStore &store, std::shared_ptr<Clock> clock,
+SyncWorker::SyncWorker(const APIClient &api, LibraryStore &store, Clock &clock,
                        std::shared_ptr<SyncEngineState> state, SyncEngine &engine)
     : m_api(api)
     , m_store(store)
-    , m_clock(std::move(clock))
+    , m_clock(clock)
     , m_state(std::move(state))
     , m_engine(engine)
 {}
@@ -36,7 +36,7 @@ void SyncWorker::run(std::chrono::milliseconds interval)
         return;
     m_running = std::make_shared<bool>(true);
     m_listener = new ChangeListener(
-        m_api, *m_clock, [this] { return listenerSession().future(); },
+        m_api, m_clock, [this] { return listenerSession().future(); },
         [this] {
             emit m_engine.noticeReceived();
             nudge();
@@ -74,7 +74,7 @@ Task<void> SyncWorker::tick(std::shared_ptr<bool> running, std::chrono::millisec
 {
     while (*running) {
         m_wakeUps.send();
-        co_await m_clock->sleep(interval);
+        co_await m_clock.sleep(interval);
     }
 }
 
@@ -99,7 +99,7 @@ Task<void> SyncWorker::loop(std::shared_ptr<bool> running)
         }
         watchKeyring(keyringLocked);
         emit m_engine.passFinished();
-        co_await m_clock->sleep(pauseAfterPass);
+        co_await m_clock.sleep(pauseAfterPass);
         if (!*running)
             co_return;
     }
@@ -248,7 +248,7 @@ Task<void> SyncWorker::pushChanges()
             }
             qCCritical(Log::sync, "sync failed: clip %s is too large for the server",
                        qPrintable(batch.first().id.toString(QUuid::WithoutBraces)));
-            m_store.markSynced(batch, m_clock->now());
+            m_store.markSynced(batch, m_clock.now());
             batch = m_store.outbox(batchLimit, includeImages());
             continue;
         }
@@ -266,7 +266,7 @@ Task<void> SyncWorker::pushChanges()
         // A reply that names none of the batch would send the same batch for ever.
         if (synced.isEmpty())
             co_return;
-        m_store.markSynced(synced, m_clock->now());
+        m_store.markSynced(synced, m_clock.now());
         batch = m_store.outbox(batchLimit, includeImages());
     }
 }
@@ -283,7 +283,7 @@ Task<void> SyncWorker::pullChanges()
         }
         // One transaction per page. A failure keeps the clips applied before it and leaves
         // the page's cursor unstored, so the next pass pulls the whole page again.
-        m_store.applyRemote(clips, [this] { return m_clock->now(); });
+        m_store.applyRemote(clips, [this] { return m_clock.now(); });
         m_store.setMeta(cursorKey, QString::number(page.cursor));
         if (!page.more)
             co_return;

@@ -36,7 +36,7 @@ public:
     static constexpr std::chrono::milliseconds pauseAfterPass{800};
 
     // Reports its work through the engine's signals.
-    SyncWorker(const APIClient &api, LibraryStore &store, std::shared_ptr<Clock> clock,
+    SyncWorker(const APIClient &api, LibraryStore &store, Clock &clock,
                std::shared_ptr<SyncEngineState> state, SyncEngine &engine);
     ~SyncWorker() override;
 
@@ -82,7 +82,7 @@ private:
 
     APIClient m_api;
     LibraryStore &m_store;
-    std::shared_ptr<Clock> m_clock;
+    Clock &m_clock;
     std::shared_ptr<SyncEngineState> m_state;
     SyncEngine &m_engine;
     std::shared_ptr<bool> m_running = std::make_shared<bool>(false);

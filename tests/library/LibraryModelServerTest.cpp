@@ -90,8 +90,8 @@ protected:
         LibraryModel::Environment environment{
             .settings = &library.settings,
             .client = ClientEnvironment{library.secrets, library.folder.path(), u"mac"_s},
-            .clock = library.clock,
-            .syncClock = library.syncClock,
+            .clock = *library.clock,
+            .syncClock = *library.syncClock,
             .recognizer = recognizer,
         };
         library.model = std::make_unique<LibraryModel>(*library.store, server.baseUrl(),

@@ -87,8 +87,8 @@ public:
         LibraryModel::Environment environment{
             .settings = &settings,
             .client = ClientEnvironment{secrets, folder.path(), SecureRandom::uuid().toString()},
-            .clock = clock,
-            .syncClock = syncClock,
+            .clock = *clock,
+            .syncClock = *syncClock,
             .recognizer = recognizer,
         };
         model = std::make_unique<LibraryModel>(*store, apiBase, std::move(environment));

@@ -38,7 +38,7 @@ protected:
     APIClient client{responder.base(), ClientEnvironment{secrets, folder.path(), u"device"_s}};
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     QList<Clip> listed;
-    MeaningSearch search{[this] { return std::optional(client); }, clock,
+    MeaningSearch search{[this] { return std::optional(client); }, *clock,
                          [this]() -> const QList<Clip> & { return listed; }};
 };
 

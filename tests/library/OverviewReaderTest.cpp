@@ -89,7 +89,7 @@ protected:
 
     std::unique_ptr<LibraryStore> store = LibraryStore::openInMemory({});
     std::shared_ptr<WatchedClock> clock = std::make_shared<WatchedClock>();
-    OverviewReader reader{*store, {.recent = 2, .today = 5}, clock};
+    OverviewReader reader{*store, {.recent = 2, .today = 5}, *clock};
     QList<LibraryOverview> overviews;
     QList<std::optional<TodaySummary>> todays;
     QSet<QThread *> deliveredOn;
@@ -158,7 +158,7 @@ TEST(OverviewReaderDay, EachReadCountsTodayInTheTimeZoneOfThatMoment)
     }
     SystemZone zone;
     zone.set("UTC");
-    OverviewReader reader{*store, {.recent = 2, .today = 5}, clock};
+    OverviewReader reader{*store, {.recent = 2, .today = 5}, *clock};
     QList<std::optional<TodaySummary>> todays;
     QObject::connect(&reader, &OverviewReader::todayRead, &reader,
                      [&](const std::optional<TodaySummary> &today) { todays.append(today); });
@@ -192,9 +192,8 @@ class OverviewReaderFailures : public testing::Test
 protected:
     void startReader()
     {
-        reader = std::make_unique<OverviewReader>(*store,
-                                                  OverviewReader::Limits{.recent = 2, .today = 5},
-                                                  std::make_shared<SystemClock>());
+        reader = std::make_unique<OverviewReader>(
+            *store, OverviewReader::Limits{.recent = 2, .today = 5}, SystemClock::shared());
         QObject::connect(reader.get(), &OverviewReader::overviewRead, reader.get(),
                          [this](const LibraryOverview &overview) { overviews.append(overview); });
     }

@@ -106,12 +106,10 @@ public:
 
     LibraryModel::Environment environment(bool manualClock)
     {
-        LibraryModel::Environment environment{.settings = &settings};
-        environment.client =
-            ClientEnvironment{secrets, folder.path(), QStringLiteral("panel-device")};
-        if (manualClock)
-            environment.clock = modelClock;
-        return environment;
+        return LibraryModel::Environment{
+            .settings = &settings,
+            .client = ClientEnvironment{secrets, folder.path(), QStringLiteral("panel-device")},
+            .clock = manualClock ? static_cast<Clock &>(*modelClock) : SystemClock::shared()};
     }
 
     QTemporaryDir folder;

@@ -221,7 +221,7 @@ TEST_F(Inventory, UninstallRefusesBadNamesBeforeTouchingAnything)
     makeSkill(canonical("pdf"));
     for (const QString name : {"PDF", "p df", "../pdf"}) {
         try {
-            installer.uninstall(name, table.tools);
+            installer.uninstall(name, table.tools, now);
             ADD_FAILURE() << "accepted " << name.toStdString();
         } catch (const SkillInstallError &error) {
             EXPECT_EQ(error, SkillInstallError::invalidName(name));
@@ -248,8 +248,8 @@ TEST_F(Inventory, UninstallRemovesLinksCopyAndEntryButNothingItDidNotMake)
           QByteArray(read(homePath(".agents/.skill-lock.json")))
               .replace("acme\\/tools", "someone\\/else"));
 
-    installer.uninstall("pdf", table.tools);
-    installer.uninstall("csv", table.tools);
+    installer.uninstall("pdf", table.tools, now);
+    installer.uninstall("csv", table.tools, now);
 
     EXPECT_TRUE(installer.installedSkills().isEmpty());
     EXPECT_EQ(listing(homePath(".one/skills")), QStringList());
@@ -265,7 +265,7 @@ TEST_F(Inventory, UninstallRemovesASkillDeeperThanTheOpenFileLimit)
     makeSkill(canonical("pdf"));
     write(canonical("pdf/") + QString("d/").repeated(300) + "bottom.md");
     const ScopedProcessLimit lowered({RLIMIT_NOFILE, 64});
-    installer.uninstall("pdf", table.tools);
+    installer.uninstall("pdf", table.tools, now);
     EXPECT_FALSE(QFileInfo::exists(canonical("pdf")));
 }
 
@@ -279,7 +279,7 @@ TEST_F(Inventory, UninstallEmptiesFoldersWithoutWritePermission)
         for (const char *folder : {"/scripts", ""})
             ::chmod(QFile::encodeName(skill + folder).constData(), 0555);
 
-        own.uninstall("pdf", table.tools);
+        own.uninstall("pdf", table.tools, now);
 
         EXPECT_FALSE(QFileInfo::exists(skill));
     });

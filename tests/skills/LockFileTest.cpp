@@ -129,7 +129,7 @@ TEST_P(UnusableLock, IsBackedUpThenReplaced)
 
     EXPECT_EQ(onDisk()["version"], 3);
     EXPECT_EQ(onDisk()["skills"].toObject().keys(), QStringList({"pdf"}));
-    ASSERT_EQ(backups().size(), 1);
+    ASSERT_EQ(backups(), QStringList({".skill-lock.json.20260301T093000Z.bak"}));
     EXPECT_EQ(read(homePath(".agents/") + backups().first()), GetParam().content);
 }
 

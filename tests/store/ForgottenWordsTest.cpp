@@ -88,7 +88,7 @@ protected:
         QObject::connect(&upkeep, &IndexUpkeep::merged, &upkeep, [this] { ++merges; });
     }
 
-    IndexUpkeep upkeep{*store, clock};
+    IndexUpkeep upkeep{*store, *clock};
     int merges = 0;
 };
 
@@ -218,7 +218,7 @@ TEST_F(LibraryFileTest, NoRemovedWordIsInTheFileOnceTheStoreHasClosed)
             QFile::remove(path());
             store = LibraryStore::openFile(path(), {});
             store->setClock(*clock);
-            auto upkeep = std::make_unique<IndexUpkeep>(*store, clock);
+            auto upkeep = std::make_unique<IndexUpkeep>(*store, *clock);
             storeKeptClip();
             const Clip gone = storeGoneClip(removal.makeGone);
             ASSERT_EQ(wordsInFiles(goneWords), goneWords) << name;

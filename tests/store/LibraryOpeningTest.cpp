@@ -235,17 +235,15 @@ TEST_F(OpeningFaults, CorruptLibraryIsMovedAside)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(4096, 'x'));
     file.close();
-    const qint64 before = QDateTime::currentSecsSinceEpoch();
-    const auto store = SharedStore::open(dir.filePath(u"Clip"_s));
+    const ManualClock clock;
+    const auto store = SharedStore::open(dir.filePath(u"Clip"_s), clock);
     store->ingest(StoreTest::textClip(u"fresh"_s, QDateTime::currentDateTimeUtc()));
 
     const QStringList entries = folderEntries();
     ASSERT_EQ(entries.size(), 2) << qPrintable(entries.join(u' '));
     EXPECT_EQ(entries[0], u"library.sqlite"_s);
-    const qint64 seconds = entries[1].section(u'-', 1, 1).toLongLong();
-    EXPECT_EQ(entries[1], u"library.sqlite.corrupt-"_s + QString::number(seconds));
-    EXPECT_GE(seconds, before);
-    EXPECT_LE(seconds, QDateTime::currentSecsSinceEpoch());
+    EXPECT_EQ(entries[1],
+              u"library.sqlite.corrupt-"_s + QString::number(clock.now().toSecsSinceEpoch()));
     ASSERT_EQ(faults.size(), 1);
     EXPECT_TRUE(faults[0].startsWith(u"library unreadable, moved aside: file is not a database"_s))
         << qPrintable(faults[0]);

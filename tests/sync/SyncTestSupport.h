@@ -53,7 +53,7 @@ public:
     void makeEngine()
     {
         engine.reset();
-        engine = std::make_unique<SyncEngine>(api, *store, clock);
+        engine = std::make_unique<SyncEngine>(api, *store, *clock);
         QObject::connect(engine.get(), &SyncEngine::passStarted, engine.get(),
                          [this] { ++started; });
         QObject::connect(engine.get(), &SyncEngine::passFinished, engine.get(),

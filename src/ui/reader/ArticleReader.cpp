@@ -344,7 +344,7 @@ void ArticleReader::load()
             if (generation == m_generation)
                 fail();
         });
-    m_timer = m_environment.clock->sleep(patience).then(this, [this, generation] {
+    m_timer = m_environment.clock.sleep(patience).then(this, [this, generation] {
         if (generation == m_generation)
             fail();
     });

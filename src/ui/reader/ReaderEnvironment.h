@@ -3,6 +3,7 @@
 #include "api/APIClient.h"
 #include "api/ClientEnvironment.h"
 #include "api/LookupRecords.h"
+#include "base/Clock.h"
 #include "clips/Clip.h"
 
 #include <QFuture>
@@ -10,10 +11,8 @@
 #include <QUuid>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
-class Clock;
 class QWidget;
 class RemoteImageCache;
 class UrlOpener;
@@ -27,7 +26,7 @@ struct ReaderEnvironment
     // The article call; tests count or hold it.
     std::function<QFuture<Article>(const APIClient &, const QUuid &)> article =
         [](const APIClient &client, const QUuid &id) { return client.article(id); };
-    std::shared_ptr<Clock> clock;
+    Clock &clock = SystemClock::shared();
     UrlOpener *opener = nullptr;
     // Pictures of the article; without a cache they keep their placeholder.
     RemoteImageCache *pictures = nullptr;

@@ -226,7 +226,8 @@ void ClipMacApp::deliverCrashReports()
 void ClipMacApp::startSkillUpdates()
 {
     SkillEnvironment environment = SkillEnvironment::standard(m_settings);
-    environment.clock = std::make_shared<BootSyncClock>();
+    m_skillClock = std::make_unique<BootSyncClock>();
+    environment.clock = m_skillClock.get();
     m_skillUpdates = std::make_unique<SkillUpdateChecker>(std::move(environment));
     connect(m_skillUpdates.get(), &SkillUpdateChecker::checked, this, [this] {
         qCInfo(Log::skills, "skill update check: %lld with updates",

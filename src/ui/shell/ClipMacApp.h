@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class BootSyncClock;
 class CaptureController;
 class CrashReports;
 class DBusNotifications;
@@ -94,6 +95,9 @@ private:
     std::unique_ptr<CaptureController> m_capture;
     std::unique_ptr<DesktopUrlOpener> m_opener;
     std::unique_ptr<URLRouter> m_router;
+    // The skill check's waits, which count the time the computer sleeps; it goes right
+    // after the check.
+    std::unique_ptr<BootSyncClock> m_skillClock;
     std::unique_ptr<SkillUpdateChecker> m_skillUpdates;
     std::unique_ptr<DBusNotifications> m_notifications;
     std::unique_ptr<InstallPrompter> m_prompter;

@@ -35,7 +35,6 @@ QWidget *makeReader(ShellContext &context, const Clip &clip)
     ReaderEnvironment environment;
     environment.apiBase = ServerAddress::configured();
     environment.client = ClientEnvironment::forThisUser();
-    environment.clock = std::make_shared<SystemClock>();
     environment.opener = &context.opener;
     environment.pictures = &context.kit.images.remote();
     LibraryModel &model = context.model;
@@ -79,6 +78,7 @@ QWidget *makeWelcome(ShellContext &context)
 SkillParts skillParts(ShellContext &context)
 {
     return {.store = context.model.store(),
+            .clock = context.model.clock(),
             .lists = context.lists,
             .installs = context.installs,
             .sync = context.model.sync()};
@@ -91,7 +91,7 @@ QWidget *makeSkills(ShellContext &context)
     auto *window = new SkillsWindow(
         skillParts(context),
         [&settings, revealer] { return SkillEnvironment::standard(settings, *revealer); },
-        {settings, context.opener, std::make_shared<SystemClock>()});
+        {settings, context.opener, SystemClock::shared()});
     revealer->setParent(window);
     return window;
 }

@@ -191,7 +191,7 @@ void SkillsManagerView::showHeader()
     const QList<InstalledSkill> updatable = m_model->updatable();
     m_summary->setFullText(ManagerText::summary(
         int(m_model->skills().size()), int(updatable.size()), m_model->lastChecked(),
-        m_services.clock->now(), DisplayCalendar::current()));
+        m_services.clock.now(), DisplayCalendar::current()));
     // While it checks, the button's spinner is its whole label.
     const bool checking = m_model->checking();
     m_check->setBusy(checking);

@@ -37,7 +37,7 @@ public:
     {
         QSettings &settings;
         UrlOpener &opener;
-        std::shared_ptr<Clock> clock;
+        Clock &clock;
     };
 
     SkillsManagerView(std::shared_ptr<SkillsManagerModel> model, Services services,

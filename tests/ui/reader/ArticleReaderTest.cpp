@@ -121,7 +121,7 @@ protected:
     {
         ReaderEnvironment result{.apiBase = base.value_or(server.baseUrl()),
                                  .client = clientEnvironment(),
-                                 .clock = library.clock,
+                                 .clock = *library.clock,
                                  .opener = &opener};
         result.article = [this](const APIClient &api, const QUuid &id) {
             ++requests;

@@ -53,7 +53,7 @@ TEST_P(ReaderGallery, DrawsAnArticle)
                                  QStringLiteral("Numbers fell sharply after 1970.")};
     clip = library.store->ingest(clip);
     ReaderEnvironment environment{.apiBase = QUrl(QStringLiteral("http://127.0.0.1:9")),
-                                  .clock = library.clock};
+                                  .clock = *library.clock};
     environment.article = [](const APIClient &, const QUuid &) {
         return QtFuture::makeReadyFuture(Article{.markdown = article,
                                                  .title = QStringLiteral("The common kestrel"),
@@ -98,7 +98,7 @@ TEST(ReaderAppearance, AnOpenReaderTakesTheNewAppearance)
               .contentHash = QStringLiteral("appearance")};
     clip = library.store->ingest(clip);
     ReaderEnvironment environment{.apiBase = QUrl(QStringLiteral("http://127.0.0.1:9")),
-                                  .clock = library.clock};
+                                  .clock = *library.clock};
     environment.article = [](const APIClient &, const QUuid &) {
         return QtFuture::makeReadyFuture(Article{.markdown = article.repeated(6)});
     };
@@ -134,7 +134,7 @@ struct LongArticleWindow
                                           .text = QStringLiteral("https://www.example.com/kestrel"),
                                           .contentHash = QStringLiteral("long")});
         ReaderEnvironment environment{.apiBase = QUrl(QStringLiteral("http://127.0.0.1:9")),
-                                      .clock = library.clock};
+                                      .clock = *library.clock};
         environment.article = [](const APIClient &, const QUuid &) {
             return QtFuture::makeReadyFuture(Article{.markdown = article.repeated(6)});
         };

@@ -39,7 +39,7 @@ protected:
         clip.title = QStringLiteral("The common kestrel");
         clip = library.store->ingest(clip);
         ReaderEnvironment environment{.apiBase = QUrl(QStringLiteral("http://127.0.0.1:9")),
-                                      .clock = library.clock};
+                                      .clock = *library.clock};
         environment.details = std::move(details);
         environment.article = [this, answer](const APIClient &, const QUuid &) {
             switch (answer) {

@@ -102,11 +102,11 @@ QFuture<Outcome<InstallReport>> install(const SkillSource &source,
     });
 }
 
-QFuture<std::optional<QString>> uninstall(const QString &name)
+QFuture<std::optional<QString>> uninstall(const QString &name, const QDateTime &now)
 {
-    return run([name] {
+    return run([name, now] {
         const SkillInstaller installer(HomeLocator::realHome(), AgentTable::bundled());
-        installer.uninstall(name, installer.table().tools);
+        installer.uninstall(name, installer.table().tools, now);
     });
 }
 

@@ -61,7 +61,7 @@ QFuture<Outcome<InstallReport>> install(const SkillSource &source,
                                         const QList<AgentTool> &tools, const AgentTable &table,
                                         const QDateTime &now);
 // Removes the skill from the shared folder and from every tool of the table.
-QFuture<std::optional<QString>> uninstall(const QString &name);
+QFuture<std::optional<QString>> uninstall(const QString &name, const QDateTime &now);
 
 // Removes what a run unpacked and downloaded, on the pool; failures are logged.
 QFuture<std::optional<QString>> discard(const std::optional<SkillInstaller::Extracted> &tree,

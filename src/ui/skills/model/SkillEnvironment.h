@@ -8,7 +8,6 @@
 #include <QUrl>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class FileRevealer;
@@ -22,7 +21,9 @@ struct SkillEnvironment
     std::optional<QUrl> apiBase;   // none: no server, so no lookups, updates or checks
     ClientEnvironment client;
     QUrl archiveBase = QUrl(QStringLiteral("https://codeload.github.com"));
-    std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
+    // Never null; outlives the models given this environment. A pointer, as a made
+    // environment may be given another clock.
+    Clock *clock = &SystemClock::shared();
     // Shows one file or folder selected in the file manager; nothing happens without it.
     std::function<void(const QString &path)> reveal;
 

@@ -1,5 +1,6 @@
 #include "ui/skills/model/SkillImporter.h"
 
+#include "base/Clock.h"
 #include "base/Log.h"
 #include "clips/ContentHash.h"
 #include "clips/CopyEvent.h"
@@ -12,8 +13,6 @@
 #include "sync/SyncEngine.h"
 #include "ui/skills/model/EngineJob.h"
 #include "ui/skills/model/SkillSettings.h"
-
-#include <QDateTime>
 
 namespace SkillImporter {
 
@@ -30,15 +29,14 @@ bool inLibrary(LibraryStore &store, const SkillImport::Item &item)
     }
 }
 
-bool store(const SkillImport::Item &item, LibraryStore &library)
+bool store(const SkillImport::Item &item, const SkillParts &library)
 {
-    const CopyEvent event{
-        .text = item.text, .sourceApp = sourceApp, .at = QDateTime::currentDateTimeUtc()};
+    const CopyEvent event{.text = item.text, .sourceApp = sourceApp, .at = library.clock.now()};
     std::optional<Clip> clip = Intake::clip(event);
     if (!clip)
         return false;
     clip->userCollection = Collection::Skills;
-    return logged("import", [&] { library.ingest(*clip); });
+    return logged("import", [&] { library.store.ingest(*clip); });
 }
 
 } // namespace
@@ -82,7 +80,7 @@ int run(const QList<SkillImport::Item> &items, const SkillParts &library, QSetti
 {
     int stored = 0;
     for (const SkillImport::Item &item : items)
-        stored += store(item, library.store) ? 1 : 0;
+        stored += store(item, library) ? 1 : 0;
     SkillSettings::setImportOffered(settings);
     library.lists.refresh();
     if (library.sync)

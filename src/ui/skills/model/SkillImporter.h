@@ -29,8 +29,8 @@ QList<SkillImport::Item> pending(LibraryStore &store, const QList<InstalledSkill
 // pool, as each look-up may wait behind another read of the library.
 QFuture<std::optional<QList<SkillImport::Item>>> offerOnce(LibraryStore &store,
                                                            const QSettings &settings);
-// Stores one clip per item on the Skills shelf, marks the offer answered, refreshes the
-// model and wakes sync; the number of items stored.
+// Stores one clip per item on the Skills shelf at the library's time, marks the offer
+// answered, refreshes the model and wakes sync; the number of items stored.
 int run(const QList<SkillImport::Item> &items, const SkillParts &library, QSettings &settings);
 // "Not Now": the offer is answered without importing.
 void decline(QSettings &settings);

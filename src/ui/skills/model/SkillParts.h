@@ -1,5 +1,6 @@
 #pragma once
 
+class Clock;
 class InstallRequests;
 class LibraryLists;
 class LibraryStore;
@@ -10,6 +11,8 @@ struct SkillParts
 {
     // Where imported skills are stored.
     LibraryStore &store;
+    // The time imported skills are stamped with.
+    Clock &clock;
     // Read again after an import.
     LibraryLists &lists;
     // The skill updates the server reported.

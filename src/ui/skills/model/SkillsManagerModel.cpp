@@ -311,7 +311,8 @@ Task<SkillsManagerModel::Tally> SkillsManagerModel::reinstall(QList<InstalledSki
 Task<void> SkillsManagerModel::uninstall(InstalledSkill skill)
 {
     setMessage(std::nullopt);
-    QFuture<std::optional<QString>> removing = EngineJob::uninstall(skill.name);
+    QFuture<std::optional<QString>> removing =
+        EngineJob::uninstall(skill.name, m_environment.clock->now());
     const std::optional<QString> error = co_await removing;
     if (error) {
         setMessage(ManagerText::removeFailed(skill.name, *error));

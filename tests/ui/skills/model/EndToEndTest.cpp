@@ -60,7 +60,8 @@ TEST_F(SkillsEndToEnd, InstallListUpdateToTheNewVersionAndUninstall)
     openSession();
     serveTarball("v1", {"pdf", "review"});
     SkillEnvironment checkerEnvironment = environment(serverBase());
-    checkerEnvironment.clock = std::make_shared<ManualClock>();
+    ManualClock checkerClock;
+    checkerEnvironment.clock = &checkerClock;
     SkillUpdateChecker checker(checkerEnvironment);
     QSignalSpy checks(&checker, &SkillUpdateChecker::checked);
     checker.start(library(serverBase()));

@@ -226,6 +226,7 @@ SkillParts SkillScreens::parts(const std::optional<QUrl> &apiBase)
 {
     LibraryModel &model = library(apiBase);
     return {.store = model.store(),
+            .clock = model.clock(),
             .lists = model.lists(),
             .installs = model.installs(),
             .sync = model.sync()};

@@ -29,7 +29,7 @@ protected:
     std::unique_ptr<SkillUpdateChecker> checker(const std::optional<QUrl> &base)
     {
         SkillEnvironment manual = environment(base);
-        manual.clock = clock;
+        manual.clock = clock.get();
         return std::make_unique<SkillUpdateChecker>(manual);
     }
 

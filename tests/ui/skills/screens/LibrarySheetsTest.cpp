@@ -57,6 +57,7 @@ public:
     {
         return {
             .importOffer = SkillSheetMakers::importOffer({.store = *library.store,
+                                                          .clock = *library.clock,
                                                           .lists = model().lists(),
                                                           .installs = model().installs(),
                                                           .sync = model().sync()},

@@ -135,7 +135,7 @@ TEST_P(SkillViewsGallery, SkillsWindowWithRowsAndEmpty)
     detect({".claude", ".cursor", ".gemini"});
     {
         SkillsWindow empty(parts(), [this] { return environment(std::nullopt); },
-                           {*m_settings, m_opener, std::make_shared<SystemClock>()});
+                           {*m_settings, m_opener, SystemClock::shared()});
         empty.show();
         ASSERT_TRUE(eventually([&] { return empty.view()->model().loaded(); }));
         save(empty, QStringLiteral("window-empty"));
@@ -152,7 +152,7 @@ TEST_P(SkillViewsGallery, SkillsWindowWithRowsAndEmpty)
                             held.archiveBase = slow->base();
                             return held;
                         },
-                        {*m_settings, m_opener, std::make_shared<SystemClock>()});
+                        {*m_settings, m_opener, SystemClock::shared()});
     window.show();
     ASSERT_TRUE(eventually([&] { return window.view()->model().loaded(); }));
     SkillsManagerModel &model = window.view()->model();

@@ -50,7 +50,7 @@ protected:
     {
         auto shown = std::make_unique<SkillsWindow>(
             parts(base), [this, base] { return environment(base); },
-            SkillsManagerView::Services{*m_settings, m_opener, std::make_shared<SystemClock>()});
+            SkillsManagerView::Services{*m_settings, m_opener, SystemClock::shared()});
         shown->show();
         EXPECT_TRUE(eventually([&] { return shown->view()->model().loaded(); }));
         return shown;
@@ -66,7 +66,7 @@ protected:
                 held.archiveBase = base;
                 return held;
             },
-            SkillsManagerView::Services{*m_settings, m_opener, std::make_shared<SystemClock>()});
+            SkillsManagerView::Services{*m_settings, m_opener, SystemClock::shared()});
         shown->show();
         EXPECT_TRUE(eventually([&] { return shown->view()->model().loaded(); }));
         return shown;

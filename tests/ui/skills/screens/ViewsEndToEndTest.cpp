@@ -74,7 +74,7 @@ TEST_F(ViewsEndToEndTest, InstallSeeUpdateAndUninstallThroughTheScreens)
     expectInstalled("v1", "hash-v1");
 
     SkillsWindow window(parts(serverBase()), [this] { return environment(serverBase()); },
-                        {*m_settings, m_opener, std::make_shared<SystemClock>()});
+                        {*m_settings, m_opener, SystemClock::shared()});
     window.show();
     ASSERT_TRUE(eventually([&] { return window.view()->model().loaded(); }));
     SkillsManagerView &view = *window.view();
