@@ -92,6 +92,9 @@ void ArticleHeader::show(const Clip &clip, const std::optional<Article> &article
     m_column->addWidget(m_extra);
     addRating(clip);
     addDigest(clip);
+    // Shown at once: added to a shown page it would wait for a pass of the event loop, and
+    // the page could be drawn meanwhile without it.
+    m_extra->show();
 }
 
 void ArticleHeader::addRating(const Clip &clip)
