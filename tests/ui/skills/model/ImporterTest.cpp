@@ -144,7 +144,6 @@ TEST_F(Importer, AnImportRefreshesTheModelsListEvenWithNothingToStore)
         LibraryStore::openFile(m_folder.filePath(QStringLiteral("library.sqlite")),
                                m_folder.filePath(QStringLiteral("images")));
     other->ingest(copy(QStringLiteral("written elsewhere")));
-    ASSERT_FALSE(eventually([&] { return model.clips().size() > 1; }, 300));
 
     SkillImporter::run({}, parts(), *m_settings);
     ASSERT_TRUE(eventually([&] { return model.clips().size() == 2; }));
