@@ -143,14 +143,7 @@ struct Bench
     {
         return LibraryView::Services{
             .model = model,
-            .parts = {.store = *store,
-                      .lists = model.lists(),
-                      .edits = model.edits(),
-                      .syncState = model.syncState(),
-                      .meaningSearch = model.meaningSearch(),
-                      .filingRules = model.filingRules(),
-                      .installs = model.installs(),
-                      .images = model.images()},
+            .parts = LibraryParts::of(model),
             .settings = settings,
             .kit = kit,
             .clipboard = clipboard,

@@ -132,14 +132,7 @@ QWidget *makeLibrary(ShellContext &context)
         install = [&model](const SkillRepoRef &repo) { model.setInstallTarget(repo); };
     LibraryView::Services services{
         .model = model,
-        .parts = {.store = model.store(),
-                  .lists = context.lists,
-                  .edits = model.edits(),
-                  .syncState = context.syncState,
-                  .meaningSearch = model.meaningSearch(),
-                  .filingRules = model.filingRules(),
-                  .installs = context.installs,
-                  .images = model.images()},
+        .parts = LibraryParts::of(model),
         .settings = context.settings,
         .kit = context.kit,
         .clipboard = *context.clipboard,

@@ -53,18 +53,7 @@ public:
     }
 
     LibraryModel &model() { return *library.model; }
-    LibraryParts parts()
-    {
-        LibraryModel &model = *library.model;
-        return {.store = *library.store,
-                .lists = model.lists(),
-                .edits = model.edits(),
-                .syncState = model.syncState(),
-                .meaningSearch = model.meaningSearch(),
-                .filingRules = model.filingRules(),
-                .installs = model.installs(),
-                .images = model.images()};
-    }
+    LibraryParts parts() { return LibraryParts::of(*library.model); }
 
     ModelFixture library;
     ClipboardType clipboard;

@@ -5,6 +5,7 @@ class ImageFolder;
 class InstallRequests;
 class LibraryEdits;
 class LibraryLists;
+class LibraryModel;
 class LibraryStore;
 class MeaningSearch;
 class SyncState;
@@ -21,4 +22,7 @@ struct LibraryParts
     FilingRules &filingRules;
     InstallRequests &installs;
     const ImageFolder &images;
+
+    // The window's parts of the model.
+    static LibraryParts of(LibraryModel &model);
 };
