@@ -154,12 +154,25 @@ TEST(ReaderEndToEnd, ALongArticleReadsWholeAtAnyWidthAndInTheDark)
     })) << app->readLog().toStdString();
     desktop.keepPictureOf(*narrow, QStringLiteral("reader-article-dark"));
     EXPECT_TRUE(eventually([&] { return isWhole(copiedArticle(desktop)); }));
-    // The sections' links, quotes and code, in the dark, unselected.
+    // The sections' links, quotes and code, in the dark, unselected. Each step is waited for
+    // until the page shows it, as a picture that settles early would still show the last.
+    QImage shown = screenPicture(desktop.x11(), narrow->geometry);
+    const auto drawn = [&] {
+        const QImage before = shown;
+        const bool changed =
+            eventually([&] { return screenPicture(desktop.x11(), narrow->geometry) != before; });
+        shown = screenPicture(desktop.x11(), narrow->geometry);
+        return changed;
+    };
     ASSERT_TRUE(desktop.pressIn(readerTitle, {XK_Home}));
+    ASSERT_TRUE(drawn()) << "at the top";
     desktop.pointAt(inText);
     desktop.click(inText);
-    ASSERT_TRUE(desktop.pressIn(readerTitle, {XK_Next}));
-    ASSERT_TRUE(desktop.pressIn(readerTitle, {XK_Next}));
+    ASSERT_TRUE(drawn()) << "nothing selected";
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_TRUE(desktop.pressIn(readerTitle, {XK_Next}));
+        ASSERT_TRUE(drawn()) << "a page on";
+    }
     desktop.keepPictureOf(*narrow, QStringLiteral("reader-article-dark-sections"));
 
     ASSERT_TRUE(desktop.pressIn(readerTitle, {XK_Control_L, XK_w}));
