@@ -112,7 +112,9 @@ void CaptureController::setExclusions(const ExcludedApps &exclusions)
 bool CaptureController::paste(const Clip &listed, bool plain)
 {
     const std::optional<Clip> whole =
-        m_store ? logged("whole clip", [this, &listed] { return m_store->whole(listed); }) : listed;
+        m_store ? logged("whole clip", [this, &listed] { return m_store->whole(listed); })
+                      .value_or(std::nullopt)
+                : listed;
     // A long text that cannot be read whole is not pasted as its beginning.
     if (!whole)
         return false;

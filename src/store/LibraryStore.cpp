@@ -101,11 +101,14 @@ std::optional<Clip> LibraryStore::clip(const QUuid &id)
     });
 }
 
-Clip LibraryStore::whole(const Clip &clip)
+std::optional<Clip> LibraryStore::whole(const Clip &clip)
 {
     if (!clip.cut)
         return clip;
-    return this->clip(clip.id).value_or(clip);
+    std::optional<Clip> stored = this->clip(clip.id);
+    if (stored && stored->deletedAt)
+        return std::nullopt;
+    return stored;
 }
 
 std::unique_ptr<DatabaseObservation>

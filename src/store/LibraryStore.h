@@ -57,8 +57,9 @@ public:
     bool contains(const QString &contentHash);
     std::optional<Clip> clip(const QUuid &id);
     // The clip with its whole text: one that a list carries cut is read again, by its
-    // identifier; it stays as it is when it is gone. A failed read throws, as any other.
-    Clip whole(const Clip &clip);
+    // identifier, and is nothing when it was deleted or is gone since, here or by another
+    // device. A failed read throws, as any other.
+    std::optional<Clip> whole(const Clip &clip);
     QList<Clip> fetch(const LibraryFilter &filter);
     std::unique_ptr<DatabaseObservation>
     observe(const LibraryFilter &filter, QObject *context,

@@ -112,8 +112,9 @@ public:
         all.limit = 1000;
         const QList<Clip> rows = m_store->fetch(all);
         const QString wanted = QString::fromUtf8(text);
-        return std::any_of(rows.begin(), rows.end(),
-                           [&](const Clip &row) { return m_store->whole(row).text == wanted; });
+        return std::any_of(rows.begin(), rows.end(), [&](const Clip &row) {
+            return m_store->whole(row).value_or(row).text == wanted;
+        });
     }
 
     const QStringList &texts() const { return m_texts; }

@@ -129,7 +129,7 @@ TEST_F(LibraryOpening, TextMovesToTheEndOfTheRowsKeepingRowsIndexRichTextAndCoun
     ASSERT_EQ(listed.size(), 2);
     EXPECT_EQ(listed[0].text, longText.left(TextCut::carried));
     EXPECT_EQ(listed[0].cut, TextCut::of(longText));
-    EXPECT_EQ(store->whole(listed[0]).text, longText);
+    EXPECT_EQ(store->whole(listed[0]).value().text, longText);
     EXPECT_EQ(listed[1].text, shortClip.text);
     EXPECT_EQ(listed[1].cut, std::nullopt);
     EXPECT_EQ(store->rich(longClip.id)->html(), QByteArray("<b>heronfield</b>"));

@@ -38,10 +38,24 @@ TEST_F(ListedText, AListCarriesTheBeginningOfALongTextWithItsCountsAndTheWholeIs
         EXPECT_EQ(listed[0].text, c.text.left(c.carried)) << c.name;
         EXPECT_EQ(listed[0].cut, c.cut) << c.name;
 
-        const Clip whole = store->whole(listed[0]);
-        EXPECT_EQ(whole.text, c.text) << c.name;
-        EXPECT_EQ(whole.cut, std::nullopt) << c.name;
+        const std::optional<Clip> whole = store->whole(listed[0]);
+        ASSERT_TRUE(whole) << c.name;
+        EXPECT_EQ(whole->text, c.text) << c.name;
+        EXPECT_EQ(whole->cut, std::nullopt) << c.name;
     }
+}
+
+// A long clip deleted since its list was read, here or by another device, has no whole text
+// to give: a paste of it pastes nothing rather than an emptied text.
+TEST_F(ListedText, ALongClipDeletedSinceItWasListedHasNoWhole)
+{
+    const Clip stored = store->ingest(textClip(u"a line of copied output\n"_s.repeated(2000)));
+    const QList<Clip> listed =
+        store->fetch(LibraryFilter{.scope = LibraryFilter::Scope::timeline(), .limit = 1});
+    ASSERT_EQ(listed.size(), 1);
+    ASSERT_TRUE(listed[0].cut);
+    store->deleteClip(stored.id);
+    EXPECT_EQ(store->whole(listed[0]), std::nullopt);
 }
 
 // A paste or copy of a long clip must not take its beginning for the whole.

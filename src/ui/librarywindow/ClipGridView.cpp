@@ -573,8 +573,9 @@ void ClipGridView::startDrag(const Clip &clip)
     if (clip.sensitive)
         return;
     // The list carries a long text cut; what leaves the library is the whole clip, or nothing.
-    const std::optional<Clip> whole =
-        logged("whole clip", [this, &clip] { return m_state.parts().store.whole(clip); });
+    const std::optional<Clip> whole = logged("whole clip", [this, &clip] {
+                                          return m_state.parts().store.whole(clip);
+                                      }).value_or(std::nullopt);
     if (!whole)
         return;
     auto *data = new QMimeData;

@@ -112,8 +112,9 @@ void SideColumn::showPulled(const Clip &clip)
 {
     // The inspector shows the clip whole, the list carries a long text cut, and a beginning
     // shown for the whole could be saved as the clip's text.
-    const std::optional<Clip> whole =
-        logged("whole clip", [this, &clip] { return m_state.parts().store.whole(clip); });
+    const std::optional<Clip> whole = logged("whole clip", [this, &clip] {
+                                          return m_state.parts().store.whole(clip);
+                                      }).value_or(std::nullopt);
     if (!whole) {
         dropPulled();
         return;

@@ -46,9 +46,10 @@ std::unique_ptr<QuickPanelHost> QuickPanelAdapter::make(ShellContext &context)
         // shows, so on a failed read it shows what the list carries.
         [preview = InspectorFactories::quickPanelPreview(context.kit),
          &store = model.store()](const Clip &clip, QWidget *parent) {
-            return preview(
-                logged("whole clip", [&store, &clip] { return store.whole(clip); }).value_or(clip),
-                parent);
+            return preview(logged("whole clip", [&store, &clip] { return store.whole(clip); })
+                               .value_or(std::nullopt)
+                               .value_or(clip),
+                           parent);
         },
     };
     adapter->m_controller = std::make_unique<QuickPanelController>(std::move(services));

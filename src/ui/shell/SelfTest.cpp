@@ -83,7 +83,7 @@ QStringList SelfTest::libraryLines(LibraryStore &store, const QString &home)
         try {
             lines.append(u"selftest clip kind=%1 ai=%2 chars=%3 sensitive=%4"_s
                              .arg(rawText(clip.kind), rawText(clip.aiState))
-                             .arg(characterCount(store.whole(clip).text))
+                             .arg(characterCount(store.whole(clip).value_or(clip).text))
                              .arg(clip.sensitive ? u"true"_s : u"false"_s));
         } catch (const std::exception &error) {
             warnings.append(u"selftest warning: whole clip read failed: "_s +

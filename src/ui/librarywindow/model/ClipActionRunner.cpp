@@ -109,7 +109,8 @@ void ClipActionRunner::copy(const QString &text)
 std::optional<Clip> ClipActionRunner::whole(const Clip &clip)
 {
     return logged("whole clip",
-                  [this, &clip] { return m_services.state.parts().store.whole(clip); });
+                  [this, &clip] { return m_services.state.parts().store.whole(clip); })
+        .value_or(std::nullopt);
 }
 
 std::optional<QString> ClipActionRunner::wholeText(const ClipVerb &verb, const Clip &clip)
