@@ -1,6 +1,7 @@
 #include "ui/reader/ArticleBody.h"
 
 #include "ui/cards/MarkdownDocument.h"
+#include "ui/reader/ArticleBodyAccessible.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -27,10 +28,10 @@ namespace {
 
 constexpr int dragScrollInterval = 50;
 
-const QScrollArea *scrollAreaAbove(const QWidget *widget)
+QScrollArea *scrollAreaAbove(const QWidget *widget)
 {
-    for (const QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
-        if (const auto *area = qobject_cast<const QScrollArea *>(above))
+    for (QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(above))
             return area;
     }
     return nullptr;
@@ -41,6 +42,7 @@ const QScrollArea *scrollAreaAbove(const QWidget *widget)
 ArticleBody::ArticleBody(QWidget *parent)
     : QWidget(parent)
 {
+    ArticleBodyAccessible::install();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);
@@ -121,6 +123,101 @@ ArticleBody::Spot ArticleBody::within(Spot spot) const
     spot.page = std::min(spot.page, pageCount() - 1);
     spot.position = std::min(spot.position, page(spot.page).characterCount() - 1);
     return spot;
+}
+
+// A page's characters run on in the article's text without its last paragraph end, and a
+// line break stands between two pages.
+qsizetype ArticleBody::offsetOf(Spot spot) const
+{
+    qsizetype offset = 0;
+    for (qsizetype index = 0; index < spot.page; ++index)
+        offset += page(index).characterCount();
+    return offset + spot.position;
+}
+
+ArticleBody::Spot ArticleBody::spotOf(qsizetype offset) const
+{
+    for (qsizetype index = 0; index < pageCount(); ++index) {
+        const int length = page(index).characterCount();
+        if (offset < length || index + 1 == pageCount())
+            return within({index, int(std::max<qsizetype>(0, offset))});
+        offset -= length;
+    }
+    return {};
+}
+
+qsizetype ArticleBody::textLength() const
+{
+    return m_pages.empty()
+               ? 0
+               : offsetOf({pageCount() - 1, page(pageCount() - 1).characterCount() - 1});
+}
+
+QString ArticleBody::textBetween(qsizetype start, qsizetype end) const
+{
+    QString text;
+    const Spot first = spotOf(start);
+    const Spot last = spotOf(end);
+    for (qsizetype index = first.page; index <= last.page && index < pageCount(); ++index) {
+        const QString whole = page(index).toPlainText();
+        const int from = index == first.page ? first.position : 0;
+        const int to = index == last.page ? last.position : int(whole.size());
+        if (index > first.page)
+            text += u'\n';
+        text += whole.mid(from, to - from);
+    }
+    return text;
+}
+
+std::pair<qsizetype, qsizetype> ArticleBody::selectionOffsets() const
+{
+    const auto [first, last] = std::minmax(m_anchor, m_cursor);
+    return {offsetOf(first), offsetOf(last)};
+}
+
+qsizetype ArticleBody::cursorOffset() const
+{
+    return offsetOf(m_cursor);
+}
+
+void ArticleBody::selectOffsets(qsizetype anchor, qsizetype cursor)
+{
+    m_anchor = spotOf(anchor);
+    m_cursor = spotOf(cursor);
+    update();
+}
+
+QRect ArticleBody::characterRect(qsizetype offset) const
+{
+    if (m_pages.empty())
+        return {};
+    const Spot spot = spotOf(offset);
+    const QTextDocument &document = page(spot.page);
+    const QTextBlock block = document.findBlock(spot.position);
+    const QTextLine line = block.layout()->lineForTextPosition(spot.position - block.position());
+    if (!line.isValid())
+        return {};
+    const QRectF box = document.documentLayout()->blockBoundingRect(block);
+    const qreal left = line.cursorToX(spot.position - block.position());
+    const qreal right = line.cursorToX(spot.position - block.position() + 1);
+    return QRectF(box.left() + left, pageTop(spot.page) + box.top() + line.y(),
+                  std::max<qreal>(1, right - left), line.height())
+        .toAlignedRect();
+}
+
+qsizetype ArticleBody::offsetAt(const QPoint &point) const
+{
+    return offsetOf(spotAt(point));
+}
+
+void ArticleBody::showOffset(qsizetype offset)
+{
+    QScrollArea *area = scrollAreaAbove(this);
+    const QRect character = characterRect(offset);
+    if (!area || !area->widget() || character.isNull())
+        return;
+    const QPoint onPage = mapTo(area->widget(), character.center());
+    area->ensureVisible(onPage.x(), onPage.y(), 0, character.height());
 }
 
 qsizetype ArticleBody::pageAt(qreal y) const

@@ -44,6 +44,20 @@ public:
     // Puts the selected text on the clipboard.
     void copy() const;
 
+    // The text as assistive tools read it: one run of characters, the pages joined by line
+    // breaks, with offsets into it.
+    qsizetype textLength() const;
+    QString textBetween(qsizetype start, qsizetype end) const;
+    // The selection's first and last offsets; equal when nothing is selected.
+    std::pair<qsizetype, qsizetype> selectionOffsets() const;
+    qsizetype cursorOffset() const;
+    void selectOffsets(qsizetype anchor, qsizetype cursor);
+    // Where the character stands, in the body's coordinates, and the offset nearest a point.
+    QRect characterRect(qsizetype offset) const;
+    qsizetype offsetAt(const QPoint &point) const;
+    // Scrolls the reader's page until the character is in view.
+    void showOffset(qsizetype offset);
+
 signals:
     void anchorClicked(const QUrl &link);
     void widthChanged();
@@ -76,6 +90,8 @@ private:
 
     void restack(qsizetype from);
     Spot within(Spot spot) const;
+    qsizetype offsetOf(Spot spot) const;
+    Spot spotOf(qsizetype offset) const;
     void extendTo(const QPointF &point);
     // A drag held past the part of the body in view scrolls towards the pointer.
     void scrollWhileDragging();

@@ -6,6 +6,7 @@
 #include "ui/cards/MarkdownDocument.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollArea>
@@ -143,6 +144,30 @@ TEST(BodyInAScrollArea, ADragHeldBelowTheViewScrollsAndSelectsOn)
     QTest::mouseRelease(body, Qt::LeftButton, {}, belowTheView());
     EXPECT_TRUE(body->selectedText().startsWith(u"Paragraph 1 of"));
     EXPECT_TRUE(body->selectedText().endsWith(u"Voles run.")) << body->selectedText().toStdString();
+}
+
+// Assistive tools read the text across pages, its selection and where each character stands.
+TEST_F(Body, AssistiveToolsReadTheTextAcrossPages)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&body);
+    ASSERT_NE(face, nullptr);
+    QAccessibleTextInterface *text = face->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(face->state().readOnly);
+    const QString whole = body.toPlainText();
+    EXPECT_EQ(text->characterCount(), whole.size());
+    EXPECT_EQ(text->text(0, text->characterCount()), whole);
+    const int voles = int(whole.indexOf(u"Voles"));
+    EXPECT_EQ(text->text(voles - 7, voles + 5), whole.mid(voles - 7, 12)) << "across the join";
+
+    text->setSelection(0, 9, voles + 5);
+    EXPECT_EQ(body.selectedText(), whole.mid(9, voles + 5 - 9));
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(9, voles + 5));
+    EXPECT_EQ(text->offsetAtPoint(body.mapToGlobal(pointAt(body, 1, 3))), voles + 3);
+    EXPECT_TRUE(text->characterRect(voles).contains(body.mapToGlobal(pointAt(body, 1, 0))));
 }
 
 } // namespace
