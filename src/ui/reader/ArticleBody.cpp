@@ -19,6 +19,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFragment>
 #include <QTimerEvent>
 #include <QToolTip>
 
@@ -451,7 +452,86 @@ void ArticleBody::keyPressEvent(QKeyEvent *event)
         return copy();
     if (event->matches(QKeySequence::SelectAll))
         return selectAll();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (const std::optional<Link> link = enter ? selectedLink() : std::nullopt)
+        return emit anchorClicked(QUrl(link->href));
     QWidget::keyPressEvent(event);
+}
+
+// Tab goes from link to link through the article, as in a browser, and leaves it after the
+// last; Return opens the link it is on.
+bool ArticleBody::focusNextPrevChild(bool next)
+{
+    const auto [first, last] = std::minmax(m_anchor, m_cursor);
+    if (const std::optional<Link> link = next ? linkAfter(last) : linkBefore(first)) {
+        m_anchor = link->start;
+        m_cursor = link->end;
+        showOffset(offsetOf(link->start));
+        update();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+QList<ArticleBody::Link> ArticleBody::linksIn(qsizetype page, const QTextBlock &block) const
+{
+    QList<Link> links;
+    for (auto run = block.begin(); !run.atEnd(); ++run) {
+        const QTextFragment fragment = run.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        if (!format.isAnchor() || format.anchorHref().isEmpty())
+            continue;
+        const Spot start{page, fragment.position()};
+        const Spot end{page, fragment.position() + fragment.length()};
+        if (!links.isEmpty() && links.last().end == start &&
+            links.last().href == format.anchorHref())
+            links.last().end = end;
+        else
+            links.append({start, end, format.anchorHref()});
+    }
+    return links;
+}
+
+std::optional<ArticleBody::Link> ArticleBody::linkAfter(Spot spot) const
+{
+    for (qsizetype index = spot.page; index < pageCount(); ++index) {
+        const int from = index == spot.page ? spot.position : 0;
+        for (QTextBlock block = page(index).findBlock(from); block.isValid();
+             block = block.next()) {
+            for (const Link &link : linksIn(index, block)) {
+                if (link.start >= Spot{index, from})
+                    return link;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ArticleBody::Link> ArticleBody::linkBefore(Spot spot) const
+{
+    for (qsizetype index = std::min(spot.page, pageCount() - 1); index >= 0; --index) {
+        const QTextDocument &document = page(index);
+        const int to = index == spot.page ? spot.position : document.characterCount() - 1;
+        for (QTextBlock block = document.findBlock(to); block.isValid(); block = block.previous()) {
+            const QList<Link> links = linksIn(index, block);
+            for (auto link = links.rbegin(); link != links.rend(); ++link) {
+                if (link->end <= Spot{index, to})
+                    return *link;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ArticleBody::Link> ArticleBody::selectedLink() const
+{
+    const auto [first, last] = std::minmax(m_anchor, m_cursor);
+    if (first == last)
+        return std::nullopt;
+    const std::optional<Link> link = linkAfter(first);
+    if (link && link->start == first && link->end == last)
+        return link;
+    return std::nullopt;
 }
 
 void ArticleBody::resizeEvent(QResizeEvent *event)

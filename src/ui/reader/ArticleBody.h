@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+class QTextBlock;
 class QTextDocument;
 
 // An article's text as pages laid out away from the main thread, drawn one under another as
@@ -73,6 +74,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // A place between two characters of the text.
@@ -86,6 +88,13 @@ private:
     {
         int start = 0;
         int end = 0;
+    };
+    // A link's text, its runs of one address taken together.
+    struct Link
+    {
+        Spot start;
+        Spot end;
+        QString href;
     };
 
     void restack(qsizetype from);
@@ -103,6 +112,12 @@ private:
     Range selected(qsizetype page) const;
     void paintPage(QPainter &painter, qsizetype page, const QRectF &clip) const;
     void offerSelection() const;
+    QList<Link> linksIn(qsizetype page, const QTextBlock &block) const;
+    // The first link after the spot, or the last one before it.
+    std::optional<Link> linkAfter(Spot spot) const;
+    std::optional<Link> linkBefore(Spot spot) const;
+    // The link the selection covers exactly, which Tab went to.
+    std::optional<Link> selectedLink() const;
 
     std::vector<Page> m_pages;
     std::vector<qreal> m_tops;

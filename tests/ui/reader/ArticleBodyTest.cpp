@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr qreal width = 400;
@@ -168,6 +170,30 @@ TEST_F(Body, AssistiveToolsReadTheTextAcrossPages)
     EXPECT_EQ(std::pair(start, end), std::pair(9, voles + 5));
     EXPECT_EQ(text->offsetAtPoint(body.mapToGlobal(pointAt(body, 1, 3))), voles + 3);
     EXPECT_TRUE(text->characterRect(voles).contains(body.mapToGlobal(pointAt(body, 1, 0))));
+}
+
+// Tab goes from link to link across pages and Return opens the one it is on, as in a browser.
+TEST(BodyKeys, TabGoesFromLinkToLinkAndReturnOpensIt)
+{
+    ArticleBody body;
+    body.resize(int(width), 10);
+    body.append(
+        pageOf(QStringLiteral("See [notes](https://e.com/n) and [maps](https://e.com/m).")));
+    body.append(pageOf(QStringLiteral("Then [the *survey*](https://e.com/s).")));
+    body.show();
+    body.setFocus();
+    QSignalSpy opened(&body, &ArticleBody::anchorClicked);
+
+    const QStringList forward{u"notes"_s, u"maps"_s, u"the survey"_s};
+    for (const QString &link : forward) {
+        QTest::keyClick(&body, Qt::Key_Tab);
+        EXPECT_EQ(body.selectedText(), link);
+    }
+    QTest::keyClick(&body, Qt::Key_Backtab);
+    EXPECT_EQ(body.selectedText(), u"maps");
+    QTest::keyClick(&body, Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toUrl(), QUrl(u"https://e.com/m"_s));
 }
 
 } // namespace
