@@ -1,5 +1,6 @@
 #include "ui/cards/DocumentObjects.h"
 
+#include "ui/cards/PictureLoads.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/Theme.h"
 

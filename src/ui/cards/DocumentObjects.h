@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/cards/PictureLoads.h"
 #include "ui/kit/DynamicColor.h"
 
 #include <QHash>
@@ -10,6 +9,7 @@
 #include <QTextObjectInterface>
 #include <QUrl>
 
+class PictureLoads;
 class QTextDocument;
 class RemoteImageCache;
 
@@ -29,8 +29,6 @@ public:
     static constexpr int thicknessProperty = QTextFormat::UserProperty + 3;
     // The placeholder's height, in design points.
     static constexpr qreal placeholderHeight = 160;
-    static constexpr int loadsAtOnce = PictureLoads::loadsAtOnce;
-    static constexpr int picturesAtMost = PictureLoads::picturesAtMost;
 
     // Registers itself on the document's layout; without a cache no picture is asked for
     // until askThrough().

@@ -90,7 +90,7 @@ TEST(DocumentPictures, AsksForAFewPicturesAtATimeAndABoundedNumberInAll)
     PictureResponder responder;
     const auto path = [](int index) { return QStringLiteral("/p%1.png").arg(index); };
     QString markdown;
-    for (int i = 0; i < DocumentObjects::picturesAtMost + 20; ++i) {
+    for (int i = 0; i < PictureLoads::picturesAtMost + 20; ++i) {
         responder.serve(path(i), PictureResponder::picture(png(4, 4)));
         markdown += QStringLiteral("![p](%1)\n\n").arg(responder.url(path(i)).toString());
     }
@@ -106,13 +106,13 @@ TEST(DocumentPictures, AsksForAFewPicturesAtATimeAndABoundedNumberInAll)
     for (const MarkdownSegment &piece : MarkdownSegments::of(MarkdownBlocks::parse(markdown)))
         builder.append(piece);
 
-    EXPECT_EQ(objects->picturesAsked(), DocumentObjects::loadsAtOnce);
+    EXPECT_EQ(objects->picturesAsked(), PictureLoads::loadsAtOnce);
     ASSERT_TRUE(
-        eventually([&] { return objects->picturesShown() == DocumentObjects::picturesAtMost; }));
-    EXPECT_EQ(objects->picturesAsked(), DocumentObjects::picturesAtMost);
+        eventually([&] { return objects->picturesShown() == PictureLoads::picturesAtMost; }));
+    EXPECT_EQ(objects->picturesAsked(), PictureLoads::picturesAtMost);
     EXPECT_EQ(responder.requests(path(0)), 1);
-    EXPECT_EQ(responder.requests(path(DocumentObjects::picturesAtMost - 1)), 1);
-    EXPECT_EQ(responder.requests(path(DocumentObjects::picturesAtMost)), 0);
+    EXPECT_EQ(responder.requests(path(PictureLoads::picturesAtMost - 1)), 1);
+    EXPECT_EQ(responder.requests(path(PictureLoads::picturesAtMost)), 0);
 }
 
 // The pages of one article share its pictures: one share of asks for them all, and a picture
