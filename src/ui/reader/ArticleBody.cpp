@@ -78,7 +78,8 @@ void ArticleBody::showNewPages()
     const Spot cursor = m_cursor;
     clear();
     for (Page &page : pages)
-        append(std::move(page));
+        takePage(std::move(page));
+    restack(0);
     m_anchor = within(anchor);
     m_cursor = within(cursor);
 }
@@ -90,6 +91,12 @@ void ArticleBody::append(Page page)
         return;
     }
     const qsizetype index = pageCount();
+    takePage(std::move(page));
+    restack(index);
+}
+
+void ArticleBody::takePage(Page page)
+{
     // A picture that arrives changes its page's height, and moves the pages below.
     connect(page->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this, document = page.get()] {
@@ -101,7 +108,6 @@ void ArticleBody::append(Page page)
             });
     m_pages.push_back(std::move(page));
     m_tops.push_back(0);
-    restack(index);
 }
 
 void ArticleBody::restack(qsizetype from)

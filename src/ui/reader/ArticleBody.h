@@ -97,6 +97,8 @@ private:
         QString href;
     };
 
+    // Keeps the page and follows its height; restack() places it.
+    void takePage(Page page);
     void restack(qsizetype from);
     Spot within(Spot spot) const;
     qsizetype offsetOf(Spot spot) const;
