@@ -4,14 +4,39 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
+
+namespace EventuallyDetail {
+
+// How often a wait wakes with no event of its own: a condition another thread changes without
+// posting anything is still seen within this time.
+inline constexpr int wakeMs = 5;
+
+// One pass of the event loop that sleeps until an event comes (the waker's tick at the latest)
+// instead of returning at once and spinning a core.
+inline void waitForOnePass()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// A repeating tick that bounds each pass's sleep.
+inline void startWaker(QTimer &waker)
+{
+    waker.setTimerType(Qt::PreciseTimer);
+    waker.start(wakeMs);
+}
+
+} // namespace EventuallyDetail
 
 // Runs the event loop until the condition holds or the limit, stretched for slower builds,
 // has passed; gives the condition's last answer.
 template<typename Condition> bool eventually(Condition condition, int timeoutMs = 20000)
 {
     const QDeadlineTimer deadline(TestBuild::scaledMs(timeoutMs));
+    QTimer waker;
+    EventuallyDetail::startWaker(waker);
     while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EventuallyDetail::waitForOnePass();
         // What deleteLater let go goes now, as it would in the application's running loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -23,7 +48,9 @@ template<typename Condition> bool eventually(Condition condition, int timeoutMs 
 template<typename Condition> bool caughtEventually(Condition condition, int timeoutMs = 20000)
 {
     const QDeadlineTimer deadline(TestBuild::scaledMs(timeoutMs));
+    QTimer waker;
+    EventuallyDetail::startWaker(waker);
     while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents();
+        EventuallyDetail::waitForOnePass();
     return condition();
 }
