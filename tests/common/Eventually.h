@@ -19,6 +19,14 @@ inline void waitForOnePass()
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+// Sleeps until an event comes, then handles whatever else is pending for up to 20 ms, so the
+// condition is asked once the burst of events has been handled.
+inline void waitForEvents()
+{
+    waitForOnePass();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 // A repeating tick that bounds each pass's sleep.
 inline void startWaker(QTimer &waker)
 {
@@ -36,7 +44,7 @@ template<typename Condition> bool eventually(Condition condition, int timeoutMs 
     QTimer waker;
     EventuallyDetail::startWaker(waker);
     while (!condition() && !deadline.hasExpired()) {
-        EventuallyDetail::waitForOnePass();
+        EventuallyDetail::waitForEvents();
         // What deleteLater let go goes now, as it would in the application's running loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
