@@ -54,12 +54,19 @@ quillmoor_may_use(quillmoor_server_core server_endpoints server_net server_accou
     server_articles server_catalogue server_filing server_sync server_core store)
 quillmoor_may_use(quillmoor-server quillmoor_server_core stopsignals)
 
+# Each screen's widget-free part, tested headless: a model/ folder beside the screen, as
+# <screen>:<model>. A model stands on its screen's rung.
+set(QUILLMOOR_SCREEN_MODELS clipkit:clipkitmodel skillsui:skillsmodel reader:readermodel
+    quickpanel:quickpanelmodel inspector:inspectormodel onboarding:onboardingmodel
+    librarywindow:librarywindowmodel settings:settingsmodel shell:shellmodel)
+
 # The targets that never link Qt Widgets: the base helpers, which every target may use; the
-# core; and each screen's widget-free part, tested headless, which is a <screen>/model folder
-# beside the screen with a <screen>model target.
-set(QUILLMOOR_WIDGET_FREE base clips store api sync skills library present platform capture
-    clipkitmodel skillsmodel readermodel quickpanelmodel inspectormodel onboardingmodel
-    librarywindowmodel settingsmodel)
+# core; and the screens' models.
+set(QUILLMOOR_WIDGET_FREE base clips store api sync skills library present platform capture)
+foreach(pair IN LISTS QUILLMOOR_SCREEN_MODELS)
+    string(REGEX REPLACE "^.*:" "" model ${pair})
+    list(APPEND QUILLMOOR_WIDGET_FREE ${model})
+endforeach()
 
 # The screens' ladder, lowest rung first; targets on one rung are separated by spaces. A
 # screen includes and links only screens on lower rungs, so a change to a screen reaches only
@@ -77,6 +84,81 @@ set(QUILLMOOR_WIDGET_FREE base clips store api sync skills library present platf
 # A screen's <screen>model stands below the screen itself and links no screen.
 set(QUILLMOOR_SCREEN_LADDER kit clipkit screenparts "cards skillsui"
     "reader quickpanel inspector onboarding" "librarywindow settings" shell)
+
+# quillmoor_screen_uses(<screen or model> [<target>...]): the targets below the screens (the
+# core, the server) that a screen or a screen's model may link; any other fails the
+# configuration. Screens and models are checked against each other by their rungs instead.
+function(quillmoor_screen_uses target)
+    set_property(GLOBAL PROPERTY QUILLMOOR_MAY_USE_${target} ${ARGN})
+endfunction()
+
+# What each screen draws from the core, written from what it uses: the kit knows clips and
+# nothing of the library, the cards read stored clips but never sync, and so on up.
+quillmoor_screen_uses(kit base clips platform)
+quillmoor_screen_uses(clipkit base clips library platform present store)
+quillmoor_screen_uses(clipkitmodel base clips library)
+quillmoor_screen_uses(screenparts api base capture clips library platform present store)
+quillmoor_screen_uses(cards base clips present store)
+quillmoor_screen_uses(skillsui base clips library platform present skills)
+quillmoor_screen_uses(skillsmodel api base clips library platform present skills store sync)
+quillmoor_screen_uses(reader api base clips library platform present store)
+quillmoor_screen_uses(readermodel api base clips present)
+quillmoor_screen_uses(quickpanel base capture clips platform present store)
+quillmoor_screen_uses(quickpanelmodel base clips library present store)
+quillmoor_screen_uses(inspector base clips library platform present store)
+quillmoor_screen_uses(inspectormodel base clips present)
+quillmoor_screen_uses(onboarding api base capture clips library platform present sync)
+quillmoor_screen_uses(onboardingmodel api base library sync)
+quillmoor_screen_uses(librarywindow base capture clips library platform present store)
+quillmoor_screen_uses(librarywindowmodel base capture clips library platform present store)
+quillmoor_screen_uses(settings base capture clips library platform present)
+quillmoor_screen_uses(settingsmodel api base capture clips library platform present store sync)
+quillmoor_screen_uses(shell api base capture clips library platform present store sync)
+quillmoor_screen_uses(shellmodel api base capture library present)
+
+# Sets rung_of_<target> in the caller for every screen and every screen's model.
+macro(quillmoor_screen_rungs)
+    set(rung 0)
+    foreach(step IN LISTS QUILLMOOR_SCREEN_LADDER)
+        string(REPLACE " " ";" step "${step}")
+        foreach(screen IN LISTS step)
+            set(rung_of_${screen} ${rung})
+        endforeach()
+        math(EXPR rung "${rung} + 1")
+    endforeach()
+    foreach(pair IN LISTS QUILLMOOR_SCREEN_MODELS)
+        string(REPLACE ":" ";" pair ${pair})
+        list(GET pair 0 screen)
+        list(GET pair 1 model)
+        set(rung_of_${model} ${rung_of_${screen}})
+        set(model_of_${screen} ${model})
+    endforeach()
+endmacro()
+
+# Fails when <target>, a screen or a screen's model, links <link>, another one, that does not
+# stand on a lower rung; a screen's own model is the one beside it.
+function(quillmoor_check_screen_link target link)
+    quillmoor_screen_rungs()
+    if(NOT DEFINED rung_of_${link} OR link STREQUAL "${model_of_${target}}")
+        return()
+    endif()
+    if(NOT rung_of_${link} LESS rung_of_${target})
+        message(FATAL_ERROR "${target} links ${link}, which is not below it on the "
+            "screens' ladder in cmake/Layering.cmake")
+    endif()
+endfunction()
+
+# The repository's root, which no target shows: an include by a path from there ("src/...",
+# "tests/...") reaches around the ladder.
+get_filename_component(QUILLMOOR_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+
+# Fails when <file> includes <folder>, which no target owns, by its path from the root.
+function(quillmoor_check_rooted_include file folder)
+    if(IS_DIRECTORY ${QUILLMOOR_SOURCE_ROOT}/${folder})
+        message(FATAL_ERROR "${file} includes ${folder}/ by its path from the repository root; "
+            "include a linked target's folder (\"store/...\", \"server/sync/...\") instead")
+    endif()
+endfunction()
 
 # Every library a target links, directly or through the interfaces of what it links.
 function(quillmoor_linked_closure target out)
@@ -244,31 +326,82 @@ function(quillmoor_check_ladder)
     endforeach()
 endfunction()
 
+# The libraries of src/ and server/ below the screens: the core and the server.
+function(quillmoor_core_libraries out)
+    quillmoor_libraries_under(${CMAKE_SOURCE_DIR} project)
+    set(core)
+    foreach(target IN LISTS project)
+        get_target_property(dir ${target} SOURCE_DIR)
+        file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${dir})
+        if(folder MATCHES "^(src|server)(/|$)" AND NOT folder MATCHES "^src/ui(/|$)")
+            list(APPEND core ${target})
+        endif()
+    endforeach()
+    set(${out} ${core} PARENT_SCOPE)
+endfunction()
+
+# Fails unless every screen and screen's model links of the core only what its list names.
+function(quillmoor_check_screen_uses ui)
+    quillmoor_core_libraries(core)
+    foreach(target IN LISTS ui)
+        get_property(listed GLOBAL PROPERTY QUILLMOOR_MAY_USE_${target} SET)
+        if(NOT listed)
+            message(FATAL_ERROR "${target} has no list of what it may use in cmake/Layering.cmake")
+        endif()
+        get_target_property(direct ${target} LINK_LIBRARIES)
+        get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+        quillmoor_check_uses(${target} LINKS ${direct} ${interface} PROJECT ${core})
+    endforeach()
+endfunction()
+
+# Fails when <file> of <target> includes <folder>: one no target owns, by its path from the
+# root; one of a target <target> does not link; or a screen's, or a screen model's, that is not
+# below <target>.
+function(quillmoor_check_include target file folder direct)
+    set(used ${owner_of_${folder}})
+    if(NOT used)
+        quillmoor_check_rooted_include(${file} ${folder})
+        return()
+    endif()
+    if(used STREQUAL target)
+        return()
+    endif()
+    if(DEFINED rung_of_${target} AND DEFINED rung_of_${used})
+        quillmoor_check_screen_link(${target} ${used})
+    endif()
+    if(NOT used IN_LIST direct)
+        message(FATAL_ERROR "${file} includes ${folder}/ but ${target} does not link ${used}")
+    endif()
+endfunction()
+
 # Fails unless every target includes only its own folder and the folders of targets it links
-# itself, and unless every screen stands on a rung above the screens it includes and links.
+# itself, unless every screen and screen's model stands on a rung above the screens and models
+# it includes and links, and unless each links of the core only what its list names.
 function(quillmoor_check_layering)
     quillmoor_check_ladder()
-    set(screens)
-    set(rung 0)
+    quillmoor_screen_rungs()
+    set(ui)
     foreach(step IN LISTS QUILLMOOR_SCREEN_LADDER)
         string(REPLACE " " ";" step "${step}")
-        foreach(screen IN LISTS step)
-            set(rung_of_${screen} ${rung})
-            list(APPEND screens ${screen})
-        endforeach()
-        math(EXPR rung "${rung} + 1")
+        list(APPEND ui ${step})
+    endforeach()
+    foreach(pair IN LISTS QUILLMOOR_SCREEN_MODELS)
+        string(REGEX REPLACE "^.*:" "" model ${pair})
+        list(APPEND ui ${model})
     endforeach()
     quillmoor_libraries_under(${CMAKE_SOURCE_DIR}/src/ui interface)
     foreach(target IN LISTS interface)
-        if(NOT target IN_LIST screens AND NOT target IN_LIST QUILLMOOR_WIDGET_FREE)
+        if(NOT target IN_LIST ui)
             message(FATAL_ERROR "${target} is on no rung of the screens' ladder in "
-                "cmake/Layering.cmake, nor among the widget-free targets")
+                "cmake/Layering.cmake, nor a screen's model there")
         endif()
     endforeach()
+    quillmoor_check_screen_uses("${ui}")
     # Includes name a folder by its path under src/ ("store/"), or under the source root for
     # the server ("server/sync/").
     quillmoor_libraries_under(${CMAKE_SOURCE_DIR}/server server)
-    set(checked ${QUILLMOOR_WIDGET_FREE} ${screens} ${server} quillmoor)
+    set(checked ${QUILLMOOR_WIDGET_FREE} ${ui} ${server} quillmoor)
+    list(REMOVE_DUPLICATES checked)
     foreach(target IN LISTS checked)
         quillmoor_folder_of(${target} dir)
         file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${dir})
@@ -282,26 +415,12 @@ function(quillmoor_check_layering)
             file(STRINGS ${file} includes REGEX "^#include \"[a-z/]+/[^/\"]+\"")
             foreach(line IN LISTS includes)
                 string(REGEX REPLACE "^#include \"([a-z/]+)/[^/\"]+\".*" "\\1" folder "${line}")
-                set(used ${owner_of_${folder}})
-                if(NOT used OR used STREQUAL target)
-                    continue()
-                endif()
-                if(target IN_LIST screens AND used IN_LIST screens
-                   AND NOT rung_of_${used} LESS rung_of_${target})
-                    message(FATAL_ERROR "${file} includes ${folder}/, but ${used} is not below "
-                        "${target} on the screens' ladder in cmake/Layering.cmake")
-                endif()
-                if(NOT used IN_LIST direct)
-                    message(FATAL_ERROR "${file} includes ${folder}/ but ${target} does not link ${used}")
-                endif()
+                quillmoor_check_include(${target} ${file} ${folder} "${direct}")
             endforeach()
         endforeach()
-        if(target IN_LIST screens)
+        if(DEFINED rung_of_${target})
             foreach(link IN LISTS direct)
-                if(link IN_LIST screens AND NOT rung_of_${link} LESS rung_of_${target})
-                    message(FATAL_ERROR "${target} links ${link}, which is not below it on the "
-                        "screens' ladder in cmake/Layering.cmake")
-                endif()
+                quillmoor_check_screen_link(${target} ${link})
             endforeach()
         endif()
     endforeach()

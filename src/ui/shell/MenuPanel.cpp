@@ -59,7 +59,8 @@ void opensMenu(QToolButton *button, QMenu *menu)
 MenuPanel::MenuPanel(ShellContext &context, Actions actions, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_state(context)
+    , m_state({context.settings, context.syncState, context.capture, context.installs,
+               context.kit.display.calendar})
     , m_actions(std::move(actions))
     , m_layout(new QVBoxLayout(this))
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clips/Clip.h"
-#include "ui/shell/MenuPanelState.h"
+#include "ui/shell/model/MenuPanelState.h"
 
 #include <QWidget>
 

@@ -1,22 +1,21 @@
-#include "ui/shell/MenuPanelState.h"
+#include "ui/shell/model/MenuPanelState.h"
 
 #include "capture/CaptureController.h"
 #include "capture/HotKeyCombo.h"
 #include "library/InstallRequests.h"
 #include "library/SyncState.h"
-#include "ui/clipkit/KitContext.h"
-#include "ui/shell/ShellContext.h"
+#include "present/DisplayCalendar.h"
 
 #include <QCoreApplication>
 #include <QSettings>
 
-MenuPanelState::MenuPanelState(const ShellContext &context)
-    : m_context(context)
+MenuPanelState::MenuPanelState(Sources sources)
+    : m_sources(sources)
 {}
 
 QString MenuPanelState::hotKeyText() const
 {
-    const QVariant stored = m_context.settings.value(HotKeyCombo::defaultsKey);
+    const QVariant stored = m_sources.settings.value(HotKeyCombo::defaultsKey);
     return HotKeyCombo::storedOrDefault(stored.isValid() ? std::optional(stored.toString())
                                                          : std::nullopt)
         .linuxDisplay();
@@ -24,7 +23,7 @@ QString MenuPanelState::hotKeyText() const
 
 MenuPanelState::SyncNotice MenuPanelState::syncNotice() const
 {
-    const SyncState &sync = m_context.syncState;
+    const SyncState &sync = m_sources.sync;
     if (sync.keyringLocked())
         return SyncNotice::KeyringLocked;
     if (!sync.account() && sync.syncError())
@@ -34,16 +33,16 @@ MenuPanelState::SyncNotice MenuPanelState::syncNotice() const
 
 QString MenuPanelState::pausedCaption() const
 {
-    const std::optional<QDateTime> until = m_context.capture.pausedUntil();
+    const std::optional<QDateTime> until = m_sources.capture.pausedUntil();
     if (!until)
         return QCoreApplication::translate("MenuPanel", "Click to resume");
     return QCoreApplication::translate("MenuPanel", "Until %1 · click to resume")
-        .arg(m_context.kit.display.calendar.shortTime(*until));
+        .arg(m_sources.calendar.shortTime(*until));
 }
 
 QString MenuPanelState::skillUpdatesLine() const
 {
-    const QList<SkillUpdate> &updates = m_context.installs.skillUpdates();
+    const QList<SkillUpdate> &updates = m_sources.installs.skillUpdates();
     if (updates.size() == 1)
         return QCoreApplication::translate("QObject", "%1 has an update").arg(updates.first().name);
     return QCoreApplication::translate("QObject", "%1 skills have updates").arg(updates.size());
@@ -52,18 +51,18 @@ QString MenuPanelState::skillUpdatesLine() const
 QString MenuPanelState::skillUpdatesTip() const
 {
     QStringList lines;
-    for (const SkillUpdate &update : m_context.installs.skillUpdates())
+    for (const SkillUpdate &update : m_sources.installs.skillUpdates())
         lines.append(update.owner + u'/' + update.repo + QStringLiteral(": ") + update.name);
     return lines.join(u'\n');
 }
 
 QList<InstallRequest> MenuPanelState::shownRequests() const
 {
-    return m_context.installs.requests().mid(0, requestsShown);
+    return m_sources.installs.requests().mid(0, requestsShown);
 }
 
 qsizetype MenuPanelState::unshownRequests() const
 {
-    const qsizetype all = m_context.installs.requests().size();
+    const qsizetype all = m_sources.installs.requests().size();
     return all > requestsShown ? all - requestsShown : 0;
 }

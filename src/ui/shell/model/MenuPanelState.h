@@ -5,7 +5,11 @@
 #include <QList>
 #include <QString>
 
-struct ShellContext;
+class CaptureController;
+struct DisplayCalendar;
+class InstallRequests;
+class QSettings;
+class SyncState;
 
 // What the tray panel shows, decided without widgets from the model's parts, the capture
 // controller and the stored hot key; the panel draws it and asks again when they announce a
@@ -19,7 +23,17 @@ public:
     // Install requests the panel lists before it says how many more wait.
     static constexpr qsizetype requestsShown = 2;
 
-    explicit MenuPanelState(const ShellContext &context);
+    // What the state reads; the shell owns all of it and outlives the panel.
+    struct Sources
+    {
+        QSettings &settings;
+        const SyncState &sync;
+        const CaptureController &capture;
+        const InstallRequests &installs;
+        const DisplayCalendar &calendar;
+    };
+
+    explicit MenuPanelState(Sources sources);
 
     // The hot key's text beside the search field.
     QString hotKeyText() const;
@@ -34,5 +48,5 @@ public:
     qsizetype unshownRequests() const;
 
 private:
-    const ShellContext &m_context;
+    Sources m_sources;
 };
