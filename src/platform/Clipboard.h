@@ -48,7 +48,8 @@ public:
     // Asks for the formats on offer, then for the data of those chosen, in one pass. None
     // when there is nothing to read: the clipboard holds one of our own marked copies, or its
     // owner changed during the read (that change is announced in turn). An unmarked copy of
-    // ours, written as any program would write it, reads as any copy.
+    // ours, written as any program would write it or copied in a text field of ours, reads as
+    // any copy.
     virtual std::optional<ClipboardSnapshot> read(const FormatChooser &choose) = 0;
 
     // Replaces the content; the clipboard offers it until someone else takes over.

@@ -20,19 +20,20 @@ std::optional<ClipboardSnapshot> QtClipboard::read(const FormatChooser &choose)
 {
     if (!m_reader)
         return std::nullopt;
-    if (m_clipboard->ownsClipboard() && !m_written.data(ClipboardFormats::selfMarker))
-        return ownSnapshot(choose);
-    return m_reader->read(choose);
+    return m_reader->read(choose, [this](const FormatChooser &chosen) { return ownCopy(chosen); });
 }
 
-ClipboardSnapshot QtClipboard::ownSnapshot(const FormatChooser &choose) const
+// What Qt holds for a window of ours: a write of ours, or a copy in one of our text fields.
+std::optional<ClipboardSnapshot> QtClipboard::ownCopy(const FormatChooser &choose) const
 {
-    // Each write of ours is a change of owner, which tells the copies apart.
-    ClipboardSnapshot snapshot{.formats = m_written.names(), .stamp = {.change = changeCount()}};
-    for (const QString &format : choose(snapshot.formats)) {
-        if (const std::optional<QByteArray> data = m_written.data(format))
-            snapshot.data.insert(format, *data);
-    }
+    const QMimeData *mime = m_clipboard->mimeData(QClipboard::Clipboard);
+    if (!mime)
+        return std::nullopt;
+    ClipboardSnapshot snapshot{.formats = mime->formats()};
+    if (snapshot.formats.contains(ClipboardFormats::selfMarker))
+        return std::nullopt;
+    for (const QString &format : choose(snapshot.formats))
+        snapshot.data.insert(format, mime->data(format));
     return snapshot;
 }
 

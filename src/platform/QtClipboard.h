@@ -10,8 +10,8 @@ class QClipboard;
 // The X11 clipboard: written through Qt, which then serves our content to other
 // applications, and watched and read on a connection of its own. Needs a QGuiApplication
 // on the xcb platform; the offscreen platform has no clipboard to share. The server would
-// ask this very thread for content of ours, so an unmarked copy of ours is read from what
-// was written.
+// ask this very thread for content of ours, so a copy made in the application (an unmarked
+// write, a text field's Ctrl+C) is read from what Qt holds.
 class QtClipboard final : public Clipboard
 {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
     bool offerAsPrimarySelection() override;
 
 private:
-    ClipboardSnapshot ownSnapshot(const FormatChooser &choose) const;
+    std::optional<ClipboardSnapshot> ownCopy(const FormatChooser &choose) const;
 
     QClipboard *m_clipboard;
     std::unique_ptr<X11ClipboardReader> m_reader;

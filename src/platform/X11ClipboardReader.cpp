@@ -157,9 +157,10 @@ QByteArray X11ClipboardReader::nameOf(xcb_atom_t atom)
     return m_names.value(atom);
 }
 
-std::optional<ClipboardSnapshot> X11ClipboardReader::read(const Clipboard::FormatChooser &choose)
+std::optional<ClipboardSnapshot> X11ClipboardReader::read(const Clipboard::FormatChooser &choose,
+                                                          const OwnContent &own)
 {
-    std::optional<ClipboardSnapshot> snapshot = readNow(choose);
+    std::optional<ClipboardSnapshot> snapshot = readNow(choose, own);
     // Waiting for a reply moves the events behind it into the connection's queue, where
     // the socket notifier cannot see them.
     drain();
@@ -167,11 +168,12 @@ std::optional<ClipboardSnapshot> X11ClipboardReader::read(const Clipboard::Forma
     return snapshot;
 }
 
-std::optional<ClipboardSnapshot> X11ClipboardReader::readNow(const Clipboard::FormatChooser &choose)
+std::optional<ClipboardSnapshot> X11ClipboardReader::readNow(const Clipboard::FormatChooser &choose,
+                                                             const OwnContent &own)
 {
-    drain();
-    if (m_owner != XCB_WINDOW_NONE && m_ownMask != 0 && (m_owner & ~m_ownMask) == m_ownBase)
-        return std::nullopt;
+    catchUp();
+    if (isOurs(m_owner))
+        return readOwn(choose, own);
     ClipboardSnapshot snapshot{.stamp = {.time = m_noticeTime, .change = m_changeCount}};
     if (m_owner == XCB_WINDOW_NONE)
         return snapshot;
@@ -207,6 +209,23 @@ std::optional<ClipboardSnapshot> X11ClipboardReader::readNow(const Clipboard::Fo
                                                   ? utf8Text(done)
                                                   : *done.data);
     }
+    return snapshot;
+}
+
+// Qt answers from its own memory only while the server names its window as the owner, and
+// else asks the owner over X. A change since the notice read from would then have given the
+// next owner's content: such a read is dropped, and that owner's notice reads again.
+std::optional<ClipboardSnapshot> X11ClipboardReader::readOwn(const Clipboard::FormatChooser &choose,
+                                                             const OwnContent &own)
+{
+    const qint64 changesBefore = m_changeCount;
+    const CopyStamp stamp{.time = m_noticeTime, .change = m_changeCount};
+    std::optional<ClipboardSnapshot> snapshot = own(choose);
+    catchUp();
+    if (m_changeCount != changesBefore)
+        return dropped();
+    if (snapshot)
+        snapshot->stamp = stamp;
     return snapshot;
 }
 
@@ -312,6 +331,19 @@ bool X11ClipboardReader::transfer(std::vector<Transfer> &transfers)
         ::poll(&socket, 1, int(silence.remainingTime()));
     }
     return true;
+}
+
+// A round trip: every notice the server sent before its answer is then taken in.
+void X11ClipboardReader::catchUp()
+{
+    X11Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr));
+    drain();
+}
+
+bool X11ClipboardReader::isOurs(xcb_window_t window) const
+{
+    return window != XCB_WINDOW_NONE && m_ownMask != 0 && (window & ~m_ownMask) == m_ownBase;
 }
 
 void X11ClipboardReader::drain()

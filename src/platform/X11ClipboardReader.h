@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,7 +16,8 @@
 // the application's event handling. The server announces every change of owner (XFixes)
 // with the time the owner took the clipboard; a read asks the owner for its TIMESTAMP, then
 // its formats, then in one pass for every format wanted and, when the owner told its time,
-// its TIMESTAMP again.
+// its TIMESTAMP again. A copy made by the application itself is read from the application's
+// own memory: the server would ask this very thread for it.
 class X11ClipboardReader final : public QObject
 {
     Q_OBJECT
@@ -25,14 +27,23 @@ public:
     // an incremental transfer. A large copy from a slow owner may take longer in all.
     static constexpr int silenceLimitMs = 2'000;
 
+    // What the application offers while one of its windows owns the clipboard, without a
+    // round trip to itself; none for a copy that is not to be read.
+    using OwnContent =
+        std::function<std::optional<ClipboardSnapshot>(const Clipboard::FormatChooser &choose)>;
+
     // None when the display cannot be reached or lacks XFixes. Windows of the given
-    // connection (the application's) count as our own: their content is never read.
+    // connection (the application's) count as our own: their content is never asked of the
+    // server.
     static std::unique_ptr<X11ClipboardReader> open(xcb_connection_t *application);
     ~X11ClipboardReader() override;
 
     // Steps once for every change of owner.
     qint64 changeCount() const { return m_changeCount; }
-    std::optional<ClipboardSnapshot> read(const Clipboard::FormatChooser &choose);
+    // Whose copy it is is told by the owner the latest notice names, once every notice the
+    // server has sent is in: Qt may not have heard yet that another program took over.
+    std::optional<ClipboardSnapshot> read(const Clipboard::FormatChooser &choose,
+                                          const OwnContent &own);
 
 signals:
     void changed();
@@ -66,13 +77,18 @@ private:
 
     bool transfer(std::vector<Transfer> &transfers);
     void drain();
+    void catchUp();
+    bool isOurs(xcb_window_t window) const;
     // Each gives true when the event moved one of the transfers on.
     bool handle(const xcb_generic_event_t *event, std::vector<Transfer> *transfers);
     bool received(const xcb_selection_notify_event_t *notice, std::vector<Transfer> &transfers);
     bool receivedChunk(const xcb_property_notify_event_t *notice, std::vector<Transfer> &transfers);
     std::optional<Property> takeProperty(xcb_atom_t property);
     void renewWindow();
-    std::optional<ClipboardSnapshot> readNow(const Clipboard::FormatChooser &choose);
+    std::optional<ClipboardSnapshot> readNow(const Clipboard::FormatChooser &choose,
+                                             const OwnContent &own);
+    std::optional<ClipboardSnapshot> readOwn(const Clipboard::FormatChooser &choose,
+                                             const OwnContent &own);
     static std::optional<ClipboardSnapshot> dropped();
     void announceLater();
 
