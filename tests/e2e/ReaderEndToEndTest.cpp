@@ -15,7 +15,6 @@ namespace {
 
 const QString readerTitle = QStringLiteral("Reader");
 constexpr int sightings = 3000;
-constexpr QRgb lightInk = 0x1C1B19;
 constexpr QRgb darkPaper = 0x2C2621;
 
 // A long page as a site serves it: plain paragraphs first, so that the reader's first screen

@@ -46,6 +46,9 @@ struct ShownWindow
     QPoint onScreen(QPoint inWindow) const { return geometry.topLeft() + inWindow; }
 };
 
+// The ink of the light appearance, which fills the main buttons.
+inline constexpr QRgb lightInk = 0x1C1B19;
+
 // The whole screen's rectangle.
 QRect screenRect(const X11Connection &x11);
 // What the screen shows in the rectangle.
