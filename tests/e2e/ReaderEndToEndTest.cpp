@@ -126,6 +126,9 @@ TEST(ReaderEndToEnd, ALongArticleReadsWholeAtAnyWidthAndInTheDark)
     ASSERT_TRUE(eventually([&] { return isWhole(article = copiedArticle(desktop)); }))
         << (article ? article->left(200).toStdString() : "nothing copied") << "\n"
         << app->readLog().toStdString();
+    // A copy made in the program's own window is kept as any other.
+    EXPECT_TRUE(eventually([&] { return desktop.libraryClipOf(*article).has_value(); }))
+        << app->readLog().toStdString();
     // A click in the text drops the selection, for pictures of the plain page.
     const QPoint inText = reader->onScreen(QPoint(280, reader->geometry.height() - 80));
     desktop.pointAt(inText);
