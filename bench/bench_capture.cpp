@@ -7,11 +7,14 @@
 #include "X11Benchmarks.h"
 #include "capture/PasteboardWatcher.h"
 #include "clips/Intake.h"
+#include "library/ImageFolder.h"
+#include "library/LibraryEdits.h"
 #include "platform/QtClipboard.h"
 #include "store/LibraryFilter.h"
 #include "store/LibraryStore.h"
 #include "x11/HelperProcess.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
@@ -20,17 +23,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
 
-qint64 monotonicNanoseconds()
+qint64 nanoseconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+qint64 monotonicNanoseconds()
+{
+    return nanoseconds(CLOCK_MONOTONIC);
 }
 
 // Programs that spin on every core for as long as the object lives.
@@ -192,36 +201,87 @@ BENCHMARK(BM_XclipLinksStored)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// One large copy by xclip from a file, from starting xclip to the copy's event. Argument:
-// megabytes.
-void BM_XclipLargeCopyRead(benchmark::State &state)
+// What a large copy is made of: one line of a single letter, or lines of source code.
+enum class LargeShape { Line, Code };
+
+QByteArray largeText(qint64 bytes, LargeShape shape)
+{
+    if (shape == LargeShape::Line)
+        return QByteArray(bytes, 'x');
+    static const QByteArray line = "    total += weights[index] * values[index]; // ";
+    QByteArray text;
+    text.reserve(bytes + line.size() + 16);
+    for (int number = 0; text.size() < bytes; ++number)
+        text += line + QByteArray::number(number) + '\n';
+    text.truncate(bytes);
+    return text;
+}
+
+// One large copy by xclip from a file: from starting xclip to the copy's event (the read),
+// and the store step the library runs on its copies' worker (intake with the kind and
+// secret checks over the whole text, the write to a library file), in real time and in the
+// thread's processor time. The copies are made different by their stamp, as no two real
+// ones are alike. Arguments: bytes, shape.
+void BM_XclipLargeCopy(benchmark::State &state)
 {
     QTemporaryDir directory;
-    QFile file(directory.filePath(QStringLiteral("copy.txt")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(state.range(0) << 20, 'x')) < 0) {
-        state.SkipWithError("the text cannot be written");
-        return;
-    }
-    file.close();
+    const QByteArray text = largeText(state.range(0), LargeShape(state.range(1)));
+    FolderLibrary library;
+    const ImageFolder images(library.store->imagesDirectory());
+    const LibraryEdits edits(*library.store, images, nullptr, SystemClock::shared());
     QtClipboard clipboard;
     PasteboardWatcher watcher(clipboard, [] { return QStringLiteral("bench"); });
-    qsizetype arrived = 0;
+    std::optional<CopyEvent> arrived;
     QObject::connect(&watcher, &PasteboardWatcher::copied,
-                     [&](const CopyEvent &event) { arrived = event.text.size(); });
+                     [&](const CopyEvent &event) { arrived = event; });
     watcher.start();
+    std::vector<double> readMs;
+    std::vector<double> storeMs;
+    std::vector<double> storeCpuMs;
     qsizetype read = 0;
+    int round = 0;
     for (auto _ : state) {
-        arrived = 0;
+        QFile file(directory.filePath(QStringLiteral("copy%1.txt").arg(++round)));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(QByteArray::number(round) + ' ' + text) < 0) {
+            state.SkipWithError("the text cannot be written");
+            return;
+        }
+        file.close();
+        arrived.reset();
+        QElapsedTimer timer;
+        timer.start();
         HelperProcess xclip(QStringLiteral("xclip"), {"-selection", "clipboard", file.fileName()});
-        [[maybe_unused]] const bool done = QTest::qWaitFor([&] { return arrived > 0; }, 30'000);
-        read = arrived;
+        [[maybe_unused]] const bool done =
+            QTest::qWaitFor([&] { return arrived.has_value(); }, 30'000);
+        readMs.push_back(millisecondsSince(timer));
+        if (!arrived) {
+            state.SkipWithError("the copy never arrived");
+            return;
+        }
+        read = arrived->text.size();
+        timer.restart();
+        const qint64 cpuBefore = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+        const std::optional<Clip> stored = edits.storeCopy(*arrived);
+        storeMs.push_back(millisecondsSince(timer));
+        storeCpuMs.push_back(double(nanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore) / 1e6);
+        if (!stored) {
+            state.SkipWithError("the copy was not stored");
+            return;
+        }
+        state.counters["secret"] = stored->sensitive ? 1 : 0;
     }
     state.counters["bytes_read"] = double(read);
+    state.counters["read_ms"] = *std::max_element(readMs.begin(), readMs.end());
+    std::sort(storeMs.begin(), storeMs.end());
+    state.counters["store_median_ms"] = storeMs[storeMs.size() / 2];
+    state.counters["store_max_ms"] = storeMs.back();
+    std::sort(storeCpuMs.begin(), storeCpuMs.end());
+    state.counters["store_cpu_median_ms"] = storeCpuMs[storeCpuMs.size() / 2];
 }
-BENCHMARK(BM_XclipLargeCopyRead)
-    ->ArgName("megabytes")
-    ->Arg(1)
-    ->Arg(16)
+BENCHMARK(BM_XclipLargeCopy)
+    ->ArgNames({"bytes", "code"})
+    ->ArgsProduct({{1 << 20, 10'000'000, 16 << 20}, {int(LargeShape::Line), int(LargeShape::Code)}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
