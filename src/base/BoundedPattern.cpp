@@ -4,6 +4,9 @@
 
 #include <unicode/regex.h>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 uint32_t flagsFor(BoundedPattern::Option option)
@@ -20,10 +23,29 @@ uint32_t flagsFor(BoundedPattern::Option option)
 }
 
 // A read-only alias: the text is not copied.
-icu::UnicodeString alias(const QString &text)
+icu::UnicodeString alias(QStringView text)
 {
     return icu::UnicodeString(false, reinterpret_cast<const char16_t *>(text.utf16()),
                               int32_t(text.size()));
+}
+
+// Horspool's search: most units of a long subject are skipped unread. The skips are kept by
+// a unit's low byte, which only ever shortens one.
+bool holdsLiteral(QStringView subject, QStringView literal)
+{
+    const qsizetype length = literal.size();
+    if (length == 0)
+        return true;
+    std::array<qsizetype, 256> skip;
+    skip.fill(length);
+    for (qsizetype i = 0; i + 1 < length; ++i)
+        skip[literal[i].unicode() & 0xff] = length - 1 - i;
+    const char16_t last = literal.back().unicode();
+    for (qsizetype at = length - 1; at < subject.size(); at += skip[subject[at].unicode() & 0xff]) {
+        if (subject[at].unicode() == last && subject.sliced(at - length + 1, length) == literal)
+            return true;
+    }
+    return false;
 }
 
 QString toQString(const icu::UnicodeString &text)
@@ -51,11 +73,18 @@ struct BoundedPattern::Compiled
 };
 
 BoundedPattern::BoundedPattern(QString rule, std::u16string_view pattern, Option option,
-                               std::u16string_view requiredText)
+                               std::initializer_list<std::u16string_view> requiredTexts)
     : m_rule(std::move(rule))
-    , m_requiredText(QString::fromUtf16(requiredText.data(), qsizetype(requiredText.size())))
+    , m_requiredCase(Qt::CaseSensitive)
     , m_compiled(std::make_unique<Compiled>())
 {
+    for (const std::u16string_view text : requiredTexts) {
+        m_requiredTexts.append(QString::fromUtf16(text.data(), qsizetype(text.size())));
+        // Case matters to the search only for a literal with letters.
+        if (option == Option::CaseInsensitive &&
+            std::any_of(text.begin(), text.end(), [](char16_t c) { return QChar::isLetter(c); }))
+            m_requiredCase = Qt::CaseInsensitive;
+    }
     UParseError parseError{};
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString source(false, pattern.data(), int32_t(pattern.size()));
@@ -69,22 +98,30 @@ BoundedPattern::BoundedPattern(QString rule, std::u16string_view pattern, Option
 
 BoundedPattern::~BoundedPattern() = default;
 
-BoundedPattern::Outcome BoundedPattern::search(const QString &subject,
-                                               PatternTimeouts &timeouts) const
+bool BoundedPattern::mayMatch(QStringView subject) const
+{
+    return m_requiredTexts.isEmpty() ||
+           std::any_of(m_requiredTexts.begin(), m_requiredTexts.end(), [&](const QString &text) {
+               return m_requiredCase == Qt::CaseSensitive ? holdsLiteral(subject, text)
+                                                          : subject.contains(text, m_requiredCase);
+           });
+}
+
+BoundedPattern::Outcome BoundedPattern::search(QStringView subject, PatternTimeouts &timeouts) const
 {
     return run(subject, timeouts, false).outcome;
 }
 
-BoundedPattern::Found BoundedPattern::firstMatch(const QString &subject,
+BoundedPattern::Found BoundedPattern::firstMatch(QStringView subject,
                                                  PatternTimeouts &timeouts) const
 {
     return run(subject, timeouts, true);
 }
 
-BoundedPattern::Found BoundedPattern::run(const QString &subject, PatternTimeouts &timeouts,
+BoundedPattern::Found BoundedPattern::run(QStringView subject, PatternTimeouts &timeouts,
                                           bool withGroups) const
 {
-    if (!m_requiredText.isEmpty() && !subject.contains(m_requiredText))
+    if (!mayMatch(subject))
         return {};
     const icu::UnicodeString input = alias(subject);
     UErrorCode status = U_ZERO_ERROR;
@@ -107,7 +144,7 @@ BoundedPattern::Found BoundedPattern::run(const QString &subject, PatternTimeout
 
 QList<BoundedPattern::Match> BoundedPattern::matches(const QString &subject) const
 {
-    if (!m_requiredText.isEmpty() && !subject.contains(m_requiredText))
+    if (!mayMatch(subject))
         return {};
     const icu::UnicodeString input = alias(subject);
     UErrorCode status = U_ZERO_ERROR;
@@ -133,7 +170,7 @@ QList<BoundedPattern::Match> BoundedPattern::matches(const QString &subject) con
 
 QString BoundedPattern::replaceAll(const QString &subject, const QString &replacement) const
 {
-    if (!m_requiredText.isEmpty() && !subject.contains(m_requiredText))
+    if (!mayMatch(subject))
         return subject;
     const icu::UnicodeString input = alias(subject);
     UErrorCode status = U_ZERO_ERROR;

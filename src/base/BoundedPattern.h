@@ -2,7 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -42,11 +45,12 @@ public:
     static constexpr int timeLimitSteps = 1000;
 
     // A pattern that fails to compile is a defect of the program: it aborts.
-    // requiredText, when given, is a literal that every match contains: a subject
-    // without it is answered NoMatch at once. It spares the patterns whose failing
-    // searches grow with the square of the text.
+    // requiredTexts, when given, are literals one of which every match contains (ignoring
+    // case for a case-insensitive pattern): a subject without any is answered NoMatch at
+    // once. They spare the patterns whose failing searches grow with the square of the text,
+    // and those whose search tries every position of a long text.
     BoundedPattern(QString rule, std::u16string_view pattern, Option option = Option::None,
-                   std::u16string_view requiredText = {});
+                   std::initializer_list<std::u16string_view> requiredTexts = {});
     ~BoundedPattern();
     BoundedPattern(const BoundedPattern &) = delete;
     BoundedPattern &operator=(const BoundedPattern &) = delete;
@@ -54,9 +58,9 @@ public:
     const QString &rule() const { return m_rule; }
 
     // Searches the whole subject for a match anywhere.
-    Outcome search(const QString &subject, PatternTimeouts &timeouts) const;
+    Outcome search(QStringView subject, PatternTimeouts &timeouts) const;
     // The first match with its first capture group.
-    Found firstMatch(const QString &subject, PatternTimeouts &timeouts) const;
+    Found firstMatch(QStringView subject, PatternTimeouts &timeouts) const;
 
     // Every non-overlapping match, in order; a time-out ends the list where it came.
     QList<Match> matches(const QString &subject) const;
@@ -67,9 +71,12 @@ public:
 private:
     struct Compiled;
 
-    Found run(const QString &subject, PatternTimeouts &timeouts, bool withGroups) const;
+    Found run(QStringView subject, PatternTimeouts &timeouts, bool withGroups) const;
+    // Whether the subject holds one of the required texts, or none is required.
+    bool mayMatch(QStringView subject) const;
 
     QString m_rule;
-    QString m_requiredText;
+    QStringList m_requiredTexts;
+    Qt::CaseSensitivity m_requiredCase;
     std::unique_ptr<Compiled> m_compiled;
 };

@@ -15,7 +15,7 @@ qsizetype clustersIn(QStringView text)
 
 } // namespace
 
-qsizetype characterCount(const QString &text)
+qsizetype characterCount(QStringView text)
 {
     return clustersIn(text);
 }
@@ -29,13 +29,13 @@ QString firstCharacters(const QString &text, qsizetype count)
     return end < 0 ? text : text.first(end);
 }
 
-bool hasMoreCharactersThan(const QString &text, qsizetype count)
+bool hasMoreCharactersThan(QStringView text, qsizetype count)
 {
     // A character is at least one UTF-16 unit.
     if (text.size() <= count)
         return false;
     // A prefix of a few units a character decides, unless its characters are unusually long.
-    const QStringView prefix = QStringView(text).first(std::min(text.size(), 8 * (count + 1)));
+    const QStringView prefix = text.first(std::min(text.size(), 8 * (count + 1)));
     if (prefix.size() < text.size() && clustersIn(prefix) - 1 > count)
         return true; // the prefix may end inside its last character
     return clustersIn(text) > count;

@@ -4,10 +4,10 @@
 
 // User-perceived characters (grapheme clusters): an emoji with its modifiers, a letter
 // with its combining marks and a CR LF pair each count once.
-qsizetype characterCount(const QString &text);
+qsizetype characterCount(QStringView text);
 
 // characterCount(text) > count, reading only as much of a long text as it takes to know.
-bool hasMoreCharactersThan(const QString &text, qsizetype count);
+bool hasMoreCharactersThan(QStringView text, qsizetype count);
 
 // The text's first count characters: all of it when it has no more.
 QString firstCharacters(const QString &text, qsizetype count);

@@ -5,3 +5,8 @@ QString trimWhitespaceAndNewlines(const QString &text)
 {
     return text.trimmed();
 }
+
+QStringView trimmedView(QStringView text)
+{
+    return text.trimmed();
+}

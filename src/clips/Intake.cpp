@@ -52,7 +52,7 @@ std::optional<SensitiveReason> secretReason(const CopyEvent &event, PatternTimeo
 
 std::optional<Clip> textClip(const CopyEvent &event)
 {
-    if (trimWhitespaceAndNewlines(event.text).isEmpty())
+    if (trimmedView(event.text).isEmpty())
         return std::nullopt;
 
     PatternTimeouts timeouts;

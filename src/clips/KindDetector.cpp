@@ -38,13 +38,15 @@ struct KindPatterns
          uR"(^[\t\p{Zs}]*(import|export|const|let|var|function|class|def|return|if|for|while|struct|enum|func|fn|pub|package|#include|using)\b)",
          Option::MultiLine},
         {QStringLiteral("kind.code.operator"), uR"(=>|::|->|!==|===|\+\+|&&|\|\|)"},
-        {QStringLiteral("kind.code.tag"), uR"(^[\t\p{Zs}]*</?[a-z][\w-]*[^>]*>\s*$)",
-         Option::MultiLine, u">"},
+        {QStringLiteral("kind.code.tag"),
+         uR"(^[\t\p{Zs}]*</?[a-z][\w-]*[^>]*>\s*$)",
+         Option::MultiLine,
+         {u">"}},
     }};
     std::array<BoundedPattern, 5> markdownHints{{
         {QStringLiteral("kind.markdown.heading"), uR"(^#{1,6}\s)", Option::MultiLine},
         {QStringLiteral("kind.markdown.bullet"), uR"(^[\t\p{Zs}]*[-*]\s+\S)", Option::MultiLine},
-        {QStringLiteral("kind.markdown.link"), uR"(\[[^\]]+\]\([^)]+\))", Option::None, u"]("},
+        {QStringLiteral("kind.markdown.link"), uR"(\[[^\]]+\]\([^)]+\))", Option::None, {u"]("}},
         {QStringLiteral("kind.markdown.fence"), u"^```", Option::MultiLine},
         {QStringLiteral("kind.markdown.quote"), uR"(^>\s)", Option::MultiLine},
     }};
@@ -58,13 +60,18 @@ const KindPatterns &kindPatterns()
     return shared;
 }
 
-bool matches(const BoundedPattern &pattern, const QString &subject, PatternTimeouts &timeouts)
+// The code and Markdown hints of a long text are looked for in its first lines, up to this
+// many units: over megabytes their searches would take a second, or run out of time and
+// decide by where they stopped.
+constexpr qsizetype hintedUnits = 1'000'000;
+
+bool matches(const BoundedPattern &pattern, QStringView subject, PatternTimeouts &timeouts)
 {
     return pattern.search(subject, timeouts) == BoundedPattern::Outcome::Match;
 }
 
 template<std::size_t N>
-int matchingHints(const std::array<BoundedPattern, N> &hints, const QString &subject,
+int matchingHints(const std::array<BoundedPattern, N> &hints, QStringView subject,
                   PatternTimeouts &timeouts)
 {
     int count = 0;
@@ -73,14 +80,14 @@ int matchingHints(const std::array<BoundedPattern, N> &hints, const QString &sub
     return count;
 }
 
-int countNumberCharacters(const QString &subject)
+int countNumberCharacters(QStringView subject)
 {
     const QList<uint> codePoints = subject.toUcs4();
     return int(std::count_if(codePoints.begin(), codePoints.end(),
                              [](uint c) { return QChar::isNumber(c); }));
 }
 
-std::optional<ClipKind> singleLineKind(const QString &subject, PatternTimeouts &timeouts)
+std::optional<ClipKind> singleLineKind(QStringView subject, PatternTimeouts &timeouts)
 {
     const KindPatterns &all = kindPatterns();
     if (matches(all.url, subject, timeouts))
@@ -96,7 +103,7 @@ std::optional<ClipKind> singleLineKind(const QString &subject, PatternTimeouts &
     return std::nullopt;
 }
 
-bool isJson(const QString &subject)
+bool isJson(QStringView subject)
 {
     const bool bracketed =
         (subject.startsWith(QLatin1Char('{')) && subject.endsWith(QLatin1Char('}'))) ||
@@ -108,13 +115,27 @@ bool isJson(const QString &subject)
     return error.error == QJsonParseError::NoError;
 }
 
-bool isCommand(const QString &subject, PatternTimeouts &timeouts)
+bool isCommand(QStringView subject, PatternTimeouts &timeouts)
 {
     constexpr qsizetype maxLines = 5;
-    if (subject.count(QLatin1Char('\n')) + 1 > maxLines)
+    // Only as many line breaks are counted as it takes to know.
+    const qsizetype firstEnd = subject.indexOf(u'\n');
+    qsizetype breaks = 0;
+    for (qsizetype at = firstEnd; at >= 0 && breaks < maxLines; at = subject.indexOf(u'\n', at + 1))
+        ++breaks;
+    if (breaks + 1 > maxLines)
         return false;
-    const QString firstLine = subject.section(QLatin1Char('\n'), 0, 0);
-    return matches(kindPatterns().command, firstLine, timeouts);
+    return matches(kindPatterns().command, firstEnd < 0 ? subject : subject.first(firstEnd),
+                   timeouts);
+}
+
+// The subject, or the whole lines of its first hintedUnits.
+QStringView hinted(QStringView subject)
+{
+    if (subject.size() <= hintedUnits)
+        return subject;
+    const qsizetype lastBreak = subject.first(hintedUnits).lastIndexOf(u'\n');
+    return subject.first(lastBreak > 0 ? lastBreak : hintedUnits);
 }
 
 } // namespace
@@ -123,7 +144,7 @@ namespace KindDetector {
 
 ClipKind detect(const QString &text, PatternTimeouts &timeouts)
 {
-    const QString subject = trimWhitespaceAndNewlines(text);
+    const QStringView subject = trimmedView(text);
     if (subject.isEmpty())
         return ClipKind::Text;
 
@@ -137,10 +158,11 @@ ClipKind detect(const QString &text, PatternTimeouts &timeouts)
         return ClipKind::Command;
 
     const KindPatterns &all = kindPatterns();
-    const int codeHints = matchingHints(all.codeHints, subject, timeouts);
+    const QStringView lines = hinted(subject);
+    const int codeHints = matchingHints(all.codeHints, lines, timeouts);
     if (codeHints >= 2)
         return ClipKind::Code;
-    if (matchingHints(all.markdownHints, subject, timeouts) >= 2)
+    if (matchingHints(all.markdownHints, lines, timeouts) >= 2)
         return ClipKind::Markdown;
     if (codeHints == 1) {
         const bool prose =

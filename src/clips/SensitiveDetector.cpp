@@ -35,39 +35,70 @@ const std::u16string otpCodeIs =
 struct SecretPatterns
 {
     BoundedPattern privateKey{QStringLiteral("secret.privateKey"),
-                              uR"(-----BEGIN (?:[A-Z]+ )*PRIVATE KEY-----)", Option::None,
-                              u"PRIVATE KEY-----"};
+                              uR"(-----BEGIN (?:[A-Z]+ )*PRIVATE KEY-----)",
+                              Option::None,
+                              {u"PRIVATE KEY-----"}};
 
     std::array<BoundedPattern, 17> apiKeys{{
         {QStringLiteral("secret.apiKey.aiPlatform"),
-         uR"(\bsk-(?:proj-|ant-|svcacct_|admin_)?[A-Za-z0-9_-]{20,})"},
+         uR"(\bsk-(?:proj-|ant-|svcacct_|admin_)?[A-Za-z0-9_-]{20,})",
+         Option::None,
+         {u"sk-"}},
         {QStringLiteral("secret.apiKey.codeHostToken"),
          uR"(\b(?:ghp|gho|ghu|ghs|ghr|github_pat)_[A-Za-z0-9_]{20,})"},
-        {QStringLiteral("secret.apiKey.cloudAccessKeyId"), uR"(\bAKIA[A-Z0-9]{16}\b)"},
-        {QStringLiteral("secret.apiKey.cloudApiKey"), uR"(\bAIza[A-Za-z0-9_-]{35}\b)"},
-        {QStringLiteral("secret.apiKey.chatToken"), uR"(\bxox[abposr]-[A-Za-z0-9-]{10,})"},
+        {QStringLiteral("secret.apiKey.cloudAccessKeyId"),
+         uR"(\bAKIA[A-Z0-9]{16}\b)",
+         Option::None,
+         {u"AKIA"}},
+        {QStringLiteral("secret.apiKey.cloudApiKey"),
+         uR"(\bAIza[A-Za-z0-9_-]{35}\b)",
+         Option::None,
+         {u"AIza"}},
+        {QStringLiteral("secret.apiKey.chatToken"),
+         uR"(\bxox[abposr]-[A-Za-z0-9-]{10,})",
+         Option::None,
+         {u"xox"}},
         {QStringLiteral("secret.apiKey.payment"),
-         uR"(\b(?:sk|pk|rk|ek)_(?:live|test)_[A-Za-z0-9]{16,})"},
+         uR"(\b(?:sk|pk|rk|ek)_(?:live|test)_[A-Za-z0-9]{16,})",
+         Option::None,
+         {u"_live_", u"_test_"}},
         {QStringLiteral("secret.apiKey.jwt"),
-         uR"(\beyJ[A-Za-z0-9_-]{10,}\.eyJ[A-Za-z0-9_-]{10,}\.[A-Za-z0-9_-]{10,})", Option::None,
-         u"eyJ"},
+         uR"(\beyJ[A-Za-z0-9_-]{10,}\.eyJ[A-Za-z0-9_-]{10,}\.[A-Za-z0-9_-]{10,})",
+         Option::None,
+         {u"eyJ"}},
         {QStringLiteral("secret.apiKey.billing"),
-         uR"(\b(?:polar_(?:oat|pat|cst)|pdl_live|pdl_sdbx)_[A-Za-z0-9_-]{20,})"},
-        {QStringLiteral("secret.apiKey.packageRegistry"), uR"(\bnpm_[A-Za-z0-9]{36}\b)"},
-        {QStringLiteral("secret.apiKey.modelHub"), uR"(\bhf_[A-Za-z0-9]{30,}\b)"},
-        {QStringLiteral("secret.apiKey.oauthAccess"), uR"(\bya29\.[A-Za-z0-9_-]{20,})"},
-        {QStringLiteral("secret.apiKey.codeHostPat"), uR"(\bglpat-[A-Za-z0-9_-]{20,})"},
+         uR"(\b(?:polar_(?:oat|pat|cst)|pdl_live|pdl_sdbx)_[A-Za-z0-9_-]{20,})",
+         Option::None,
+         {u"polar_", u"pdl_"}},
+        {QStringLiteral("secret.apiKey.packageRegistry"),
+         uR"(\bnpm_[A-Za-z0-9]{36}\b)",
+         Option::None,
+         {u"npm_"}},
+        {QStringLiteral("secret.apiKey.modelHub"),
+         uR"(\bhf_[A-Za-z0-9]{30,}\b)",
+         Option::None,
+         {u"hf_"}},
+        {QStringLiteral("secret.apiKey.oauthAccess"),
+         uR"(\bya29\.[A-Za-z0-9_-]{20,})",
+         Option::None,
+         {u"ya29."}},
+        {QStringLiteral("secret.apiKey.codeHostPat"),
+         uR"(\bglpat-[A-Za-z0-9_-]{20,})",
+         Option::None,
+         {u"glpat-"}},
         {QStringLiteral("secret.apiKey.cloudSecretAssignment"),
          uR"re(\baws_secret_access_key\s*[=:]\s*["']?[A-Za-z0-9/+]{40}\b)re",
          Option::CaseInsensitive},
         {QStringLiteral("secret.apiKey.bearer"), uR"(\bbearer\s+[A-Za-z0-9._~+/-]{24,}={0,2})",
          Option::CaseInsensitive},
         {QStringLiteral("secret.apiKey.addressCredentials"),
-         uR"(\b[a-z][a-z0-9.+-]{1,15}://[^\s:/@]+:[^\s:/@]{3,}@[^\s/])", Option::CaseInsensitive,
-         u"://"},
+         uR"(\b[a-z][a-z0-9.+-]{1,15}://[^\s:/@]+:[^\s:/@]{3,}@[^\s/])",
+         Option::CaseInsensitive,
+         {u"://"}},
         {QStringLiteral("secret.apiKey.environment"),
          uR"re(^[\t\p{Zs}]*(?:export\s+)?(?=[A-Z])[A-Z0-9_]*(?:SECRET|TOKEN|PASSWORD|PASSWD|PRIVATE_KEY|ACCESS_KEY|API_?KEY|CREDENTIALS?)[A-Z0-9_]*\s*[=:]\s*["']?[^\s"'#$<{][^\s"'#]{7,})re",
-         Option::MultiLine},
+         Option::MultiLine,
+         {u"SECRET", u"TOKEN", u"PASS", u"KEY", u"CREDENTIAL"}},
         {QStringLiteral("secret.apiKey.addressParameter"),
          uR"(^https?://\S*[?&#](?:token|access_token|id_token|reset_token|magic|otp|oobCode|code|key|signature|sig|auth)=[A-Za-z0-9._~%-]{16,})",
          Option::CaseInsensitive},
@@ -116,14 +147,14 @@ const SecretPatterns &secretPatterns()
 class RuleRunner
 {
 public:
-    RuleRunner(const QString &subject, PatternTimeouts &timeouts)
+    RuleRunner(QStringView subject, PatternTimeouts &timeouts)
         : m_subject(subject)
         , m_timeouts(timeouts)
     {}
 
-    const QString &subject() const { return m_subject; }
+    QStringView subject() const { return m_subject; }
 
-    Outcome outcome(const BoundedPattern &pattern, const QString &text) const
+    Outcome outcome(const BoundedPattern &pattern, QStringView text) const
     {
         return pattern.search(text, m_timeouts);
     }
@@ -135,7 +166,7 @@ public:
 
     // For a pattern whose match clears the text: no verdict when it found nothing (the
     // rule goes on); false when it matched; true when it timed out.
-    std::optional<bool> clearingVerdict(const BoundedPattern &pattern, const QString &text) const
+    std::optional<bool> clearingVerdict(const BoundedPattern &pattern, QStringView text) const
     {
         const Outcome result = outcome(pattern, text);
         if (result == Outcome::NoMatch)
@@ -143,17 +174,17 @@ public:
         return result == Outcome::TimedOut;
     }
 
-    BoundedPattern::Found first(const BoundedPattern &pattern, const QString &text) const
+    BoundedPattern::Found first(const BoundedPattern &pattern, QStringView text) const
     {
         return pattern.firstMatch(text, m_timeouts);
     }
 
 private:
-    const QString &m_subject;
+    QStringView m_subject;
     PatternTimeouts &m_timeouts;
 };
 
-QList<int> digitValues(const QString &text)
+QList<int> digitValues(QStringView text)
 {
     QList<int> digits;
     for (const char32_t c : text.toUcs4()) {
@@ -164,7 +195,7 @@ QList<int> digitValues(const QString &text)
     return digits;
 }
 
-bool passesCardCheck(const QString &digitsText)
+bool passesCardCheck(QStringView digitsText)
 {
     const QList<int> digits = digitValues(digitsText);
     return digits.size() >= 13 && digits.size() <= 19 && SensitiveDetector::luhn(digits);
@@ -178,7 +209,7 @@ bool cardAlone(const RuleRunner &run)
     return passesCardCheck(run.subject());
 }
 
-QStringList wordsOf(const QString &text)
+QStringList wordsOf(QStringView text)
 {
     QStringList words;
     QString word;
@@ -231,7 +262,7 @@ bool cardInText(const RuleRunner &run)
     return passesCardCheck(found.matched);
 }
 
-bool hasAllFourClasses(const QString &text)
+bool hasAllFourClasses(QStringView text)
 {
     bool lower = false, upper = false, number = false, other = false;
     for (const char32_t c : text.toUcs4()) {
@@ -243,7 +274,7 @@ bool hasAllFourClasses(const QString &text)
     return lower && upper && number && other;
 }
 
-bool hasWhitespace(const QString &text)
+bool hasWhitespace(QStringView text)
 {
     for (const char32_t c : text.toUcs4()) {
         if (QChar::isSpace(c))
@@ -254,14 +285,15 @@ bool hasWhitespace(const QString &text)
 
 bool passwordLike(const RuleRunner &run)
 {
-    const QString &subject = run.subject();
-    if (subject.size() < 12 || hasWhitespace(subject) || subject.contains(QLatin1Char('@')))
+    const QStringView subject = run.subject();
+    // The length first: a long text is refused having read only its beginning.
+    if (subject.size() < 12 || hasMoreCharactersThan(subject, 64) || characterCount(subject) < 12 ||
+        hasWhitespace(subject) || subject.contains(QLatin1Char('@')))
         return false;
-    const QString lower = subject.toLower();
-    if (lower.startsWith(u"http://") || lower.startsWith(u"https://"))
+    if (subject.startsWith(u"http://", Qt::CaseInsensitive) ||
+        subject.startsWith(u"https://", Qt::CaseInsensitive))
         return false;
-    const qsizetype length = characterCount(subject);
-    if (length < 12 || length > 64 || !hasAllFourClasses(subject))
+    if (!hasAllFourClasses(subject))
         return false;
     for (const BoundedPattern *clearing :
          {&secretPatterns().path, &secretPatterns().fileExtension}) {
@@ -280,7 +312,7 @@ bool otpMessage(const RuleRunner &run)
                        [&run](const BoundedPattern &pattern) { return run.finds(pattern); });
 }
 
-bool hasNumberOrSymbol(const QString &text)
+bool hasNumberOrSymbol(QStringView text)
 {
     for (const char32_t c : text.toUcs4()) {
         if (QChar::isNumber(c) || !QChar::isLetterOrNumber(c))
@@ -382,8 +414,7 @@ std::optional<SensitiveReason> detect(const QString &text, const QStringList &pa
         return SensitiveReason::Concealed;
     }
 
-    const QString subject = trimWhitespaceAndNewlines(text);
-    const RuleRunner run(subject, timeouts);
+    const RuleRunner run(trimmedView(text), timeouts);
     const SecretPatterns &all = secretPatterns();
     if (run.finds(all.privateKey))
         return SensitiveReason::PrivateKey;
