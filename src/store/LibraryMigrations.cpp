@@ -305,5 +305,7 @@ QList<Database::Migration> libraryMigrations()
                  forgetDeletedContent(QStringLiteral(", textLines = NULL, textFilledLines = NULL, "
                                                      "textBeginning = NULL")));
          }},
+        // A long text is indexed by its beginning only.
+        {QStringLiteral("v18-indexed-beginning"), [](Connection &db) { TextIndex::renew(db); }},
     };
 }

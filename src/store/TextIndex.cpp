@@ -15,10 +15,13 @@ constexpr int pagesPerLongStep = 4096;
 const QString columns = QStringLiteral("text, title, summary, tags, note, userTags");
 
 // The indexed values of a row, "$" standing for "new.", "old." or nothing. A secret's title
-// is enough to find it by.
+// is enough to find it by. A text is indexed by its beginning: indexing a copy of megabytes
+// whole would hold up the copies behind it for a second, and the search's substring
+// alternative still finds a word anywhere in it.
 QStringList valuesOf(const QString &row)
 {
-    QStringList values{QStringLiteral("CASE WHEN $sensitive IS NULL THEN $text END")};
+    QStringList values{QStringLiteral("CASE WHEN $sensitive IS NULL THEN substr($text, 1, %1) END")
+                           .arg(indexedTextCharacters)};
     for (const QString &column : columns.split(QStringLiteral(", ")).mid(1))
         values.append(QLatin1Char('$') + column);
     return values.replaceInStrings(QStringLiteral("$"), row);
@@ -84,18 +87,23 @@ QString triggers()
 
 void create(Connection &db)
 {
-    db.executeScript(QStringLiteral("DROP TRIGGER IF EXISTS __clip_fts_ai;\n"
-                                    "DROP TRIGGER IF EXISTS __clip_fts_ad;\n"
-                                    "DROP TRIGGER IF EXISTS __clip_fts_au;\n"
-                                    // One row; both counts only grow, so that a merge
-                                    // never takes a later removal for one it began with.
-                                    "CREATE TABLE index_removals (\n"
+    // One row; both counts only grow, so that a merge never takes a later removal for one it
+    // began with.
+    db.executeScript(QStringLiteral("CREATE TABLE index_removals (\n"
                                     "  id INTEGER PRIMARY KEY CHECK (id = 1),\n"
                                     "  counted INTEGER NOT NULL,\n"
                                     "  merged INTEGER NOT NULL\n"
                                     ");\n"
                                     "INSERT INTO index_removals (id, counted, merged) "
-                                    "VALUES (1, 0, 0);\n") +
+                                    "VALUES (1, 0, 0);\n"));
+    renew(db);
+}
+
+void renew(Connection &db)
+{
+    db.executeScript(QStringLiteral("DROP TRIGGER IF EXISTS __clip_fts_ai;\n"
+                                    "DROP TRIGGER IF EXISTS __clip_fts_ad;\n"
+                                    "DROP TRIGGER IF EXISTS __clip_fts_au;\n") +
                      triggers() +
                      QStringLiteral("INSERT INTO clip_fts (clip_fts) VALUES ('delete-all');\n"
                                     "INSERT INTO clip_fts (rowid, %1) SELECT rowid, %2 FROM clip "

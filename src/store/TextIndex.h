@@ -11,9 +11,14 @@ class Connection;
 // folds them together, so its triggers count every removal until a merge has dropped them.
 namespace TextIndex {
 
+// How much of a clip's text the index takes: its first characters.
+constexpr int indexedTextCharacters = 1'000'000;
+
+// Makes the index's bookkeeping, then renews it.
+void create(Connection &db);
 // Replaces the index and its triggers by this form and fills it from the clips. Never use
 // the index's own rebuild afterwards: it would index every row as it stands.
-void create(Connection &db);
+void renew(Connection &db);
 // With every clip row gone: drops the whole index at once, removed words included.
 void clear(Connection &db);
 // The count of removals so far, when some of them no merge has dropped yet.

@@ -4,6 +4,7 @@
 #include "store/IndexUpkeep.h"
 #include "store/LibraryFilter.h"
 #include "store/LibraryMigrations.h"
+#include "store/TextIndex.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -320,6 +321,28 @@ TEST_F(IndexedWords, SecretsAreFoundByTitleAndDeletedOrEditedWordsNotAtAll)
     };
     for (const auto &[word, count] : expected)
         EXPECT_EQ(matches(word), count) << word.toStdString();
+}
+
+// A copy of megabytes is indexed by its beginning, so that storing it does not hold up the
+// copies behind it; a search still finds a word past the beginning, by substring.
+TEST_F(IndexedWords, ALongTextIsIndexedByItsBeginningAndFoundAnywhere)
+{
+    const QString filler =
+        u"a line of output\n"_s.repeated(TextIndex::indexedTextCharacters / 17 + 1);
+    const Clip clip = store->ingest(
+        StoreTest::textClip(u"heronfield\n"_s + filler + u"plovermarsh\n"_s, clock->now()));
+    EXPECT_EQ(matches(u"heronfield"_s), 1);
+    EXPECT_EQ(matches(u"plovermarsh"_s), 0);
+    const QList<Clip> found = store->fetch(LibraryFilter{.query = u"plovermarsh"_s, .limit = 10});
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].id, clip.id);
+
+    store->update(clip.id, [](Clip &stored) { stored.note = u"sandpiper"_s; });
+    EXPECT_EQ(matches(u"heronfield"_s), 1);
+    EXPECT_EQ(matches(u"sandpiper"_s), 1);
+    store->deleteClip(clip.id);
+    EXPECT_EQ(matches(u"heronfield"_s), 0) << "the beginning leaves the index as it entered";
+    EXPECT_EQ(matches(u"sandpiper"_s), 0);
 }
 
 TEST_F(IndexedWords, AnOlderLibraryIsIndexedAnewWithoutSecretsOrDeletedWords)
