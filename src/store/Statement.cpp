@@ -32,7 +32,6 @@ void Statement::fail(int result) const
 void Statement::bindAll(const QVariantList &arguments)
 {
     reset();
-    sqlite3_clear_bindings(m_statement);
     for (int i = 0; i < arguments.size(); ++i) {
         const QVariant &value = arguments[i];
         const int position = i + 1;
@@ -58,10 +57,10 @@ void Statement::bindAll(const QVariantList &arguments)
             break;
         }
         default: {
-            const QByteArray utf8 = value.toString().toUtf8();
-            result =
-                sqlite3_bind_text64(m_statement, position, utf8.constData(),
-                                    sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            // Held here until the reset rather than copied: a text may be megabytes.
+            const QByteArray &utf8 = m_boundTexts.emplace_back(value.toString().toUtf8());
+            result = sqlite3_bind_text64(m_statement, position, utf8.constData(),
+                                         sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
             break;
         }
         }
@@ -84,6 +83,8 @@ bool Statement::step()
 void Statement::reset()
 {
     sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    m_boundTexts.clear();
 }
 
 int Statement::columnIndex(const QString &name) const

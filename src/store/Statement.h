@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,6 +28,7 @@ public:
     void bindAll(const QVariantList &arguments);
     // Moves to the next row; false when there is none.
     bool step();
+    // Also lets go of the bound values.
     void reset();
 
     int columnIndex(const QString &name) const;
@@ -44,6 +46,7 @@ private:
     sqlite3_stmt *m_statement = nullptr;
     QString m_sql;
     QHash<QString, int> m_columns;
+    std::vector<QByteArray> m_boundTexts; // the texts bound until the next reset
 };
 
 // One row of a statement being stepped, read by column name.
