@@ -1,11 +1,8 @@
 #include "capture/CaptureController.h"
 
 #include "base/Log.h"
-#include "clips/ContentHash.h"
 #include "store/LibraryStore.h"
 
-#include <QDir>
-#include <QFile>
 #include <QUrl>
 
 namespace {
@@ -178,9 +175,8 @@ void CaptureController::purge()
 bool CaptureController::purgeExpired()
 {
     try {
-        const LibraryStore::PurgeResult result = m_store->purgeExpiredSensitive(m_clock.now());
-        for (const QString &contentHash : result.contentHashes)
-            removeOrphanedPicture(contentHash);
+        // The store removes the pictures of the purged clips.
+        m_store->purgeExpiredSensitive(m_clock.now());
         return true;
     } catch (const std::exception &) {
         return false;
@@ -219,13 +215,6 @@ void CaptureController::schedulePurge(PurgeAfter after)
         remaining > 0 ? std::chrono::milliseconds(remaining)
                       : (after == PurgeAfter::Purge ? purgeRetry : std::chrono::milliseconds(0));
     m_purgeWait = m_clock.after(delay, [this] { purge(); });
-}
-
-void CaptureController::removeOrphanedPicture(const QString &contentHash)
-{
-    if (!ContentHash::isWellFormed(contentHash) || m_store->anyClipHasContentHash(contentHash))
-        return;
-    QFile::remove(QDir(m_store->imagesDirectory()).filePath(contentHash + QStringLiteral(".png")));
 }
 
 #include "moc_CaptureController.cpp"

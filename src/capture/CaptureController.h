@@ -102,7 +102,6 @@ private:
     bool purgeExpired();
     void schedulePurge(PurgeAfter after = PurgeAfter::Change);
     void retryPurge();
-    void removeOrphanedPicture(const QString &contentHash);
 
     Clipboard &m_clipboard;
     QSettings &m_settings;

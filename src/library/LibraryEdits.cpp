@@ -44,6 +44,10 @@ std::optional<Clip> LibraryEdits::storeCopy(const CopyEvent &event) const
     if (event.image)
         clip->imageURL = m_images.store(clip->contentHash, *event.image);
     const std::optional<Clip> stored = logged("ingest", [&] { return m_store.ingest(*clip); });
+    // The last clip of this picture may have been deleted, and the file with it, between the
+    // write of the file and the store's; now that a clip names it, it stays.
+    if (event.image && stored)
+        m_images.store(clip->contentHash, *event.image);
     if (stored && event.rich && !stored->sensitive && stored->kind != ClipKind::Image &&
         stored->kind != ClipKind::File)
         logged("rich", [&] { m_store.saveRich(*event.rich, stored->id); });

@@ -4,6 +4,7 @@
 #include "store/ClipTable.h"
 #include "store/LibraryFile.h"
 #include "store/LibraryMigrations.h"
+#include "store/ReleasedPictures.h"
 #include "store/StoreDate.h"
 #include "store/TextIndex.h"
 
@@ -42,6 +43,7 @@ std::unique_ptr<LibraryStore> LibraryStore::finishOpening(std::shared_ptr<Databa
                                                           const QString &imagesDirectory)
 {
     database->migrate(libraryMigrations());
+    database->write(&ReleasedPictures::watch);
     return std::unique_ptr<LibraryStore>(new LibraryStore(std::move(database), imagesDirectory));
 }
 
@@ -142,6 +144,7 @@ void LibraryStore::update(const QUuid &id, const std::function<void(Clip &)> &mu
         record->dirty = true;
         ClipTable::writeBack(db, *record);
     });
+    removeReleasedPictures();
 }
 
 void LibraryStore::deleteClip(const QUuid &id)
@@ -187,6 +190,7 @@ void LibraryStore::eraseHistory()
         db.execute(QStringLiteral("DELETE FROM clip"));
         TextIndex::clear(db);
     });
+    removeReleasedPictures();
 }
 
 void LibraryStore::eraseAll()
@@ -196,12 +200,21 @@ void LibraryStore::eraseAll()
         TextIndex::clear(db);
         db.execute(QStringLiteral("DELETE FROM meta"));
     });
+    removeReleasedPictures();
+}
+
+void LibraryStore::removeReleasedPictures()
+{
+    // The write before it stands: a picture left behind goes at the next removal.
+    logged("picture removal", [this] {
+        m_db->write([this](Connection &db) { ReleasedPictures::remove(db, m_imagesDirectory); });
+    });
 }
 
 LibraryStore::PurgeResult LibraryStore::purgeExpiredSensitive(const QDateTime &now)
 {
     const QString bound = StoreDate::toText(now.addSecs(-secretLifetimeSeconds));
-    return m_db->write([&bound](Connection &db) {
+    const PurgeResult purged = m_db->write([&bound](Connection &db) {
         const QString expired =
             QStringLiteral(" FROM clip WHERE sensitive IS NOT NULL AND createdAt < ?");
         PurgeResult result;
@@ -212,6 +225,8 @@ LibraryStore::PurgeResult LibraryStore::purgeExpiredSensitive(const QDateTime &n
         result.removed = db.changes();
         return result;
     });
+    removeReleasedPictures();
+    return purged;
 }
 
 std::optional<QDateTime> LibraryStore::nextSensitiveExpiry()

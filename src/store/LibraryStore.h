@@ -128,6 +128,9 @@ private:
     QDateTime now() const { return m_clock->now(); }
     // The whole merge at once, when some removal's words are still in the index.
     void mergeRemovedWords();
+    // After a write that may have deleted image clips: their pictures that no clip that is
+    // not deleted names any more leave the images folder.
+    void removeReleasedPictures();
 
     std::shared_ptr<Database> m_db;
     QString m_imagesDirectory;

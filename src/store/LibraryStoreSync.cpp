@@ -1,5 +1,6 @@
 #include "store/ClipTable.h"
 #include "store/LibraryStore.h"
+#include "store/ReleasedPictures.h"
 #include "store/StoreDate.h"
 
 #include <QUrl>
@@ -108,6 +109,7 @@ void LibraryStore::markSynced(const QList<Clip> &clips, const QDateTime &at)
 void LibraryStore::applyRemote(const Clip &clip, const QDateTime &serverTime)
 {
     m_db->write([&](Connection &db) { applyPulled(db, clip, serverTime); });
+    removeReleasedPictures();
 }
 
 void LibraryStore::applyRemote(const QList<Clip> &clips, const std::function<QDateTime()> &now)
@@ -126,6 +128,7 @@ void LibraryStore::applyRemote(const QList<Clip> &clips, const std::function<QDa
             db.execute(QStringLiteral("RELEASE pulled"));
         }
     });
+    removeReleasedPictures();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -174,7 +177,10 @@ void LibraryStore::setLocalImage(const QUuid &id, const QString &url)
         db.execute(QStringLiteral("UPDATE clip SET imageURL = ? WHERE id = ?"),
                    {url, ClipRecord::idText(id)});
         db.execute(insertUploadedMedia, {ClipRecord::idText(id)});
+        // A picture that arrives for a clip deleted meanwhile is not kept either.
+        ReleasedPictures::noteIfDeleted(db, ClipRecord::idText(id), url);
     });
+    removeReleasedPictures();
 }
 
 std::optional<QString> LibraryStore::meta(const QString &key)
