@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 
 namespace {
 
@@ -98,18 +99,63 @@ BoundedPattern::BoundedPattern(QString rule, std::u16string_view pattern, Option
 
 BoundedPattern::~BoundedPattern() = default;
 
-bool BoundedPattern::mayMatch(QStringView subject) const
+BoundedPattern::Presence::Presence(QStringView subject,
+                                   const QList<const BoundedPattern *> &patterns)
+{
+    for (const BoundedPattern *pattern : patterns) {
+        if (pattern->m_requiredCase != Qt::CaseSensitive)
+            continue;
+        for (const QString &text : pattern->m_requiredTexts) {
+            if (text.size() >= 2 && !m_sought.contains(text))
+                m_sought.append(text);
+        }
+    }
+    m_found.fill(false, m_sought.size());
+    // Each position is looked up by its first two units in a small table of the texts' starts,
+    // and compared only where one may start.
+    constexpr std::size_t starts = 4096;
+    const auto startOf = [](char16_t first, char16_t second) {
+        return (std::size_t(first) * 31 ^ std::size_t(second)) % starts;
+    };
+    std::bitset<starts> mayStart;
+    for (const QString &text : m_sought)
+        mayStart.set(startOf(text[0].unicode(), text[1].unicode()));
+    qsizetype left = m_sought.size();
+    const char16_t *units = subject.utf16();
+    for (qsizetype at = 0; left > 0 && at + 1 < subject.size(); ++at) {
+        if (!mayStart.test(startOf(units[at], units[at + 1])))
+            continue;
+        const QStringView rest = subject.sliced(at);
+        for (qsizetype index = 0; index < m_sought.size(); ++index) {
+            if (!m_found[index] && rest.startsWith(m_sought[index])) {
+                m_found[index] = true;
+                --left;
+            }
+        }
+    }
+}
+
+std::optional<bool> BoundedPattern::Presence::holds(const QString &text) const
+{
+    const qsizetype index = m_sought.indexOf(text);
+    return index < 0 ? std::nullopt : std::optional(m_found[index]);
+}
+
+bool BoundedPattern::mayMatch(QStringView subject, const Presence *presence) const
 {
     return m_requiredTexts.isEmpty() ||
            std::any_of(m_requiredTexts.begin(), m_requiredTexts.end(), [&](const QString &text) {
-               return m_requiredCase == Qt::CaseSensitive ? holdsLiteral(subject, text)
-                                                          : subject.contains(text, m_requiredCase);
+               if (m_requiredCase != Qt::CaseSensitive)
+                   return subject.contains(text, m_requiredCase);
+               const std::optional<bool> found = presence ? presence->holds(text) : std::nullopt;
+               return found ? *found : holdsLiteral(subject, text);
            });
 }
 
-BoundedPattern::Outcome BoundedPattern::search(QStringView subject, PatternTimeouts &timeouts) const
+BoundedPattern::Outcome BoundedPattern::search(QStringView subject, PatternTimeouts &timeouts,
+                                               const Presence *presence) const
 {
-    return run(subject, timeouts, false).outcome;
+    return run(subject, timeouts, false, presence).outcome;
 }
 
 BoundedPattern::Found BoundedPattern::firstMatch(QStringView subject,
@@ -119,9 +165,9 @@ BoundedPattern::Found BoundedPattern::firstMatch(QStringView subject,
 }
 
 BoundedPattern::Found BoundedPattern::run(QStringView subject, PatternTimeouts &timeouts,
-                                          bool withGroups) const
+                                          bool withGroups, const Presence *presence) const
 {
-    if (!mayMatch(subject))
+    if (!mayMatch(subject, presence))
         return {};
     const icu::UnicodeString input = alias(subject);
     UErrorCode status = U_ZERO_ERROR;
@@ -144,7 +190,7 @@ BoundedPattern::Found BoundedPattern::run(QStringView subject, PatternTimeouts &
 
 QList<BoundedPattern::Match> BoundedPattern::matches(const QString &subject) const
 {
-    if (!mayMatch(subject))
+    if (!mayMatch(subject, nullptr))
         return {};
     const icu::UnicodeString input = alias(subject);
     UErrorCode status = U_ZERO_ERROR;
@@ -170,7 +216,7 @@ QList<BoundedPattern::Match> BoundedPattern::matches(const QString &subject) con
 
 QString BoundedPattern::replaceAll(const QString &subject, const QString &replacement) const
 {
-    if (!mayMatch(subject))
+    if (!mayMatch(subject, nullptr))
         return subject;
     const icu::UnicodeString input = alias(subject);
     UErrorCode status = U_ZERO_ERROR;

@@ -39,6 +39,20 @@ public:
         qsizetype end = 0;
     };
 
+    // Which of the required texts of several patterns a subject holds, found in one reading
+    // of it: for a long subject that the patterns search in turn.
+    class Presence
+    {
+    public:
+        Presence(QStringView subject, const QList<const BoundedPattern *> &patterns);
+        // Whether the subject holds the text; nothing for a text not looked for.
+        std::optional<bool> holds(const QString &text) const;
+
+    private:
+        QStringList m_sought;
+        QList<bool> m_found;
+    };
+
     // The engine's time limit, in its own processing steps (about 0.1 ms each here), so
     // it does not depend on the machine's speed. Classifying a megabyte of prose or
     // source code takes a tenth of it with every pattern together.
@@ -58,7 +72,8 @@ public:
     const QString &rule() const { return m_rule; }
 
     // Searches the whole subject for a match anywhere.
-    Outcome search(QStringView subject, PatternTimeouts &timeouts) const;
+    Outcome search(QStringView subject, PatternTimeouts &timeouts,
+                   const Presence *presence = nullptr) const;
     // The first match with its first capture group.
     Found firstMatch(QStringView subject, PatternTimeouts &timeouts) const;
 
@@ -71,9 +86,10 @@ public:
 private:
     struct Compiled;
 
-    Found run(QStringView subject, PatternTimeouts &timeouts, bool withGroups) const;
+    Found run(QStringView subject, PatternTimeouts &timeouts, bool withGroups,
+              const Presence *presence = nullptr) const;
     // Whether the subject holds one of the required texts, or none is required.
-    bool mayMatch(QStringView subject) const;
+    bool mayMatch(QStringView subject, const Presence *presence) const;
 
     QString m_rule;
     QStringList m_requiredTexts;

@@ -150,6 +150,7 @@ public:
     RuleRunner(QStringView subject, PatternTimeouts &timeouts)
         : m_subject(subject)
         , m_timeouts(timeouts)
+        , m_presence(subject, literalRules())
     {}
 
     QStringView subject() const { return m_subject; }
@@ -161,7 +162,7 @@ public:
 
     bool finds(const BoundedPattern &pattern) const
     {
-        return outcome(pattern, m_subject) != Outcome::NoMatch;
+        return pattern.search(m_subject, m_timeouts, &m_presence) != Outcome::NoMatch;
     }
 
     // For a pattern whose match clears the text: no verdict when it found nothing (the
@@ -180,8 +181,21 @@ public:
     }
 
 private:
+    // The rules over the whole text that only a text with one of their literals can match.
+    static const QList<const BoundedPattern *> &literalRules()
+    {
+        static const QList<const BoundedPattern *> rules = [] {
+            QList<const BoundedPattern *> list{&secretPatterns().privateKey};
+            for (const BoundedPattern &form : secretPatterns().apiKeys)
+                list.append(&form);
+            return list;
+        }();
+        return rules;
+    }
+
     QStringView m_subject;
     PatternTimeouts &m_timeouts;
+    BoundedPattern::Presence m_presence;
 };
 
 QList<int> digitValues(QStringView text)

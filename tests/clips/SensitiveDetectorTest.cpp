@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -205,6 +207,39 @@ INSTANTIATE_TEST_SUITE_P(
         SecretCase{"duration, not a code", u"Your verification code expires in 1000 minutes"_s,
                    std::nullopt},
         SecretCase{"date, not a code", u"verification code sent 2024-05-01"_s, std::nullopt}));
+
+// A copy of 16 MiB is searched whole, and in time: a secret at its very end is found, and a
+// long run of one letter is not taken for a secret because a rule ran out of time on it.
+TEST(SensitiveDetector, ACopyOfSixteenMebibytesIsSearchedWholeInTime)
+{
+    constexpr qsizetype size = 16 << 20;
+    const auto code = [](const QString &end) {
+        const QString line = u"    total += weights[index] * values[index];\n"_s;
+        return line.repeated(size / line.size()) + end;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<QString()> text;
+        Reason reason;
+    } cases[] = {
+        {"one letter", [] { return QString(size, u'x'); }, std::nullopt},
+        {"code", [&] { return code(u"done"_s); }, std::nullopt},
+        {"code host token at the end", [&] { return code(u"ghp_"_s + alnum36); },
+         SensitiveReason::ApiKey},
+        {"environment line at the end",
+         [&] { return code(u"export DB_PASSWORD=hunter2hunter2"_s); }, SensitiveReason::ApiKey},
+        {"private key at the end", [&] { return code(u"-----BEGIN PRIVATE KEY-----\nMIIE"_s); },
+         SensitiveReason::PrivateKey},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        PatternTimeouts timeouts;
+        EXPECT_EQ(reasonText(SensitiveDetector::detect(test.text(), {}, timeouts)),
+                  reasonText(test.reason));
+        EXPECT_EQ(timeouts.rules(), QStringList());
+    }
+}
 
 TEST(SensitiveDetector, LuhnCheck)
 {
