@@ -41,7 +41,7 @@ void endApplicationSession()
 
 APIClient::APIClient(const QUrl &baseURL, const ClientEnvironment &environment)
     : m_baseURL(baseURL)
-    , m_tokens(baseURL, environment.secrets, environment.dataFolder)
+    , m_tokens(baseURL, environment.secrets, environment.dataFolder, environment.settingsPath())
     , m_deviceID(environment.deviceID)
     , m_limits(environment.limits)
 {}

@@ -3,6 +3,7 @@
 #include "api/DeviceID.h"
 #include "api/SecretServiceBackend.h"
 
+#include <QSettings>
 #include <QStandardPaths>
 
 ClientEnvironment ClientEnvironment::forThisUser()
@@ -12,7 +13,13 @@ ClientEnvironment ClientEnvironment::forThisUser()
         .secrets = secretService,
         .dataFolder = userDataFolder(),
         .deviceID = DeviceID::current(),
+        .settingsFile = QSettings().fileName(),
     };
+}
+
+QString ClientEnvironment::settingsPath() const
+{
+    return settingsFile.isEmpty() ? dataFolder + QStringLiteral("/session.ini") : settingsFile;
 }
 
 QString ClientEnvironment::userDataFolder()

@@ -14,8 +14,10 @@ public:
     struct Lookup
     {
         // Locked: an item exists, but its collection is locked and reading it would ask the
-        // user to unlock it.
-        enum class Status { Found, NotFound, Locked, Failed };
+        // user to unlock it. Silent: a store is there but did not answer in time, or failed;
+        // its items may be there. NoService: there is no store to ask (no service on the
+        // bus, or no bus).
+        enum class Status { Found, NotFound, Locked, Silent, NoService };
 
         Status status = Status::NotFound;
         QByteArray secret;
@@ -37,8 +39,9 @@ public:
     // Removes every item of the service; a missing item is no failure.
     virtual void remove(const QString &service) = 0;
     // Calls `changed`, on a thread of the store's own, whenever the store announces that a
-    // collection changed (was locked or unlocked, among others), until the handle is dropped;
-    // once dropped, no call is under way. A store that announces nothing gives no handle.
+    // collection changed (was locked or unlocked, among others) or a store that was silent
+    // answers again, until the handle is dropped; once dropped, no call is under way. A store
+    // that announces nothing gives no handle.
     virtual std::shared_ptr<void> watchChanges(std::function<void()> changed)
     {
         (void)changed;

@@ -78,11 +78,12 @@ private:
     GHashTable *m_table;
 };
 
-// Drops the error and says the connection is to be opened anew.
-bool failed(GError *error)
+using Outcome = SecretServiceWorker::Outcome;
+
+SecretBackend::Lookup::Status statusOf(Outcome outcome)
 {
-    g_error_free(error);
-    return false;
+    return outcome == Outcome::NoService ? SecretBackend::Lookup::Status::NoService
+                                         : SecretBackend::Lookup::Status::Silent;
 }
 
 // An unlocked item's secret; a locked item is only noted, never unlocked.
@@ -133,26 +134,24 @@ std::shared_ptr<void> SecretServiceBackend::watchChanges(std::function<void()> c
 SecretBackend::Lookup SecretServiceBackend::lookup(const QString &service)
 {
     const QByteArray name = service.toUtf8();
-    auto lookup = std::make_shared<Lookup>(Lookup{.status = Lookup::Status::Failed});
-    const bool ran = m_worker.run(m_limit, [name, lookup](SecretService *secrets,
-                                                          GCancellable *cancellable) {
-        if (!secrets)
-            return false;
+    auto lookup = std::make_shared<Lookup>();
+    const Outcome outcome = m_worker.run(m_limit, [name, lookup](SecretService *secrets,
+                                                                 GCancellable *cancellable) {
         const Attributes attributes(name);
         GError *error = nullptr;
         GList *items = secret_service_search_sync(
             secrets, schema(), attributes.table(),
             SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), cancellable, &error);
         if (error)
-            return failed(error);
+            return SecretServiceWorker::failure(error);
         Lookup found{.status = Lookup::Status::NotFound};
         for (GList *item = items; item; item = item->next)
             take(SECRET_ITEM(item->data), found);
         g_list_free_full(items, g_object_unref);
         *lookup = found;
-        return true;
+        return Outcome::Answered;
     });
-    return ran ? *lookup : Lookup{.status = Lookup::Status::Failed};
+    return outcome == Outcome::Answered ? *lookup : Lookup{.status = statusOf(outcome)};
 }
 
 SecretBackend::Written SecretServiceBackend::store(const QString &service, const QByteArray &secret)
@@ -160,44 +159,42 @@ SecretBackend::Written SecretServiceBackend::store(const QString &service, const
     const QByteArray name = service.toUtf8();
     const QByteArray label = "Quillmoor session (" + name + ')';
     auto written = std::make_shared<Written>(Written::refused(noCollection));
-    const bool ran = m_worker.run(m_limit, [name, label, secret, written](
-                                               SecretService *secrets, GCancellable *cancellable) {
-        if (!secrets)
-            return false;
-        GError *error = nullptr;
-        const int refusal = writableDefault(secrets, cancellable, &error);
-        if (error) {
-            *written = Written::refused(error->code);
-            return failed(error);
-        }
-        if (refusal != 0) {
-            *written = Written::refused(refusal);
-            return true;
-        }
-        const Attributes attributes(name);
-        SecretValue *value = secret_value_new(secret.constData(), secret.size(), "text/plain");
-        secret_service_store_sync(secrets, schema(), attributes.table(), SECRET_COLLECTION_DEFAULT,
-                                  label.constData(), value, cancellable, &error);
-        secret_value_unref(value);
-        if (error) {
-            *written = Written::refused(error->code);
-            return failed(error);
-        }
-        *written = Written();
-        return true;
-    });
-    return ran ? *written : Written::refused(timedOut);
+    const Outcome outcome = m_worker.run(
+        m_limit, [name, label, secret, written](SecretService *secrets, GCancellable *cancellable) {
+            GError *error = nullptr;
+            const int refusal = writableDefault(secrets, cancellable, &error);
+            if (error) {
+                *written = Written::refused(error->code);
+                return SecretServiceWorker::failure(error);
+            }
+            if (refusal != 0) {
+                *written = Written::refused(refusal);
+                return Outcome::Answered;
+            }
+            const Attributes attributes(name);
+            SecretValue *value = secret_value_new(secret.constData(), secret.size(), "text/plain");
+            secret_service_store_sync(secrets, schema(), attributes.table(),
+                                      SECRET_COLLECTION_DEFAULT, label.constData(), value,
+                                      cancellable, &error);
+            secret_value_unref(value);
+            if (error) {
+                *written = Written::refused(error->code);
+                return SecretServiceWorker::failure(error);
+            }
+            *written = Written();
+            return Outcome::Answered;
+        });
+    // A job past its limit may still be writing its outcome: it is not read.
+    return outcome == Outcome::Answered ? *written : Written::refused(timedOut);
 }
 
 void SecretServiceBackend::remove(const QString &service)
 {
     const QByteArray name = service.toUtf8();
     m_worker.run(m_limit, [name](SecretService *secrets, GCancellable *cancellable) {
-        if (!secrets)
-            return false;
         const Attributes attributes(name);
         GError *error = nullptr;
         secret_service_clear_sync(secrets, schema(), attributes.table(), cancellable, &error);
-        return error ? failed(error) : true;
+        return error ? SecretServiceWorker::failure(error) : Outcome::Answered;
     });
 }

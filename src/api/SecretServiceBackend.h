@@ -11,11 +11,14 @@
 // service announce changed collections. None ever asks the user
 // to unlock: an item in a locked collection is reported as locked, and a write into a
 // locked collection is refused. Every call is bounded in time: a session bus whose secret
-// service never answers would otherwise hang the caller. A call past its limit fails (or
-// finds nothing), and while one is still stuck later calls fail at once.
+// service never answers would otherwise hang the caller. A call past its limit fails, and
+// while one is still stuck later calls fail at once. A lookup tells a bus without the service
+// (or no bus) from a service that is there and did not answer or failed: the first has no
+// items, the second may have.
 class SecretServiceBackend : public SecretBackend
 {
 public:
+    // Write refusals of our own: no answer (or no service), a locked default collection, none.
     static constexpr int timedOut = -1;
     static constexpr int collectionLocked = -2;
     static constexpr int noCollection = -3;

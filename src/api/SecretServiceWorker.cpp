@@ -16,6 +16,7 @@ struct SecretServiceWorker::Call
     std::condition_variable changed;
     bool finished = false;
     bool abandoned = false;
+    Outcome outcome = Outcome::Silent;
 
     ~Call() { g_object_unref(cancellable); }
 };
@@ -23,6 +24,7 @@ struct SecretServiceWorker::Call
 SecretServiceWorker::SecretServiceWorker(std::function<void()> changed)
     : m_changed(std::move(changed))
     , m_context(g_main_context_new())
+    , m_answerWait(g_cancellable_new())
     , m_thread([this] { work(); })
 {}
 
@@ -38,13 +40,14 @@ SecretServiceWorker::~SecretServiceWorker()
     }
     wake();
     m_thread.join();
+    g_object_unref(m_answerWait);
     g_main_context_unref(m_context);
 }
 
-bool SecretServiceWorker::run(std::chrono::milliseconds limit, Job job)
+SecretServiceWorker::Outcome SecretServiceWorker::run(std::chrono::milliseconds limit, Job job)
 {
     if (m_stuck.load() > 0)
-        return false;
+        return Outcome::Silent;
     auto call = std::make_shared<Call>();
     call->job = std::move(job);
     {
@@ -55,11 +58,27 @@ bool SecretServiceWorker::run(std::chrono::milliseconds limit, Job job)
 
     std::unique_lock lock(call->mutex);
     if (call->changed.wait_for(lock, limit, [&] { return call->finished; }))
-        return true;
+        return call->outcome;
     call->abandoned = true;
     ++m_stuck;
     g_cancellable_cancel(call->cancellable);
-    return false;
+    return Outcome::Silent;
+}
+
+// Only the bus saying that nobody has the service's name, or no bus at all, means there is
+// no service; a service that is there may answer later, whatever it said now.
+SecretServiceWorker::Outcome SecretServiceWorker::failure(GError *error)
+{
+    const bool noService =
+        error &&
+        ((error->domain == G_DBUS_ERROR && (error->code == G_DBUS_ERROR_SERVICE_UNKNOWN ||
+                                            error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER ||
+                                            (error->code >= G_DBUS_ERROR_SPAWN_EXEC_FAILED &&
+                                             error->code <= G_DBUS_ERROR_SPAWN_FAILED))) ||
+         (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CLOSED));
+    if (error)
+        g_error_free(error);
+    return noService ? Outcome::NoService : Outcome::Silent;
 }
 
 void SecretServiceWorker::wake()
@@ -93,6 +112,7 @@ void SecretServiceWorker::work()
         m_current.reset();
     }
     drop();
+    g_cancellable_cancel(m_answerWait);
     // GLib frees what its subscriptions held, the service's among them, in callbacks queued
     // on this context: they run before it is left.
     while (g_main_context_iteration(m_context, FALSE)) {
@@ -102,11 +122,15 @@ void SecretServiceWorker::work()
 
 void SecretServiceWorker::perform(Call &call)
 {
-    if (!m_service)
-        open(call.cancellable);
-    if (!call.job(m_service, call.cancellable))
+    Outcome outcome = m_service ? Outcome::Answered : open(call.cancellable);
+    if (outcome == Outcome::Answered)
+        outcome = call.job(m_service, call.cancellable);
+    if (outcome != Outcome::Answered)
         drop();
+    if (outcome == Outcome::Silent)
+        awaitAnswer();
     const std::lock_guard lock(call.mutex);
+    call.outcome = outcome;
     call.finished = true;
     if (call.abandoned)
         --m_stuck;
@@ -125,18 +149,28 @@ void SecretServiceWorker::drop()
 
 // Made in the worker's own context rather than in a passing one of a blocking call, so that
 // the service's signals reach a context that is looked at.
-void SecretServiceWorker::open(GCancellable *cancellable)
+SecretServiceWorker::Outcome SecretServiceWorker::open(GCancellable *cancellable)
 {
+    GError *error = nullptr;
+    // Without a session bus there is nobody to ask.
+    GDBusConnection *bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
+    if (!bus) {
+        const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        g_error_free(error);
+        return cancelled ? Outcome::Silent : Outcome::NoService;
+    }
+    g_object_unref(bus);
     struct Opening
     {
         SecretService *service = nullptr;
+        GError *error = nullptr;
         bool done = false;
     } opening;
     secret_service_get(
         SECRET_SERVICE_OPEN_SESSION, cancellable,
         [](GObject *, GAsyncResult *result, gpointer data) {
             auto *opening = static_cast<Opening *>(data);
-            opening->service = secret_service_get_finish(result, nullptr);
+            opening->service = secret_service_get_finish(result, &opening->error);
             opening->done = true;
         },
         &opening);
@@ -144,7 +178,7 @@ void SecretServiceWorker::open(GCancellable *cancellable)
         g_main_context_iteration(m_context, TRUE);
     m_service = opening.service;
     if (!m_service)
-        return;
+        return failure(opening.error);
     m_subscription = g_dbus_connection_signal_subscribe(
         g_dbus_proxy_get_connection(G_DBUS_PROXY(m_service)), nullptr,
         "org.freedesktop.Secret.Service", "CollectionChanged", "/org/freedesktop/secrets", nullptr,
@@ -153,4 +187,37 @@ void SecretServiceWorker::open(GCancellable *cancellable)
            GVariant *,
            gpointer worker) { static_cast<SecretServiceWorker *>(worker)->m_changed(); },
         this, nullptr);
+    return Outcome::Answered;
+}
+
+// A silent service has no signal for answering again: a question of its own, which waits as
+// long as it must, tells when it does. One at a time; a service that went away is no answer.
+void SecretServiceWorker::awaitAnswer()
+{
+    if (m_awaitingAnswer)
+        return;
+    GDBusConnection *bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus)
+        return;
+    m_awaitingAnswer = true;
+    g_dbus_connection_call(
+        bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+        "org.freedesktop.DBus.Properties", "Get",
+        g_variant_new("(ss)", "org.freedesktop.Secret.Service", "Collections"), nullptr,
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, G_MAXINT, m_answerWait,
+        [](GObject *source, GAsyncResult *result, gpointer data) {
+            GError *error = nullptr;
+            GVariant *reply =
+                g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+            auto *worker = static_cast<SecretServiceWorker *>(data);
+            worker->m_awaitingAnswer = false;
+            if (reply) {
+                g_variant_unref(reply);
+                worker->m_changed();
+            } else {
+                g_error_free(error);
+            }
+        },
+        this);
+    g_object_unref(bus);
 }

@@ -11,6 +11,7 @@
 typedef struct _SecretService SecretService;
 typedef struct _GCancellable GCancellable;
 typedef struct _GMainContext GMainContext;
+typedef struct _GError GError;
 
 // One thread for the life of the program that holds one connection to the Secret Service
 // and runs the calls on it one at a time, so that no call opens a bus connection or a
@@ -19,26 +20,35 @@ typedef struct _GMainContext GMainContext;
 class SecretServiceWorker
 {
 public:
-    // Runs on the worker. `service` is null when the service could not be reached; the
-    // job returns false when the connection failed, so that the next call opens a new one.
-    using Job = std::function<bool(SecretService *service, GCancellable *cancellable)>;
+    // How a call went: the service answered; there is no service to ask (none on the bus, or
+    // no bus); or a service is there but did not answer within the limit, or failed.
+    enum class Outcome { Answered, NoService, Silent };
 
-    // `changed` runs on the worker whenever the service announces a changed collection.
+    // Runs on the worker with the open service. Anything but Answered drops the connection,
+    // so that the next call opens a new one.
+    using Job = std::function<Outcome(SecretService *service, GCancellable *cancellable)>;
+
+    // `changed` runs on the worker whenever the service announces a changed collection, and
+    // when a service that was silent answers again.
     explicit SecretServiceWorker(std::function<void()> changed);
     ~SecretServiceWorker();
 
     SecretServiceWorker(const SecretServiceWorker &) = delete;
     SecretServiceWorker &operator=(const SecretServiceWorker &) = delete;
 
-    // True when the job ran to its end within the limit.
-    bool run(std::chrono::milliseconds limit, Job job);
+    // Answered when the job ran to its end within the limit and said so.
+    Outcome run(std::chrono::milliseconds limit, Job job);
+
+    // What a failure says of the service; takes the error.
+    static Outcome failure(GError *error);
 
 private:
     struct Call;
 
     void work();
     void perform(Call &call);
-    void open(GCancellable *cancellable);
+    Outcome open(GCancellable *cancellable);
+    void awaitAnswer();
     void wake();
     void drop();
 
@@ -52,5 +62,8 @@ private:
     GMainContext *m_context;
     SecretService *m_service = nullptr;
     unsigned m_subscription = 0;
+    // A ping waits for a silent service to answer again.
+    GCancellable *m_answerWait;
+    bool m_awaitingAnswer = false;
     std::thread m_thread;
 };

@@ -1,5 +1,7 @@
 #include "api/SyncError.h"
 
+#include <QException>
+
 namespace {
 
 QString quoted(const QString &text)
@@ -59,12 +61,34 @@ SyncError SyncError::keyringLocked()
     return SyncError(Case::KeyringLocked, 0, QString());
 }
 
+SyncError SyncError::keyringSilent()
+{
+    return SyncError(Case::KeyringSilent, 0, QString());
+}
+
+std::optional<SyncError> SyncError::of(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SyncError &error) {
+        return error;
+    } catch (const QUnhandledException &unhandled) {
+        if (unhandled.exception())
+            return of(unhandled.exception());
+    } catch (...) {
+        // Some other failure: no SyncError in it.
+    }
+    return std::nullopt;
+}
+
 QString SyncError::description() const
 {
     if (m_case == Case::NoToken)
         return QStringLiteral("noToken");
     if (m_case == Case::KeyringLocked)
         return QStringLiteral("keyringLocked");
+    if (m_case == Case::KeyringSilent)
+        return QStringLiteral("keyringSilent");
     return QStringLiteral("http(%1, %2)").arg(QString::number(m_status), quoted(m_text));
 }
 

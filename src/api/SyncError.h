@@ -3,27 +3,38 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 #include <string>
 
 // A server call that failed: the server answered outside 200...299, a sign-in answer lacked
 // its token, the answer was not HTTP (status 0), a path identifier was refused before sending
 // (status 0), no session token was stored for a call that needs one, or the token is in a
-// keyring that is locked (nothing sent; it is there once the keyring is unlocked).
+// keyring that is locked or does not answer (nothing sent; the token is there once the
+// keyring is unlocked or answers again).
 class SyncError : public std::exception
 {
 public:
-    enum class Case { Http, NoToken, KeyringLocked };
+    enum class Case { Http, NoToken, KeyringLocked, KeyringSilent };
 
     static SyncError http(int status, const QString &text);
     static SyncError noToken();
     static SyncError keyringLocked();
+    static SyncError keyringSilent();
+
+    // The SyncError a failure holds, also inside Qt's wrapper of a future's exception.
+    static std::optional<SyncError> of(const std::exception_ptr &failure);
 
     Case kind() const { return m_case; }
+    // The token is kept in a keyring that cannot give it now: locked or silent.
+    bool waitsForKeyring() const
+    {
+        return m_case == Case::KeyringLocked || m_case == Case::KeyringSilent;
+    }
     int status() const { return m_status; }
     const QString &text() const { return m_text; }
 
-    // The value as a generic description: http(404, "not \"here\""), noToken or
-    // keyringLocked.
+    // The value as a generic description: http(404, "not \"here\""), noToken,
+    // keyringLocked or keyringSilent.
     QString description() const;
     const char *what() const noexcept override { return m_what.c_str(); }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -74,10 +75,11 @@ QByteArray readFile(const QString &path)
 } // namespace
 
 TokenStore::TokenStore(const QUrl &baseURL, std::shared_ptr<SecretBackend> secrets,
-                       const QString &dataFolder)
+                       const QString &dataFolder, const QString &settingsFile)
     : m_service(serviceFor(baseURL))
     , m_secrets(std::move(secrets))
     , m_dataFolder(dataFolder)
+    , m_settingsFile(settingsFile)
 {}
 
 QString TokenStore::serviceFor(const QUrl &baseURL)
@@ -91,14 +93,44 @@ QString TokenStore::fallbackPath() const
     return m_dataFolder + QStringLiteral("/.") + m_service;
 }
 
+QString TokenStore::endedKey() const
+{
+    return m_service + QStringLiteral(".itemEnded");
+}
+
 std::optional<QString> TokenStore::read() const
 {
+    using Status = SecretBackend::Lookup::Status;
+    const bool ended = itemEnded();
     const SecretBackend::Lookup lookup = m_secrets->lookup(m_service);
-    if (lookup.status == SecretBackend::Lookup::Status::Found)
+    switch (lookup.status) {
+    case Status::Found:
+        if (ended) {
+            removeEndedItem();
+            break;
+        }
+        QFile::remove(fallbackPath());
         return QString::fromUtf8(lookup.secret);
-    if (lookup.status == SecretBackend::Lookup::Status::Locked)
-        throw SyncError::keyringLocked();
+    case Status::Locked:
+        if (!ended)
+            throw SyncError::keyringLocked();
+        break;
+    case Status::Silent:
+        if (!ended)
+            throw SyncError::keyringSilent();
+        break;
+    case Status::NotFound:
+        if (ended)
+            setItemEnded(false);
+        break;
+    case Status::NoService:
+        break;
+    }
+    return readFallback();
+}
 
+std::optional<QString> TokenStore::readFallback() const
+{
     const QByteArray content = readFile(fallbackPath());
     if (content.isEmpty() || !content.isValidUtf8())
         return std::nullopt;
@@ -110,16 +142,52 @@ void TokenStore::write(const QString &token) const
     const QByteArray bytes = token.toUtf8();
     m_secrets->remove(m_service);
     const SecretBackend::Written written = m_secrets->store(m_service, bytes);
-    if (written.stored)
+    if (written.stored) {
+        setItemEnded(false);
+        QFile::remove(fallbackPath());
         return;
+    }
     qCCritical(Log::sync, "keychain write failed (%d); using file fallback", written.code);
+    setItemEnded(true);
     writeFallback(bytes);
 }
 
+// Marked first: whatever happens next, the item no longer counts.
 void TokenStore::clear() const
 {
+    setItemEnded(true);
     m_secrets->remove(m_service);
     QFile::remove(fallbackPath());
+    if (m_secrets->lookup(m_service).status == SecretBackend::Lookup::Status::NotFound)
+        setItemEnded(false);
+}
+
+void TokenStore::removeEndedItem() const
+{
+    m_secrets->remove(m_service);
+    if (m_secrets->lookup(m_service).status == SecretBackend::Lookup::Status::NotFound)
+        setItemEnded(false);
+}
+
+bool TokenStore::itemEnded() const
+{
+    const QSettings settings(m_settingsFile, QSettings::IniFormat);
+    return settings.value(endedKey()).toBool();
+}
+
+void TokenStore::setItemEnded(bool ended) const
+{
+    QSettings settings(m_settingsFile, QSettings::IniFormat);
+    if (settings.value(endedKey()).toBool() == ended)
+        return;
+    if (ended)
+        settings.setValue(endedKey(), true);
+    else
+        settings.remove(endedKey());
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        qCCritical(Log::sync, "the keyring item's end could not be noted in %s",
+                   qPrintable(m_settingsFile));
 }
 
 void TokenStore::writeFallback(const QByteArray &token) const

@@ -85,19 +85,20 @@ Task<void> SyncWorker::loop(std::shared_ptr<bool> running)
         if (!*running)
             co_return;
         emit m_engine.passStarted();
-        bool keyringLocked = false;
+        bool waitsForKeyring = false;
         try {
             co_await syncOnce();
         } catch (...) {
             const QString text = SyncErrorText::describe(std::current_exception());
-            keyringLocked = text == SyncError::keyringLocked().description();
+            const std::optional<SyncError> error = SyncError::of(std::current_exception());
+            waitsForKeyring = error && error->waitsForKeyring();
             {
                 QMutexLocker locker(&m_state->mutex);
                 m_state->lastError = text;
             }
             qCCritical(Log::sync, "sync failed: %s", qPrintable(text));
         }
-        watchKeyring(keyringLocked);
+        watchKeyring(waitsForKeyring);
         emit m_engine.passFinished();
         co_await m_clock.sleep(pauseAfterPass);
         if (!*running)
@@ -105,9 +106,9 @@ Task<void> SyncWorker::loop(std::shared_ptr<bool> running)
     }
 }
 
-void SyncWorker::watchKeyring(bool locked)
+void SyncWorker::watchKeyring(bool waits)
 {
-    if (!locked) {
+    if (!waits) {
         m_keyringWatch.reset();
         return;
     }

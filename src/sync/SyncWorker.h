@@ -77,7 +77,7 @@ private:
     void keepLibrary();
     bool libraryKept();
     Task<void> listenerSession();
-    void watchKeyring(bool locked);
+    void watchKeyring(bool waits);
     void keyringChanged();
 
     APIClient m_api;
@@ -97,7 +97,7 @@ private:
     // earlier account never becomes the account shown.
     quint64 m_accountEpoch = 0;
     ChangeListener *m_listener = nullptr;
-    // Kept while the last pass found the token in a locked keyring: its unlocking wakes the
-    // loop and the listener.
+    // Kept while the last pass found the token in a keyring that is locked or silent: its
+    // unlocking, or its answering again, wakes the loop and the listener.
     std::shared_ptr<void> m_keyringWatch;
 };

@@ -7,22 +7,28 @@
 #include <memory>
 #include <vector>
 
-// A secret store in memory that can be told to refuse writes, fail lookups or be locked.
+// A secret store in memory that can be told to refuse writes, be missing, be locked or be
+// silent, as a real one is.
 class FakeSecrets : public SecretBackend
 {
 public:
     QMap<QString, QByteArray> items;
     bool refuseWrites = false;
-    bool failLookups = false;
-    // Its items are there but cannot be read without unlocking.
+    // No secret service on the bus.
+    bool missing = false;
+    // Its items are there but cannot be read, written or removed without unlocking.
     bool locked = false;
+    // There, but it answers nothing.
+    bool silent = false;
     int lookups = 0;
 
     Lookup lookup(const QString &service) override
     {
         ++lookups;
-        if (failLookups)
-            return {.status = Lookup::Status::Failed};
+        if (missing)
+            return {.status = Lookup::Status::NoService};
+        if (silent)
+            return {.status = Lookup::Status::Silent};
         if (!items.contains(service))
             return {.status = Lookup::Status::NotFound};
         if (locked)
@@ -32,13 +38,17 @@ public:
 
     Written store(const QString &service, const QByteArray &secret) override
     {
-        if (refuseWrites)
+        if (refuseWrites || missing || locked || silent)
             return Written::refused(-25308);
         items.insert(service, secret);
         return {};
     }
 
-    void remove(const QString &service) override { items.remove(service); }
+    void remove(const QString &service) override
+    {
+        if (!missing && !locked && !silent)
+            items.remove(service);
+    }
 
     std::shared_ptr<void> watchChanges(std::function<void()> changed) override
     {

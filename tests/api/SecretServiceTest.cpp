@@ -1,3 +1,4 @@
+#include "KeyringControl.h"
 #include "api/SecretServiceBackend.h"
 #include "api/SyncError.h"
 #include "api/TokenStore.h"
@@ -32,50 +33,20 @@ protected:
             GTEST_SKIP() << "needs run-on-private-bus.sh";
     }
 
+    TokenStore tokens(const std::shared_ptr<SecretBackend> &secrets) const
+    {
+        return TokenStore(QUrl(QStringLiteral("https://clip.example")), secrets, folder.path(),
+                          folder.filePath(QStringLiteral("settings.ini")));
+    }
+
     QTemporaryDir folder;
 };
 
-using SecretServiceKeyring = PrivateBus;
-
-const QString secretsName = QStringLiteral("org.freedesktop.secrets");
-const QString secretsPath = QStringLiteral("/org/freedesktop/secrets");
-const QString loginCollection = QStringLiteral("/org/freedesktop/secrets/collection/login");
-
-QDBusMessage callSecrets(const QString &interface, const QString &method,
-                         const QVariantList &arguments)
+class SecretServiceKeyring : public PrivateBus
 {
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(secretsName, secretsPath, interface, method);
-    message.setArguments(arguments);
-    return QDBusConnection::sessionBus().call(message);
-}
-
-void lockLogin()
-{
-    const QDBusMessage reply = callSecrets(
-        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"),
-        {QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(loginCollection)})});
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-}
-
-// The keyring's own way of unlocking with the password, as a login does; no prompt.
-void unlockLogin()
-{
-    const QDBusMessage session =
-        callSecrets(QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("OpenSession"),
-                    {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
-    ASSERT_EQ(session.type(), QDBusMessage::ReplyMessage) << session.errorMessage().toStdString();
-    QDBusArgument secret;
-    secret.beginStructure();
-    secret << session.arguments().value(1).value<QDBusObjectPath>() << QByteArray()
-           << QByteArray("private") << QStringLiteral("text/plain");
-    secret.endStructure();
-    const QDBusMessage reply = callSecrets(
-        QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
-        QStringLiteral("UnlockWithMasterPassword"),
-        {QVariant::fromValue(QDBusObjectPath(loginCollection)), QVariant::fromValue(secret)});
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-}
+protected:
+    KeyringControl keyring;
+};
 
 // The highest serial among the bus's connection names: it grows with every connection made.
 int newestConnection()
@@ -126,9 +97,9 @@ TEST_F(SecretServiceKeyring, ALockedKeyringKeepsTheTokenAndNeverAsksToUnlock)
         bus.registerVirtualObject(QStringLiteral("/"), &prompter, QDBusConnection::SubPath));
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.gnome.keyring.SystemPrompter")));
     const auto secrets = std::make_shared<SecretServiceBackend>();
-    const TokenStore tokens(QUrl(QStringLiteral("https://clip.example")), secrets, folder.path());
+    const TokenStore tokens = this->tokens(secrets);
     tokens.write(QStringLiteral("tok-kept"));
-    lockLogin();
+    ASSERT_EQ(keyring.lockLogin(), QString());
 
     EXPECT_EQ(secrets->lookup(tokens.service()).status, Status::Locked);
     EXPECT_THROW(tokens.read(), SyncError);
@@ -139,7 +110,7 @@ TEST_F(SecretServiceKeyring, ALockedKeyringKeepsTheTokenAndNeverAsksToUnlock)
 
     std::atomic<int> announced{0};
     const std::shared_ptr<void> watch = secrets->watchChanges([&] { ++announced; });
-    unlockLogin();
+    ASSERT_EQ(keyring.unlockLogin(), QString());
     EXPECT_TRUE(eventually([&] { return announced.load() > 0; }));
     EXPECT_EQ(tokens.read(), QStringLiteral("tok-kept"));
 }
@@ -164,13 +135,58 @@ TEST_F(SecretServiceKeyring, StoresFindsAndRemovesPerService)
 
 TEST_F(SecretServiceKeyring, TokenStoreKeepsTheTokenOutOfTheFile)
 {
-    const TokenStore tokens(QUrl(QStringLiteral("https://clip.example:8443")),
-                            std::make_shared<SecretServiceBackend>(), folder.path());
+    const TokenStore tokens = this->tokens(std::make_shared<SecretServiceBackend>());
     tokens.write(QStringLiteral("tok-ß-1"));
     EXPECT_EQ(tokens.read(), QStringLiteral("tok-ß-1"));
     EXPECT_FALSE(QFile::exists(tokens.fallbackPath()));
     tokens.clear();
     EXPECT_FALSE(tokens.read());
+}
+
+// The keyring cannot remove its locked item: the sign-out holds all the same, a session
+// written meanwhile is the one read, and once unlocked the item is gone for good.
+TEST_F(SecretServiceKeyring, ASignOutWhileLockedHoldsOnceUnlocked)
+{
+    const auto secrets = std::make_shared<SecretServiceBackend>();
+    const TokenStore tokens = this->tokens(secrets);
+    tokens.write(QStringLiteral("tok-signed-in"));
+    ASSERT_EQ(keyring.lockLogin(), QString());
+
+    tokens.clear();
+    EXPECT_EQ(tokens.read(), std::nullopt);
+    tokens.write(QStringLiteral("tok-anonymous"));
+    EXPECT_EQ(tokens.read(), QStringLiteral("tok-anonymous"));
+
+    ASSERT_EQ(keyring.unlockLogin(), QString());
+    EXPECT_EQ(tokens.read(), QStringLiteral("tok-anonymous"));
+    EXPECT_EQ(secrets->lookup(tokens.service()).status, Status::NotFound);
+    EXPECT_EQ(tokens.read(), QStringLiteral("tok-anonymous"));
+}
+
+// A stopped keyring daemon still holds the item: it is no absence, the file left by an
+// earlier refused write is not read, and the keyring's answering again is announced.
+TEST_F(SecretServiceKeyring, AStoppedKeyringIsNoAbsenceUntilItAnswers)
+{
+    const auto secrets = std::make_shared<SecretServiceBackend>(std::chrono::milliseconds(500));
+    const TokenStore tokens = this->tokens(secrets);
+    tokens.write(QStringLiteral("tok-kept"));
+    QFile orphan(tokens.fallbackPath());
+    ASSERT_TRUE(orphan.open(QIODevice::WriteOnly));
+    orphan.write("tok-orphan");
+    orphan.close();
+    std::atomic<int> announced{0};
+    const std::shared_ptr<void> watch = secrets->watchChanges([&] { ++announced; });
+
+    ASSERT_TRUE(keyring.stop());
+    EXPECT_EQ(secrets->lookup(tokens.service()).status, Status::Silent);
+    EXPECT_THROW(tokens.read(), SyncError);
+    EXPECT_TRUE(QFile::exists(tokens.fallbackPath()));
+    EXPECT_EQ(announced.load(), 0);
+
+    keyring.resume();
+    EXPECT_TRUE(eventually([&] { return announced.load() > 0; }));
+    EXPECT_EQ(tokens.read(), QStringLiteral("tok-kept"));
+    EXPECT_FALSE(QFile::exists(tokens.fallbackPath()));
 }
 
 // Owns the secret service's name on the bus and never answers, like a service that hangs.
@@ -195,6 +211,16 @@ protected:
         ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.secrets")));
     }
 
+    // The bus is left without a secret service for the tests that follow.
+    void TearDown() override
+    {
+        if (IsSkipped())
+            return;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+        bus.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
+    }
+
     SilentSecretService silent;
 };
 
@@ -206,16 +232,30 @@ TEST_F(SecretServiceSilent, CallsEndAtTheirTimeLimitAndTheFileTakesOver)
     QElapsedTimer elapsed;
     elapsed.start();
 
-    EXPECT_EQ(secrets->lookup(QStringLiteral("clip.session.a.example")).status, Status::Failed);
+    EXPECT_EQ(secrets->lookup(QStringLiteral("clip.session.a.example")).status, Status::Silent);
     const SecretBackend::Written written =
         secrets->store(QStringLiteral("clip.session.a.example"), "t");
     EXPECT_FALSE(written.stored);
 
-    const TokenStore tokens(QUrl(QStringLiteral("https://clip.example")), secrets, folder.path());
+    const TokenStore tokens = this->tokens(secrets);
+    EXPECT_THROW(tokens.read(), SyncError) << "a service that does not answer may hold it";
     tokens.write(QStringLiteral("tok-file"));
     EXPECT_EQ(tokens.read(), QStringLiteral("tok-file"));
     EXPECT_TRUE(QFile::exists(tokens.fallbackPath()));
     EXPECT_LT(elapsed.elapsed(), 15'000);
+}
+
+// A bus without a secret service: there is nothing to wait for, and the file is the store.
+using SecretServiceMissing = PrivateBus;
+
+TEST_F(SecretServiceMissing, TheFileIsTheStore)
+{
+    const auto secrets = std::make_shared<SecretServiceBackend>();
+    EXPECT_EQ(secrets->lookup(QStringLiteral("clip.session.a.example")).status, Status::NoService);
+    const TokenStore tokens = this->tokens(secrets);
+    EXPECT_EQ(tokens.read(), std::nullopt);
+    tokens.write(QStringLiteral("tok-file"));
+    EXPECT_EQ(tokens.read(), QStringLiteral("tok-file"));
 }
 
 } // namespace

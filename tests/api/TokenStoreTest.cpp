@@ -35,6 +35,17 @@ INSTANTIATE_TEST_SUITE_P(
                     std::pair{"file:///srv/clip", "clip.session.default"},
                     std::pair{"clip-server", "clip.session.default"}));
 
+// The SyncError the read throws, if any.
+std::optional<SyncError> readFailure(const TokenStore &tokens)
+{
+    try {
+        tokens.read();
+    } catch (const SyncError &error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
 mode_t modeOf(const QString &path)
 {
     struct stat status
@@ -48,9 +59,23 @@ class TokenStoreTest : public testing::Test
 protected:
     TokenStore store(const char *base = "https://clip.example") const
     {
-        return TokenStore(QUrl(QString::fromUtf8(base)), secrets, dataFolder());
+        return TokenStore(QUrl(QString::fromUtf8(base)), secrets, dataFolder(), settingsFile());
     }
     QString dataFolder() const { return root.path() + QStringLiteral("/share/Clip"); }
+    QString settingsFile() const { return root.path() + QStringLiteral("/settings.ini"); }
+
+    // A fallback file left by an earlier refused write, nothing else noted.
+    void plantFile(const QByteArray &content) const
+    {
+        QDir().mkpath(dataFolder());
+        QFile file(store().fallbackPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    bool endMarked() const
+    {
+        return QSettings(settingsFile(), QSettings::IniFormat).contains(store().endedKey());
+    }
 
     std::shared_ptr<FakeSecrets> secrets = std::make_shared<FakeSecrets>();
     QTemporaryDir root;
@@ -91,34 +116,85 @@ TEST_F(TokenStoreTest, ExistingFolderIsNarrowedToItsOwner)
     EXPECT_EQ(modeOf(dataFolder()), 0700u);
 }
 
-TEST_F(TokenStoreTest, SecretStoreWinsOverAnOldFile)
+// Once the keyring gives its item, a file left by a refused write is older and goes.
+TEST_F(TokenStoreTest, AnItemTheKeyringGivesRemovesAnOlderFile)
 {
     secrets->refuseWrites = true;
     store().write(QStringLiteral("old"));
     secrets->refuseWrites = false;
     store().write(QStringLiteral("new"));
-    EXPECT_TRUE(QFile::exists(store().fallbackPath()));
+    EXPECT_FALSE(QFile::exists(store().fallbackPath()));
+    EXPECT_FALSE(endMarked());
     EXPECT_EQ(store().read(), QStringLiteral("new"));
+
+    plantFile("orphan");
+    EXPECT_EQ(store().read(), QStringLiteral("new"));
+    EXPECT_FALSE(QFile::exists(store().fallbackPath()));
 }
 
-TEST_F(TokenStoreTest, FailedLookupFallsBackToTheFile)
+TEST_F(TokenStoreTest, WithoutASecretServiceTheFileIsTheStore)
 {
-    secrets->refuseWrites = true;
+    secrets->missing = true;
     store().write(QStringLiteral("tok-file"));
-    secrets->items.insert(store().service(), "in-keyring");
-    secrets->failLookups = true;
     EXPECT_EQ(store().read(), QStringLiteral("tok-file"));
+    store().clear();
+    EXPECT_FALSE(store().read());
 }
 
-TEST_F(TokenStoreTest, ALockedItemIsNoAbsenceAndLeavesTheFileUnread)
+// The item is there, only out of reach: no absence, and the file, which may be older, is not
+// read.
+TEST_F(TokenStoreTest, ALockedOrSilentKeyringIsNoAbsence)
 {
-    secrets->refuseWrites = true;
-    store().write(QStringLiteral("tok-file"));
+    plantFile("tok-file");
     secrets->items.insert(store().service(), "in-keyring");
     secrets->locked = true;
-    EXPECT_THROW(store().read(), SyncError);
+    EXPECT_EQ(readFailure(store()), SyncError::keyringLocked());
     secrets->locked = false;
+    secrets->silent = true;
+    EXPECT_EQ(readFailure(store()), SyncError::keyringSilent());
+    EXPECT_TRUE(QFile::exists(store().fallbackPath()));
+    secrets->silent = false;
     EXPECT_EQ(store().read(), QStringLiteral("in-keyring"));
+}
+
+// Signed out while the keyring cannot remove the item: the sign-out holds. The file is the
+// store meanwhile, a session written there is read, and when the keyring gives the item
+// again, the item goes and then the mark.
+class SignOutOutOfReach : public TokenStoreTest,
+                          public testing::WithParamInterface<bool FakeSecrets::*>
+{};
+
+TEST_P(SignOutOutOfReach, HoldsUntilTheKeyringAnswersAndThenRemovesTheItem)
+{
+    store().write(QStringLiteral("signed-in"));
+    (*secrets).*GetParam() = true;
+    store().clear();
+    EXPECT_TRUE(endMarked());
+    EXPECT_EQ(store().read(), std::nullopt);
+
+    store().write(QStringLiteral("anonymous"));
+    EXPECT_EQ(store().read(), QStringLiteral("anonymous"));
+
+    (*secrets).*GetParam() = false;
+    EXPECT_EQ(store().read(), QStringLiteral("anonymous"));
+    EXPECT_FALSE(secrets->items.contains(store().service()));
+    EXPECT_FALSE(endMarked());
+    EXPECT_EQ(store().read(), QStringLiteral("anonymous"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyring, SignOutOutOfReach,
+                         testing::Values(&FakeSecrets::locked, &FakeSecrets::silent));
+
+TEST_F(TokenStoreTest, ASignInTheKeyringTakesEndsTheMark)
+{
+    store().write(QStringLiteral("old"));
+    secrets->locked = true;
+    store().clear();
+    secrets->locked = false;
+    store().write(QStringLiteral("new"));
+    EXPECT_FALSE(endMarked());
+    EXPECT_EQ(secrets->items.value(store().service()), "new");
+    EXPECT_EQ(store().read(), QStringLiteral("new"));
 }
 
 TEST_F(TokenStoreTest, EmptyFileIsNoTokenButEmptyItemIsOne)
@@ -153,6 +229,7 @@ TEST_F(TokenStoreTest, ClearForgetsBothAndNeverFails)
     EXPECT_FALSE(store().read());
     EXPECT_FALSE(QFile::exists(store().fallbackPath()));
     EXPECT_TRUE(secrets->items.isEmpty());
+    EXPECT_FALSE(endMarked());
 }
 
 TEST_F(TokenStoreTest, FallbackFileIsNotFollowedThroughALink)

@@ -19,7 +19,27 @@ export HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" \
     XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" QUILLMOOR_PRIVATE_BUS=1
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 
-dbus-run-session -- sh -c '
+# The bare bus starts no service on demand: a session's would start the keyring.
+config=--dbus-daemon=dbus-daemon
+if [ "$mode" = bare ]; then
+    cat >"$home/bus.conf" <<'EOF'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+    config=--config-file="$home/bus.conf"
+fi
+
+dbus-run-session "$config" -- sh -c '
     if [ "$0" = keyring ]; then
         printf private | gnome-keyring-daemon --unlock --components=secrets >/dev/null
     fi

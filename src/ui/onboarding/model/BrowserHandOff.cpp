@@ -3,6 +3,7 @@
 #include "api/SyncError.h"
 #include "base/Log.h"
 #include "sync/SyncEngine.h"
+#include "ui/onboarding/model/KeyringAdvice.h"
 
 #include <QException>
 
@@ -126,6 +127,8 @@ std::optional<QString> BrowserHandOff::failed(BrowserSignIn::Provider provider,
         description = u"unknown error"_s;
     }
     qCCritical(Log::ui, "browser sign-in failed: %s", qPrintable(description));
+    if (const std::optional<QString> advice = KeyringAdvice::forFailure(error))
+        return advice;
     return tr("Could not sign in with %1. Check your connection and try again.")
         .arg(name(provider));
 }

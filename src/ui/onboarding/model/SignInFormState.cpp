@@ -6,6 +6,7 @@
 #include "library/ServerOperations.h"
 #include "library/SyncState.h"
 #include "sync/SyncEngine.h"
+#include "ui/onboarding/model/KeyringAdvice.h"
 
 SignInFormState::SignInFormState(SignInParts parts, SignInEnvironment environment, QObject *parent)
     : QObject(parent)
@@ -125,7 +126,9 @@ Task<void> SignInFormState::send(QPointer<SignInFormState> state, SyncEngine *sy
             state->setStep(Step::Code);
     } catch (...) {
         if (state)
-            state->setError(tr("Could not send the code. Check the address and your connection."));
+            state->setError(KeyringAdvice::forFailure(std::current_exception())
+                                .value_or(tr("Could not send the code. Check the address and "
+                                             "your connection.")));
     }
     if (state)
         state->setBusy(false);
@@ -143,7 +146,9 @@ Task<void> SignInFormState::check(QPointer<SignInFormState> state, SyncEngine *s
             syncState->setAccount(std::nullopt);
     } catch (...) {
         if (state) {
-            state->setError(tr("That code did not work. Try again or request a new one."));
+            state->setError(KeyringAdvice::forFailure(std::current_exception())
+                                .value_or(tr("That code did not work. Try again or request a "
+                                             "new one.")));
             state->setBusy(false);
         }
         co_return;
