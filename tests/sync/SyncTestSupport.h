@@ -33,13 +33,15 @@ template<typename T> T settled(QFuture<T> future)
         return future.result();
 }
 
-// One computer: its own library folder, token store, device identifier and engine.
+// One computer: its own library folder, token store, device identifier and engine. Its
+// secrets are kept in memory unless it is given a secret store.
 class Device
 {
 public:
-    explicit Device(const QUrl &base)
+    explicit Device(const QUrl &base, std::shared_ptr<SecretBackend> secretStore = nullptr)
         : store(LibraryStore::openFile(libraryPath(), imagesFolder()))
-        , api(base, ClientEnvironment{secrets, folder.path(), SecureRandom::uuid().toString()})
+        , api(base, ClientEnvironment{secretStore ? secretStore : secrets, folder.path(),
+                                      SecureRandom::uuid().toString()})
     {
         // The interval start() asks for never ends: only wake-ups start passes.
         clock->holdWaitsFrom(std::chrono::hours(1));
