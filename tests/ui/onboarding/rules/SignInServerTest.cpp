@@ -209,4 +209,47 @@ TEST_F(WaitingBrowserTest, ANewerHandOffEndsTheWaitingOneSilently)
     ASSERT_TRUE(eventually([&] { return !other.handOff(Provider::Google).busy(); }));
 }
 
+// The session token is in a keyring that cannot give it now: the form says so, whichever way
+// the user signs in, instead of blaming the address or the connection.
+struct KeyringCase
+{
+    bool FakeSecrets::*state;
+    const char *message;
+};
+
+class KeyringOutOfReachTest : public SignInServerTest,
+                              public testing::WithParamInterface<KeyringCase>
+{
+protected:
+    void SetUp() override
+    {
+        SignInServerTest::SetUp();
+        FakeSecrets &secrets = *fixture.library.secrets;
+        secrets.items.insert(TokenStore::serviceFor(server.baseUrl()), "kept");
+        secrets.*GetParam().state = true;
+    }
+};
+
+TEST_P(KeyringOutOfReachTest, TheFormSaysTheKeyringIsAtFault)
+{
+    flow.setEmail(u"ann@example.com"_s);
+    flow.sendCode();
+    settle(flow);
+    EXPECT_EQ(flow.step(), Step::Email);
+    EXPECT_EQ(flow.error(), QString::fromUtf8(GetParam().message));
+
+    flow.setError(std::nullopt);
+    fixture.opener.query = u"login=bob"_s;
+    flow.handOff(Provider::Google).press();
+    settle(flow);
+    EXPECT_EQ(flow.error(), QString::fromUtf8(GetParam().message));
+    EXPECT_TRUE(fixture.opener.opened.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keyring, KeyringOutOfReachTest,
+    testing::Values(
+        KeyringCase{&FakeSecrets::locked, "Your keyring is locked. Unlock it, then try again."},
+        KeyringCase{&FakeSecrets::silent, "Your keyring isn't answering. Try again in a moment."}));
+
 } // namespace
