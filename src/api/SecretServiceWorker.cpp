@@ -152,14 +152,14 @@ void SecretServiceWorker::drop()
 SecretServiceWorker::Outcome SecretServiceWorker::open(GCancellable *cancellable)
 {
     GError *error = nullptr;
-    // Without a session bus there is nobody to ask.
+    // Without a session bus there is nobody to ask. Held until the service has it, so that
+    // the service goes over this connection rather than a new one.
     GDBusConnection *bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
     if (!bus) {
         const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
         g_error_free(error);
         return cancelled ? Outcome::Silent : Outcome::NoService;
     }
-    g_object_unref(bus);
     struct Opening
     {
         SecretService *service = nullptr;
@@ -176,6 +176,7 @@ SecretServiceWorker::Outcome SecretServiceWorker::open(GCancellable *cancellable
         &opening);
     while (!opening.done)
         g_main_context_iteration(m_context, TRUE);
+    g_object_unref(bus);
     m_service = opening.service;
     if (!m_service)
         return failure(opening.error);

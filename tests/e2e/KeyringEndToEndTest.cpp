@@ -37,20 +37,20 @@ protected:
     }
 
     // Where the program keeps its session: the keyring, the settings file, the data folder.
-    ClientEnvironment programs() const
+    ClientEnvironment programs()
     {
         return {.secrets = secrets,
                 .dataFolder = dataFolder(),
                 .deviceID = u"earlier"_s,
                 .settingsFile = desktop.home().path(u"home/.config/Quillmoor/Quillmoor.conf"_s)};
     }
-    QString dataFolder() const { return desktop.home().path(u"home/.local/share/Clip"_s); }
-    QString fallbackFile() const
+    QString dataFolder() { return desktop.home().path(u"home/.local/share/Clip"_s); }
+    QString fallbackFile()
     {
         return dataFolder() + u"/."_s + TokenStore::serviceFor(desktop.server().baseUrl());
     }
 
-    qint64 accountsOnServer() const
+    qint64 accountsOnServer()
     {
         const auto database =
             Database::openFile(QDir(desktop.server().dataFolder()).filePath(u"server.sqlite"_s));
