@@ -86,7 +86,8 @@ public:
         model.reset();
         LibraryModel::Environment environment{
             .settings = &settings,
-            .client = ClientEnvironment{secrets, folder.path(), SecureRandom::uuid().toString()},
+            .client = ClientEnvironment{secretStore ? secretStore : secrets, folder.path(),
+                                        SecureRandom::uuid().toString()},
             .clock = *clock,
             .syncClock = *syncClock,
             .recognizer = recognizer,
@@ -157,6 +158,8 @@ public:
     std::unique_ptr<LibraryStore> store;
     QSettings settings;
     std::shared_ptr<FakeSecrets> secrets = std::make_shared<FakeSecrets>();
+    // Where the model keeps its token instead of `secrets`, from the next makeModel().
+    std::shared_ptr<SecretBackend> secretStore;
     std::shared_ptr<ManualClock> syncClock =
         std::make_shared<ManualClock>(QDateTime::currentDateTimeUtc());
     ClockRunner syncClockRunner{*syncClock};
