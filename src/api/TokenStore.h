@@ -49,7 +49,8 @@ public:
     // ended. Never fails.
     void clear() const;
     // Tells, on a thread of the secret store's own, when its collections change (a locked
-    // keyring unlocked, among others), while the handle is kept; see SecretBackend.
+    // keyring unlocked, among others) or a silent one answers again, while the handle is
+    // kept; see SecretBackend.
     std::shared_ptr<void> watchChanges(std::function<void()> changed) const
     {
         return m_secrets->watchChanges(std::move(changed));
