@@ -363,16 +363,20 @@ TEST_F(ClientCalls, EnsureSessionWithATokenSendsNothing)
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
-// The token is there, only locked away: no new anonymous session takes its place, and no
-// call goes out without it.
-TEST_F(ClientCalls, ALockedKeyringSendsNothing)
+// The token is there, only locked away or in a keyring that does not answer: no new
+// anonymous session takes its place, and no call goes out without it.
+TEST_F(ClientCalls, AKeyringOutOfReachSendsNothing)
 {
     signedIn("kept");
-    secrets->locked = true;
-    EXPECT_EQ(failureOf<SyncError>(api.ensureSession()), SyncError::keyringLocked());
-    EXPECT_EQ(failureOf<SyncError>(api.account()), SyncError::keyringLocked());
-    EXPECT_TRUE(server.requests().isEmpty());
-    secrets->locked = false;
+    for (const auto &[state, error] :
+         {std::pair{&FakeSecrets::locked, SyncError::keyringLocked()},
+          std::pair{&FakeSecrets::silent, SyncError::keyringSilent()}}) {
+        (*secrets).*state = true;
+        EXPECT_EQ(failureOf<SyncError>(api.ensureSession()), error);
+        EXPECT_EQ(failureOf<SyncError>(api.account()), error);
+        EXPECT_TRUE(server.requests().isEmpty());
+        (*secrets).*state = false;
+    }
     EXPECT_EQ(storedToken(), QStringLiteral("kept"));
 }
 
