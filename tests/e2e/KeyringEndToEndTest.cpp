@@ -132,7 +132,7 @@ protected:
 
     // Whether the text's clip is on the server in the signed-in account (true) or only in
     // another (false); none while it is not there.
-    std::optional<bool> clipsOnServerOf(const QString &text)
+    std::optional<bool> inSignedInAccount(const QString &text)
     {
         const auto database =
             Database::openFile(QDir(desktop.server().dataFolder()).filePath(u"server.sqlite"_s));
@@ -203,7 +203,7 @@ TEST_F(KeyringEndToEnd, ASignOutWhileLockedHoldsOnceUnlocked)
     ASSERT_EQ(keyring.control().unlockLogin(), QString());
     const QString text = u"copied after the unlock"_s;
     const std::unique_ptr<HelperProcess> copy = Xclip::copy(u"UTF8_STRING"_s, text.toUtf8());
-    EXPECT_TRUE(eventually([&] { return clipsOnServerOf(text) == std::optional(false); }))
+    EXPECT_TRUE(eventually([&] { return inSignedInAccount(text) == std::optional(false); }))
         << app->readLog().toStdString();
     EXPECT_EQ(secrets->lookup(TokenStore::serviceFor(desktop.server().baseUrl())).status,
               SecretBackend::Lookup::Status::NotFound);
