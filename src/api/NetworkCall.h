@@ -6,6 +6,7 @@
 #include "api/SyncError.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QPromise>
@@ -40,7 +41,7 @@ QNetworkReply *transmit(const OutgoingRequest &request);
 QByteArray compact(const QJsonObject &object);
 
 // Sends the request and settles the future with what `interpret` makes of the answer, or
-// with the exception it (or the transport) throws.
+// with the exception it (or the transport) throws. Cancelling the future aborts the request.
 template<typename T, typename Interpret>
 QFuture<T> start(const OutgoingRequest &request, Interpret interpret)
 {
@@ -49,6 +50,12 @@ QFuture<T> start(const OutgoingRequest &request, Interpret interpret)
     QFuture<T> future = promise->future();
     QNetworkReply *reply = transmit(request);
     auto *reader = new ReplyReader(reply, request.deadline, request.answerCap);
+    auto *caller = new QFutureWatcher<T>(reply);
+    QObject::connect(caller, &QFutureWatcherBase::canceled, reply, [reply] {
+        if (!reply->isFinished())
+            reply->abort();
+    });
+    caller->setFuture(future);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, reader, promise, interpret] {
         reply->deleteLater();
         try {

@@ -19,6 +19,7 @@ MeaningSearch::MeaningSearch(ServerAccess server, Clock &clock,
 void MeaningSearch::schedule(const QString &query)
 {
     const quint64 search = ++m_search;
+    m_asking.cancel();
     const QString text = ParsedQuery::parse(query).text.trimmed();
     if (!hasMoreCharactersThan(text, minimumCharacters - 1) || !m_server()) {
         setRelated({});
@@ -42,15 +43,19 @@ Task<void> MeaningSearch::search(QString text, quint64 search)
         co_return;
     QList<SearchHit> hits;
     try {
-        hits = co_await client->search(text, relatedLimit);
+        m_asking = client->search(text, relatedLimit);
+        hits = co_await QFuture(m_asking);
     } catch (const std::exception &error) {
         qCWarning(Log::sync, "search by meaning failed: %s", error.what());
-        // Also when a newer search replaced this one while it asked.
-        setRelated({});
+        // Also when a newer search replaced this one while it asked, unless that one has
+        // answered already.
+        if (m_answered < search)
+            setRelated({});
         co_return;
     }
     if (m_search != search)
         co_return;
+    m_answered = search;
     QSet<QUuid> listed;
     for (const Clip &clip : m_listed())
         listed.insert(clip.id);

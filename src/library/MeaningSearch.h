@@ -1,10 +1,12 @@
 #pragma once
 
+#include "api/AccountRecords.h"
 #include "base/Clock.h"
 #include "clips/Clip.h"
 #include "library/ServerAccess.h"
 #include "sync/Task.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 
@@ -12,8 +14,9 @@
 #include <functional>
 
 // The clips the server relates by meaning to the search text and that the list does not
-// already show. Typing on within the delay replaces the pending search; a failed search,
-// replaced or not, leaves nothing related.
+// already show. Typing on within the delay replaces the pending search, and a new search
+// aborts the one still asking the server. A failed search leaves nothing related, unless a
+// newer search has answered by then.
 class MeaningSearch : public QObject
 {
     Q_OBJECT
@@ -43,5 +46,7 @@ private:
     Clock &m_clock;
     std::function<const QList<Clip> &()> m_listed;
     QList<Clip> m_related;
-    quint64 m_search = 0; // the pending search; a newer one replaces it
+    quint64 m_search = 0;   // the pending search; a newer one replaces it
+    quint64 m_answered = 0; // the search whose answer related holds
+    QFuture<QList<SearchHit>> m_asking;
 };

@@ -58,6 +58,8 @@ public:
     const RecordedRequest &last() const { return m_requests.last(); }
     // Sends the held answer, if a request is waiting for it.
     void release();
+    // A request waits for its held answer on a connection the client has not closed.
+    bool holding() const { return !m_heldSocket.isNull(); }
 
 private:
     void accept();

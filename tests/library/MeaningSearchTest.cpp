@@ -80,4 +80,23 @@ TEST_F(MeaningSearchTest, AFailedSearchEmptiesRelatedAlsoWhenANewerSearchReplace
     EXPECT_TRUE(eventually([&] { return search.related().isEmpty(); }));
 }
 
+TEST_F(MeaningSearchTest, ANewerSearchAbortsTheOneAskingAndItsLateFailureLeavesTheAnswer)
+{
+    responder.enqueue({.status = 500, .body = "{}", .held = true});
+    responder.enqueue({.body = oneHit});
+    searchFor(u"zebra"_s);
+    ASSERT_TRUE(eventually([&] { return responder.holding(); }));
+
+    searchFor(u"zebra crossing"_s);
+    EXPECT_TRUE(eventually([&] { return !responder.holding(); }));
+    ASSERT_TRUE(eventually([&] { return search.related().size() == 1; }));
+    // Were the first request still open, its failure would come before this later call's
+    // answer, which was asked for after it was sent.
+    responder.release();
+    const QFuture<QList<SearchHit>> later = client.search(u"later"_s, 1);
+    ASSERT_TRUE(eventually([&] { return later.isFinished(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(search.related().size(), 1);
+}
+
 } // namespace
