@@ -19,7 +19,8 @@ QFont CardFont::font() const
 
 QFont CardFont::resolve() const
 {
-    QFont result = Theme::font(size, weight, design);
+    // A card is a picture of a clip: its words are the clip's own.
+    QFont result = Theme::asTyped(Theme::font(size, weight, design));
     result.setItalic(italic);
     if (tracking != 0)
         result.setLetterSpacing(QFont::AbsoluteSpacing, tracking);

@@ -34,8 +34,8 @@ QRectF leadFrame(const QRectF &bounds, ClipRow::Style style)
 const ClipRow::Metrics &ClipRow::metrics()
 {
     static const Metrics metrics{
-        Theme::font(13, QFont::DemiBold),
-        Theme::font(12),
+        Theme::asTyped(Theme::font(13, QFont::DemiBold)),
+        Theme::asTyped(Theme::font(12)),
         Theme::font(11),
         Theme::font(11.5, QFont::Normal, Theme::Design::Monospaced),
         Theme::font(Theme::TextStyle::Caption),

@@ -33,8 +33,8 @@ const QString cardSeparator = QStringLiteral(" \u00b7 ");
 
 const QFont &cardTitleFont(bool selected)
 {
-    static const QFont medium = Theme::font(14, QFont::Medium);
-    static const QFont semibold = Theme::font(14, QFont::DemiBold);
+    static const QFont medium = Theme::asTyped(Theme::font(14, QFont::Medium));
+    static const QFont semibold = Theme::asTyped(Theme::font(14, QFont::DemiBold));
     return selected ? semibold : medium;
 }
 

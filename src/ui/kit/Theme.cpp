@@ -72,11 +72,15 @@ QFont font(qreal size, QFont::Weight weight, Design design)
     result.setStyleHint(styleHint(design));
     result.setPointSizeF(size * pointsPerDesignPoint);
     result.setWeight(weight);
-    // The monospaced face joins "->" into an arrow; code shows the characters copied. Latin
-    // text then skips shaping and its ligatures; scripts that need shaping keep it.
-    if (design == Design::Monospaced)
-        result.setStyleStrategy(QFont::PreferNoShaping);
-    return result;
+    // Code is always a clip's own text.
+    return design == Design::Monospaced ? asTyped(result) : result;
+}
+
+QFont asTyped(QFont font)
+{
+    // Latin text then skips shaping and its ligatures; scripts that need shaping keep it.
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
 }
 
 qreal designSize(TextStyle style)

@@ -53,6 +53,9 @@ enum class Design { Default, Rounded, Serif, Monospaced };
 
 // A font of the interface at a design size; 13 design points draw 13 px at 96 dpi.
 QFont font(qreal designSize, QFont::Weight weight = QFont::Normal, Design design = Design::Default);
+// The font for a clip's own text, which shows the characters as they are: the faces would
+// join "->" and "=>" into arrows, and a command pasted from what was read would differ.
+QFont asTyped(QFont font);
 
 // The desktop's text styles.
 enum class TextStyle {
