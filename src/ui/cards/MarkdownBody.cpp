@@ -1,7 +1,7 @@
 #include "ui/cards/MarkdownBody.h"
 
+#include "ui/cards/DocumentObjects.h"
 #include "ui/cards/MarkdownDocument.h"
-#include "ui/cards/MarkdownPreview.h"
 #include "ui/kit/Theme.h"
 
 namespace {
@@ -18,9 +18,14 @@ QFont headingFont(int level)
     const Theme::TextStyle style = level == 1   ? Theme::TextStyle::Title2
                                    : level == 2 ? Theme::TextStyle::Title3
                                                 : Theme::TextStyle::Headline;
-    QFont font = Theme::font(style);
+    QFont font = Theme::asTyped(Theme::font(style));
     font.setWeight(QFont::DemiBold);
     return font;
+}
+
+QFont bodyFont()
+{
+    return Theme::asTyped(Theme::font(Theme::TextStyle::Body));
 }
 
 } // namespace
@@ -37,12 +42,28 @@ MarkdownBody::MarkdownBody(const QString &text, std::optional<int> lineLimit, bo
 
 void MarkdownBody::build(MarkdownDocument &document)
 {
+    setRows(document, MarkdownPreview::rows(m_text, m_lineLimit, m_showsTitle), false);
+}
+
+PagedDocument *MarkdownBody::paged(const QString &text, bool showsTitle, QWidget *parent)
+{
+    const auto fill = [showsTitle](QTextDocument &page, const PagedDocument::Part &part,
+                                   Appearance appearance) {
+        auto *objects = new DocumentObjects(page, nullptr, appearance);
+        MarkdownDocument document(page, objects, appearance);
+        setRows(document, MarkdownPreview::rows(part.text, std::nullopt, showsTitle, part.first),
+                !part.first);
+    };
+    return new PagedDocument(text, fill, parent);
+}
+
+void MarkdownBody::setRows(MarkdownDocument &document, const QList<MarkdownPreview::Row> &rows,
+                           bool continues)
+{
     using Kind = MarkdownPreview::Row::Kind;
-    const QTextCharFormat body =
-        document.textFormat(Theme::font(Theme::TextStyle::Body), Theme::ink);
-    bool first = true;
-    for (const MarkdownPreview::Row &row :
-         MarkdownPreview::rows(m_text, m_lineLimit, m_showsTitle)) {
+    const QTextCharFormat body = document.textFormat(bodyFont(), Theme::ink);
+    bool first = !continues;
+    for (const MarkdownPreview::Row &row : rows) {
         const qreal above = first ? 0 : rowSpacing;
         first = false;
         const InlineText text = MarkdownDocument::inlineOf(row.text);
@@ -55,7 +76,7 @@ void MarkdownBody::build(MarkdownDocument &document)
                                 MarkdownDocument::blockFormat(0, 0, above));
             break;
         case Kind::Title: {
-            QFont font = Theme::font(Theme::TextStyle::Title3);
+            QFont font = Theme::asTyped(Theme::font(Theme::TextStyle::Title3));
             font.setWeight(QFont::DemiBold);
             document.appendText(text, document.textFormat(font, Theme::ink),
                                 MarkdownDocument::blockFormat(0, 0, above));
@@ -64,13 +85,11 @@ void MarkdownBody::build(MarkdownDocument &document)
         }
         case Kind::Bullet:
             document.appendMarked(
-                QStringLiteral("•"),
-                document.textFormat(Theme::font(Theme::TextStyle::Body), Theme::ruleRed), text,
-                body, MarkdownDocument::blockFormat(0, 0, above), bulletColumn, bulletGap);
+                QStringLiteral("•"), document.textFormat(bodyFont(), Theme::ruleRed), text, body,
+                MarkdownDocument::blockFormat(0, 0, above), bulletColumn, bulletGap);
             break;
         case Kind::Quote: {
-            QTextCharFormat quote =
-                document.textFormat(Theme::font(Theme::TextStyle::Body), Theme::secondary);
+            QTextCharFormat quote = document.textFormat(bodyFont(), Theme::secondary);
             quote.setFontItalic(true);
             document.appendQuote(text, quote, {above, rowSpacing}, previewQuoteGap);
             break;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/cards/DocumentWidget.h"
+#include "ui/cards/MarkdownPreview.h"
+#include "ui/cards/PagedDocument.h"
 
 #include <optional>
 
@@ -13,6 +15,12 @@ class MarkdownBody : public DocumentWidget
 public:
     MarkdownBody(const QString &text, std::optional<int> lineLimit, bool showsTitle,
                  QWidget *parent = nullptr);
+
+    // The same preview of a text of any length, without a line limit, set in pages.
+    static PagedDocument *paged(const QString &text, bool showsTitle, QWidget *parent = nullptr);
+    // Sets the rows; those of a part that goes on from another keep their space above.
+    static void setRows(MarkdownDocument &document, const QList<MarkdownPreview::Row> &rows,
+                        bool continues);
 
 protected:
     void build(MarkdownDocument &document) override;

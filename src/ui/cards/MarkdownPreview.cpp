@@ -17,13 +17,23 @@ bool onlyHashtags(const QString &line)
 
 } // namespace
 
-QStringList MarkdownPreview::lines(const QString &text, std::optional<int> lineLimit)
+QStringList MarkdownPreview::lines(QStringView text, std::optional<int> lineLimit)
 {
-    QStringList result = splitLines(text.left(textLimit), Qt::KeepEmptyParts);
+    if (lineLimit) {
+        // Up to the line feed that ends the last line kept.
+        qsizetype end = -1;
+        for (int line = 0; line < *lineLimit && end < text.size(); ++line) {
+            const qsizetype feed = text.indexOf(u'\n', end + 1);
+            end = feed < 0 ? text.size() : feed;
+        }
+        text = text.first(std::clamp<qsizetype>(end, 0, text.size()));
+    }
+    QStringList result = splitLines(text.toString(), Qt::KeepEmptyParts);
     if (lineLimit && result.size() > *lineLimit)
         result.resize(qMax(0, *lineLimit));
     for (QString &line : result) {
-        line.truncate(lineLength);
+        if (lineLimit)
+            line.truncate(lineLength);
         if (onlyHashtags(line))
             line.clear();
     }
@@ -49,11 +59,11 @@ std::optional<int> MarkdownPreview::headingLevel(QStringView line)
     return hashes;
 }
 
-QList<MarkdownPreview::Row> MarkdownPreview::rows(const QString &text, std::optional<int> lineLimit,
-                                                  bool showsTitle)
+QList<MarkdownPreview::Row> MarkdownPreview::rows(QStringView text, std::optional<int> lineLimit,
+                                                  bool showsTitle, bool opensText)
 {
     const QStringList shown = lines(text, lineLimit);
-    const std::optional<qsizetype> first = firstLine(shown);
+    const std::optional<qsizetype> first = opensText ? firstLine(shown) : std::nullopt;
     QList<Row> result;
     for (qsizetype i = 0; i < shown.size(); ++i) {
         if (auto made = row(shown[i], i, first, showsTitle))

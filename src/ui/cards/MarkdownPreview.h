@@ -22,20 +22,22 @@ struct MarkdownPreview
         friend bool operator==(const Row &, const Row &) = default;
     };
 
-    // The preview reads no more of a clip than this, and no line longer than lineLimit.
-    static constexpr qsizetype textLimit = 16384;
+    // A preview of a few lines reads only as far as them, and cuts each line at this length;
+    // without a line limit every line is read whole.
     static constexpr qsizetype lineLength = 2000;
 
     // The lines shown: split at line feeds (a carriage return before one belongs to the
     // break), hashtag lines emptied, the first lineLimit kept.
-    static QStringList lines(const QString &text, std::optional<int> lineLimit);
+    static QStringList lines(QStringView text, std::optional<int> lineLimit);
     // The position of the first line that is not blank.
     static std::optional<qsizetype> firstLine(const QStringList &lines);
     // 1 to 3 for "# " to "### "; nothing otherwise.
     static std::optional<int> headingLevel(QStringView line);
     // The row of each line, in order. The first line that is not blank and begins with no
-    // marker ("- ", "* ", "> ", "#") is the title; with showsTitle false it has no row.
-    static QList<Row> rows(const QString &text, std::optional<int> lineLimit, bool showsTitle);
+    // marker ("- ", "* ", "> ", "#") is the title; with showsTitle false it has no row. A part
+    // that goes on from an earlier one (opensText false) has no title.
+    static QList<Row> rows(QStringView text, std::optional<int> lineLimit, bool showsTitle,
+                           bool opensText = true);
 
 private:
     static std::optional<Row> row(const QString &line, qsizetype index,

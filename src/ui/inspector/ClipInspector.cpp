@@ -50,13 +50,15 @@ QFont weighted(QFont font, QFont::Weight weight)
     return font;
 }
 
+// A title may be the clip's own first line.
 QFont titleFont(ClipKind kind, bool compact)
 {
     if (kind == ClipKind::Url)
-        return compact ? Theme::font(20, QFont::DemiBold, Theme::Design::Serif)
-                       : Theme::Font::detailTitle();
-    return weighted(Theme::font(compact ? Theme::TextStyle::Title3 : Theme::TextStyle::Title2),
-                    QFont::DemiBold);
+        return Theme::asTyped(compact ? Theme::font(20, QFont::DemiBold, Theme::Design::Serif)
+                                      : Theme::Font::detailTitle());
+    return Theme::asTyped(
+        weighted(Theme::font(compact ? Theme::TextStyle::Title3 : Theme::TextStyle::Title2),
+                 QFont::DemiBold));
 }
 
 QWidget *row(QWidget *parent, int spacing, QHBoxLayout **layout)
@@ -477,13 +479,15 @@ void ClipInspector::addHeadlineAndSummary(const ClipDisplay &display)
     const Clip &clip = *m_clip;
     const bool compact = m_options.compact;
     if (InspectorContent::textIsHeadline(clip, display)) {
-        const QFont font = InspectorContent::headlineIsLong(clip)
+        const QFont font =
+            Theme::asTyped(InspectorContent::headlineIsLong(clip)
                                ? Theme::font(Theme::TextStyle::Body)
                                : weighted(Theme::font(compact ? Theme::TextStyle::Title3
                                                               : Theme::TextStyle::Title2),
-                                          QFont::DemiBold);
-        auto *headline = new InkLabel(InspectorContent::headline(clip), font, Theme::ink,
-                                      compact ? std::optional<int>(10) : std::nullopt, this);
+                                          QFont::DemiBold));
+        QWidget *headline =
+            compact ? new InkLabel(InspectorContent::headline(clip), font, Theme::ink, 10, this)
+                    : InspectorText::whole(clip.text.trimmed(), font, Theme::ink, 3, this);
         headline->setObjectName(QStringLiteral("headline"));
         add(headline);
     }
@@ -541,7 +545,8 @@ void ClipInspector::addKindBlock(const ClipDisplay &display)
         column->setSpacing(4);
         for (const QString &path : KindBlock::filePaths(clip.text)) {
             auto *line = new InkLabel(tildePath(path, m_kit.display.homeFolder),
-                                      Theme::font(Theme::TextStyle::Callout), Theme::ink, 1, list);
+                                      Theme::asTyped(Theme::font(Theme::TextStyle::Callout)),
+                                      Theme::ink, 1, list);
             line->setElided(Qt::ElideMiddle);
             column->addWidget(line);
         }
@@ -549,6 +554,12 @@ void ClipInspector::addKindBlock(const ClipDisplay &display)
         return;
     }
     case Block::Markdown: {
+        if (!compact && InspectorText::isLong(clip.text)) {
+            PagedDocument *pages = MarkdownBody::paged(clip.text, false, this);
+            connect(pages, &PagedDocument::linkActivated, this, &ClipInspector::openLink);
+            add(pages);
+            return;
+        }
         auto *body = new MarkdownBody(clip.text, KindBlock::markdownLines(compact), false, this);
         connect(body, &DocumentWidget::linkActivated, this, &ClipInspector::openLink);
         add(body);
@@ -564,16 +575,18 @@ void ClipInspector::addKindBlock(const ClipDisplay &display)
             weighted(Theme::font(Theme::TextStyle::Subheadline), QFont::DemiBold), Theme::secondary,
             block));
         auto *text = new InkLabel(*KindBlock::recognisedText(clip.text),
-                                  Theme::font(Theme::TextStyle::Callout), Theme::ink,
-                                  KindBlock::imageTextLines(compact));
+                                  Theme::asTyped(Theme::font(Theme::TextStyle::Callout)),
+                                  Theme::ink, KindBlock::imageTextLines(compact));
         column->addWidget(InspectorText::inset(text, Theme::ink.withOpacity(0.04), block));
         add(block);
         return;
     }
     case Block::TextBox: {
-        auto *text = new InkLabel(TextBounds::reach(QStringView(clip.text).trimmed()).toString(),
-                                  Theme::font(Theme::TextStyle::Body), Theme::ink,
-                                  KindBlock::textBoxLines(compact));
+        const QFont body = Theme::asTyped(Theme::font(Theme::TextStyle::Body));
+        QWidget *text =
+            compact ? new InkLabel(TextBounds::reach(QStringView(clip.text).trimmed()).toString(),
+                                   body, Theme::ink, KindBlock::textBoxLines(compact))
+                    : InspectorText::whole(clip.text.trimmed(), body, Theme::ink, 2, nullptr);
         text->setObjectName(QStringLiteral("textBox"));
         add(InspectorText::inset(text, Theme::ink.withOpacity(0.04), this));
         return;

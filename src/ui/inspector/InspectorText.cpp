@@ -1,5 +1,6 @@
 #include "ui/inspector/InspectorText.h"
 
+#include "ui/cards/PagedDocument.h"
 #include "ui/inspector/SymbolTint.h"
 #include "ui/kit/InkLabel.h"
 #include "ui/kit/RoundedPanel.h"
@@ -7,6 +8,8 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <cmath>
 
@@ -43,6 +46,33 @@ QWidget *labelled(const QString &symbol, const QString &text, const QFont &font,
 QWidget *inset(QWidget *content, DynamicColor fill, QWidget *parent)
 {
     return new RoundedPanel(fill, 10, content, 12, parent);
+}
+
+bool isLong(const QString &text)
+{
+    return text.size() > PagedDocument::pageCharacters;
+}
+
+QWidget *whole(const QString &text, const QFont &font, DynamicColor colour, qreal lineSpacing,
+               QWidget *parent)
+{
+    if (!isLong(text))
+        return new InkLabel(text, font, colour, std::nullopt, parent);
+    const auto fill = [font, colour, lineSpacing](QTextDocument &page,
+                                                  const PagedDocument::Part &part,
+                                                  Appearance appearance) {
+        page.setDefaultFont(font);
+        QTextCharFormat format;
+        format.setFont(font);
+        format.setForeground(colour.resolve(appearance));
+        QTextBlockFormat block;
+        block.setLineHeight(lineSpacing, QTextBlockFormat::LineDistanceHeight);
+        QTextCursor cursor(&page);
+        cursor.setBlockFormat(block);
+        cursor.setBlockCharFormat(format);
+        cursor.insertText(part.text.toString(), format);
+    };
+    return new PagedDocument(text, fill, parent);
 }
 
 } // namespace InspectorText

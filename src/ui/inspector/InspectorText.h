@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QFont;
 class QLabel;
 class QWidget;
@@ -18,5 +20,11 @@ QWidget *labelled(const QString &symbol, const QString &text, const QFont &font,
                   DynamicColor colour, QWidget *parent);
 // A faint rounded panel that holds a block of text 12 px in from every edge.
 QWidget *inset(QWidget *content, DynamicColor fill, QWidget *parent);
+// A clip's text shown whole with no line limit, selectable: a label while it is short, pages
+// set away from the main thread when it is long.
+QWidget *whole(const QString &text, const QFont &font, DynamicColor colour, qreal lineSpacing,
+               QWidget *parent);
+// Whether whole() sets the text in pages.
+bool isLong(const QString &text);
 
 } // namespace InspectorText

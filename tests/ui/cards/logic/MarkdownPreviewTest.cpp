@@ -76,12 +76,24 @@ TEST(MarkdownPreview, ChoosesEachLinesRow)
         EXPECT_EQ(MarkdownPreview::rows(QString::fromUtf8(text), {}, showsTitle), expected) << text;
 }
 
-TEST(MarkdownPreview, ReadsOnlyTheStartOfALongText)
+TEST(MarkdownPreview, AShortPreviewReadsOnlyItsLinesAndTheWholeOneReadsEverything)
 {
     const QString megabyte = QString(1 << 20, u'x');
-    const QStringList lines = MarkdownPreview::lines(megabyte + u'\n' + megabyte, {});
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines[0].size(), MarkdownPreview::lineLength);
+    const QString text = megabyte + u'\n' + megabyte + QStringLiteral("\nlast");
+    const QStringList few = MarkdownPreview::lines(text, 1);
+    ASSERT_EQ(few.size(), 1);
+    EXPECT_EQ(few[0].size(), MarkdownPreview::lineLength);
+    const QStringList all = MarkdownPreview::lines(text, {});
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(all[1].size(), megabyte.size());
+    EXPECT_EQ(all[2], u"last");
+}
+
+TEST(MarkdownPreview, APartThatGoesOnHasNoTitle)
+{
+    using Kind = MarkdownPreview::Row::Kind;
+    EXPECT_EQ(MarkdownPreview::rows(u"Plain\n- item", {}, true, false),
+              (QList<MarkdownPreview::Row>{{Kind::Plain, 0, "Plain"}, {Kind::Bullet, 0, "item"}}));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "InspectorFixture.h"
 #include "InspectorHosts.h"
 #include "base/TextBounds.h"
+#include "common/Eventually.h"
 #include "fakes/FakeUrlOpener.h"
 #include "ui/cards/MarkdownBody.h"
+#include "ui/cards/PagedDocument.h"
 #include "ui/inspector/ActionRow.h"
 #include "ui/inspector/CodeBlock.h"
 #include "ui/kit/InkLabel.h"
@@ -15,6 +17,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -121,19 +125,55 @@ TEST_F(Layout, ColourRowsCopyThroughPerform)
         EXPECT_FALSE(button->toolTip().startsWith(u"Copy")) << button->toolTip().toStdString();
 }
 
-TEST_F(Layout, LongTextIsLaidOutOnlyUpToTheBound)
+TEST_F(Layout, ALongTextIsShownWholeAndTheColumnEndsWithIt)
 {
-    QString huge;
-    while (huge.size() < 1'000'000)
-        huge += QStringLiteral("many words in a very long clip ");
-    Clip clip = clipOf(ClipKind::Text, huge);
-    clip.title = QStringLiteral("A long clip");
-    auto inspector = desk.inspect(clip, hosts.library());
-    auto *box = inspector->findChild<InkLabel *>(QStringLiteral("textBox"));
-    ASSERT_TRUE(box);
-    EXPECT_LE(box->text().size(), TextBounds::limit + 1);
-    EXPECT_TRUE(box->text().endsWith(u'…'));
-    EXPECT_TRUE(huge.startsWith(box->text().chopped(1)));
+    QStringList lines;
+    for (int line = 1; line <= 13'001; ++line)
+        lines.append(QStringLiteral("%1 the quick brown fox jumps over the lazy dog, then naps "
+                                    "in the sun until the evening")
+                         .arg(line, 5, 10, QChar(u'0')));
+    const QString text = lines.join(u'\n');
+    ASSERT_GT(text.size(), 1'000'000);
+    Clip titled = clipOf(ClipKind::Text, text);
+    titled.title = QStringLiteral("A long clip");
+    const struct
+    {
+        const char *name;
+        Clip clip;
+        // Every character is in the pages as it is in the clip.
+        bool verbatim;
+    } cases[] = {
+        {"the text box", titled, true},
+        {"the headline", clipOf(ClipKind::Text, text), true},
+        {"a Markdown block", clipOf(ClipKind::Markdown, u"Notes\n- "_s + lines.join(u"\n- "_s)),
+         false},
+    };
+    for (const auto &test : cases) {
+        auto inspector = desk.inspect(test.clip, hosts.library());
+        auto *pages = inspector->findChild<PagedDocument *>();
+        ASSERT_TRUE(pages) << test.name;
+        // The first page is there at once; the others come from the workers.
+        EXPECT_GT(pages->height(), 0) << test.name;
+        EXPECT_FALSE(pages->isComplete()) << test.name;
+        ASSERT_TRUE(eventually([&] { return pages->isComplete(); })) << test.name;
+        EXPECT_GT(pages->pageCount(), 10) << test.name;
+        EXPECT_TRUE(pages->page(pages->pageCount() - 1).toPlainText().endsWith(lines.last()))
+            << test.name;
+        if (test.verbatim) {
+            pages->selectAll();
+            EXPECT_EQ(pages->selectedText(), text) << test.name;
+        }
+        // Laid out at its height, the column gives the pages what their lines take, no more.
+        // Each level of the column's layouts takes in the new height as it is asked again.
+        for (int level = 0; level < 3; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        inspector->resize(420, inspector->heightForWidth(420));
+        inspector->layout()->activate();
+        qreal lines = 0;
+        for (qsizetype page = 0; page < pages->pageCount(); ++page)
+            lines += pages->page(page).size().height();
+        EXPECT_NEAR(pages->height(), lines, 1) << test.name;
+    }
 }
 
 TEST_F(Layout, HeadlineSizeFollowsItsLength)

@@ -1,0 +1,66 @@
+#include "common/Eventually.h"
+#include "common/QtPrinters.h"
+#include "e2e/UserDesktop.h"
+#include "x11/Xclip.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// How many colours the band of the picture holds, counted up to `enough`.
+int coloursIn(const QImage &picture, const QRect &band, int enough)
+{
+    QSet<QRgb> seen;
+    for (int y = band.top(); y <= band.bottom() && seen.size() < enough; ++y) {
+        for (int x = band.left(); x <= band.right() && seen.size() < enough; ++x)
+            seen.insert(picture.pixel(x, y));
+    }
+    return int(seen.size());
+}
+
+// A text of a megabyte, copied in a terminal, selected in the library: the detail column
+// shows it whole, and scrolled to its end it ends with the text and what follows it, not an
+// empty card.
+TEST(InspectorEndToEnd, AMegabyteTextScrollsToItsEndAndNoFurther)
+{
+    UserDesktop desktop;
+    ASSERT_TRUE(desktop.fault().isEmpty()) << desktop.fault().toStdString();
+    std::unique_ptr<RunningQuillmoor> app = desktop.start({QStringLiteral("--library")});
+    ASSERT_TRUE(desktop.trayIcon(*app)) << app->readLog().toStdString();
+    const std::optional<ShownWindow> library = desktop.waitForWindow(QStringLiteral("Quillmoor"));
+    ASSERT_TRUE(library) << app->readLog().toStdString();
+
+    QStringList lines;
+    for (int line = 1; line <= 13'001; ++line)
+        lines.append(QStringLiteral("%1 the quick brown fox jumps over the lazy dog, then naps "
+                                    "in the sun until the evening")
+                         .arg(line, 5, 10, QChar(u'0')));
+    const QString text = lines.join(u'\n');
+    ASSERT_GT(text.size(), 1'000'000);
+    const std::unique_ptr<HelperProcess> copy =
+        Xclip::copy(QStringLiteral("UTF8_STRING"), text.toUtf8());
+    ASSERT_TRUE(eventually([&] { return desktop.libraryClipOf(text).has_value(); }))
+        << app->readLog().toStdString();
+
+    desktop.click(library->onScreen(QPoint(150, 170)));
+    const QImage chosen = library->picture(desktop.x11());
+    desktop.keepPictureOf(*library, QStringLiteral("inspector-long-text"));
+    // The column's foot: the last of its height, right of the grid.
+    const QRect foot(library->frame.width() * 2 / 3, library->frame.height() - 140,
+                     library->frame.width() / 3 - 30, 100);
+    const QPoint column = library->onScreen(
+        QPoint(library->geometry.width() * 5 / 6, library->geometry.height() / 2));
+    desktop.pointAt(column);
+    desktop.scrollDown(column, 12'000);
+    QImage end;
+    ASSERT_TRUE(eventually([&] {
+        const QImage before = std::exchange(end, library->picture(desktop.x11()));
+        return end != chosen && end == before;
+    })) << app->readLog().toStdString();
+    desktop.keepPictureOf(*library, QStringLiteral("inspector-long-text-end"));
+    EXPECT_GT(coloursIn(end, foot, 3), 2) << "the foot of the column is blank";
+}
+
+} // namespace
