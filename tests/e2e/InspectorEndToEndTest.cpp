@@ -44,9 +44,20 @@ TEST(InspectorEndToEnd, AMegabyteTextScrollsToItsEndAndNoFurther)
     ASSERT_TRUE(eventually([&] { return desktop.libraryClipOf(text).has_value(); }))
         << app->readLog().toStdString();
 
+    // A look of the window that two pictures in a row agree on, after it changed from `from`.
+    const auto settledAfter = [&](const QImage &from) {
+        QImage shown;
+        const bool settled = eventually([&] {
+            const QImage before = std::exchange(shown, library->picture(desktop.x11()));
+            return shown != from && shown == before;
+        });
+        return settled ? shown : QImage();
+    };
+    const QImage empty = library->picture(desktop.x11());
     desktop.click(library->onScreen(QPoint(150, 170)));
-    const QImage chosen = library->picture(desktop.x11());
-    desktop.keepPictureOf(*library, QStringLiteral("inspector-long-text"));
+    const QImage chosen = settledAfter(empty);
+    ASSERT_FALSE(chosen.isNull()) << app->readLog().toStdString();
+    keepPicture(chosen, QStringLiteral("inspector-long-text"));
     // The column's foot: the last of its height, right of the grid.
     const QRect foot(library->frame.width() * 2 / 3, library->frame.height() - 140,
                      library->frame.width() / 3 - 30, 100);
@@ -54,12 +65,9 @@ TEST(InspectorEndToEnd, AMegabyteTextScrollsToItsEndAndNoFurther)
         QPoint(library->geometry.width() * 5 / 6, library->geometry.height() / 2));
     desktop.pointAt(column);
     desktop.scrollDown(column, 12'000);
-    QImage end;
-    ASSERT_TRUE(eventually([&] {
-        const QImage before = std::exchange(end, library->picture(desktop.x11()));
-        return end != chosen && end == before;
-    })) << app->readLog().toStdString();
-    desktop.keepPictureOf(*library, QStringLiteral("inspector-long-text-end"));
+    const QImage end = settledAfter(chosen);
+    ASSERT_FALSE(end.isNull()) << app->readLog().toStdString();
+    keepPicture(end, QStringLiteral("inspector-long-text-end"));
     EXPECT_GT(coloursIn(end, foot, 3), 2) << "the foot of the column is blank";
 }
 

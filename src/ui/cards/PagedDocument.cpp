@@ -231,10 +231,11 @@ int PagedDocument::heightForWidth(int width) const
     return int(std::ceil(m_height));
 }
 
+// The width asked for stays the same whatever width the pages were set at, so that the
+// column around never grows to the width of the pages it has.
 QSize PagedDocument::sizeHint() const
 {
-    const int shown = m_shownWidth > 0 ? m_shownWidth : 320;
-    return {shown, heightForWidth(shown)};
+    return {hintWidth, heightForWidth(hintWidth)};
 }
 
 qsizetype PagedDocument::pageAt(qreal y) const

@@ -38,6 +38,7 @@ public:
 
     // A page holds about this many characters: set and laid out in a few milliseconds.
     static constexpr qsizetype pageCharacters = 16 * 1024;
+    static constexpr int hintWidth = 320;
 
     PagedDocument(QString text, Fill fill, QWidget *parent = nullptr);
     ~PagedDocument() override;
