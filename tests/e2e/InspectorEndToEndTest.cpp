@@ -47,9 +47,13 @@ TEST(InspectorEndToEnd, AMegabyteTextScrollsToItsEndAndNoFurther)
     // A look of the window that two pictures in a row agree on, after it changed from `from`.
     const auto settledAfter = [&](const QImage &from) {
         QImage shown;
-        const bool settled = eventually([&] {
-            const QImage before = std::exchange(shown, library->picture(desktop.x11()));
-            return shown != from && shown == before;
+        bool settled = false;
+        eventually([&] {
+            if (!settled) {
+                const QImage before = std::exchange(shown, library->picture(desktop.x11()));
+                settled = !shown.isNull() && shown != from && shown == before;
+            }
+            return settled;
         });
         return settled ? shown : QImage();
     };
@@ -58,9 +62,9 @@ TEST(InspectorEndToEnd, AMegabyteTextScrollsToItsEndAndNoFurther)
     const QImage chosen = settledAfter(empty);
     ASSERT_FALSE(chosen.isNull()) << app->readLog().toStdString();
     keepPicture(chosen, QStringLiteral("inspector-long-text"));
-    // The column's foot: the last of its height, right of the grid.
+    // The column's foot: the last of its height, right of the grid and left of its scroll bar.
     const QRect foot(library->frame.width() * 2 / 3, library->frame.height() - 140,
-                     library->frame.width() / 3 - 30, 100);
+                     library->frame.width() / 3 - 80, 100);
     const QPoint column = library->onScreen(
         QPoint(library->geometry.width() * 5 / 6, library->geometry.height() / 2));
     desktop.pointAt(column);
