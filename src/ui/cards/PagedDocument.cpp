@@ -130,7 +130,7 @@ void PagedDocument::setAt(int width)
         m_height = 0;
         m_anchor = m_cursor = {};
         from = pageEnd(m_text, 0);
-        show(setPage(m_fill, m_text, 0, from, width, setting->appearance, thread()));
+        place(setPage(m_fill, m_text, 0, from, width, setting->appearance, thread()));
         m_shownWidth = width;
         m_shownAppearance = setting->appearance;
     }
@@ -188,7 +188,7 @@ void PagedDocument::arrive(const std::shared_ptr<Setting> &setting, qsizetype in
         if (setting->held)
             setting->arrived.push_back(std::move(next->second));
         else
-            show(std::move(next->second));
+            place(std::move(next->second));
         setting->early.erase(next);
         ++setting->delivered;
     }
@@ -204,7 +204,7 @@ void PagedDocument::finish(const std::shared_ptr<Setting> &setting)
         m_height = 0;
         m_anchor = m_cursor = {};
         for (Page &page : setting->arrived)
-            show(std::move(page));
+            place(std::move(page));
         m_shownWidth = setting->width;
         m_shownAppearance = setting->appearance;
     }
@@ -215,7 +215,7 @@ void PagedDocument::finish(const std::shared_ptr<Setting> &setting)
         setAt(width());
 }
 
-void PagedDocument::show(Page page)
+void PagedDocument::place(Page page)
 {
     m_tops.push_back(m_height);
     m_height += page->documentLayout()->documentSize().height();

@@ -101,7 +101,7 @@ private:
     void setAt(int width);
     void follow(std::shared_ptr<Setting> setting, std::vector<QFuture<Page>> futures);
     void arrive(const std::shared_ptr<Setting> &setting, qsizetype index, Page page);
-    void show(Page page);
+    void place(Page page);
     void finish(const std::shared_ptr<Setting> &setting);
     static Page setPage(const Fill &fill, QStringView text, qsizetype from, qsizetype to, int width,
                         Appearance appearance, QThread *thread);
