@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 struct Fixture
@@ -200,9 +202,9 @@ int titleEnd(const QImage &row)
     return -1;
 }
 
-// Inter draws "=>" as one arrow, narrower than its two marks; a code title shows the marks as
-// typed, so it reaches further than the same words on a note.
-TEST(ClipRow, CodeTitleKeepsItsMarksApart)
+// Inter would draw "=>" as one arrow, narrower than its two marks; every title shows the
+// marks as typed, so a note's title reaches as far as the same words on code.
+TEST(ClipRow, TitlesKeepTheirMarksApart)
 {
     Fixture fixture;
     const auto titled = [](ClipKind kind) {
@@ -211,7 +213,7 @@ TEST(ClipRow, CodeTitleKeepsItsMarksApart)
     const int code = titleEnd(drawRow(fixture.display(titled(ClipKind::Code))));
     const int note = titleEnd(drawRow(fixture.display(titled(ClipKind::Text))));
     ASSERT_GT(note, 52);
-    EXPECT_GT(code, note + 2);
+    EXPECT_LE(std::abs(code - note), 2);
 }
 
 } // namespace
