@@ -210,9 +210,6 @@ void PagedDocument::finish(const std::shared_ptr<Setting> &setting)
     }
     m_setting.reset();
     emit completed();
-    // The widget was resized while the pages were set.
-    if (m_shownWidth != width() && isVisible())
-        setAt(width());
 }
 
 void PagedDocument::place(Page page)
