@@ -2,6 +2,8 @@
 
 #include "present/TextHelpers.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isHashtag(QStringView word)

@@ -15,7 +15,9 @@
 #include <QThread>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 

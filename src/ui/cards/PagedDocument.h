@@ -13,6 +13,7 @@
 #include <vector>
 
 class QTextDocument;
+class QThread;
 
 // A text of any length shown whole: cut at line feeds into pages, the first set and laid out
 // on the main thread (a page is short), the others on worker threads, drawn one under another
