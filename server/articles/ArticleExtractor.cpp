@@ -171,7 +171,47 @@ struct ChosenContent
 {
     QString markdown;
     qint64 words = 0;
+    QList<MarkdownWriter::LeadParagraph> leads;
+
+    static ChosenContent of(const MarkdownWriter &writer)
+    {
+        return {writer.markdown(), writer.words(), writer.leadParagraphs()};
+    }
 };
+
+// A byline read the same with or without its "By", in any case and spacing.
+QString bylineKey(const QString &text)
+{
+    QString key = text.simplified().toCaseFolded();
+    if (key.startsWith(QLatin1String("by ")))
+        key.remove(0, 3);
+    return key;
+}
+
+// The page's own byline paragraph says again what the byline field says: the first short
+// paragraph near the top that reads as the byline is left out, with the space after it.
+void dropRepeatedByline(ChosenContent &content, const std::optional<QString> &byline)
+{
+    if (!byline)
+        return;
+    const QString key = bylineKey(*byline);
+    for (const MarkdownWriter::LeadParagraph &lead : std::as_const(content.leads)) {
+        if (bylineKey(lead.plain) != key)
+            continue;
+        qsizetype from = lead.from;
+        qsizetype to = lead.to;
+        if (from > 0) {
+            while (from > 0 && content.markdown[from - 1] == u'\n')
+                --from;
+        } else {
+            while (to < content.markdown.size() && content.markdown[to] == u'\n')
+                ++to;
+        }
+        content.markdown.remove(from, to - from);
+        content.words = std::max<qint64>(0, content.words - MarkdownText::countWords(lead.plain));
+        return;
+    }
+}
 
 // Reads the page once: its content (the top-level <article> with the most text, else its
 // first <main>, else its <body>) as Markdown, and its title and byline. A nested article has
@@ -236,7 +276,7 @@ public:
         if (m_bestArticle)
             return m_bestArticle;
         if (m_frame)
-            return ChosenContent{m_frame->markdown(), m_frame->words()};
+            return ChosenContent::of(*m_frame);
         return std::nullopt;
     }
 
@@ -298,7 +338,7 @@ private:
     {
         m_article->finish();
         if (m_articleLength > m_bestLength) {
-            m_bestArticle = ChosenContent{m_article->markdown(), m_article->words()};
+            m_bestArticle = ChosenContent::of(*m_article);
             m_bestLength = m_articleLength;
         }
         m_article.reset();
@@ -351,12 +391,15 @@ std::optional<ArticleText> extract(const QByteArray &body, const QByteArray &con
     // Link addresses may take half the page and a little more: a short page keeps its links.
     ArticlePageReader reader(url, body.size() / 2 + 4096);
     HtmlReader::read(decodedText(body, contentType).toUtf8(), reader);
-    const std::optional<ChosenContent> content = reader.content();
+    std::optional<ChosenContent> content = reader.content();
+    const std::optional<QString> byline = reader.byline();
+    if (content)
+        dropRepeatedByline(*content, byline);
     if (!content || content->words == 0)
         return std::nullopt;
     ArticleText article = finished(content->markdown, content->words, url);
     article.title = reader.title();
-    article.byline = reader.byline();
+    article.byline = byline;
     return article;
 }
 

@@ -19,7 +19,8 @@ struct ArticleText
 
 // Turns a fetched page into Markdown: the page's main content (its largest <article>, else
 // <main>, else <body>) without navigation, scripts and forms, with headings, paragraphs,
-// lists, quotes, code, links and emphasis kept. Plain-text pages are taken as they are.
+// lists, quotes, code, links, emphasis and the content's pictures kept, and without the
+// paragraph that repeats the byline. Plain-text pages are taken as they are.
 namespace ArticleExtractor {
 
 // Nothing when the page has no readable words or is neither HTML nor plain text.

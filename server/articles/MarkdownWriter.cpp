@@ -1,5 +1,7 @@
 #include "server/articles/MarkdownWriter.h"
 
+#include "server/articles/ContentPicture.h"
+
 #include <QHash>
 
 namespace {
@@ -16,6 +18,7 @@ enum class MarkdownRole {
     Cell,
     Block,
     Mark,
+    Picture,
 };
 
 MarkdownRole markdownRoleOf(QByteArrayView name)
@@ -43,6 +46,7 @@ MarkdownRole markdownRoleOf(QByteArrayView name)
         table.insert("pre", MarkdownRole::Pre);
         table.insert("td", MarkdownRole::Cell);
         table.insert("th", MarkdownRole::Cell);
+        table.insert("img", MarkdownRole::Picture);
         return table;
     }();
     return roles.value(QByteArray::fromRawData(name.data(), name.size()), MarkdownRole::Other);
@@ -204,6 +208,9 @@ void MarkdownWriter::openContent(const HtmlStartTag &tag)
     case MarkdownRole::Mark:
         openMark(tag);
         break;
+    case MarkdownRole::Picture:
+        notePicture(tag);
+        break;
     default:
         break;
     }
@@ -302,12 +309,38 @@ std::optional<QString> MarkdownWriter::linkTarget(const QString &href)
     const QString scheme = target.scheme();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return std::nullopt;
+    return spendAddress(target);
+}
+
+std::optional<QString> MarkdownWriter::spendAddress(const QUrl &target)
+{
     const QString encoded = QString::fromLatin1(target.toEncoded());
-    // Relative links grow by the page's own address: past the budget they stay plain text.
+    // Relative addresses grow by the page's own: past the budget a link stays plain text and
+    // a picture is left out.
     if (encoded.size() > m_linkBudget)
         return std::nullopt;
     m_linkBudget -= encoded.size();
     return encoded;
+}
+
+void MarkdownWriter::notePicture(const HtmlStartTag &tag)
+{
+    if (m_linkBudget <= 0)
+        return;
+    const std::optional<QUrl> address = ContentPicture::addressOf(tag, m_base);
+    const std::optional<QString> target = address ? spendAddress(*address) : std::nullopt;
+    if (target)
+        m_pictures.append(QStringLiteral("![") + ContentPicture::altOf(tag) + QStringLiteral("](") +
+                          *target + u')');
+}
+
+void MarkdownWriter::writePictures()
+{
+    for (const QString &picture : std::as_const(m_pictures)) {
+        startBlock(false);
+        m_markdown += picture;
+    }
+    m_pictures.clear();
 }
 
 void MarkdownWriter::openInPre(QByteArrayView name)
@@ -330,6 +363,9 @@ void MarkdownWriter::takeText(const QString &text)
 {
     m_words += MarkdownText::countWords(text);
     m_line.reserve(m_line.size() + text.size());
+    // Past a lead's length the plain text is not needed: the line is no byline.
+    if (m_blocks < leadBlocks && m_plain.size() <= 2 * longestLead)
+        m_plain += text.left(2 * longestLead);
     bool inSpace = false;
     for (const QChar character : text) {
         if (isCollapsedSpace(character)) {
@@ -369,17 +405,30 @@ void MarkdownWriter::endBlock()
     const QString text = m_line.simplified();
     if (!text.isEmpty()) {
         startBlock(m_listItem);
-        if (const int quotes = std::min(m_quoteDepth, maxQuoteDepth); quotes > 0)
+        const qsizetype from = m_markdown.size();
+        const int quotes = std::min(m_quoteDepth, maxQuoteDepth);
+        if (quotes > 0)
             m_markdown += QString(quotes, u'>') + u' ';
         m_markdown += m_prefix;
         m_markdown += text;
+        if (quotes == 0 && m_prefix.isEmpty())
+            noteLeadParagraph(from);
     }
+    writePictures();
     m_line.clear();
     m_lineHasText = false;
+    m_plain.clear();
     m_prefix.clear();
     m_listItem = false;
     m_marks.clear();
     m_marksOverflow = 0;
+}
+
+void MarkdownWriter::noteLeadParagraph(qsizetype from)
+{
+    const QString plain = m_plain.simplified();
+    if (m_blocks <= leadBlocks && !plain.isEmpty() && plain.size() <= longestLead)
+        m_leadParagraphs.append({from, m_markdown.size(), plain});
 }
 
 void MarkdownWriter::startBlock(bool listItem)
@@ -388,4 +437,5 @@ void MarkdownWriter::startBlock(bool listItem)
         m_markdown +=
             listItem && m_lastBlockListItem ? QStringLiteral("\n") : QStringLiteral("\n\n");
     m_lastBlockListItem = listItem;
+    ++m_blocks;
 }

@@ -7,12 +7,23 @@
 #include <QUrl>
 
 // Writes the elements of a page's content as Markdown blocks: headings, paragraphs, lists,
-// quotes, code, links and emphasis, without navigation, scripts and forms. Lists and quotes
-// nest in the text no deeper than a few levels, and link addresses take at most `linkBudget`
-// characters in all, so the Markdown stays within a small multiple of the page.
+// quotes, code, links, emphasis and the content's pictures, without navigation, scripts and
+// forms. A picture is a block of its own, written after the block it stands in. Lists and
+// quotes nest in the text no deeper than a few levels, and link and picture addresses take at
+// most `linkBudget` characters in all, so the Markdown stays within a small multiple of the
+// page.
 class MarkdownWriter
 {
 public:
+    // A short paragraph near the top of the content, where a byline stands: its place in the
+    // Markdown and its text without Markdown.
+    struct LeadParagraph
+    {
+        qsizetype from = 0;
+        qsizetype to = 0;
+        QString plain;
+    };
+
     MarkdownWriter(const QUrl &base, qsizetype linkBudget);
 
     void open(const HtmlStartTag &tag);
@@ -23,11 +34,15 @@ public:
 
     QString markdown() const;
     qint64 words() const { return m_words; }
+    const QList<LeadParagraph> &leadParagraphs() const { return m_leadParagraphs; }
 
     static constexpr int maxListDepth = 3;
     static constexpr int maxQuoteDepth = 3;
     // Deeper emphasis is written as plain text: each level copies what it wraps.
     static constexpr int maxOpenMarks = 8;
+    // The blocks at the top that may hold a byline, and the longest text of one.
+    static constexpr int leadBlocks = 16;
+    static constexpr qsizetype longestLead = 100;
 
 private:
     enum class MarkKind { Link, Strong, Bold, Emphasis, Italic, Code };
@@ -46,6 +61,11 @@ private:
     void closeMark(MarkKind kind);
     std::optional<QString> wrapped(const Mark &mark, const QString &inner);
     std::optional<QString> linkTarget(const QString &href);
+    // The address as the Markdown writes it, while the budget for addresses lasts.
+    std::optional<QString> spendAddress(const QUrl &target);
+    void notePicture(const HtmlStartTag &tag);
+    void writePictures();
+    void noteLeadParagraph(qsizetype from);
     void openInPre(QByteArrayView name);
     void closeInPre(QByteArrayView name);
     void takeText(const QString &text);
@@ -60,6 +80,10 @@ private:
     bool m_lastBlockListItem = false;
     QString m_line;
     bool m_lineHasText = false;
+    QString m_plain;        // the line's text without Markdown, while it may still be a lead's
+    QStringList m_pictures; // the pictures of the block being written, as Markdown lines
+    qint64 m_blocks = 0;
+    QList<LeadParagraph> m_leadParagraphs;
     QString m_prefix;
     bool m_listItem = false;
     QList<Mark> m_marks;

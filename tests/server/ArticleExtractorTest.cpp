@@ -2,6 +2,8 @@
 
 #include "common/QtPrinters.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +121,60 @@ INSTANTIATE_TEST_SUITE_P(
                      "________x________ y\n"}),
     [](const testing::TestParamInfo<MarkdownCase> &info) { return info.param.name; });
 
+QByteArray articleFixture(const QString &file)
+{
+    QFile fixture(QStringLiteral(SERVER_TEST_DATA "/articles/") + file);
+    return fixture.open(QIODevice::ReadOnly) ? fixture.readAll() : QByteArray();
+}
+
+// A page in tests/server/data/articles/<name>.html and the Markdown expected of it beside it
+// in <name>.md.
+struct PageCase
+{
+    const char *name;
+    std::optional<QString> byline;
+};
+
+void PrintTo(const PageCase &shown, std::ostream *out)
+{
+    *out << shown.name;
+}
+
+class ArticlePageTest : public testing::TestWithParam<PageCase>
+{};
+
+TEST_P(ArticlePageTest, WritesTheExpectedMarkdown)
+{
+    const QString name = QString::fromUtf8(GetParam().name);
+    const QByteArray html = articleFixture(name + QStringLiteral(".html"));
+    const QByteArray expected = articleFixture(name + QStringLiteral(".md"));
+    ASSERT_FALSE(html.isEmpty());
+    ASSERT_FALSE(expected.isEmpty());
+
+    const std::optional<ArticleText> article = ArticleExtractor::extract(html, "text/html", base);
+
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->markdown, QString::fromUtf8(expected));
+    EXPECT_EQ(article->byline, GetParam().byline);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ArticlePageTest,
+    testing::Values(
+        // Content pictures stay, each a block after the one it stood in; tracking pixels,
+        // icons, avatars, emoji, hidden pictures and addresses that are not https go.
+        PageCase{"pictures", std::nullopt},
+        // The byline paragraph of the article's header goes; the name in a sentence stays.
+        PageCase{"byline-paragraph", QStringLiteral("By Ann Moss")},
+        // The author named in the page's head, repeated in another case and spacing, with
+        // "by" before it: only the first such paragraph goes.
+        PageCase{"byline-from-meta", QStringLiteral("Ann Moss")},
+        // Only a paragraph is taken for the byline, never a quote or a list item.
+        PageCase{"byline-in-a-quote", QStringLiteral("Ann Moss")}),
+    [](const testing::TestParamInfo<PageCase> &info) {
+        return QString::fromUtf8(info.param.name).remove(u'-').toStdString();
+    });
+
 TEST(ArticleExtractorTest, ReadsTitleBylineAndCounts)
 {
     const QByteArray html = R"(<html><head><title> Plain title </title>
@@ -130,7 +186,9 @@ TEST(ArticleExtractorTest, ReadsTitleBylineAndCounts)
     ASSERT_TRUE(article);
     EXPECT_EQ(article->title, "Shared title");
     EXPECT_EQ(article->byline, "By Ann Moss");
-    EXPECT_EQ(article->words, 6);
+    // The byline paragraph is the field's, not the text's.
+    EXPECT_EQ(article->markdown, "one two three\n");
+    EXPECT_EQ(article->words, 3);
     EXPECT_EQ(article->minutes, 1);
     EXPECT_EQ(article->source, base.toString());
 }
@@ -349,6 +407,16 @@ TEST(ArticleExtractorTest, LinksPastTheirShareOfThePageAreWrittenAsText)
     const QString markdown = ArticleExtractor::extract(html, "text/html", longBase)->markdown;
 
     EXPECT_EQ(markdown, QStringLiteral("[one](%1#one) two\n").arg(longBase.toString()));
+}
+
+TEST(ArticleExtractorTest, PicturesPastTheAddressesShareOfThePageAreLeftOut)
+{
+    const QUrl longBase(QStringLiteral("https://example.org/") + QString(3000, u'p'));
+    const QByteArray html = "<p>text<img src=?one><img src=?two></p>";
+
+    const QString markdown = ArticleExtractor::extract(html, "text/html", longBase)->markdown;
+
+    EXPECT_EQ(markdown, QStringLiteral("text\n\n![](%1?one)\n").arg(longBase.toString()));
 }
 
 } // namespace
