@@ -16,7 +16,9 @@ struct ExtractLimits
     // The most characters of a name, or of the unpacker's words, that an error shows.
     static constexpr qsizetype shownCharacters = 200;
 
-    // The text as an error shows it: a longer one keeps its start and its end around "…".
+    // The text as an error shows it: control characters (and those that turn the text's
+    // direction) escaped as \n, \t, \r, \xHH or \uHHHH; a longer one keeps its start and
+    // its end around "…".
     static QString shown(const QString &text);
 
     // The refusals when one of them is passed.

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
+#include <memory>
 #include <system_error>
 
 namespace FileCalls {
@@ -29,6 +31,24 @@ std::optional<struct stat> entry(const QString &path)
     if (errno == ENOENT)
         return std::nullopt;
     fail(QStringLiteral("lstat"), path);
+}
+
+QByteArrayList names(const QString &folder)
+{
+    const std::unique_ptr<DIR, int (*)(DIR *)> listing(::opendir(encoded(folder).constData()),
+                                                       ::closedir);
+    if (!listing)
+        fail(QStringLiteral("list folder"), folder);
+    QByteArrayList found;
+    errno = 0;
+    while (const dirent *item = ::readdir(listing.get())) {
+        const QByteArray name(item->d_name);
+        if (name != "." && name != "..")
+            found.append(name);
+    }
+    if (errno != 0)
+        fail(QStringLiteral("list folder"), folder);
+    return found;
 }
 
 std::optional<QString> realPath(const QString &path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QFile>
 #include <QString>
 
@@ -33,6 +34,10 @@ inline bool exists(const QString &path)
     {};
     return ::stat(encoded(path).constData(), &status) == 0;
 }
+
+// The names of the folder's entries, "." and ".." left out, as the file system holds them:
+// not every name is text.
+QByteArrayList names(const QString &folder);
 
 // realpath(3); absent when the path does not resolve.
 std::optional<QString> realPath(const QString &path);

@@ -1,19 +1,22 @@
 #include "skills/SkillInstallError.h"
 
+#include "skills/ExtractLimits.h"
+
 SkillInstallError::SkillInstallError(Case kind, const QString &text)
     : m_case(kind)
     , m_text(text)
     , m_what(message().toStdString())
 {}
 
+// A name or path comes from the archive or the server: it is shown as the limits shorten it.
 SkillInstallError SkillInstallError::invalidName(const QString &name)
 {
-    return SkillInstallError(Case::InvalidName, name);
+    return SkillInstallError(Case::InvalidName, ExtractLimits::shown(name));
 }
 
 SkillInstallError SkillInstallError::missingSkillFolder(const QString &path)
 {
-    return SkillInstallError(Case::MissingSkillFolder, path);
+    return SkillInstallError(Case::MissingSkillFolder, ExtractLimits::shown(path));
 }
 
 SkillInstallError SkillInstallError::extractFailed(const QString &reason)
@@ -23,7 +26,7 @@ SkillInstallError SkillInstallError::extractFailed(const QString &reason)
 
 SkillInstallError SkillInstallError::unsafeContent(const QString &path)
 {
-    return SkillInstallError(Case::UnsafeContent, path);
+    return SkillInstallError(Case::UnsafeContent, ExtractLimits::shown(path));
 }
 
 QString SkillInstallError::message() const

@@ -6,7 +6,8 @@
 #include <string>
 
 // The skills engine's own failures. Each carries one text; message() is the sentence the
-// screens show.
+// screens show. A name or path carried is shown as ExtractLimits::shown makes it: at most
+// its 200 characters, control characters escaped; a reason names its member that way.
 class SkillInstallError : public std::exception
 {
 public:

@@ -58,22 +58,29 @@ QString skillFolder(const QString &root, const QString &path)
     return folder;
 }
 
-// The one entry the archive left in the work folder, which must be a real folder.
+// The one entry the archive left in the work folder, which must be a real folder whose name
+// reads as text: a path made from any other name would lead somewhere else.
 QString topFolder(const QString &work)
 {
-    const QStringList entries =
-        QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    qsizetype folders = 0;
-    for (const QString &entry : entries) {
-        const auto status = FileCalls::entry(work + u'/' + entry);
-        if (status && S_ISDIR(status->st_mode))
-            ++folders;
-    }
-    if (folders == 0)
+    const QByteArrayList names = FileCalls::names(work);
+    const QByteArray prefix = FileCalls::encoded(work) + '/';
+    const auto folder = std::find_if(names.begin(), names.end(), [&](const QByteArray &name) {
+        struct stat status
+        {};
+        if (::lstat((prefix + name).constData(), &status) == 0)
+            return S_ISDIR(status.st_mode);
+        if (errno != ENOENT)
+            FileCalls::fail(QStringLiteral("lstat"), QFile::decodeName(prefix + name));
+        return false;
+    });
+    if (folder == names.end())
         throw SkillInstallError::extractFailed(QStringLiteral("empty archive"));
-    if (entries.size() > 1)
+    if (names.size() > 1)
         throw SkillInstallError::extractFailed(QStringLiteral("more than one top folder"));
-    return work + u'/' + entries.first();
+    const QString top = QFile::decodeName(*folder);
+    if (FileCalls::encoded(top) != *folder)
+        throw SkillInstallError::extractFailed(QStringLiteral("top folder name is not UTF-8"));
+    return work + u'/' + top;
 }
 
 QString newWorkFolder()

@@ -376,6 +376,19 @@ INSTANTIATE_TEST_SUITE_P(
                             return scene.archive({"-C", "top/skills/pdf", "SKILL.md"});
                         },
                     .expected = refused(SkillInstallError::extractFailed("empty archive"))},
+        // Its name would be read with a replacement character and lead nowhere.
+        HostileCase{
+            .name = "topFolderNameNotUtf8",
+            .build =
+                [](Scene &scene) {
+                    const QByteArray top = "top\xff";
+                    return save(scene.staged("latin.tgz"),
+                                gzipped(tarMember(top + '/', "", '5') +
+                                        tarMember(top + "/skills/pdf/SKILL.md", "skill") +
+                                        tarEnd()));
+                },
+            .path = "skills/pdf",
+            .expected = refused(SkillInstallError::extractFailed("top folder name is not UTF-8"))},
         HostileCase{.name = "notGzip",
                     .build =
                         [](Scene &scene) {

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 using namespace SkillTrees;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -135,6 +136,52 @@ TEST_F(Install, ALinkOrSpecialFileAnywhereInTheSkillIsRefusedAndNothingCopied)
     EXPECT_EQ(SkillInstallError::unsafeContent("scripts/run").message(),
               "Not installed: “scripts/run” is a link or special file. Skills may only contain "
               "plain files, so nothing outside the skill can be reached.");
+}
+
+// Names and paths come from the archive and the server: an error shows one by at most 200
+// characters, its start and end, with the characters that would steer a terminal or turn the
+// text's direction escaped.
+TEST_F(Install, AnErrorNamesAPathShortAndEscaped)
+{
+    QString longPath;
+    for (const QChar letter : {u'a', u'b', u'c'})
+        longPath += QString(150, letter) + u'/';
+    struct Case
+    {
+        const char *name;
+        QString path;    // the skill's path in the repository
+        QString planted; // a link planted below the skill
+        QString expectedStart;
+        QString expectedEnd;
+        SkillInstallError::Case kind;
+    };
+    const Case cases[] = {
+        {"linkDeepInTheSkill", u"skills/pdf"_s, longPath + u"run\x1b[2J\n"_s, QString(60, u'a'),
+         u"run\\x1b[2J\\n"_s, SkillInstallError::Case::UnsafeContent},
+        {"linkWithAControlInItsName", u"skills/pdf"_s, u"scripts/run\rme"_s, u"scripts/run\\rme"_s,
+         u"scripts/run\\rme"_s, SkillInstallError::Case::UnsafeContent},
+        {"missingSkillAtALongPath", u"skills/"_s + longPath + u"\u202Epdf"_s, QString(),
+         u"skills/"_s + QString(50, u'a'), u"/\\u202epdf"_s,
+         SkillInstallError::Case::MissingSkillFolder},
+    };
+    for (const Case &entry : cases) {
+        QTemporaryDir repository;
+        makeSkill(repository.path() + u"/skills/pdf"_s);
+        if (!entry.planted.isEmpty())
+            link("/etc/passwd", repository.path() + u"/skills/pdf/"_s + entry.planted);
+        const auto error = installError(
+            [&] { installer.install(source(entry.path), repository.path(), {}, now); });
+        ASSERT_TRUE(error) << entry.name;
+        EXPECT_EQ(error->kind(), entry.kind) << entry.name;
+        EXPECT_LE(error->text().size(), ExtractLimits::shownCharacters) << error->what();
+        EXPECT_TRUE(error->text().startsWith(entry.expectedStart)) << error->what();
+        EXPECT_TRUE(error->text().endsWith(entry.expectedEnd)) << error->what();
+        const QString message = error->message();
+        EXPECT_FALSE(std::any_of(message.begin(), message.end(), [](QChar character) {
+            return character.category() == QChar::Other_Control;
+        })) << error->what();
+        EXPECT_FALSE(QFileInfo::exists(canonical("pdf"))) << entry.name;
+    }
 }
 
 // A link among the folders leading to the skill would copy whatever it points to.
