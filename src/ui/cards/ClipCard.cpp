@@ -73,7 +73,7 @@ void ClipCard::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
-    IndexCard::moveLift(m_liftAnimation, m_lift, selected ? 1 : 0,
+    IndexCard::moveLift(m_liftAnimation, m_lift, selected && m_liftable ? 1 : 0,
                         !m_ticker.reduceMotion() && isVisible(),
                         [this](qreal lift) { showLift(lift); });
 }
@@ -82,6 +82,23 @@ void ClipCard::showLift(qreal lift)
 {
     m_lift = lift;
     update();
+}
+
+void ClipCard::setLiftable(bool liftable)
+{
+    if (m_liftable == liftable)
+        return;
+    m_liftable = liftable;
+    if (!liftable)
+        showLift(0);
+    updateGeometry();
+    placeDetails();
+    update();
+}
+
+QMargins ClipCard::shadowMargins() const
+{
+    return m_liftable ? IndexCard::shadowMargins() : IndexCard::restingMargins();
 }
 
 void ClipCard::setShowsShelf(bool shows)
@@ -144,7 +161,7 @@ const FaceRecord &ClipCard::record() const
 
 QRect ClipCard::cardRect() const
 {
-    QRect card = rect().marginsRemoved(IndexCard::shadowMargins());
+    QRect card = rect().marginsRemoved(shadowMargins());
     if (m_fitsContent && m_record)
         card.setHeight(
             std::min(card.height(), int(std::ceil(FaceRecords::height(*m_record, card.width())))));
@@ -153,7 +170,7 @@ QRect ClipCard::cardRect() const
 
 void ClipCard::setCardGeometry(const QRect &card)
 {
-    setGeometry(card.marginsAdded(IndexCard::shadowMargins()));
+    setGeometry(card.marginsAdded(shadowMargins()));
     placeDetails();
 }
 
@@ -162,7 +179,7 @@ QSize ClipCard::sizeHint() const
     QSize card = defaultCard;
     if (m_fitsContent && m_record)
         card.setHeight(int(std::ceil(FaceRecords::height(*m_record, card.width()))));
-    return card.grownBy(IndexCard::shadowMargins());
+    return card.grownBy(shadowMargins());
 }
 
 bool ClipCard::hasHeightForWidth() const
@@ -172,7 +189,7 @@ bool ClipCard::hasHeightForWidth() const
 
 int ClipCard::heightForWidth(int width) const
 {
-    const QMargins margins = IndexCard::shadowMargins();
+    const QMargins margins = shadowMargins();
     const int card = width - margins.left() - margins.right();
     const qreal face = m_record ? FaceRecords::height(*m_record, card) : 0;
     return int(std::ceil(face)) + margins.top() + margins.bottom();

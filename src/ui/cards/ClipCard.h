@@ -25,7 +25,8 @@ class RemoteImage;
 // A clip drawn as an index card. The widget paints the card and its face itself; its only
 // child is the details button, there while an open action is set. The face's record is
 // remade only when an input changes, and its text is laid out again only when the width
-// changes too. The widget is the card grown by IndexCard::shadowMargins().
+// changes too. The widget is the card grown by IndexCard::shadowMargins(), or by
+// IndexCard::restingMargins() for a card that is never lifted.
 class ClipCard : public QWidget, private FacePictures
 {
     Q_OBJECT
@@ -53,6 +54,9 @@ public:
     void setSelected(bool selected);
     // 0 resting, 1 selected; the spring overshoots a little on the way.
     qreal lift() const { return m_lift; }
+    // A card that is not liftable stays resting when selected, so its widget needs room for
+    // the resting shadow only and the card takes more of it.
+    void setLiftable(bool liftable);
     void setShowsShelf(bool shows);
     void setFitsContent(bool fits);
     void setSearchWord(const QString &word);
@@ -86,6 +90,7 @@ private:
     void showDetailsOnDemand();
     void paintMarks(QPainter &painter, const QRectF &card, Appearance appearance) const;
     void showLift(qreal lift);
+    QMargins shadowMargins() const;
 
     KitContext m_kit;
     QString m_imagesFolder;
@@ -93,6 +98,7 @@ private:
     QDateTime m_now;
     QString m_word;
     bool m_selected = false;
+    bool m_liftable = true;
     bool m_showsShelf = true;
     bool m_fitsContent = false;
     std::function<void()> m_open;

@@ -157,6 +157,15 @@ QMargins IndexCard::shadowMargins()
             std::max({contact.bottom(), lifted.bottom(), resting.bottom()})};
 }
 
+QMargins IndexCard::restingMargins()
+{
+    const QMargins contact = contactShadow.reach();
+    const QMargins resting = restingShadow.reach();
+    return {std::max(contact.left(), resting.left()), std::max(contact.top(), resting.top()),
+            std::max(contact.right(), resting.right()),
+            std::max(contact.bottom(), resting.bottom())};
+}
+
 void IndexCard::setCardGeometry(const QRect &card)
 {
     setGeometry(card.marginsAdded(shadowMargins()));

@@ -49,6 +49,8 @@ public:
     // Room for the deepest shadow around the card, the same for every state so that
     // selecting a card never moves it.
     static QMargins shadowMargins();
+    // Room for the shadows of a card that is never lifted.
+    static QMargins restingMargins();
     void setCardGeometry(const QRect &card);
     // The card in this widget's coordinates.
     QRect cardRect() const;

@@ -49,10 +49,13 @@ TryItCard::TryItCard(LibraryLists &lists, const QString &imagesFolder, const Kit
     m_status->setWordWrap(true);
     m_statusFade->setOpacity(1);
     m_status->setGraphicsEffect(m_statusFade);
-    // The card keeps effects of its own, so its entrance goes on the holder around it.
+    // The card keeps effects of its own, so its entrance goes on the holder around it. It is
+    // never selected: the frame needs room for its resting shadow only, and the card keeps
+    // the rest for its summary.
     m_holder->setFixedSize(cardSize);
     m_holder->setGraphicsEffect(m_presence);
     m_card->setFixedSize(cardSize);
+    m_card->setLiftable(false);
     m_card->setSelected(false);
     m_card->setShowsShelf(true);
     m_card->setFitsContent(false);
