@@ -1,11 +1,12 @@
 #include "ui/kit/Confirmation.h"
 
+#include "ui/kit/AppearanceHook.h"
+#include "ui/kit/Theme.h"
+
 #include <QDialogButtonBox>
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,25 +34,23 @@ Confirmation::Confirmation(const QString &title, const QString &message, const Q
     QFont bold = m_title->font();
     bold.setBold(true);
     m_title->setFont(bold);
-
-    auto *symbol = new QLabel(this);
-    const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    symbol->setPixmap(style()
-                          ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this)
-                          .pixmap(side, side, QIcon::Normal, QIcon::On));
-    symbol->setAlignment(Qt::AlignTop);
     auto *words = new QVBoxLayout;
     words->setSpacing(10);
     words->addWidget(m_title);
     words->addWidget(m_message);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(16);
-    row->addWidget(symbol, 0, Qt::AlignTop);
-    row->addLayout(words, 1);
 
+    // The buttons carry their words alone: no stock icon from the desktop's theme.
     auto *buttons = new QDialogButtonBox(this);
     m_action = buttons->addButton(action, QDialogButtonBox::DestructiveRole);
-    m_cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    m_cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+    for (QPushButton *button : {m_action, m_cancel})
+        button->setIcon(QIcon());
+    // Drawn as the action it is: one that erases.
+    AppearanceHook::follow(m_action, [button = m_action] {
+        QPalette destructive = button->palette();
+        destructive.setColor(QPalette::ButtonText, Theme::due.resolve(button));
+        button->setPalette(destructive);
+    });
     m_action->setAutoDefault(false);
     m_cancel->setDefault(true);
     connect(m_action, &QPushButton::clicked, this, [this] {
@@ -62,7 +61,7 @@ Confirmation::Confirmation(const QString &title, const QString &message, const Q
 
     auto *column = new QVBoxLayout(this);
     column->setSpacing(18);
-    column->addLayout(row);
+    column->addLayout(words);
     column->addWidget(buttons);
     // Wide enough for the title and the buttons; the words wrap within, never cut.
     setMinimumWidth(std::max(widthFor(title, font()), column->minimumSize().width()));

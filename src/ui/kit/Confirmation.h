@@ -5,8 +5,9 @@
 class QLabel;
 class QPushButton;
 
-// A question before an action that cannot be undone: a warning symbol, the question in bold,
-// what the action does, the action's button and Cancel, the default. It is as wide as its
+// A question before an action that cannot be undone: the question in bold, what the action
+// does, the action's button, drawn as one that erases, and Cancel, the default; no stock
+// icons. It is as wide as its
 // title needs beside the buttons a window manager draws in the title bar, so that title
 // shows whole there, and its words wrap at that width without being cut.
 class Confirmation final : public QDialog

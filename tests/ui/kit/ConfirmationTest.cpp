@@ -2,6 +2,7 @@
 
 #include "KitGallery.h"
 #include "common/WindowShown.h"
+#include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
 
 #include <QApplication>
@@ -61,6 +62,17 @@ TEST_P(ConfirmationTest, IsWideEnoughForItsTitleAndShowsEveryWord)
                     << words.name << ": " << label->text().toStdString();
         }
         EXPECT_TRUE(box.cancelButton()->isDefault()) << words.name;
+        // Words only, no stock icon from the desktop's theme; the action drawn as one that
+        // erases, Cancel as any other button.
+        for (const QLabel *label : box.findChildren<QLabel *>())
+            EXPECT_TRUE(label->pixmap().isNull()) << words.name;
+        for (const QAbstractButton *button : box.findChildren<QAbstractButton *>())
+            EXPECT_TRUE(button->icon().isNull()) << words.name;
+        const QColor destructive = Theme::due.resolve(GetParam());
+        EXPECT_EQ(box.actionButton()->palette().color(QPalette::ButtonText), destructive)
+            << words.name;
+        EXPECT_NE(box.cancelButton()->palette().color(QPalette::ButtonText), destructive)
+            << words.name;
         KitGallery::shoot(QStringLiteral("confirmation-%1").arg(QString::fromUtf8(words.name)),
                           GetParam(), box);
     }
