@@ -336,6 +336,13 @@
             <numerusform>%n clips</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Search %lld clips</source>
+        <translation>
+            <numerusform>Search %n clip</numerusform>
+            <numerusform>Search %n clips</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Try fewer words, or ⇥ to another shelf.</source>
         <translation>Try fewer words, or Tab to another shelf.</translation>

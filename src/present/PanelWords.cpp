@@ -2,11 +2,23 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 QString panelWord(const char *english)
 {
     return QCoreApplication::translate("PanelWords", english);
+}
+
+// The designed key with a whole number; the catalogue gives its singular and plural forms
+// in %n, chosen by the count.
+QString countedWords(const char *key, qint64 count)
+{
+    const int form = int(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max()));
+    QString words = QCoreApplication::translate("PanelWords", key, nullptr, form);
+    return words.replace(QStringLiteral("%lld"), QString::number(count));
 }
 
 } // namespace
@@ -15,15 +27,12 @@ namespace PanelWords {
 
 QString searchPlaceholder(qint64 total)
 {
-    return panelWord(QT_TRANSLATE_NOOP("PanelWords", "Search %1 clips")).arg(total);
+    return countedWords(QT_TRANSLATE_N_NOOP("PanelWords", "Search %lld clips"), total);
 }
 
 QString clipCount(qint64 count)
 {
-    // The designed key; the catalogue gives its singular and plural forms in %n.
-    QString words = QCoreApplication::translate(
-        "PanelWords", QT_TRANSLATE_N_NOOP("PanelWords", "%lld clips"), nullptr, int(count));
-    return words.replace(QStringLiteral("%lld"), QString::number(count));
+    return countedWords(QT_TRANSLATE_N_NOOP("PanelWords", "%lld clips"), count);
 }
 
 QString noMatch(const QString &query)

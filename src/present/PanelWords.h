@@ -6,7 +6,7 @@
 // wording; the Linux catalog names Ctrl, Enter and Tab where they name Mac keys.
 namespace PanelWords {
 
-QString searchPlaceholder(qint64 total); // "Search %1 clips"
+QString searchPlaceholder(qint64 total); // "Search %n clips", "Search 1 clip"
 QString clipCount(qint64 count);         // "%n clips", "1 clip"
 QString noMatch(const QString &query);   // "No clips match “%1”"
 QString noMatchHint();

@@ -77,12 +77,22 @@ TEST_F(InterfaceWordsTest, PastingForTheUserIsSaidInPlainWords)
     }
 }
 
-TEST_F(InterfaceWordsTest, TheClipCountTakesTheSingularForOne)
+TEST_F(InterfaceWordsTest, CountsTakeTheSingularForOne)
 {
-    const std::pair<qint64, const char16_t *> counts[] = {
-        {0, u"0 clips"}, {1, u"1 clip"}, {2, u"2 clips"}, {21, u"21 clips"}};
-    for (const auto &[count, words] : counts)
-        EXPECT_EQ(PanelWords::clipCount(count), words) << count;
+    const struct
+    {
+        qint64 count;
+        const char16_t *clips;
+        const char16_t *search;
+    } counts[] = {{0, u"0 clips", u"Search 0 clips"},
+                  {1, u"1 clip", u"Search 1 clip"},
+                  {2, u"2 clips", u"Search 2 clips"},
+                  {21, u"21 clips", u"Search 21 clips"},
+                  {10'000, u"10000 clips", u"Search 10000 clips"}};
+    for (const auto &[count, clips, search] : counts) {
+        EXPECT_EQ(PanelWords::clipCount(count), clips) << count;
+        EXPECT_EQ(PanelWords::searchPlaceholder(count), search) << count;
+    }
 }
 
 } // namespace
