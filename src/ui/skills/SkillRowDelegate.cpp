@@ -57,6 +57,9 @@ QString buttonText()
     return QCoreApplication::translate("SkillRowDelegate", "Update");
 }
 
+// The desktop's ordinary push button: the row's one action beside the badge.
+constexpr ActionButton::Style buttonStyle = ActionButton::Style::Standard;
+
 } // namespace
 
 SkillRowDelegate::SkillRowDelegate(QAbstractItemView *view)
@@ -83,7 +86,7 @@ SkillRowDelegate::Geometry SkillRowDelegate::geometry(const QRect &row,
         parts.status = QRect(parts.more.left() - spacing - Spinner::smallSide,
                              content.top() + statusTop, Spinner::smallSide, Spinner::smallSide);
     } else if (index.data(HasUpdateRole).toBool()) {
-        const int width = ActionButton::plainWidth(buttonText(), ActionButton::Style::Ghost);
+        const int width = ActionButton::plainWidth(buttonText(), buttonStyle);
         parts.status = QRect(parts.more.left() - spacing - width,
                              parts.more.center().y() - buttonHeight / 2 + 1, width, buttonHeight);
     }
@@ -188,8 +191,8 @@ void SkillRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
 void SkillRowDelegate::paintUpdateButton(QPainter &painter, const QRect &rect, bool pressed) const
 {
-    ActionButton::paintPlain(painter, rect, buttonText(), ActionButton::Style::Ghost,
-                             pressed ? 1 : 0, appearanceOf(m_view->palette()));
+    ActionButton::paintPlain(painter, rect, buttonText(), buttonStyle, pressed ? 1 : 0,
+                             appearanceOf(m_view->palette()));
 }
 
 SkillRowDelegate::Part SkillRowDelegate::partAt(const QRect &row, const QModelIndex &index,

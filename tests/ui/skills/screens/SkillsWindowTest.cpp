@@ -7,6 +7,7 @@
 #include "ui/kit/EmptySlot.h"
 #include "ui/kit/KitMenu.h"
 #include "ui/kit/Spinner.h"
+#include "ui/kit/Theme.h"
 #include "ui/skills/GitHubAddress.h"
 #include "ui/skills/SkillListModel.h"
 #include "ui/skills/SkillRowDelegate.h"
@@ -141,6 +142,20 @@ TEST_F(SkillsWindowTest, SkillsWithAnUpdateComeFirstWithTheirBadgeAndButton)
     EXPECT_FALSE(parts.status.isEmpty());
     const QRect plain = view.list()->visualRect(view.rows()->index(1));
     EXPECT_TRUE(view.delegate()->geometry(plain, view.rows()->index(1)).status.isEmpty());
+
+    // The button is the kit's Standard one: a paper capsule inside its hairline edge.
+    const QImage drawn = view.list()->viewport()->grab().toImage();
+    const QColor paper = Theme::paper.resolve(appearanceOf(view.list()->palette()));
+    const QColor inside = drawn.pixelColor(parts.status.left() + 6, parts.status.top() + 4);
+    EXPECT_LE(std::abs(inside.red() - paper.red()) + std::abs(inside.green() - paper.green()) +
+                  std::abs(inside.blue() - paper.blue()),
+              3)
+        << inside.name().toStdString();
+    const QColor edge = drawn.pixelColor(parts.status.left(), parts.status.center().y());
+    EXPECT_GT(std::abs(edge.red() - paper.red()) + std::abs(edge.green() - paper.green()) +
+                  std::abs(edge.blue() - paper.blue()),
+              20)
+        << edge.name().toStdString();
 }
 
 TEST_F(SkillsWindowTest, AnUpdateShowsSpinnersForItsRepositoryAndHoldsUpdateAll)
