@@ -4,11 +4,16 @@
 #include "ui/kit/Stars.h"
 #include "ui/kit/Theme.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/shell/SettingsScreens.h"
 #include "ui/shell/ShellRegistry.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLayout>
+#include <QPointer>
+#include <QPushButton>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +73,38 @@ TEST(SnapshotGallery, SettingsPicturesShowTheTabAloneFittedToItsWidth)
         EXPECT_LE(view->height(), std::max(wanted, view->minimumSizeHint().height()))
             << "and nothing is added under it";
     }
+}
+
+// A tab pictured alone grows with what it shows after it was made, as the account tab does
+// when the server's answer adds its browser sign-in buttons during the snapshot run's wait.
+TEST(SnapshotGallery, ASettingsPictureGrowsWithWhatItsTabShowsLater)
+{
+    QPointer<QPushButton> later;
+    ShellRegistry registry;
+    registry.addSettingsTab({u"Account"_s, u"person"_s, [&later](ShellContext &) {
+                                 auto *tab = new QWidget;
+                                 auto *rows = new QVBoxLayout(tab);
+                                 rows->addWidget(new QLabel(u"Sign in"_s));
+                                 later = new QPushButton(u"Continue with Google"_s);
+                                 later->hide();
+                                 rows->addWidget(later);
+                                 return tab;
+                             }});
+    PanelFixture fixture;
+    std::unique_ptr<QWidget> view(SettingsScreens::tabAlone(registry, 0)(fixture.context));
+    // Laid out as the snapshot run lays out a gallery screen.
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->adjustSize();
+    view->show();
+    QCoreApplication::processEvents();
+
+    later->show();
+    ASSERT_TRUE(eventually([&] { return later->height() >= later->sizeHint().height(); }))
+        << later->height();
+    EXPECT_TRUE(view->rect().contains(later->geometry()));
+    EXPECT_EQ(view->width(), SettingsWindow::fixedWidth);
+    EXPECT_EQ(later->font().family(), Theme::font(Theme::TextStyle::Body).family())
+        << "the window's face";
 }
 
 class DigestGallery : public testing::TestWithParam<Appearance>

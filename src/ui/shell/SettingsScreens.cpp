@@ -9,6 +9,7 @@
 #include "platform/XdgLoginItem.h"
 #include "ui/clipkit/KitContext.h"
 #include "ui/clipkit/KitImages.h"
+#include "ui/kit/Theme.h"
 #include "ui/onboarding/SignInForm.h"
 #include "ui/settings/AccountView.h"
 #include "ui/settings/ExcludedAppsView.h"
@@ -23,11 +24,40 @@
 #include "ui/shell/ShellContext.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QProcessEnvironment>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Keeps a tab shown alone as tall as its form asks at the window's width, as the window keeps
+// its tabs, also when what the form shows changes after it was made.
+class LoneTabHeight final : public QObject
+{
+public:
+    explicit LoneTabHeight(QWidget *tab)
+        : QObject(tab)
+        , m_tab(tab)
+    {
+        m_tab->setFixedWidth(SettingsWindow::fixedWidth);
+        fit();
+        m_tab->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_tab && event->type() == QEvent::LayoutRequest)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit() { m_tab->setFixedHeight(SettingsWindow::tabHeight(m_tab, m_tab->width())); }
+
+    QWidget *m_tab;
+};
 
 // No windows to list off X11.
 class NoRunningApplications final : public RunningApplications
@@ -144,8 +174,9 @@ ShellRegistry::WindowMaker tabAlone(const ShellRegistry &registry, int tab)
 {
     return [&registry, tab](ShellContext &context) -> QWidget * {
         QWidget *view = registry.settingsTabs().at(tab).make(context);
-        const int width = SettingsWindow::fixedWidth;
-        view->setFixedSize(width, SettingsWindow::tabHeight(view, width));
+        // Its stock fields and buttons take the interface's face, as in the window.
+        view->setFont(Theme::font(Theme::TextStyle::Body));
+        new LoneTabHeight(view);
         return view;
     };
 }

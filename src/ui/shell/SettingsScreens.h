@@ -18,7 +18,7 @@ QWidget *permissions(ShellContext &context);
 // The window of every settings tab registered, the tab of this index chosen.
 ShellRegistry::WindowMaker window(const ShellRegistry &registry, int tab = 0);
 // The registered tab of this index alone, as wide as the window shows it and as tall as it
-// asks to be there.
+// asks to be there, also once what it shows has changed (the server's sign-in buttons).
 ShellRegistry::WindowMaker tabAlone(const ShellRegistry &registry, int tab);
 
 } // namespace SettingsScreens
