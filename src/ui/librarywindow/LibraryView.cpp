@@ -18,10 +18,12 @@
 #include "ui/librarywindow/model/ClipActionRunner.h"
 #include "ui/librarywindow/model/LibraryViewState.h"
 
+#include <QAction>
 #include <QActionGroup>
 #include <QCursor>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
@@ -169,6 +171,17 @@ void LibraryView::buildToolBar()
                               &SearchModel::facetsChanged, &SearchModel::recentChanged})
         connect(&m_state->search(), signal, this, &LibraryView::placeSuggestions);
     m_window->installEventFilter(this);
+
+    // The desktop's key for finding takes the keyboard to the search field from anywhere in
+    // the window, its text chosen so that typing replaces it.
+    auto *find = new QAction(this);
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    connect(find, &QAction::triggered, this, [this] {
+        m_field->lineEdit()->setFocus(Qt::ShortcutFocusReason);
+        m_field->lineEdit()->selectAll();
+    });
+    addAction(find);
 }
 
 void LibraryView::fillFilterMenu()

@@ -319,6 +319,24 @@ TEST_F(LibraryWindowTest, DeleteDeletesOnlyWhileTheGridHasTheKeyboard)
     EXPECT_FALSE(state().selectedClip());
 }
 
+// Ctrl+F, the desktop's key for finding, from anywhere in the window.
+TEST_F(LibraryWindowTest, CtrlFPutsTheKeyboardInTheSearchFieldWithItsTextChosen)
+{
+    add(QStringLiteral("first"));
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClicks(field(), QStringLiteral("north"));
+    grid().setFocus();
+    ASSERT_TRUE(grid().hasFocus());
+
+    QTest::keyClick(&grid(), Qt::Key_F, Qt::ControlModifier);
+
+    EXPECT_TRUE(field()->hasFocus());
+    EXPECT_EQ(field()->selectedText(), QStringLiteral("north"));
+    QTest::keyClicks(field(), QStringLiteral("gate"));
+    EXPECT_EQ(field()->text(), QStringLiteral("gate"));
+}
+
 TEST_F(LibraryWindowTest, TypingSearchesInTheScopeKeepingTheSelectionAndCountsHitsPerShelf)
 {
     const Clip idea =
