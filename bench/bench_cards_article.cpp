@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -55,8 +56,9 @@ QString repeatedLines(const QString &line, qsizetype size, const QString &around
 }
 
 // The shapes of article a long page can make: what the server extracts from many list
-// items, from a long quotation and from a long listing of code.
-enum class ArticleShape { Mixed, LongList, LongQuote, LongCode };
+// items, from a long quotation, from a long listing of code, from many tiny preformatted
+// blocks, from one listing of very short lines and from a run of rules.
+enum class ArticleShape { Mixed, LongList, LongQuote, LongCode, TinyCodes, ShortLines, Rules };
 
 QString articleOfShape(ArticleShape shape, qsizetype size)
 {
@@ -70,6 +72,12 @@ QString articleOfShape(ArticleShape shape, qsizetype size)
     case ArticleShape::LongCode:
         return repeatedLines(QStringLiteral("    total += weights[index] * values[index];\n"), size,
                              QStringLiteral("```\n"));
+    case ArticleShape::TinyCodes:
+        return repeatedLines(QStringLiteral("```\nx\n```\n\n"), size);
+    case ArticleShape::ShortLines:
+        return repeatedLines(QStringLiteral("i++\n"), size, QStringLiteral("```\n"));
+    case ArticleShape::Rules:
+        return repeatedLines(QStringLiteral("---\n"), size);
     }
     return {};
 }
@@ -85,6 +93,12 @@ const char *shapeName(ArticleShape shape)
         return "long quote";
     case ArticleShape::LongCode:
         return "long code block";
+    case ArticleShape::TinyCodes:
+        return "tiny code blocks";
+    case ArticleShape::ShortLines:
+        return "code of short lines";
+    case ArticleShape::Rules:
+        return "rules";
     }
     return "";
 }
@@ -98,9 +112,23 @@ void articleParsed(benchmark::State &state)
 }
 BENCHMARK(articleParsed)->Unit(benchmark::kMillisecond);
 
+// An article that is not set by then counts as never set.
+constexpr qint64 giveUpAfter = 30'000;
+
+// How long the shared pool takes to finish every task it holds.
+double untilPoolFree()
+{
+    QElapsedTimer clock;
+    clock.start();
+    QThreadPool::globalInstance()->waitForDone(int(giveUpAfter));
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return clock.nsecsElapsed() / 1e6;
+}
+
 // The reader opening an article that the server has already answered: until the first
-// slice of text is drawn, until the last piece is set, and the longest single pass of the
-// main thread's event loop on the way.
+// slice of text is drawn, until the last piece is set, the longest single pass of the main
+// thread's event loop on the way, and how soon the shared pool is free once it closes, after
+// setting and while setting.
 void readerWithLongArticle(benchmark::State &state)
 {
     const auto shape = ArticleShape(state.range(0));
@@ -122,50 +150,72 @@ void readerWithLongArticle(benchmark::State &state)
     double firstScreen = 0;
     double done = 0;
     double longestStep = 0;
-    for (auto _ : state) {
+    double poolFree = 0;
+    bool allSet = true;
+    const auto environment = [&article] {
         ReaderEnvironment environment{.apiBase = QUrl(QStringLiteral("http://127.0.0.1:9"))};
-        environment.article = [&](const APIClient &, const QUuid &) {
+        environment.article = [&article](const APIClient &, const QUuid &) {
             return QtFuture::makeReadyFuture(article);
         };
-        ArticleReader reader(*store, model.edits(), clip, environment);
-        reader.resize(720, 900);
+        return environment;
+    };
+    for (auto _ : state) {
+        auto reader = std::make_unique<ArticleReader>(*store, model.edits(), clip, environment());
+        reader->resize(720, 900);
         QElapsedTimer clock;
         clock.start();
         // A step is one pass of the event loop; between passes the thread rests briefly
         // instead of spinning, as a waiting event loop would.
         double longest = 0;
-        reader.show();
+        reader->show();
         double shownAt = -1;
-        while (!reader.isSet()) {
+        while (!reader->isSet() && clock.elapsed() < giveUpAfter) {
             const qint64 before = clock.nsecsElapsed();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             longest = std::max(longest, (clock.nsecsElapsed() - before) / 1e6);
             QThread::usleep(200);
-            if (shownAt < 0 && !reader.body()->isEmpty()) {
-                reader.repaint();
+            if (shownAt < 0 && !reader->body()->isEmpty()) {
+                reader->repaint();
                 shownAt = clock.nsecsElapsed() / 1e6;
             }
         }
+        allSet = allSet && reader->isSet();
         done += clock.nsecsElapsed() / 1e6;
         // The page as it is read: drawn at its end, where the last slices went.
         const qint64 before = clock.nsecsElapsed();
-        reader.scrollArea()->verticalScrollBar()->setValue(
-            reader.scrollArea()->verticalScrollBar()->maximum());
-        reader.repaint();
+        reader->scrollArea()->verticalScrollBar()->setValue(
+            reader->scrollArea()->verticalScrollBar()->maximum());
+        reader->repaint();
         longest = std::max(longest, (clock.nsecsElapsed() - before) / 1e6);
         firstScreen += shownAt;
         longestStep = std::max(longestStep, longest);
+        reader.reset();
+        poolFree += untilPoolFree();
+
+        // Closed while it is being set, as soon as its first page shows.
+        reader = std::make_unique<ArticleReader>(*store, model.edits(), clip, environment());
+        reader->resize(720, 900);
+        reader->show();
+        clock.restart();
+        while (reader->body()->isEmpty() && !reader->isSet() && clock.elapsed() < giveUpAfter)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        reader.reset();
+        poolFree = std::max(poolFree, untilPoolFree());
     }
     state.counters["first_screen_ms"] = firstScreen / double(state.iterations());
     state.counters["done_ms"] = done / double(state.iterations());
     state.counters["longest_step_ms"] = longestStep;
+    state.counters["pool_free_after_close_ms"] = poolFree;
+    state.counters["set"] = allSet ? 1 : 0;
 }
 
 void longArticleArguments(benchmark::internal::Benchmark *benchmark)
 {
     for (const int mebibytes : {1, 2}) {
-        for (const ArticleShape shape : {ArticleShape::Mixed, ArticleShape::LongList,
-                                         ArticleShape::LongQuote, ArticleShape::LongCode})
+        for (const ArticleShape shape :
+             {ArticleShape::Mixed, ArticleShape::LongList, ArticleShape::LongQuote,
+              ArticleShape::LongCode, ArticleShape::TinyCodes, ArticleShape::ShortLines,
+              ArticleShape::Rules})
             benchmark->Args({int(shape), mebibytes});
     }
 }

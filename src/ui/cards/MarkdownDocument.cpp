@@ -75,6 +75,7 @@ QTextCursor MarkdownDocument::startBlock(const QTextBlockFormat &format)
         cursor.insertBlock(format, {});
     }
     m_gapTaken = false;
+    m_pageHead = false;
     m_codeFrame = nullptr;
     m_spacingGiven = 0;
     m_quoteRows = 0;
@@ -122,19 +123,37 @@ void MarkdownDocument::goOnAfter(const MarkdownSegment &previous)
     MarkdownDocument before(scratch, nullptr, m_appearance);
     before.append(previous);
     m_gapTaken = before.m_gapTaken;
+    m_pageHead = true;
+    m_afterCode = previous.block.type == MarkdownBlock::Type::Code;
     m_spacingGiven = before.m_spacingGiven;
+}
+
+void MarkdownDocument::endPage(bool continued)
+{
+    if (continued && m_codeFrame) {
+        QTextFrameFormat cut = m_codeFrame->frameFormat();
+        cut.setBottomMargin(0);
+        cut.setProperty(codeCutBelowProperty, true);
+        m_codeFrame->setFrameFormat(cut);
+    }
+    if (!m_reuseLast)
+        return;
+    QTextBlockFormat none;
+    none.setLineHeight(0, QTextBlockFormat::FixedHeight);
+    m_document.rootFrame()->lastCursorPosition().setBlockFormat(none);
 }
 
 void MarkdownDocument::append(const MarkdownSegment &piece)
 {
     const MarkdownBlock &block = piece.block;
-    const QTextCharFormat body =
-        textFormat(Theme::font(bodySize, QFont::Normal, Theme::Design::Serif), Theme::ink);
     switch (block.type) {
     case MarkdownBlock::Type::Heading:
         return appendHeading(piece);
     case MarkdownBlock::Type::Paragraph:
-        return appendText(piece.inlines.value(0), body, blockFormat(0, 7, gapBefore(piece)));
+        return appendText(
+            piece.inlines.value(0),
+            textFormat(Theme::font(bodySize, QFont::Normal, Theme::Design::Serif), Theme::ink),
+            blockFormat(0, 7, gapBefore(piece)));
     case MarkdownBlock::Type::List:
         return appendList(piece);
     case MarkdownBlock::Type::Quote:
@@ -403,21 +422,33 @@ void MarkdownDocument::paintGrounds(QPainter &painter, const QTextDocument &docu
         const QTextFrameFormat format = frame->frameFormat();
         if (!format.hasProperty(codeGroundProperty))
             continue;
+        // The ground reaches past the text by the padding, except where the block is cut.
+        const bool cutAbove = format.boolProperty(codeCutAboveProperty);
+        const bool cutBelow = format.boolProperty(codeCutBelowProperty);
         const QRectF ground = layout->frameBoundingRect(frame).adjusted(
-            format.leftMargin(), format.topMargin(), -format.rightMargin(), -format.bottomMargin());
+            0, format.topMargin() - (cutAbove ? 0 : codePadding), 0,
+            -format.bottomMargin() + (cutBelow ? 0 : codePadding));
         if (!ground.intersects(clip))
             continue;
-        painter.setBrush(format.property(codeGroundProperty).value<QColor>());
+        const QColor color = format.property(codeGroundProperty).value<QColor>();
+        painter.setBrush(color);
         painter.drawRoundedRect(ground, codeGroundRadius, codeGroundRadius);
+        if (cutAbove)
+            painter.fillRect(ground.adjusted(0, 0, 0, codeGroundRadius - ground.height()), color);
+        if (cutBelow)
+            painter.fillRect(ground.adjusted(0, ground.height() - codeGroundRadius, 0, 0), color);
     }
     painter.restore();
 }
 
 void MarkdownDocument::appendCode(const MarkdownSegment &piece)
 {
-    QTextCharFormat code = textFormat(Theme::font(Theme::designSize(Theme::TextStyle::Callout),
-                                                  QFont::Normal, Theme::Design::Monospaced),
-                                      Theme::ink);
+    // Made once: a page may hold many small code blocks.
+    if (!m_codeFormat)
+        m_codeFormat = textFormat(Theme::font(Theme::designSize(Theme::TextStyle::Callout),
+                                              QFont::Normal, Theme::Design::Monospaced),
+                                  Theme::ink);
+    const QTextCharFormat &code = *m_codeFormat;
     QString text = piece.block.text;
     text.replace(u'\n', QChar::LineSeparator);
     // A joined piece takes a block of its own in the frame: one block grown piece by piece
@@ -429,15 +460,27 @@ void MarkdownDocument::appendCode(const MarkdownSegment &piece)
         return;
     }
     QTextFrameFormat frame;
-    // A frame's own background has square corners; the view rounds it.
+    // A frame's own background has square corners; the view rounds it. The margins hold the
+    // padding, which a frame keeps on every side, so that a block cut between pages has none
+    // at the cut. A joined piece without a frame goes on from the page before.
+    const bool cutAbove = piece.joined;
     frame.setProperty(codeGroundProperty, color(Theme::drawer));
-    frame.setPadding(12);
+    frame.setProperty(codeCutAboveProperty, cutAbove);
     frame.setBorder(0);
-    frame.setTopMargin(gapBefore(piece));
-    frame.setBottomMargin(blockSpacing);
+    frame.setLeftMargin(codePadding);
+    frame.setRightMargin(codePadding);
+    frame.setTopMargin(gapBefore(piece) + (cutAbove ? 0 : codePadding));
+    frame.setBottomMargin(codePadding + blockSpacing);
     QTextCursor cursor = m_document.rootFrame()->lastCursorPosition();
-    if (m_reuseLast)
-        cursor.setBlockFormat({});
+    if (m_reuseLast) {
+        // The empty block before the frame keeps its line only between two code blocks, which
+        // at a page's head are apart only when the page before ended with one.
+        QTextBlockFormat before;
+        if (m_pageHead && (cutAbove || !m_afterCode))
+            before.setLineHeight(0, QTextBlockFormat::FixedHeight);
+        cursor.setBlockFormat(before);
+    }
+    m_pageHead = false;
     QTextFrame *inserted = cursor.insertFrame(frame);
     m_spacingGiven = 0;
     m_quoteRows = 0;

@@ -7,6 +7,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <optional>
+
 class DocumentObjects;
 class QPainter;
 class QTextBlock;
@@ -35,15 +37,24 @@ public:
     static constexpr int markerNumberProperty = QTextFormat::UserProperty + 23;
     // A block of short quotes, one a line, each with a bar of its own.
     static constexpr int barPerLineProperty = QTextFormat::UserProperty + 24;
-    // A code block's frame: the colour of the rounded ground paintGrounds() lays under it.
+    // A code block's frame: the colour of the rounded ground paintGrounds() lays under it,
+    // and whether it is cut open at its head or foot, where a long block goes on from the page
+    // before or in the page after.
     static constexpr int codeGroundProperty = QTextFormat::UserProperty + 25;
+    static constexpr int codeCutAboveProperty = QTextFormat::UserProperty + 26;
+    static constexpr int codeCutBelowProperty = QTextFormat::UserProperty + 27;
     static constexpr qreal codeGroundRadius = 8;
+    static constexpr qreal codePadding = 12;
 
     MarkdownDocument(QTextDocument &document, DocumentObjects *objects, Appearance appearance);
 
     // The document goes on from another whose last piece was `previous`: the first piece
     // takes the space above it that it would take after `previous` in one document.
     void goOnAfter(const MarkdownSegment &previous);
+    // The document is one page of several, and another goes on from it: the empty block a
+    // code block leaves after itself takes no room, and a code block that goes on in the next
+    // page (`continued`) is cut open at its foot.
+    void endPage(bool continued);
 
     // One piece of an article; a joined piece follows the one before without a gap.
     void append(const MarkdownSegment &piece);
@@ -118,4 +129,8 @@ private:
     // The short quotes the last block holds.
     qsizetype m_quoteRows = 0;
     QTextFrame *m_codeFrame = nullptr;
+    // Nothing is set yet in a document that goes on from another, whose last piece was code.
+    bool m_pageHead = false;
+    bool m_afterCode = false;
+    std::optional<QTextCharFormat> m_codeFormat;
 };

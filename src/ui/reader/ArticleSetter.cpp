@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QtConcurrent>
 
+#include <mutex>
+
 namespace {
 
 // A page is deleted on the thread it lives on.
@@ -23,27 +25,29 @@ void dropPage(QTextDocument *page)
 
 qsizetype costOf(const MarkdownSegment &portion)
 {
-    if (portion.block.type != MarkdownBlock::Type::List)
-        return portion.block.text.size() + ArticleSetter::rowCharacters;
-    qsizetype characters = 0;
-    for (const InlineText &item : portion.inlines)
-        characters += item.text.size() + ArticleSetter::rowCharacters;
-    return characters;
-}
-
-// Pages never end inside a code block, nor after a piece that keeps space below itself,
-// which the page after would not know of.
-bool mayEndBetween(const MarkdownSegment &last, const MarkdownSegment &next)
-{
-    const auto type = last.block.type;
-    return type != MarkdownBlock::Type::Code && type != MarkdownBlock::Type::Rule &&
-           !(next.block.type == MarkdownBlock::Type::Code && next.joined);
+    const MarkdownBlock &block = portion.block;
+    switch (block.type) {
+    case MarkdownBlock::Type::List: {
+        qsizetype characters = 0;
+        for (const InlineText &item : portion.inlines)
+            characters += item.text.size() + ArticleSetter::rowCharacters;
+        return characters;
+    }
+    case MarkdownBlock::Type::Code:
+        return block.text.size() + ArticleSetter::rowCharacters * (block.text.count(u'\n') + 1) +
+               (portion.joined ? 0 : ArticleSetter::frameCharacters);
+    case MarkdownBlock::Type::Image:
+        return ArticleSetter::frameCharacters;
+    default:
+        return block.text.size() + ArticleSetter::rowCharacters;
+    }
 }
 
 } // namespace
 
-// The portions of an article in order: each piece, with a long list cut into portions of a
-// few items. A piece is put together from the list once, when it is reached.
+// The portions of an article in order: each piece, with a long list or code block cut into
+// portions of a few items or lines. A piece is put together from the list once, when it is
+// reached.
 class ArticleSetter::PortionWalk
 {
 public:
@@ -54,6 +58,29 @@ public:
 
     bool atEnd() const { return m_piece == m_end; }
 
+    // The next portion goes on with a code block the last one is part of.
+    bool continuesCode()
+    {
+        return !atEnd() && piece().block.type == MarkdownBlock::Type::Code &&
+               (m_at > 0 || piece().joined);
+    }
+
+    MarkdownSegment take()
+    {
+        switch (piece().block.type) {
+        case MarkdownBlock::Type::List:
+            return takeItems();
+        case MarkdownBlock::Type::Code:
+            return takeLines();
+        default: {
+            MarkdownSegment portion = std::move(*m_current);
+            advance();
+            return portion;
+        }
+        }
+    }
+
+private:
     // The piece the next portion comes from.
     const MarkdownSegment &piece()
     {
@@ -62,39 +89,91 @@ public:
         return *m_current;
     }
 
-    MarkdownSegment take()
+    MarkdownSegment takeItems()
     {
-        const MarkdownSegment &whole = piece();
-        if (whole.block.type != MarkdownBlock::Type::List) {
-            MarkdownSegment portion = std::move(*m_current);
-            advance();
-            return portion;
-        }
-        const qsizetype items = std::min(portionItems, whole.inlines.size() - m_item);
+        const MarkdownSegment &whole = *m_current;
+        const qsizetype items = std::min(portionItems, whole.inlines.size() - m_at);
         MarkdownSegment portion{
-            .block = MarkdownBlock::list(whole.block.items.mid(m_item, items), whole.block.ordered),
-            .inlines = whole.inlines.mid(m_item, items),
-            .joined = whole.joined || m_item > 0,
-            .firstNumber = whole.firstNumber + int(m_item),
+            .block = MarkdownBlock::list(whole.block.items.mid(m_at, items), whole.block.ordered),
+            .inlines = whole.inlines.mid(m_at, items),
+            .joined = whole.joined || m_at > 0,
+            .firstNumber = whole.firstNumber + int(m_at),
             .listLength = whole.listLength};
-        m_item += items;
-        if (m_item >= whole.inlines.size())
+        m_at += items;
+        if (m_at >= whole.inlines.size())
             advance();
         return portion;
     }
 
-private:
+    MarkdownSegment takeLines()
+    {
+        const MarkdownSegment &whole = *m_current;
+        const QString &text = whole.block.text;
+        qsizetype cut = m_at;
+        for (qsizetype lines = 0; lines < portionLines && cut >= 0; ++lines) {
+            cut = text.indexOf(u'\n', cut);
+            if (cut >= 0)
+                ++cut;
+        }
+        const bool last = cut < 0;
+        MarkdownSegment portion{.block = MarkdownBlock::code(
+                                    last ? text.sliced(m_at) : text.sliced(m_at, cut - 1 - m_at)),
+                                .joined = whole.joined || m_at > 0};
+        if (last)
+            advance();
+        else
+            m_at = cut;
+        return portion;
+    }
+
     void advance()
     {
         ++m_piece;
-        m_item = 0;
+        m_at = 0;
         m_current.reset();
     }
 
     MarkdownSegmentList::const_iterator m_piece;
     MarkdownSegmentList::const_iterator m_end;
-    qsizetype m_item = 0;
+    // Where the next portion starts in the piece: an item of a list, a character of code.
+    qsizetype m_at = 0;
     std::optional<MarkdownSegment> m_current;
+};
+
+// Gathers the portions into pages, one page at a time for the worker that sets it.
+class ArticleSetter::Gatherer
+{
+public:
+    explicit Gatherer(SharedSegments pieces)
+        : m_pieces(std::move(pieces))
+        , m_walk(*m_pieces)
+    {}
+
+    // The next page's portions into the order, with its place; no place when every page is
+    // gathered. The number of pages once the last is gathered.
+    std::pair<qsizetype, std::optional<qsizetype>> next(PageOrder &order)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_walk.atEnd())
+            return {-1, m_pages};
+        order.previous = std::move(m_previous);
+        qsizetype filled = 0;
+        do {
+            order.portions.append(m_walk.take());
+            filled += costOf(order.portions.constLast());
+        } while (!m_walk.atEnd() && filled < pageCharacters);
+        order.continued = m_walk.continuesCode();
+        m_previous = order.portions.constLast();
+        const qsizetype index = m_pages++;
+        return {index, m_walk.atEnd() ? std::optional(m_pages) : std::nullopt};
+    }
+
+private:
+    std::mutex m_mutex;
+    SharedSegments m_pieces;
+    PortionWalk m_walk;
+    std::optional<MarkdownSegment> m_previous;
+    qsizetype m_pages = 0;
 };
 
 ArticleSetter::ArticleSetter(Appearance appearance, qreal width, Deliver deliver, QObject *parent)
@@ -111,10 +190,8 @@ ArticleSetter::~ArticleSetter()
 
 void ArticleSetter::start(SharedSegments pieces)
 {
-    const PageOrder blank{
-        .appearance = m_appearance, .width = m_width, .thread = thread(), .cancelled = m_cancelled};
-    whenDone(QtConcurrent::run([pieces, blank] { return plan(pieces, blank); }),
-             [this](std::vector<QFuture<Page>> futures) { follow(std::move(futures)); });
+    m_gatherer = std::make_shared<Gatherer>(std::move(pieces));
+    setMore();
 }
 
 // A watcher, unlike a continuation with a context, stops safely when the setter goes while
@@ -129,61 +206,50 @@ template<typename T, typename Then> void ArticleSetter::whenDone(QFuture<T> futu
     watcher->setFuture(std::move(future));
 }
 
-std::vector<QFuture<ArticleSetter::Page>> ArticleSetter::plan(const SharedSegments &pieces,
-                                                              PageOrder blank)
+void ArticleSetter::setMore()
 {
-    std::vector<QFuture<Page>> futures;
-    PortionWalk walk(*pieces);
-    PageOrder order = blank;
-    qsizetype filled = 0;
-    while (!walk.atEnd() && !blank.cancelled->load()) {
-        order.portions.append(walk.take());
-        const MarkdownSegment &last = order.portions.constLast();
-        filled += costOf(last);
-        if (!walk.atEnd() && (filled < pageCharacters || !mayEndBetween(last, walk.piece())))
-            continue;
-        PageOrder next = blank;
-        next.previous = last;
+    // One thread of the shared pool is always left to the program's other tasks, and pages
+    // done early wait for those above them without more being started.
+    const int most = std::max(1, QThreadPool::globalInstance()->maxThreadCount() - 1);
+    const PageOrder blank{
+        .appearance = m_appearance, .width = m_width, .thread = thread(), .cancelled = m_cancelled};
+    while (!m_pages && m_underWay < most) {
+        ++m_underWay;
         // Below the pool's other work: a long article never holds up the program's other
         // tasks for long.
-        futures.push_back(QtConcurrent::task(&ArticleSetter::setPage)
-                              .withArguments(std::move(order))
-                              .withPriority(-1)
-                              .spawn());
-        order = std::move(next);
-        filled = 0;
+        whenDone(QtConcurrent::task(&ArticleSetter::setNext)
+                     .withArguments(m_gatherer, blank)
+                     .withPriority(-1)
+                     .spawn(),
+                 [this](SetPage set) { arrive(std::move(set)); });
     }
-    return futures;
 }
 
-void ArticleSetter::follow(std::vector<QFuture<Page>> futures)
+ArticleSetter::SetPage ArticleSetter::setNext(const std::shared_ptr<Gatherer> &gatherer,
+                                              PageOrder blank)
 {
-    m_planned = true;
-    m_pages = qsizetype(futures.size());
-    for (qsizetype index = 0; index < m_pages; ++index)
-        whenDone(std::move(futures[size_t(index)]),
-                 [this, index](Page page) { arrive(index, std::move(page)); });
-    if (m_pages == 0)
-        emit done();
+    if (blank.cancelled->load())
+        return {};
+    const auto [index, pages] = gatherer->next(blank);
+    return {.index = index, .page = index < 0 ? Page() : setPage(blank), .pages = pages};
 }
 
 // On a worker thread: the page is set and laid out whole, then handed to the main thread.
 ArticleSetter::Page ArticleSetter::setPage(const PageOrder &order)
 {
-    if (order.cancelled->load())
-        return {};
-    auto *page = new QTextDocument;
+    auto page = std::make_unique<QTextDocument>();
     page->setDocumentMargin(0);
     page->setUndoRedoEnabled(false);
     page->setTextWidth(order.width);
-    fill(*page, order);
+    if (!fill(*page, order))
+        return {};
     // Asking the size lays out what the edit left to lay out later.
     page->documentLayout()->documentSize();
     page->moveToThread(order.thread);
-    return Page(page, dropPage);
+    return Page(page.release(), dropPage);
 }
 
-void ArticleSetter::fill(QTextDocument &page, const PageOrder &order)
+bool ArticleSetter::fill(QTextDocument &page, const PageOrder &order)
 {
     auto *objects = new DocumentObjects(page, nullptr, order.appearance);
     MarkdownDocument builder(page, objects, order.appearance);
@@ -194,6 +260,8 @@ void ArticleSetter::fill(QTextDocument &page, const PageOrder &order)
     edit.beginEditBlock();
     const QList<MarkdownSegment> &portions = order.portions;
     for (qsizetype at = 0; at < portions.size();) {
+        if (order.cancelled->load())
+            return false;
         if (!MarkdownDocument::isQuoteRow(portions[at])) {
             builder.append(portions[at++]);
             continue;
@@ -204,23 +272,32 @@ void ArticleSetter::fill(QTextDocument &page, const PageOrder &order)
             ++at;
         builder.appendQuoteRows(portions.mid(first, at - first));
     }
+    builder.endPage(order.continued);
     edit.endEditBlock();
+    return !order.cancelled->load();
 }
 
-void ArticleSetter::arrive(qsizetype index, Page page)
+void ArticleSetter::arrive(SetPage set)
 {
-    m_early.emplace(index, std::move(page));
+    if (set.pages)
+        m_pages = set.pages;
+    if (set.index < 0)
+        --m_underWay;
+    else
+        m_early.emplace(set.index, std::move(set.page));
     for (auto next = m_early.find(m_delivered); next != m_early.end();
          next = m_early.find(m_delivered)) {
         Page ready = std::move(next->second);
         m_early.erase(next);
+        --m_underWay;
         if (ready)
             m_deliver(std::move(ready));
         if (m_delivered++ == 0)
             emit started();
     }
-    if (isDone())
+    if (isDone() && !std::exchange(m_doneSent, true))
         emit done();
+    setMore();
 }
 
 #include "moc_ArticleSetter.cpp"

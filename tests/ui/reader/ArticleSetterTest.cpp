@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,9 @@ struct Lines
     void add(const QTextDocument &document, qreal top)
     {
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            // The empty blocks about a code block's frame hold no line of the text.
+            if (block.length() == 1)
+                continue;
             const QRectF box = document.documentLayout()->blockBoundingRect(block);
             const QTextLayout *layout = block.layout();
             for (int at = 0; at < layout->lineCount(); ++at) {
@@ -69,7 +73,8 @@ struct SetPages
 };
 
 // An article set in pages stands line for line where one document sets it: the pages join
-// without a seam, a long list counts on across them, and short quotes stand as apart.
+// without a seam, a long list counts on across them, short quotes stand as apart, a long code
+// block goes on across pages, and the space after a code block or a rule stays as it is.
 TEST(ArticleSetter, PagesStandLineForLineAsOneDocument)
 {
     const struct
@@ -82,6 +87,13 @@ TEST(ArticleSetter, PagesStandLineForLineAsOneDocument)
         {"short quotes", QStringLiteral("> q\n\n").repeated(9000)},
         {"styled quotes among plain",
          QStringLiteral("> q\n\n> *em* q\n\n> [a](https://e.com)\n\n").repeated(1500)},
+        {"tiny code blocks", QStringLiteral("```\nx\n```\n\n").repeated(3000)},
+        {"a long code block of short lines", QStringLiteral("```\n") +
+                                                 QStringLiteral("i++\n").repeated(40000) +
+                                                 QStringLiteral("```\n")},
+        {"rules", QStringLiteral("---\n").repeated(12000)},
+        {"code and rules between text",
+         QStringLiteral("---\n\nText\n\n---\n## Heading\n```\nx\n```\nText\n").repeated(2000)},
         {"pieces of every kind",
          QStringLiteral("## Heading\n\nA paragraph with *emphasis* and a [link](https://e.com).\n\n"
                         "- one\n- two\n\n> a quote longer than one row\n\n> q\n\n```\ncode\n"
@@ -148,6 +160,24 @@ TEST(ArticleSetter, ADroppedSetterHandsNoPageOver)
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(delivered, 0);
+}
+
+// However its pieces run, an article's first page comes soon; a setter dropped then stops the
+// pages being set and starts no other, so the shared pool is soon free.
+TEST(ArticleSetter, ADroppedSetterSoonFreesThePool)
+{
+    const auto pieces = std::make_shared<const MarkdownSegmentList>(
+        MarkdownSegments::parse(QStringLiteral("```\nx\n```\n\n").repeated(48000)));
+    QThreadPool *pool = QThreadPool::globalInstance();
+    {
+        int started = 0;
+        ArticleSetter setter(Appearance::Light, pageWidth, [](ArticleSetter::Page) {});
+        QObject::connect(&setter, &ArticleSetter::started, [&started] { ++started; });
+        setter.start(pieces);
+        ASSERT_TRUE(eventually([&started] { return started > 0; }));
+        ASSERT_FALSE(setter.isDone());
+    }
+    EXPECT_TRUE(eventually([pool] { return pool->activeThreadCount() == 0; }));
 }
 
 } // namespace
