@@ -13,8 +13,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -29,15 +27,6 @@ namespace {
 
 constexpr int dragScrollInterval = 50;
 
-QScrollArea *scrollAreaAbove(const QWidget *widget)
-{
-    for (QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(above))
-            return area;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 ArticleBody::ArticleBody(QWidget *parent)
@@ -48,7 +37,6 @@ ArticleBody::ArticleBody(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);
     setMouseTracking(true);
-    setFixedHeight(0);
 }
 
 ArticleBody::~ArticleBody() = default;
@@ -59,8 +47,20 @@ void ArticleBody::clear()
     m_pages.clear();
     m_tops.clear();
     m_anchor = m_cursor = {};
-    setFixedHeight(0);
+    setFullHeight(0);
+}
+
+void ArticleBody::setFullHeight(int height)
+{
     update();
+    if (std::exchange(m_fullHeight, height) != height)
+        emit fullHeightChanged();
+}
+
+void ArticleBody::setShownFrom(int top)
+{
+    if (std::exchange(m_shownFrom, top) != top)
+        update();
 }
 
 void ArticleBody::holdNewPages()
@@ -76,7 +76,10 @@ void ArticleBody::showNewPages()
     // The selection stays: pages set again from the same article are cut at the same places.
     const Spot anchor = m_anchor;
     const Spot cursor = m_cursor;
-    clear();
+    // Cleared without a height of none in between, which would lose the place read.
+    m_held.reset();
+    m_pages.clear();
+    m_tops.clear();
     for (Page &page : pages)
         takePage(std::move(page));
     restack(0);
@@ -119,8 +122,7 @@ void ArticleBody::restack(qsizetype from)
                              : m_tops[at - 1] + m_pages[at - 1]->size().height() +
                                    m_pages[at]->begin().blockFormat().topMargin();
     const qreal bottom = m_pages.empty() ? 0 : m_tops.back() + m_pages.back()->size().height();
-    setFixedHeight(qCeil(bottom) + 2);
-    update();
+    setFullHeight(qCeil(bottom) + 2);
 }
 
 ArticleBody::Spot ArticleBody::within(Spot spot) const
@@ -207,24 +209,20 @@ QRect ArticleBody::characterRect(qsizetype offset) const
     const QRectF box = document.documentLayout()->blockBoundingRect(block);
     const qreal left = line.cursorToX(spot.position - block.position());
     const qreal right = line.cursorToX(spot.position - block.position() + 1);
-    return QRectF(box.left() + left, pageTop(spot.page) + box.top() + line.y(),
+    return QRectF(box.left() + left, pageTop(spot.page) + box.top() + line.y() - m_shownFrom,
                   std::max<qreal>(1, right - left), line.height())
         .toAlignedRect();
 }
 
 qsizetype ArticleBody::offsetAt(const QPoint &point) const
 {
-    return offsetOf(spotAt(point));
+    return offsetOf(spotAt(inArticle(point)));
 }
 
 void ArticleBody::showOffset(qsizetype offset)
 {
-    QScrollArea *area = scrollAreaAbove(this);
-    const QRect character = characterRect(offset);
-    if (!area || !area->widget() || character.isNull())
-        return;
-    const QPoint onPage = mapTo(area->widget(), character.center());
-    area->ensureVisible(onPage.x(), onPage.y(), 0, character.height());
+    if (const QRect character = characterRect(offset); !character.isNull())
+        emit showWanted(character.translated(0, m_shownFrom));
 }
 
 qsizetype ArticleBody::pageAt(qreal y) const
@@ -338,7 +336,8 @@ void ArticleBody::paintEvent(QPaintEvent *event)
     if (m_pages.empty())
         return;
     QPainter painter(this);
-    const QRectF exposed = event->rect();
+    painter.translate(0, -m_shownFrom);
+    const QRectF exposed = QRectF(event->rect()).translated(0, m_shownFrom);
     for (qsizetype index = pageAt(exposed.top()); index < pageCount(); ++index) {
         const qreal top = m_tops[size_t(index)];
         if (top > exposed.bottom())
@@ -355,9 +354,10 @@ bool ArticleBody::event(QEvent *event)
     if (event->type() != QEvent::ToolTip || m_pages.empty())
         return QWidget::event(event);
     const auto *help = static_cast<QHelpEvent *>(event);
-    const qsizetype index = pageAt(help->pos().y());
+    const QPointF at = inArticle(help->pos());
+    const qsizetype index = pageAt(at.y());
     const QString tip =
-        page(index).documentLayout()->formatAt(onPage(index, help->pos())).toCharFormat().toolTip();
+        page(index).documentLayout()->formatAt(onPage(index, at)).toCharFormat().toolTip();
     if (tip.isEmpty())
         QToolTip::hideText();
     else
@@ -369,8 +369,8 @@ void ArticleBody::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
-    m_pressedLink = anchorAt(event->position());
-    m_anchor = m_cursor = spotAt(event->position());
+    m_pressedLink = anchorAt(inArticle(event->position()));
+    m_anchor = m_cursor = spotAt(inArticle(event->position()));
     m_selecting = true;
     update();
 }
@@ -379,12 +379,13 @@ void ArticleBody::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_selecting && (event->buttons() & Qt::LeftButton)) {
         m_dragAt = event->globalPosition().toPoint();
-        extendTo(event->position());
+        extendTo(inArticle(event->position()));
         if (!m_dragScroll.isActive())
             m_dragScroll.start(dragScrollInterval, this);
         return;
     }
-    setCursor(anchorAt(event->position()).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
+    setCursor(anchorAt(inArticle(event->position())).isEmpty() ? Qt::IBeamCursor
+                                                               : Qt::PointingHandCursor);
 }
 
 void ArticleBody::extendTo(const QPointF &point)
@@ -412,15 +413,13 @@ void ArticleBody::scrollWhileDragging()
     const int beyond = at.y() < seen.top()      ? at.y() - seen.top()
                        : at.y() > seen.bottom() ? at.y() - seen.bottom()
                                                 : 0;
-    const QScrollArea *area = scrollAreaAbove(this);
-    if (!m_selecting || !area || beyond == 0) {
+    if (!m_selecting || beyond == 0) {
         m_dragScroll.stop();
         return;
     }
-    QScrollBar *bar = area->verticalScrollBar();
-    bar->setValue(bar->value() + beyond);
-    // The body moved under the pointer.
-    extendTo(mapFromGlobal(m_dragAt));
+    emit scrollWanted(beyond);
+    // The article moved under the pointer.
+    extendTo(inArticle(mapFromGlobal(m_dragAt)));
 }
 
 void ArticleBody::mouseReleaseEvent(QMouseEvent *event)
@@ -432,7 +431,7 @@ void ArticleBody::mouseReleaseEvent(QMouseEvent *event)
     const QString link = std::exchange(m_pressedLink, {});
     if (m_anchor != m_cursor)
         offerSelection();
-    else if (!link.isEmpty() && anchorAt(event->position()) == link)
+    else if (!link.isEmpty() && anchorAt(inArticle(event->position())) == link)
         emit anchorClicked(QUrl(link));
 }
 
@@ -440,7 +439,7 @@ void ArticleBody::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || m_pages.empty())
         return QWidget::mouseDoubleClickEvent(event);
-    const Spot spot = spotAt(event->position());
+    const Spot spot = spotAt(inArticle(event->position()));
     QTextCursor word(m_pages[size_t(spot.page)].get());
     word.setPosition(spot.position);
     word.select(QTextCursor::WordUnderCursor);
@@ -552,7 +551,7 @@ void ArticleBody::contextMenuEvent(QContextMenuEvent *event)
     QMenu menu(this);
     QAction *copyText = menu.addAction(tr("Copy"), this, &ArticleBody::copy);
     copyText->setEnabled(m_anchor != m_cursor);
-    if (const QString link = anchorAt(event->pos()); !link.isEmpty()) {
+    if (const QString link = anchorAt(inArticle(event->pos())); !link.isEmpty()) {
         menu.addAction(tr("Copy Link Location"), this,
                        [link] { QApplication::clipboard()->setText(link); });
     }

@@ -12,7 +12,9 @@ class QTextDocument;
 
 // An article's text as pages laid out away from the main thread, drawn one under another as
 // one column at the width they were laid out at. Links open on a click; text is selected
-// with the mouse across pages and copied.
+// with the mouse across pages and copied. The widget is a window onto the article, never as
+// tall as a long one (widgets have a height limit): whoever scrolls it says which part it
+// shows.
 class ArticleBody : public QWidget
 {
     Q_OBJECT
@@ -35,8 +37,13 @@ public:
     bool isEmpty() const { return m_pages.empty(); }
     qsizetype pageCount() const { return qsizetype(m_pages.size()); }
     const QTextDocument &page(qsizetype index) const { return *m_pages[size_t(index)]; }
-    // Where the page stands in the body.
+    // Where the page stands in the article.
     qreal pageTop(qsizetype index) const { return m_tops[size_t(index)]; }
+    // The height of the whole article.
+    int fullHeight() const { return m_fullHeight; }
+    // The place in the article shown at the widget's top edge.
+    void setShownFrom(int top);
+    int shownFrom() const { return m_shownFrom; }
 
     // The text of every page, blocks a line each.
     QString toPlainText() const;
@@ -53,15 +60,20 @@ public:
     std::pair<qsizetype, qsizetype> selectionOffsets() const;
     qsizetype cursorOffset() const;
     void selectOffsets(qsizetype anchor, qsizetype cursor);
-    // Where the character stands, in the body's coordinates, and the offset nearest a point.
+    // Where the character stands, in the widget's coordinates, and the offset nearest a point.
     QRect characterRect(qsizetype offset) const;
     qsizetype offsetAt(const QPoint &point) const;
-    // Scrolls the reader's page until the character is in view.
+    // Asks for the character to be scrolled into view.
     void showOffset(qsizetype offset);
 
 signals:
     void anchorClicked(const QUrl &link);
     void widthChanged();
+    void fullHeightChanged();
+    // The part of the article, in its own coordinates, that should be brought into view.
+    void showWanted(const QRect &part);
+    // A drag held past the window wants the article moved by this much.
+    void scrollWanted(int by);
 
 protected:
     bool event(QEvent *event) override;
@@ -97,6 +109,7 @@ private:
         QString href;
     };
 
+    void setFullHeight(int height);
     // Keeps the page and follows its height; restack() places it.
     void takePage(Page page);
     void restack(qsizetype from);
@@ -108,6 +121,8 @@ private:
     void scrollWhileDragging();
     qsizetype pageAt(qreal y) const;
     QPointF onPage(qsizetype page, const QPointF &point) const;
+    // Points in the widget, in the article's coordinates.
+    QPointF inArticle(const QPointF &point) const { return point + QPointF(0, m_shownFrom); }
     Spot spotAt(const QPointF &point) const;
     QString anchorAt(const QPointF &point) const;
     // The part of the page the selection covers; empty when it covers none.
@@ -123,6 +138,8 @@ private:
 
     std::vector<Page> m_pages;
     std::vector<qreal> m_tops;
+    int m_fullHeight = 0;
+    int m_shownFrom = 0;
     std::optional<std::vector<Page>> m_held;
     Spot m_anchor;
     Spot m_cursor;

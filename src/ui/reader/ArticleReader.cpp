@@ -17,6 +17,7 @@
 #include "ui/reader/ArticleSetter.h"
 #include "ui/reader/model/ReaderRules.h"
 
+#include <QApplication>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -126,15 +127,17 @@ void ArticleReader::build()
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // The scroll area holds no widget: the page is placed on its viewport by hand, so that
+    // its range spans an article taller than any widget may be.
     m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_appearance = appearanceOf(palette());
     setPaper(m_scroll, m_appearance);
     SlimScrollBar::follow(m_scroll);
     outer->addWidget(m_scroll);
 
-    auto *page = new QWidget;
+    auto *page = new QWidget(m_scroll->viewport());
+    m_page = page;
     page->setAutoFillBackground(true);
     setPaper(page, m_appearance);
     auto *centre = new QHBoxLayout(page);
@@ -183,6 +186,13 @@ void ArticleReader::build()
         if (m_environment.opener)
             m_environment.opener->openLink(link);
     });
+    connect(m_body, &ArticleBody::fullHeightChanged, this, &ArticleReader::placePage);
+    connect(m_body, &ArticleBody::showWanted, this,
+            [this](const QRect &part) { showPart(bodyTop() + part.top(), part.height()); });
+    connect(m_body, &ArticleBody::scrollWanted, this, [this](int by) {
+        QScrollBar *scroll = m_scroll->verticalScrollBar();
+        scroll->setValue(scroll->value() + by);
+    });
     connect(m_body, &ArticleBody::widthChanged, this, [this] {
         if (m_setter && m_setter->width() != m_body->width())
             m_relayout.start();
@@ -218,12 +228,21 @@ void ArticleReader::build()
         stack->addWidget(details);
     }
     stack->addStretch(1);
-    m_scroll->setWidget(page);
+    page->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
+    // Focus that moves to a field out of view brings it into view, as a scroll area does for
+    // the widget it holds.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now != m_body && m_page->isAncestorOf(now))
+            showPart(contentTop(now), now->height());
+    });
 
     m_bar = new ProgressBar(this);
     m_bar->setFixedHeight(2);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &ArticleReader::updateProgress);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        showFrom(value);
+        updateProgress();
+    });
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             &ArticleReader::updateProgress);
 
@@ -293,7 +312,7 @@ void ArticleReader::recolour()
 {
     m_appearance = appearanceOf(palette());
     setPaper(m_scroll, m_appearance);
-    setPaper(m_scroll->widget(), m_appearance);
+    setPaper(m_page, m_appearance);
     for (QLabel *note : std::as_const(m_notes))
         setRole(note, QPalette::WindowText, Theme::ink2.resolve(m_appearance));
     if (m_rule)
@@ -487,10 +506,81 @@ void ArticleReader::updateProgress()
 // The page has taken the height of the whole article, and the scroller spans it.
 bool ArticleReader::pageSettled() const
 {
-    const QWidget *page = m_scroll->widget();
-    const int maximum = std::max(0, page->height() - m_scroll->viewport()->height());
-    return page->height() >= page->minimumSizeHint().height() &&
-           m_scroll->verticalScrollBar()->maximum() == maximum;
+    return m_scroll->verticalScrollBar()->maximum() ==
+           std::max(0, contentHeight() - m_scroll->viewport()->height());
+}
+
+bool ArticleReader::eventFilter(QObject *watched, QEvent *event)
+{
+    // The page's layout has taken its new sizes, or the viewport its new size.
+    if ((watched == m_page && event->type() == QEvent::LayoutRequest) ||
+        (watched == m_scroll->viewport() && event->type() == QEvent::Resize))
+        placePage();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The page as it is laid out holds the body at most a viewport tall: a window onto the
+// article, which the article moves behind while the body fills the view.
+int ArticleReader::pageHeight() const
+{
+    const int width = m_scroll->viewport()->width();
+    const int height =
+        m_page->hasHeightForWidth() ? m_page->heightForWidth(width) : m_page->sizeHint().height();
+    return std::max(height, m_scroll->viewport()->height());
+}
+
+int ArticleReader::bodyTop() const
+{
+    return m_body->mapTo(m_page, QPoint()).y();
+}
+
+int ArticleReader::hiddenBody() const
+{
+    return m_body->isVisibleTo(m_page) ? m_body->fullHeight() - m_body->height() : 0;
+}
+
+int ArticleReader::contentHeight() const
+{
+    return pageHeight() + hiddenBody();
+}
+
+void ArticleReader::placePage()
+{
+    const QWidget *viewport = m_scroll->viewport();
+    const int window = std::min(m_body->fullHeight(), viewport->height());
+    if (m_body->height() != window)
+        m_body->setFixedHeight(window);
+    m_page->resize(viewport->width(), pageHeight());
+    m_page->layout()->activate();
+    QScrollBar *scroll = m_scroll->verticalScrollBar();
+    scroll->setPageStep(viewport->height());
+    scroll->setSingleStep(20);
+    scroll->setRange(0, std::max(0, contentHeight() - viewport->height()));
+    showFrom(scroll->value());
+}
+
+void ArticleReader::showFrom(int value)
+{
+    const int shownFrom = std::clamp(value - bodyTop(), 0, hiddenBody());
+    m_page->move(0, shownFrom - value);
+    m_body->setShownFrom(shownFrom);
+}
+
+// Where a widget of the page stands in the whole content.
+int ArticleReader::contentTop(const QWidget *widget) const
+{
+    const int top = widget->mapTo(m_page, QPoint()).y();
+    return top < bodyTop() + m_body->height() ? top : top + hiddenBody();
+}
+
+void ArticleReader::showPart(int top, int height)
+{
+    QScrollBar *scroll = m_scroll->verticalScrollBar();
+    const int view = m_scroll->viewport()->height();
+    if (top < scroll->value())
+        scroll->setValue(top);
+    else if (top + height > scroll->value() + view)
+        scroll->setValue(std::min(top, top + height - view));
 }
 
 void ArticleReader::toggleRead()

@@ -50,6 +50,10 @@ public:
     bool isSet() const;
 
     QScrollArea *scrollArea() const { return m_scroll; }
+    // The paper the header, the body, the footer and the details stand on.
+    QWidget *page() const { return m_page; }
+    // The height of everything the scroll area scrolls through, the whole article's included.
+    int contentHeight() const;
     ArticleBody *body() const { return m_body; }
     const ArticleHeader *header() const { return m_header; }
     ActionButton *footerButton() const { return m_footer; }
@@ -70,6 +74,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
@@ -86,6 +91,17 @@ private:
     void refresh();
     void updateProgress();
     bool pageSettled() const;
+    int pageHeight() const;
+    int bodyTop() const;
+    // How much of the article the body's window leaves out.
+    int hiddenBody() const;
+    // Lays out the page with the body's window and spans the scroller over the content.
+    void placePage();
+    // Shows the content from this height down.
+    void showFrom(int value);
+    int contentTop(const QWidget *widget) const;
+    // Scrolls the least that brings this part of the content into view.
+    void showPart(int top, int height);
     void placeBar();
     void recolour();
 
@@ -105,6 +121,7 @@ private:
     QFuture<void> m_timer;
 
     QScrollArea *m_scroll = nullptr;
+    QWidget *m_page = nullptr;
     ArticleHeader *m_header = nullptr;
     QWidget *m_loading = nullptr;
     QWidget *m_unreadable = nullptr;

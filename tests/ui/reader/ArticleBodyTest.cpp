@@ -9,8 +9,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -66,7 +64,7 @@ struct Body : testing::Test
 TEST_F(Body, StandsThePagesOneUnderAnotherAsOneText)
 {
     EXPECT_EQ(body.pageTop(1), body.page(0).size().height());
-    EXPECT_GE(body.height(), body.pageTop(1) + body.page(1).size().height());
+    EXPECT_GE(body.fullHeight(), body.pageTop(1) + body.page(1).size().height());
     EXPECT_EQ(body.toPlainText(), u"Kestrels hover.\nSee notes.\nVoles run.");
 }
 
@@ -117,35 +115,6 @@ TEST_F(Body, HeldPagesReplaceTheShownOnesAtOnce)
     EXPECT_EQ(body.toPlainText(), u"Hobbies differ.\nMerlins chase.");
     body.append(pageOf(QStringLiteral("Owls wait.")));
     EXPECT_EQ(body.pageCount(), 3) << "appends after showing show at once";
-}
-
-// A drag held below the part of the body in view scrolls it up and selects on, as far as the
-// pointer reaches.
-TEST(BodyInAScrollArea, ADragHeldBelowTheViewScrollsAndSelectsOn)
-{
-    QStringList paragraphs;
-    for (int number = 1; number <= 40; ++number)
-        paragraphs.append(QStringLiteral("Paragraph %1 of the survey.").arg(number));
-    QScrollArea area;
-    area.resize(int(width) + 40, 160);
-    auto *body = new ArticleBody;
-    body->resize(int(width), 10);
-    body->append(pageOf(paragraphs.join(QStringLiteral("\n\n"))));
-    body->append(pageOf(QStringLiteral("Voles run.")));
-    area.setWidget(body);
-    area.show();
-    const QScrollBar &scroll = *area.verticalScrollBar();
-    ASSERT_GT(scroll.maximum(), 0);
-
-    QTest::mousePress(body, Qt::LeftButton, {}, pointAt(*body, 0, 0));
-    const auto belowTheView = [&] {
-        return body->mapFrom(area.viewport(), QPoint(40, area.viewport()->height() + 120));
-    };
-    QTest::mouseMove(body, belowTheView());
-    EXPECT_TRUE(eventually([&] { return scroll.value() == scroll.maximum(); }));
-    QTest::mouseRelease(body, Qt::LeftButton, {}, belowTheView());
-    EXPECT_TRUE(body->selectedText().startsWith(u"Paragraph 1 of"));
-    EXPECT_TRUE(body->selectedText().endsWith(u"Voles run.")) << body->selectedText().toStdString();
 }
 
 // Assistive tools read the text across pages, its selection and where each character stands.

@@ -249,13 +249,11 @@ TEST_F(ArticleReaderTest, MarksTheClipReadOnceJustPastTheShare)
     const Clip clip = savedLink(pageAddress("/long"));
     auto window = openSet(clip);
     QScrollBar *scroll = window->reader()->scrollArea()->verticalScrollBar();
-    // The page has its last height once the article is set, the page took the body's height
-    // and the scroller spans the page.
+    // The content has its last height once the article is set, and the scroller spans it.
     ASSERT_TRUE(eventually([&] {
-        const QScrollArea *area = window->reader()->scrollArea();
-        const QWidget *page = area->widget();
-        return window->reader()->isSet() && page->height() >= page->minimumSizeHint().height() &&
-               scroll->maximum() == page->height() - area->viewport()->height();
+        const ArticleReader &reader = *window->reader();
+        return reader.isSet() && scroll->maximum() == reader.contentHeight() -
+                                                          reader.scrollArea()->viewport()->height();
     }));
     const int maximum = scroll->maximum();
     ASSERT_GT(maximum, 0);

@@ -115,7 +115,7 @@ TEST(ReaderAppearance, AnOpenReaderTakesTheNewAppearance)
 
     QApplication::setPalette(ThemeAppearance::palette(Appearance::Dark));
     ASSERT_TRUE(eventually([&] { return reader.isSet() && firstInk(reader).lightness() > 128; }));
-    EXPECT_EQ(reader.scrollArea()->widget()->palette().color(QPalette::Window),
+    EXPECT_EQ(reader.page()->palette().color(QPalette::Window),
               Theme::paper.resolve(Appearance::Dark));
     EXPECT_TRUE(eventually([&] { return scroll->value() == readTo; }))
         << "the page stays where it was read up to";
@@ -126,7 +126,7 @@ TEST(ReaderAppearance, AnOpenReaderTakesTheNewAppearance)
 // A reader window on a long article that is always at hand.
 struct LongArticleWindow
 {
-    LongArticleWindow()
+    explicit LongArticleWindow(const QString &markdown = article.repeated(6))
     {
         clip = library.store->ingest(Clip{.id = QUuid::createUuid(),
                                           .createdAt = library.clock->now(),
@@ -135,8 +135,8 @@ struct LongArticleWindow
                                           .contentHash = QStringLiteral("long")});
         ReaderEnvironment environment{.apiBase = QUrl(QStringLiteral("http://127.0.0.1:9")),
                                       .clock = *library.clock};
-        environment.article = [](const APIClient &, const QUuid &) {
-            return QtFuture::makeReadyFuture(Article{.markdown = article.repeated(6)});
+        environment.article = [markdown](const APIClient &, const QUuid &) {
+            return QtFuture::makeReadyFuture(Article{.markdown = markdown});
         };
         window = std::make_unique<ReaderWindow>(*library.store, library.model->edits(), clip,
                                                 environment);
@@ -155,9 +155,8 @@ struct LongArticleWindow
             if (body().page(index).textWidth() != body().width())
                 return false;
         }
-        const QWidget &page = *window->reader()->scrollArea()->widget();
-        return scroll().maximum() ==
-               page.height() - window->reader()->scrollArea()->viewport()->height();
+        return scroll().maximum() == window->reader()->contentHeight() -
+                                         window->reader()->scrollArea()->viewport()->height();
     }
 
     ModelFixture library;
@@ -224,6 +223,56 @@ TEST(ReaderWidth, TheArticleStaysInPlaceWhileItIsSetAgain)
         << " of " << scroll.maximum();
     EXPECT_GT(shortest, scroll.maximum() / 2) << "the page lost its height";
     EXPECT_EQ(reader.body().selectedText(), reader.body().toPlainText());
+}
+
+// A drag held below the view scrolls the article on and selects on, as far as the pointer
+// reaches: to the article's end.
+TEST(ReaderDrag, ADragHeldBelowTheViewScrollsAndSelectsOn)
+{
+    LongArticleWindow reader;
+    ASSERT_TRUE(eventually([&] { return reader.setAtItsWidth(); }));
+    ArticleBody *body = reader.window->reader()->body();
+    const QWidget *viewport = reader.window->reader()->scrollArea()->viewport();
+    QScrollBar &scroll = reader.scroll();
+    ASSERT_GT(scroll.maximum(), 0);
+
+    QTest::mousePress(body, Qt::LeftButton, {}, body->characterRect(0).center());
+    const auto belowTheView = [&] {
+        return body->mapFrom(viewport, QPoint(40, viewport->height() + 120));
+    };
+    QTest::mouseMove(body, belowTheView());
+    EXPECT_TRUE(eventually([&] { return scroll.value() == scroll.maximum(); }));
+    QTest::mouseRelease(body, Qt::LeftButton, {}, belowTheView());
+    EXPECT_TRUE(body->selectedText().startsWith(u"The common kestrel"));
+    EXPECT_TRUE(body->selectedText().endsWith(u"only partly recovered since."))
+        << body->selectedText().right(80).toStdString();
+}
+
+// An article far taller than any widget may be is read to its last line: the scroller
+// reaches it, a double click there selects its last word, and it is copied.
+TEST(ReaderLength, TheLastLineOfAnArticleTallerThanAWidgetCanBeRead)
+{
+    LongArticleWindow reader(QStringLiteral("> q\n\n").repeated(419000) +
+                             QStringLiteral("> the end\n"));
+    ASSERT_TRUE(eventually([&] { return reader.setAtItsWidth(); }, 120000));
+    ArticleReader &window = *reader.window->reader();
+    ASSERT_GT(window.contentHeight(), QWIDGETSIZE_MAX);
+    const QWidget *viewport = window.scrollArea()->viewport();
+    ArticleBody *body = window.body();
+    EXPECT_LE(body->height(), viewport->height()) << "no widget as tall as the article";
+
+    body->setFocus();
+    QTest::keyClick(body, Qt::Key_End);
+    EXPECT_EQ(reader.scroll().value(), reader.scroll().maximum());
+    EXPECT_EQ(window.progress(), 1);
+    const QRect last = body->characterRect(body->textLength() - 1);
+    EXPECT_TRUE(
+        viewport->rect().contains(QRect(body->mapTo(viewport, last.topLeft()), last.size())))
+        << "the last line is in view";
+    QTest::mouseDClick(body, Qt::LeftButton, {}, last.center());
+    EXPECT_EQ(body->selectedText(), u"end");
+    QTest::keyClick(body, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"end");
 }
 
 struct ScrollKeyCase
