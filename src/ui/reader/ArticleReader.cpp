@@ -121,7 +121,11 @@ ArticleReader::ArticleReader(LibraryStore &store, const LibraryEdits &edits, con
     refresh();
 }
 
-ArticleReader::~ArticleReader() = default;
+// The page's fields lose their focus as they go, after the reader itself is gone.
+ArticleReader::~ArticleReader()
+{
+    disconnect(m_focusFollow);
+}
 
 void ArticleReader::build()
 {
@@ -232,10 +236,11 @@ void ArticleReader::build()
     m_scroll->viewport()->installEventFilter(this);
     // Focus that moves to a field out of view brings it into view, as a scroll area does for
     // the widget it holds.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && now != m_body && m_page->isAncestorOf(now))
-            showPart(contentTop(now), now->height());
-    });
+    m_focusFollow =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && now != m_body && m_page->isAncestorOf(now))
+                showPart(contentTop(now), now->height());
+        });
 
     m_bar = new ProgressBar(this);
     m_bar->setFixedHeight(2);

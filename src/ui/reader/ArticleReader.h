@@ -141,4 +141,5 @@ private:
     ActionButton *m_footer = nullptr;
     QWidget *m_bar = nullptr;
     std::unique_ptr<DatabaseObservation> m_observation;
+    QMetaObject::Connection m_focusFollow;
 };
