@@ -265,11 +265,14 @@ TEST(MarkdownDocument, ACodeBlocksGroundIsRounded)
     document.setTextWidth(400);
     const QList<QTextFrame *> frames = document.rootFrame()->childFrames();
     ASSERT_EQ(frames.size(), 1);
+    // The frame's margins hold the ground's padding, which reaches past the code.
     const QTextFrameFormat format = frames.first()->frameFormat();
-    const QRect ground = document.documentLayout()
-                             ->frameBoundingRect(frames.first())
-                             .adjusted(0, format.topMargin(), 0, -format.bottomMargin())
-                             .toRect();
+    const qreal padding = MarkdownDocument::codePadding;
+    const QRect ground =
+        document.documentLayout()
+            ->frameBoundingRect(frames.first())
+            .adjusted(0, format.topMargin() - padding, 0, padding - format.bottomMargin())
+            .toRect();
     const QRectF code =
         document.documentLayout()->blockBoundingRect(frames.first()->firstCursorPosition().block());
     EXPECT_NEAR(code.top() - ground.top(), 12, 1) << "the code stands 12 inside its ground";
