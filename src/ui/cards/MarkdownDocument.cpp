@@ -66,17 +66,20 @@ InlineText MarkdownDocument::inlineOf(QStringView text)
 
 QTextCursor MarkdownDocument::startBlock(const QTextBlockFormat &format)
 {
+    QTextBlockFormat placed = format;
+    placed.setTopMargin(std::max(format.topMargin(), std::exchange(m_carriedBelow, 0)));
     QTextCursor cursor = m_document.rootFrame()->lastCursorPosition();
     if (m_reuseLast) {
-        cursor.setBlockFormat(format);
+        cursor.setBlockFormat(placed);
         cursor.setBlockCharFormat({});
         m_reuseLast = false;
     } else {
-        cursor.insertBlock(format, {});
+        cursor.insertBlock(placed, {});
     }
     m_gapTaken = false;
     m_pageHead = false;
-    m_codeFrame = nullptr;
+    m_inCode = false;
+    m_afterCode = false;
     m_spacingGiven = 0;
     m_quoteRows = 0;
     return cursor;
@@ -124,23 +127,26 @@ void MarkdownDocument::goOnAfter(const MarkdownSegment &previous)
     before.append(previous);
     m_gapTaken = before.m_gapTaken;
     m_pageHead = true;
-    m_afterCode = previous.block.type == MarkdownBlock::Type::Code;
+    m_afterCode = before.m_inCode;
     m_spacingGiven = before.m_spacingGiven;
+    // The layout leaves out the space below a document's last block, which one document
+    // would keep where it is more than the space above the next.
+    m_carriedBelow = scratch.lastBlock().blockFormat().bottomMargin();
 }
 
 void MarkdownDocument::endPage(bool continued)
 {
-    if (continued && m_codeFrame) {
-        QTextFrameFormat cut = m_codeFrame->frameFormat();
-        cut.setBottomMargin(0);
-        cut.setProperty(codeCutBelowProperty, true);
-        m_codeFrame->setFrameFormat(cut);
-    }
-    if (!m_reuseLast)
-        return;
-    QTextBlockFormat none;
-    none.setLineHeight(0, QTextBlockFormat::FixedHeight);
-    m_document.rootFrame()->lastCursorPosition().setBlockFormat(none);
+    if (continued && m_inCode)
+        openCodeBelow();
+}
+
+void MarkdownDocument::openCodeBelow()
+{
+    QTextCursor code(m_codeBlock);
+    QTextBlockFormat open = code.blockFormat();
+    open.setBottomMargin(0);
+    open.setProperty(codeOpenBelowProperty, true);
+    code.setBlockFormat(open);
 }
 
 void MarkdownDocument::append(const MarkdownSegment &piece)
@@ -411,36 +417,51 @@ void MarkdownDocument::paintMarks(QPainter &painter, const QTextDocument &docume
     }
 }
 
+// A code block's ground reaches past its text by the padding, and across the column, except
+// where the code goes on above or below it.
 void MarkdownDocument::paintGrounds(QPainter &painter, const QTextDocument &document,
                                     const QRectF &clip)
 {
     QAbstractTextDocumentLayout *layout = document.documentLayout();
+    const QRectF column =
+        layout->frameBoundingRect(document.rootFrame())
+            .adjusted(document.documentMargin(), 0, -document.documentMargin(), 0);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
-        const QTextFrameFormat format = frame->frameFormat();
+    QTextBlock block =
+        document.findBlock(std::max(0, layout->hitTest(clip.topLeft(), Qt::FuzzyHit)));
+    if (block.previous().isValid())
+        block = block.previous();
+    for (; block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        const QRectF box = layout->blockBoundingRect(block);
+        if (box.top() - codePadding > clip.bottom())
+            break;
         if (!format.hasProperty(codeGroundProperty))
             continue;
-        // The ground reaches past the text by the padding, except where the block is cut.
-        const bool cutAbove = format.boolProperty(codeCutAboveProperty);
-        const bool cutBelow = format.boolProperty(codeCutBelowProperty);
-        const QRectF ground = layout->frameBoundingRect(frame).adjusted(
-            0, format.topMargin() - (cutAbove ? 0 : codePadding), 0,
-            -format.bottomMargin() + (cutBelow ? 0 : codePadding));
+        const bool openAbove = format.boolProperty(codeOpenAboveProperty);
+        const bool openBelow = format.boolProperty(codeOpenBelowProperty);
+        const QRectF ground(
+            column.left(), box.top() - (openAbove ? 0 : codePadding), column.width(),
+            box.height() + (openAbove ? 0 : codePadding) + (openBelow ? 0 : codePadding));
         if (!ground.intersects(clip))
             continue;
         const QColor color = format.property(codeGroundProperty).value<QColor>();
         painter.setBrush(color);
         painter.drawRoundedRect(ground, codeGroundRadius, codeGroundRadius);
-        if (cutAbove)
+        if (openAbove)
             painter.fillRect(ground.adjusted(0, 0, 0, codeGroundRadius - ground.height()), color);
-        if (cutBelow)
+        if (openBelow)
             painter.fillRect(ground.adjusted(0, ground.height() - codeGroundRadius, 0, 0), color);
     }
     painter.restore();
 }
 
+// A code block is one block whose margins hold its ground's padding: a frame would cost a
+// page of many small code blocks several times as much to set and lay out. An empty line of
+// no height follows it, so that the document's size keeps the space below it, and takes the
+// next piece.
 void MarkdownDocument::appendCode(const MarkdownSegment &piece)
 {
     // Made once: a page may hold many small code blocks.
@@ -448,48 +469,46 @@ void MarkdownDocument::appendCode(const MarkdownSegment &piece)
         m_codeFormat = textFormat(Theme::font(Theme::designSize(Theme::TextStyle::Callout),
                                               QFont::Normal, Theme::Design::Monospaced),
                                   Theme::ink);
-    const QTextCharFormat &code = *m_codeFormat;
     QString text = piece.block.text;
     text.replace(u'\n', QChar::LineSeparator);
-    // A joined piece takes a block of its own in the frame: one block grown piece by piece
-    // would be laid out whole again for every piece.
-    if (piece.joined && m_codeFrame) {
-        QTextCursor cursor = m_codeFrame->lastCursorPosition();
-        cursor.insertBlock(QTextBlockFormat(), code);
-        cursor.insertText(text, code);
-        return;
+    // A joined piece goes on with the code above it, in this document or the page before.
+    const bool goesOn = piece.joined;
+    if (goesOn && m_inCode)
+        openCodeBelow();
+    // Two code blocks in a row keep the space between blocks between their grounds; at a
+    // page's head the page before holds the space below the last.
+    qreal gap = gapBefore(piece);
+    if (m_inCode || m_afterCode)
+        gap = m_pageHead ? 0 : blockSpacing + codePadding;
+    if (goesOn) {
+        m_carriedBelow = 0;
+    } else if (m_reuseLast && !m_inCode && !m_pageHead) {
+        // The layout leaves out the space above a document's first block, where the ground's
+        // padding stands: the empty line goes first here.
+        m_document.rootFrame()->lastCursorPosition().setBlockFormat(emptyLine());
+        m_reuseLast = false;
     }
-    QTextFrameFormat frame;
-    // A frame's own background has square corners; the view rounds it. The margins hold the
-    // padding, which a frame keeps on every side, so that a block cut between pages has none
-    // at the cut. A joined piece without a frame goes on from the page before.
-    const bool cutAbove = piece.joined;
-    frame.setProperty(codeGroundProperty, color(Theme::drawer));
-    frame.setProperty(codeCutAboveProperty, cutAbove);
-    frame.setBorder(0);
-    frame.setLeftMargin(codePadding);
-    frame.setRightMargin(codePadding);
-    frame.setTopMargin(gapBefore(piece) + (cutAbove ? 0 : codePadding));
-    frame.setBottomMargin(codePadding + blockSpacing);
-    QTextCursor cursor = m_document.rootFrame()->lastCursorPosition();
-    if (m_reuseLast) {
-        // The empty block before the frame keeps its line only between two code blocks, which
-        // at a page's head are apart only when the page before ended with one.
-        QTextBlockFormat before;
-        if (m_pageHead && (cutAbove || !m_afterCode))
-            before.setLineHeight(0, QTextBlockFormat::FixedHeight);
-        cursor.setBlockFormat(before);
-    }
-    m_pageHead = false;
-    QTextFrame *inserted = cursor.insertFrame(frame);
-    m_spacingGiven = 0;
-    m_quoteRows = 0;
-    QTextCursor inside = inserted->firstCursorPosition();
-    inside.setBlockCharFormat(code);
-    inside.insertText(text, code);
+    QTextBlockFormat block =
+        blockFormat(codePadding + blockSpacing, 0, goesOn ? 0 : gap + codePadding);
+    block.setLeftMargin(codePadding);
+    block.setRightMargin(codePadding);
+    block.setProperty(codeGroundProperty, color(Theme::drawer));
+    block.setProperty(codeOpenAboveProperty, goesOn);
+    QTextCursor cursor = startBlock(block);
+    cursor.setBlockCharFormat(*m_codeFormat);
+    cursor.insertText(text, *m_codeFormat);
+    m_codeBlock = cursor.block();
+    cursor.insertBlock(emptyLine(), {});
     m_reuseLast = true;
     m_gapTaken = true;
-    m_codeFrame = inserted;
+    m_inCode = true;
+}
+
+QTextBlockFormat MarkdownDocument::emptyLine()
+{
+    QTextBlockFormat none;
+    none.setLineHeight(0, QTextBlockFormat::FixedHeight);
+    return none;
 }
 
 void MarkdownDocument::appendPicture(const QUrl &url)

@@ -4,6 +4,7 @@
 #include "ui/kit/DynamicColor.h"
 
 #include <QFont>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -11,7 +12,6 @@
 
 class DocumentObjects;
 class QPainter;
-class QTextBlock;
 class QTextDocument;
 class QTextFrame;
 
@@ -37,12 +37,12 @@ public:
     static constexpr int markerNumberProperty = QTextFormat::UserProperty + 23;
     // A block of short quotes, one a line, each with a bar of its own.
     static constexpr int barPerLineProperty = QTextFormat::UserProperty + 24;
-    // A code block's frame: the colour of the rounded ground paintGrounds() lays under it,
-    // and whether it is cut open at its head or foot, where a long block goes on from the page
-    // before or in the page after.
+    // A block of code: the colour of the rounded ground paintGrounds() lays under it, and
+    // whether the ground goes on above or below it, into a block of the same code, in this
+    // document or across a page break.
     static constexpr int codeGroundProperty = QTextFormat::UserProperty + 25;
-    static constexpr int codeCutAboveProperty = QTextFormat::UserProperty + 26;
-    static constexpr int codeCutBelowProperty = QTextFormat::UserProperty + 27;
+    static constexpr int codeOpenAboveProperty = QTextFormat::UserProperty + 26;
+    static constexpr int codeOpenBelowProperty = QTextFormat::UserProperty + 27;
     static constexpr qreal codeGroundRadius = 8;
     static constexpr qreal codePadding = 12;
 
@@ -51,9 +51,8 @@ public:
     // The document goes on from another whose last piece was `previous`: the first piece
     // takes the space above it that it would take after `previous` in one document.
     void goOnAfter(const MarkdownSegment &previous);
-    // The document is one page of several, and another goes on from it: the empty block a
-    // code block leaves after itself takes no room, and a code block that goes on in the next
-    // page (`continued`) is cut open at its foot.
+    // The document is one page of several, and another goes on from it: a code block that
+    // goes on in the next page (`continued`) is open at its foot.
     void endPage(bool continued);
 
     // One piece of an article; a joined piece follows the one before without a gap.
@@ -110,6 +109,10 @@ private:
     void appendList(const MarkdownSegment &piece);
     QTextCharFormat quoteFormat() const;
     void appendCode(const MarkdownSegment &piece);
+    // The last code block goes on below.
+    void openCodeBelow();
+    // A block of no height.
+    static QTextBlockFormat emptyLine();
     void appendPicture(const QUrl &url);
     // The space above the next piece: none when it is joined to the one before.
     qreal gapBefore(const MarkdownSegment &piece, qreal extra = 0) const;
@@ -118,19 +121,24 @@ private:
     DocumentObjects *m_objects;
     Appearance m_appearance;
     // The last block is empty and takes the next text: the document's first block, or the
-    // one the document keeps after a frame.
+    // line after a code block.
     bool m_reuseLast = true;
-    // The next block takes no space above: it starts the article, or follows a frame, which
-    // keeps the gap below itself.
+    // The next block takes no space above: it starts the article, or follows a code block,
+    // which keeps the gap below itself.
     bool m_gapTaken = true;
     // The space below the last block that its last line's spacing already holds: the
     // spacing of the rows that share it.
     qreal m_spacingGiven = 0;
     // The short quotes the last block holds.
     qsizetype m_quoteRows = 0;
-    QTextFrame *m_codeFrame = nullptr;
-    // Nothing is set yet in a document that goes on from another, whose last piece was code.
-    bool m_pageHead = false;
+    // The last piece is code; or, before any block, the last of the page before.
+    bool m_inCode = false;
+    QTextBlock m_codeBlock;
     bool m_afterCode = false;
+    // Nothing is set yet in a document that goes on from another.
+    bool m_pageHead = false;
+    // The space below the last block of the page before, which the first block here keeps
+    // above itself at least.
+    qreal m_carriedBelow = 0;
     std::optional<QTextCharFormat> m_codeFormat;
 };

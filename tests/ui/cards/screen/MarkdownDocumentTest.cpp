@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextFrame>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
@@ -263,19 +262,18 @@ TEST(MarkdownDocument, ACodeBlocksGroundIsRounded)
     document.setDocumentMargin(0);
     build(document, QStringLiteral("Before\n\n```\nlet x = 1\nlet y = 2\n```\n"));
     document.setTextWidth(400);
-    const QList<QTextFrame *> frames = document.rootFrame()->childFrames();
-    ASSERT_EQ(frames.size(), 1);
-    // The frame's margins hold the ground's padding, which reaches past the code.
-    const QTextFrameFormat format = frames.first()->frameFormat();
+    QTextBlock block = document.begin();
+    while (block.isValid() &&
+           !block.blockFormat().hasProperty(MarkdownDocument::codeGroundProperty))
+        block = block.next();
+    ASSERT_TRUE(block.isValid());
+    const QRectF code = document.documentLayout()->blockBoundingRect(block);
+    // The ground reaches the padding past the code, across the column.
     const qreal padding = MarkdownDocument::codePadding;
-    const QRect ground =
-        document.documentLayout()
-            ->frameBoundingRect(frames.first())
-            .adjusted(0, format.topMargin() - padding, 0, padding - format.bottomMargin())
-            .toRect();
-    const QRectF code =
-        document.documentLayout()->blockBoundingRect(frames.first()->firstCursorPosition().block());
-    EXPECT_NEAR(code.top() - ground.top(), 12, 1) << "the code stands 12 inside its ground";
+    const QRect ground = QRectF(0, code.top() - padding, 400, code.height() + 2 * padding).toRect();
+    const QTextLine line = block.layout()->lineAt(0);
+    EXPECT_NEAR(code.left() + line.x() - ground.left(), 12, 1)
+        << "the code stands 12 inside its ground";
     QImage page(400, qCeil(document.size().height()), QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);
