@@ -82,6 +82,7 @@ QTextCursor MarkdownDocument::startBlock(const QTextBlockFormat &format)
     m_afterCode = false;
     m_spacingGiven = 0;
     m_quoteRows = 0;
+    m_ruleRows = 0;
     return cursor;
 }
 
@@ -128,6 +129,7 @@ void MarkdownDocument::goOnAfter(const MarkdownSegment &previous)
     m_gapTaken = before.m_gapTaken;
     m_pageHead = true;
     m_afterCode = before.m_inCode;
+    m_afterRule = previous.block.type == MarkdownBlock::Type::Rule;
     m_spacingGiven = before.m_spacingGiven;
     // The layout leaves out the space below a document's last block, which one document
     // would keep where it is more than the space above the next.
@@ -172,7 +174,7 @@ void MarkdownDocument::append(const MarkdownSegment &piece)
     case MarkdownBlock::Type::Image:
         return appendPicture(block.url);
     case MarkdownBlock::Type::Rule:
-        return appendRule(color(Theme::ink3.withOpacity(0.5)), 1, gapBefore(piece, 6), 6);
+        return appendRuleRow(piece);
     }
 }
 
@@ -396,6 +398,17 @@ void MarkdownDocument::paintMarks(QPainter &painter, const QTextDocument &docume
             continue;
         if (block.blockFormat().hasProperty(markerColumnProperty))
             paintMarkers(painter, block, box);
+        if (const QVariant rule = block.blockFormat().property(ruleColorProperty); rule.isValid()) {
+            const QTextLayout *lines = block.layout();
+            for (int at = 0; at < lines->lineCount(); ++at) {
+                const QTextLine line = lines->lineAt(at);
+                painter.fillRect(QRectF(box.left(),
+                                        box.top() + line.y() + line.height() - ruleThickness,
+                                        box.width(), ruleThickness),
+                                 rule.value<QColor>());
+            }
+            continue;
+        }
         const QVariant bar = barOf(block);
         if (!bar.isValid())
             continue;
@@ -534,6 +547,40 @@ void MarkdownDocument::appendRule(const QColor &color, qreal thickness, qreal ab
     QTextCharFormat rule = DocumentObjects::rule(color, thickness);
     rule.setFontPointSize(1);
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), rule);
+}
+
+// Rules one after another share a block, a rule a line: each line holds the space above its
+// rule, drawn by paintMarks() along the line's foot. An article of a great many rules sets a
+// block for dozens of them.
+void MarkdownDocument::appendRuleRow(const MarkdownSegment &piece)
+{
+    constexpr qreal space = 6;
+    const qreal row = blockSpacing + space + ruleThickness;
+    if (m_ruleRows > 0 && m_ruleRows < rowsPerBlock) {
+        m_document.rootFrame()->lastCursorPosition().insertText(QString(QChar::LineSeparator));
+        ++m_ruleRows;
+        return;
+    }
+    // Rows that go on from a full block, or from the page before, take no more space above.
+    const bool goesOn = m_ruleRows > 0 || (m_pageHead && m_afterRule);
+    if (m_ruleRows > 0) {
+        QTextCursor full = m_document.rootFrame()->lastCursorPosition();
+        QTextBlockFormat open = full.blockFormat();
+        open.setBottomMargin(0);
+        full.setBlockFormat(open);
+    }
+    if (goesOn)
+        m_carriedBelow = 0;
+    const qreal above =
+        goesOn ? 0 : std::max<qreal>(0, gapBefore(piece, space) - (row - ruleThickness));
+    QTextBlockFormat rows = blockFormat(space, 0, above);
+    rows.setLineHeight(row, QTextBlockFormat::FixedHeight);
+    rows.setProperty(ruleColorProperty, color(Theme::ink3.withOpacity(0.5)));
+    QTextCursor cursor = startBlock(rows);
+    QTextCharFormat small;
+    small.setFontPointSize(1);
+    cursor.setBlockCharFormat(small);
+    m_ruleRows = 1;
 }
 
 void MarkdownDocument::appendGap(qreal height)

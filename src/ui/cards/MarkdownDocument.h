@@ -41,6 +41,9 @@ public:
     // whether the ground goes on above or below it, into a block of the same code, in this
     // document or across a page break.
     static constexpr int codeGroundProperty = QTextFormat::UserProperty + 25;
+    // A block of an article's rules, one a line, which paintMarks() draws in this colour.
+    static constexpr int ruleColorProperty = QTextFormat::UserProperty + 28;
+    static constexpr qreal ruleThickness = 1;
     static constexpr int codeOpenAboveProperty = QTextFormat::UserProperty + 26;
     static constexpr int codeOpenBelowProperty = QTextFormat::UserProperty + 27;
     static constexpr qreal codeGroundRadius = 8;
@@ -109,6 +112,7 @@ private:
     void appendList(const MarkdownSegment &piece);
     QTextCharFormat quoteFormat() const;
     void appendCode(const MarkdownSegment &piece);
+    void appendRuleRow(const MarkdownSegment &piece);
     // The last code block goes on below.
     void openCodeBelow();
     // A block of no height.
@@ -129,12 +133,14 @@ private:
     // The space below the last block that its last line's spacing already holds: the
     // spacing of the rows that share it.
     qreal m_spacingGiven = 0;
-    // The short quotes the last block holds.
+    // The short quotes, or the rules, the last block holds.
     qsizetype m_quoteRows = 0;
+    qsizetype m_ruleRows = 0;
     // The last piece is code; or, before any block, the last of the page before.
     bool m_inCode = false;
     QTextBlock m_codeBlock;
     bool m_afterCode = false;
+    bool m_afterRule = false;
     // Nothing is set yet in a document that goes on from another.
     bool m_pageHead = false;
     // The space below the last block of the page before, which the first block here keeps
