@@ -34,10 +34,9 @@ qsizetype costOf(const MarkdownSegment &portion)
         return characters;
     }
     case MarkdownBlock::Type::Code:
-        return block.text.size() + ArticleSetter::rowCharacters * (block.text.count(u'\n') + 1) +
-               (portion.joined ? 0 : ArticleSetter::frameCharacters);
+        return block.text.size() + ArticleSetter::rowCharacters * (block.text.count(u'\n') + 1);
     case MarkdownBlock::Type::Image:
-        return ArticleSetter::frameCharacters;
+        return ArticleSetter::pictureCharacters;
     default:
         return block.text.size() + ArticleSetter::rowCharacters;
     }

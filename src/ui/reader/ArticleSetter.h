@@ -31,10 +31,10 @@ public:
 
     // A page holds pieces until they cost this many characters, each piece, list row and
     // line of code counted as this many more: a row of one word costs about as much to set
-    // and lay out as a dozen characters. A code block's frame, or a picture, costs far more.
+    // and lay out as a dozen characters. A picture costs far more, and takes far more room.
     static constexpr qsizetype pageCharacters = 32 * 1024;
     static constexpr qsizetype rowCharacters = 12;
-    static constexpr qsizetype frameCharacters = 256;
+    static constexpr qsizetype pictureCharacters = 256;
     // A long list is set this many items at a time, short quotes this many together; a long
     // code block this many lines at a time.
     static constexpr qsizetype portionItems = 64;

@@ -87,7 +87,7 @@ TEST(ArticleSetter, PagesStandLineForLineAsOneDocument)
         {"short quotes", QStringLiteral("> q\n\n").repeated(9000)},
         {"styled quotes among plain",
          QStringLiteral("> q\n\n> *em* q\n\n> [a](https://e.com)\n\n").repeated(1500)},
-        {"tiny code blocks", QStringLiteral("```\nx\n```\n\n").repeated(3000)},
+        {"tiny code blocks", QStringLiteral("```\nx\n```\n\n").repeated(8000)},
         {"a long code block of short lines", QStringLiteral("```\n") +
                                                  QStringLiteral("i++\n").repeated(40000) +
                                                  QStringLiteral("```\n")},
