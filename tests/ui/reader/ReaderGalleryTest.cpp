@@ -275,6 +275,25 @@ TEST(ReaderLength, TheLastLineOfAnArticleTallerThanAWidgetCanBeRead)
     EXPECT_EQ(QApplication::clipboard()->text(), u"end");
 }
 
+// Tab brings each link it goes to into view, however far down the article it stands.
+TEST(ReaderLinks, TabScrollsToTheLinkItGoesTo)
+{
+    LongArticleWindow reader;
+    ASSERT_TRUE(eventually([&] { return reader.setAtItsWidth(); }));
+    ArticleBody *body = reader.window->reader()->body();
+    const QWidget *viewport = reader.window->reader()->scrollArea()->viewport();
+    body->setFocus();
+    for (int link = 1; link <= 6; ++link) {
+        QTest::keyClick(body, Qt::Key_Tab);
+        ASSERT_EQ(body->selectedText(), u"survey") << "link " << link;
+        const QRect shown = body->characterRect(body->selectionOffsets().first);
+        EXPECT_TRUE(
+            viewport->rect().contains(QRect(body->mapTo(viewport, shown.topLeft()), shown.size())))
+            << "link " << link;
+    }
+    EXPECT_GT(reader.scroll().value(), reader.scroll().maximum() / 2);
+}
+
 struct ScrollKeyCase
 {
     const char *name;
