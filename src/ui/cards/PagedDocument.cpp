@@ -1,6 +1,7 @@
 #include "ui/cards/PagedDocument.h"
 
 #include "ui/cards/MarkdownDocument.h"
+#include "ui/cards/PagedDocumentAccessible.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -9,9 +10,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QThread>
 #include <QtConcurrent>
 
@@ -55,6 +59,7 @@ PagedDocument::PagedDocument(QString text, Fill fill, QWidget *parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    PagedDocumentAccessible::install();
     setFocusPolicy(Qt::ClickFocus);
     // The pointer shows where a link is.
     setMouseTracking(true);
@@ -399,6 +404,118 @@ void PagedDocument::copy() const
     const QString text = selectedText();
     if (!text.isEmpty())
         QApplication::clipboard()->setText(text);
+}
+
+// A line feed that ended the last page's part never shows, as in a copy of all.
+qsizetype PagedDocument::pageLength(qsizetype index) const
+{
+    const QTextDocument &shown = page(index);
+    const bool feed = index + 1 < pageCount() && shown.property(endsLine).toBool();
+    return shown.characterCount() - 1 + (feed ? 1 : 0);
+}
+
+qsizetype PagedDocument::offsetOf(Spot spot) const
+{
+    qsizetype offset = 0;
+    for (qsizetype index = 0; index < spot.page; ++index)
+        offset += pageLength(index);
+    return offset + spot.position;
+}
+
+// The line feed between two pages stands at the end of the first.
+PagedDocument::Spot PagedDocument::spotOf(qsizetype offset) const
+{
+    offset = std::max<qsizetype>(0, offset);
+    for (qsizetype index = 0; index < pageCount(); ++index) {
+        const qsizetype length = pageLength(index);
+        if (offset < length || index + 1 == pageCount())
+            return {index, int(std::min<qsizetype>(offset, page(index).characterCount() - 1))};
+        offset -= length;
+    }
+    return {};
+}
+
+qsizetype PagedDocument::textLength() const
+{
+    qsizetype length = 0;
+    for (qsizetype index = 0; index < pageCount(); ++index)
+        length += pageLength(index);
+    return length;
+}
+
+QString PagedDocument::textBetween(qsizetype start, qsizetype end) const
+{
+    if (m_pages.empty() || start >= end)
+        return {};
+    const Spot first = spotOf(start);
+    const Spot last = spotOf(end);
+    QString text;
+    for (qsizetype index = first.page; index <= last.page; ++index) {
+        const QString whole = page(index).toPlainText();
+        const int from = index == first.page ? first.position : 0;
+        const int to = index == last.page ? last.position : int(whole.size());
+        text += QStringView(whole).sliced(from, to - from);
+        if (index < last.page && page(index).property(endsLine).toBool())
+            text += u'\n';
+    }
+    return text;
+}
+
+std::pair<qsizetype, qsizetype> PagedDocument::selectionOffsets() const
+{
+    const auto [first, last] = std::minmax(m_anchor, m_cursor);
+    return {offsetOf(first), offsetOf(last)};
+}
+
+qsizetype PagedDocument::cursorOffset() const
+{
+    return offsetOf(m_cursor);
+}
+
+void PagedDocument::selectOffsets(qsizetype anchor, qsizetype cursor)
+{
+    m_anchor = spotOf(anchor);
+    m_cursor = spotOf(cursor);
+    update();
+}
+
+QRect PagedDocument::characterRect(qsizetype offset) const
+{
+    if (m_pages.empty())
+        return {};
+    const Spot spot = spotOf(offset);
+    const QTextDocument &shown = page(spot.page);
+    const QTextBlock block = shown.findBlock(spot.position);
+    const int inBlock = spot.position - block.position();
+    const QTextLine line = block.layout()->lineForTextPosition(inBlock);
+    if (!line.isValid())
+        return {};
+    const QRectF box = shown.documentLayout()->blockBoundingRect(block);
+    const qreal left = line.cursorToX(inBlock);
+    const qreal right = line.cursorToX(inBlock + 1);
+    return QRectF(box.left() + left, m_tops[size_t(spot.page)] + box.top() + line.y(),
+                  std::max<qreal>(1, right - left), line.height())
+        .toAlignedRect();
+}
+
+qsizetype PagedDocument::offsetAt(const QPoint &point) const
+{
+    return offsetOf(spotAt(point));
+}
+
+void PagedDocument::showOffset(qsizetype offset)
+{
+    const QRect character = characterRect(offset);
+    if (character.isNull())
+        return;
+    for (QWidget *above = parentWidget(); above; above = above->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(above);
+        if (area && area->widget() && area->widget()->isAncestorOf(this)) {
+            const QPoint inArea = mapTo(area->widget(), character.center());
+            area->ensureVisible(inArea.x(), inArea.y(), 0, character.height());
+            return;
+        }
+    }
 }
 
 #include "moc_PagedDocument.cpp"

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QTextDocument;
@@ -56,6 +57,20 @@ public:
     QString selectedText() const;
     void selectAll();
     void copy() const;
+
+    // The text as assistive tools read it: the pages' characters run on, with a line feed
+    // where a page's part ended in one, and offsets into it. It holds the pages shown so far.
+    qsizetype textLength() const;
+    QString textBetween(qsizetype start, qsizetype end) const;
+    // The selection's first and last offsets; equal when nothing is selected.
+    std::pair<qsizetype, qsizetype> selectionOffsets() const;
+    qsizetype cursorOffset() const;
+    void selectOffsets(qsizetype anchor, qsizetype cursor);
+    // Where the character stands, in the widget's coordinates, and the offset nearest a point.
+    QRect characterRect(qsizetype offset) const;
+    qsizetype offsetAt(const QPoint &point) const;
+    // Scrolls a scroll area around until the character is in view.
+    void showOffset(qsizetype offset);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -107,6 +122,10 @@ private:
     static Page setPage(const Fill &fill, QStringView text, qsizetype from, qsizetype to, int width,
                         Appearance appearance, QThread *thread);
     Spot spotAt(const QPointF &point) const;
+    // How many characters of the accessible text the page holds.
+    qsizetype pageLength(qsizetype index) const;
+    qsizetype offsetOf(Spot spot) const;
+    Spot spotOf(qsizetype offset) const;
     qsizetype pageAt(qreal y) const;
     QUrl linkAt(const QPointF &point) const;
 
