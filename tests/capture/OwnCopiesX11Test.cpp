@@ -135,6 +135,7 @@ protected:
         case Act::SecondLater:
             ASSERT_TRUE(eventually([&] { return texts().contains(lastCopied); }))
                 << lastCopied.toStdString() << " never became a clip";
+            // What the row is about: a second passes between the two copies.
             QTest::qWait(1'000);
             break;
         }
