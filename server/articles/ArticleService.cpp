@@ -11,7 +11,18 @@ ArticleService::ArticleService(std::shared_ptr<Database> database, const SyncSto
     , m_fetcher(fetcher)
 {}
 
-void ArticleService::article(const QString &account, const QString &clipId, Done done)
+namespace {
+
+void release(QHash<QString, int> &counts, const QString &key)
+{
+    if (--counts[key] == 0)
+        counts.remove(key);
+}
+
+} // namespace
+
+void ArticleService::article(const QString &account, const QString &address, const QString &clipId,
+                             Done done)
 {
     if (const std::optional<ArticleText> article = stored(account, clipId)) {
         done(Outcome::Found, *article);
@@ -23,22 +34,25 @@ void ArticleService::article(const QString &account, const QString &clipId, Done
         done(Outcome::None, {});
         return;
     }
-    if (m_fetching >= maxFetches || m_fetchingFor.value(account) >= maxFetchesPerAccount) {
+    if (m_fetching >= maxFetches || m_fetchingFor.value(account) >= maxFetchesPerAccount ||
+        m_fetchingFrom.value(address) >= maxFetchesPerAddress) {
         done(Outcome::Busy, {});
         return;
     }
     ++m_fetching;
     ++m_fetchingFor[account];
-    m_fetcher.fetch(*page, [this, account, clipId, done](std::optional<FetchedPage> fetched) {
-        --m_fetching;
-        if (--m_fetchingFor[account] == 0)
-            m_fetchingFor.remove(account);
-        if (!fetched) {
-            done(Outcome::None, {});
-            return;
-        }
-        extractAndKeep(account, clipId, *fetched, done);
-    });
+    ++m_fetchingFrom[address];
+    m_fetcher.fetch(*page,
+                    [this, account, address, clipId, done](std::optional<FetchedPage> fetched) {
+                        --m_fetching;
+                        release(m_fetchingFor, account);
+                        release(m_fetchingFrom, address);
+                        if (!fetched) {
+                            done(Outcome::None, {});
+                            return;
+                        }
+                        extractAndKeep(account, clipId, *fetched, done);
+                    });
 }
 
 void ArticleService::extractAndKeep(const QString &account, const QString &clipId,

@@ -20,12 +20,15 @@ public:
     ArticleService(std::shared_ptr<Database> database, const SyncStore &clips, PageFetcher &fetcher,
                    QObject *parent = nullptr);
 
-    // Calls done once, on this object's thread.
-    void article(const QString &account, const QString &clipId, Done done);
+    // Calls done once, on this object's thread. The address is the asking peer's, as the
+    // per-address limits count it (an IPv6 peer by its /64).
+    void article(const QString &account, const QString &address, const QString &clipId, Done done);
 
     static constexpr int maxFetches = 16;
-    // What one account may fetch at once, so that slow pages of one leave the rest to others.
+    // What one account, and one address whatever its accounts, may fetch at once, so that
+    // slow pages of one leave the rest to others.
     static constexpr int maxFetchesPerAccount = maxFetches / 4;
+    static constexpr int maxFetchesPerAddress = maxFetches / 4;
 
 private:
     std::optional<ArticleText> stored(const QString &account, const QString &clipId) const;
@@ -38,5 +41,6 @@ private:
     PageFetcher &m_fetcher;
     int m_fetching = 0;
     QHash<QString, int> m_fetchingFor;
+    QHash<QString, int> m_fetchingFrom;
     QThreadPool m_extractors; // destroyed first: waits for running extractions
 };

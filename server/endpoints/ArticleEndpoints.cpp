@@ -1,6 +1,7 @@
 #include "server/endpoints/ArticleEndpoints.h"
 
 #include "server/core/HttpReply.h"
+#include "server/core/PeerNetwork.h"
 #include "server/core/Routes.h"
 #include "server/core/ServerLog.h"
 
@@ -61,9 +62,10 @@ void ArticleEndpoints::article(const HttpRequest &request, HttpResponder respond
         // The service lives on its own thread, and answers there.
         QMetaObject::invokeMethod(
             &m_articles,
-            [this, account = account->id, id = id.toLower(), respond] {
+            [this, account = account->id, address = PeerNetwork::of(request.peer).toString(),
+             id = id.toLower(), respond] {
                 m_articles.article(
-                    account, id,
+                    account, address, id,
                     [respond](ArticleService::Outcome outcome, const ArticleText &article) {
                         respond(replyOf(outcome, article));
                     });

@@ -112,26 +112,45 @@ protected:
     QList<QTcpSocket *> m_held;
 };
 
-TEST_F(HeldFetchTest, LeavesOtherAccountsFetchSlotsWhileOneHoldsItsOwn)
+// Accounts of one address, each asking for as many slow pages as it may.
+struct HeldFetches
 {
-    const QString holder = anonymousToken();
-    std::vector<std::unique_ptr<RawConnection>> requests;
-    for (int i = 0; i < 16; ++i) {
-        const QString id = newId();
-        const QString address =
-            QStringLiteral("http://127.0.0.1:%1/slow").arg(m_silent.serverPort());
-        push(holder, {wireClip(id, address, at(1), {{"kind", "url"}})});
-        requests.push_back(std::make_unique<RawConnection>(server->port()));
-        requests.back()->send("GET /api/library/article?id=" + id.toUtf8() +
+    const char *name;
+    int accounts;
+    int requestsPerAccount;
+};
+
+void PrintTo(const HeldFetches &shape, std::ostream *out)
+{
+    *out << shape.name;
+}
+
+class FetchShareTest : public HeldFetchTest, public testing::WithParamInterface<HeldFetches>
+{};
+
+TEST_P(FetchShareTest, LeavesOtherAddressesFetchSlotsWhileOneHoldsItsOwn)
+{
+    const int requests = GetParam().accounts * GetParam().requestsPerAccount;
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int a = 0; a < GetParam().accounts; ++a) {
+        const QString holder = anonymousToken();
+        for (int i = 0; i < GetParam().requestsPerAccount; ++i) {
+            const QString id = newId();
+            const QString address =
+                QStringLiteral("http://127.0.0.1:%1/slow").arg(m_silent.serverPort());
+            push(holder, {wireClip(id, address, at(1), {{"kind", "url"}})});
+            held.push_back(std::make_unique<RawConnection>(server->port(), "127.0.0.2"));
+            held.back()->send("GET /api/library/article?id=" + id.toUtf8() +
                               " HTTP/1.1\r\nAuthorization: Bearer " + holder.toUtf8() + "\r\n\r\n");
+        }
     }
     // Every request has either taken a slot or been told to come back.
     ASSERT_TRUE(eventually([&] {
-        const auto busy = std::count_if(requests.begin(), requests.end(), [](const auto &request) {
+        const auto busy = std::count_if(held.begin(), held.end(), [](const auto &request) {
             request->readHead(0);
             return request->status() == 503;
         });
-        return busy + m_held.size() == 16;
+        return busy + m_held.size() == requests;
     }));
 
     const QString other = anonymousToken();
@@ -140,6 +159,13 @@ TEST_F(HeldFetchTest, LeavesOtherAccountsFetchSlotsWhileOneHoldsItsOwn)
 
     EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Hostile, FetchShareTest,
+                         testing::Values(HeldFetches{"OneAccount", 1, 16},
+                                         HeldFetches{"FourAccountsOfOneAddress", 4, 4}),
+                         [](const testing::TestParamInfo<HeldFetches> &info) {
+                             return info.param.name;
+                         });
 
 class GuardedArticleTest : public ArticleTest
 {
