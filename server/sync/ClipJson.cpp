@@ -18,7 +18,7 @@ namespace {
 // The most bytes of JSON one character of text takes: a control character's escape.
 constexpr qsizetype maxJsonBytesPerChar = 6;
 // A text is measured in slices of this many UTF-16 units.
-constexpr qsizetype measuredSliceUnits = 64 * 1024;
+constexpr qsizetype measuredSliceUnits = 4 * 1024;
 
 qsizetype compactSize(const QJsonDocument &document)
 {
