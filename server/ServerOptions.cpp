@@ -67,6 +67,15 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         QStringLiteral("max-peer-connections"),
         QStringLiteral("Connections open at once from one address."), QStringLiteral("count"),
         QString::number(transport.maxPeerConnections));
+    const QCommandLineOption maxSockets(
+        QStringLiteral("max-sockets"),
+        QStringLiteral("Change-notice WebSockets open at once (at most three quarters of the "
+                       "connections)."),
+        QStringLiteral("count"), QString::number(transport.maxSockets));
+    const QCommandLineOption maxPeerSockets(
+        QStringLiteral("max-peer-sockets"),
+        QStringLiteral("Change-notice WebSockets open at once from one address."),
+        QStringLiteral("count"), QString::number(transport.maxPeerSockets));
     const QCommandLineOption headTimeout(
         QStringLiteral("head-timeout"),
         QStringLiteral("Time a request line and its headers may take to arrive."),
@@ -79,6 +88,10 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         QStringLiteral("body-time-per-mb"),
         QStringLiteral("Time a request body is given for each MiB it sends."), QStringLiteral("ms"),
         QString::number(transport.bodyTimePerMiB.count()));
+    const QCommandLineOption stallTimeout(
+        QStringLiteral("stall-timeout"),
+        QStringLiteral("Time a request body may stop arriving before it is closed."),
+        QStringLiteral("ms"), QString::number(transport.stallTimeout.count()));
     const QCommandLineOption maxBuffered(
         QStringLiteral("max-buffered-mb"),
         QStringLiteral("Request bodies held at once, in all, in MiB."), QStringLiteral("count"),
@@ -98,9 +111,11 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
                        filerDelay,     pageSize,
                        codeSends,      anonymousSignIns,
                        maxConnections, maxPeerConnections,
+                       maxSockets,     maxPeerSockets,
                        headTimeout,    idleTimeout,
-                       bodyTime,       maxBuffered,
-                       maxAnswers,     socketTimeout});
+                       bodyTime,       stallTimeout,
+                       maxBuffered,    maxAnswers,
+                       socketTimeout});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -150,19 +165,25 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
 
     const std::optional<int> connections = positiveNumber(parser.value(maxConnections), 1);
     const std::optional<int> peerConnections = positiveNumber(parser.value(maxPeerConnections), 1);
+    const std::optional<int> sockets = positiveNumber(parser.value(maxSockets), 1);
+    const std::optional<int> peerSockets = positiveNumber(parser.value(maxPeerSockets), 1);
+    const std::optional<int> stall = positiveNumber(parser.value(stallTimeout), 1);
     const std::optional<int> head = positiveNumber(parser.value(headTimeout), 1);
     const std::optional<int> idle = positiveNumber(parser.value(idleTimeout), 1);
     const std::optional<int> body = positiveNumber(parser.value(bodyTime), 1);
     const std::optional<int> socket = positiveNumber(parser.value(socketTimeout), 1);
     const std::optional<int> buffered = positiveNumber(parser.value(maxBuffered), 1);
     const std::optional<int> answers = positiveNumber(parser.value(maxAnswers), 1);
-    if (!connections || !peerConnections || !head || !idle || !body || !socket || !buffered ||
-        !answers) {
+    if (!connections || !peerConnections || !sockets || !peerSockets || !head || !idle || !body ||
+        !stall || !socket || !buffered || !answers) {
         *error = QStringLiteral("the connection limits and time-outs take whole numbers");
         return std::nullopt;
     }
     options.transport.maxConnections = *connections;
     options.transport.maxPeerConnections = *peerConnections;
+    options.transport.maxSockets = *sockets;
+    options.transport.maxPeerSockets = *peerSockets;
+    options.transport.stallTimeout = std::chrono::milliseconds(*stall);
     options.transport.headTimeout = std::chrono::milliseconds(*head);
     options.transport.idleTimeout = std::chrono::milliseconds(*idle);
     options.transport.bodyTimePerMiB = std::chrono::milliseconds(*body);

@@ -40,8 +40,8 @@ void ByteBudget::give(const QString &address, const QString &account, qint64 byt
     add(m_byAccount, account, -bytes);
 }
 
-bool ByteBudget::hasRoom(const QString &address) const
+bool ByteBudget::holdsShare(const QString &address) const
 {
     std::lock_guard lock(m_mutex);
-    return m_held < m_total && m_byAddress.value(address) < m_share;
+    return m_byAddress.value(address) >= m_share;
 }

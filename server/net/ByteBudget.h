@@ -17,12 +17,12 @@ public:
     // when the whole or a share would pass its bound.
     bool take(const QString &address, const QString &account, qint64 bytes);
     void give(const QString &address, const QString &account, qint64 bytes);
-    // Whether the address holds less than its share.
-    bool hasRoom(const QString &address) const;
+    // Whether the address holds its whole share.
+    bool holdsShare(const QString &address) const;
 
-    // The share of a budget: a quarter, so that one peer never holds more than that, while a
-    // body as large as the largest route takes still fits the default budget.
-    static constexpr qint64 shareOf(qint64 total) { return total / 4; }
+    // The share of a budget: an eighth, so that no four peers fill it, while a body as large
+    // as the largest route takes still fits the default budget's share.
+    static constexpr qint64 shareOf(qint64 total) { return total / 8; }
 
 private:
     const qint64 m_total;

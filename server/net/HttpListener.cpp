@@ -19,6 +19,8 @@ using namespace std::chrono_literals;
 constexpr rlim_t reservedDescriptors = 64;
 constexpr auto acceptRetry = 1s;
 constexpr int listenBacklog = 1024;
+// The bits of an IPv6 address that name one subscriber, who usually holds the /64 whole.
+constexpr int subscriberPrefixBytes = 8;
 
 // The connections the descriptor limit allows, after raising the soft limit towards the
 // hard one if the wanted number does not fit.
@@ -42,9 +44,13 @@ int connectionsAllowed(int wanted)
     return allowed;
 }
 
-HttpListener::Limits withDescriptorLimit(HttpListener::Limits limits)
+// The limits as the descriptors allow them, WebSockets leaving a quarter of the connections
+// to requests whatever was asked.
+HttpListener::Limits fitted(HttpListener::Limits limits)
 {
     limits.maxConnections = connectionsAllowed(limits.maxConnections);
+    limits.maxSockets =
+        std::min(limits.maxSockets, limits.maxConnections - limits.maxConnections / 4);
     return limits;
 }
 
@@ -143,44 +149,97 @@ private:
 };
 
 ListenerCore::ListenerCore(const HttpListener::Limits &limits, HttpListener::Service service)
-    : limits(withDescriptorLimit(limits))
+    : limits(fitted(limits))
     , service(std::move(service))
     , workers(std::size_t(std::max(1, limits.workers)))
     , bodies(limits.maxBufferedBytes, ByteBudget::shareOf(limits.maxBufferedBytes))
     , answers(limits.maxAnswerBytes, ByteBudget::shareOf(limits.maxAnswerBytes))
 {}
 
+asio::ip::address ListenerCore::networkOf(const asio::ip::address &peer)
+{
+    const asio::ip::address plain = plainAddress(peer);
+    if (!plain.is_v6())
+        return plain;
+    asio::ip::address_v6::bytes_type bytes = plain.to_v6().to_bytes();
+    std::fill(bytes.begin() + subscriberPrefixBytes, bytes.end(), 0);
+    return asio::ip::address_v6(bytes);
+}
+
 std::unique_ptr<ConnectionSlot> ListenerCore::admit(const asio::ip::address &peer)
 {
+    const asio::ip::address network = networkOf(peer);
     // Declared before the lock: a closed connection may go, and leave, once it is released.
     std::shared_ptr<OpenConnection> madeRoom[2];
     std::lock_guard lock(m_mutex);
     if (m_draining)
         return nullptr;
-    if (openFrom(peer) >= limits.maxPeerConnections && !(madeRoom[0] = closeLongestWaiting(&peer)))
+    if (countOf(m_perPeer, network) >= limits.maxPeerConnections &&
+        !(madeRoom[0] = closeLongestWaiting(&network)))
         return nullptr;
     if (m_open >= limits.maxConnections && !(madeRoom[1] = closeLongestWaiting(nullptr)))
         return nullptr;
-    ++m_perPeer[peer];
+    ++m_perPeer[network];
     ++m_open;
     const quint64 id = m_nextId++;
-    m_connections[id] = {{}, peer};
+    m_connections[id] = {{}, network};
     return std::make_unique<ConnectionSlot>(shared_from_this(), id, peer);
 }
 
-int ListenerCore::openFrom(const asio::ip::address &peer) const
+bool ListenerCore::admitSocket(const ConnectionSlot &slot)
 {
-    const auto count = m_perPeer.find(peer);
-    return count == m_perPeer.end() ? 0 : count->second;
+    std::shared_ptr<OpenConnection> madeRoom;
+    std::lock_guard lock(m_mutex);
+    const auto tracked = m_connections.find(slot.id());
+    if (tracked == m_connections.end())
+        return false;
+    const asio::ip::address &network = tracked->second.network;
+    const int held = countOf(m_socketsPerPeer, network);
+    if (held >= limits.maxPeerSockets)
+        return false;
+    if (m_sockets >= limits.maxSockets) {
+        const auto largest = std::max_element(
+            m_socketsPerPeer.begin(), m_socketsPerPeer.end(),
+            [](const auto &one, const auto &other) { return one.second < other.second; });
+        if (largest == m_socketsPerPeer.end() || largest->second <= held + 1 ||
+            !(madeRoom = closeOldestSocketOf(largest->first)))
+            return false;
+    }
+    tracked->second.socket = true;
+    ++m_socketsPerPeer[network];
+    ++m_sockets;
+    return true;
 }
 
-std::shared_ptr<OpenConnection> ListenerCore::closeLongestWaiting(const asio::ip::address *peer)
+int ListenerCore::countOf(const std::map<asio::ip::address, int> &counts,
+                          const asio::ip::address &network)
+{
+    const auto count = counts.find(network);
+    return count == counts.end() ? 0 : count->second;
+}
+
+std::shared_ptr<OpenConnection> ListenerCore::closeOldestSocketOf(const asio::ip::address &network)
+{
+    for (const auto &[id, tracked] : m_connections) {
+        if (!tracked.socket || tracked.network != network)
+            continue;
+        std::shared_ptr<OpenConnection> connection = tracked.connection.lock();
+        if (!connection)
+            continue;
+        connection->abort();
+        forget(id);
+        return connection;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<OpenConnection> ListenerCore::closeLongestWaiting(const asio::ip::address *network)
 {
     std::shared_ptr<OpenConnection> longest;
     quint64 longestId = 0;
     auto since = std::chrono::steady_clock::time_point::max();
     for (const auto &[id, tracked] : m_connections) {
-        if (peer && tracked.peer != *peer)
+        if (network && tracked.network != *network)
             continue;
         std::shared_ptr<OpenConnection> connection = tracked.connection.lock();
         const auto waiting = connection ? connection->waitingSince() : std::nullopt;
@@ -197,10 +256,15 @@ std::shared_ptr<OpenConnection> ListenerCore::closeLongestWaiting(const asio::ip
     return longest;
 }
 
-void ListenerCore::takeTurn(const QString &address, std::function<void()> start)
+int ListenerCore::turnsOf(Lane lane) const
 {
-    Turns &turns = m_turns[address];
-    if (turns.taken < turnsPerAddress) {
+    return lane == Lane::Large ? 1 : std::max(1, limits.workers / 2);
+}
+
+void ListenerCore::takeTurn(const QString &address, Lane lane, std::function<void()> start)
+{
+    Turns &turns = m_turns[{address, lane}];
+    if (turns.taken < turnsOf(lane)) {
         ++turns.taken;
         start();
         return;
@@ -208,9 +272,9 @@ void ListenerCore::takeTurn(const QString &address, std::function<void()> start)
     turns.waiting.push_back(std::move(start));
 }
 
-void ListenerCore::endTurn(const QString &address)
+void ListenerCore::endTurn(const QString &address, Lane lane)
 {
-    const auto found = m_turns.find(address);
+    const auto found = m_turns.find({address, lane});
     if (found == m_turns.end())
         return;
     Turns &turns = found->second;
@@ -237,9 +301,16 @@ bool ListenerCore::forget(quint64 id)
     const auto tracked = m_connections.find(id);
     if (tracked == m_connections.end())
         return false;
-    const auto count = m_perPeer.find(tracked->second.peer);
-    if (count != m_perPeer.end() && --count->second == 0)
-        m_perPeer.erase(count);
+    const auto lower = [&](std::map<asio::ip::address, int> &counts) {
+        const auto count = counts.find(tracked->second.network);
+        if (count != counts.end() && --count->second == 0)
+            counts.erase(count);
+    };
+    lower(m_perPeer);
+    if (tracked->second.socket) {
+        lower(m_socketsPerPeer);
+        --m_sockets;
+    }
     m_connections.erase(tracked);
     --m_open;
     return true;

@@ -20,16 +20,18 @@ struct HttpListenerThreads;
 // time-out and fit the head cap (408, 431). Its route decides the rest before any body is
 // read: a route that needs a bearer is refused without one or with a token the account
 // store does not know (401) and a body above the route's cap is refused (413). Body bytes
-// are counted as they arrive, and answers until their peer has taken them, each against a
-// budget in all and a quarter of it per address (and, for bodies, per account): beyond it a
-// request is refused (503). A body must keep arriving at a minimum rate (one without a
-// bearer within the head time-out), an answer must be taken by the peer at the same rate,
-// and a connection has one answer in flight at most: the next request is read once the
-// answer has gone. Refusals answer and close. When the total or an address's cap is
-// reached, the connection there that has waited longest on its peer, for a head, a body or
-// its next request, is closed to make room; without one the new connection is closed at
-// once. Endpoints run on a small pool of worker threads, never on the thread that moves
-// bytes.
+// are counted as they arrive, and answers above a small size until their peer has taken
+// them, each against a budget in all and an eighth of it per address (and, for bodies, per
+// account): beyond it a request is refused (503). Each MiB of a body must arrive, and each
+// MiB of an answer be taken by the peer, within a set time of the one before, and a body
+// that stops arriving is closed after the stall time; a connection has one answer in flight
+// at most: the next request is read once the answer has gone. Refusals answer and close.
+// Connections and WebSockets are counted in all and per address (an IPv6 peer by its /64);
+// WebSockets have caps of their own below the connections'. When the connections' total or
+// an address's cap is reached, the connection there that has waited longest on its peer,
+// for a head, a body or its next request, is closed to make room; without one the new
+// connection is closed at once. Endpoints run on a small pool of worker threads, never on
+// the thread that moves bytes.
 class HttpListener
 {
 public:
@@ -37,12 +39,20 @@ public:
     {
         int maxConnections = 2048;
         int maxPeerConnections = 64;
+        // WebSockets, in all and per address: the total leaves a quarter of the connections
+        // to requests, and an address's cap leaves room for an office's devices.
+        int maxSockets = 1536;
+        int maxPeerSockets = 32;
         std::chrono::milliseconds headTimeout{10'000};
         std::chrono::milliseconds idleTimeout{30'000};
-        // A body must keep arriving, and an answer be read, at one MiB per this much time.
+        // Each MiB of a body must arrive, and each MiB of an answer be taken by the peer,
+        // within this time of the one before.
         std::chrono::milliseconds bodyTimePerMiB{60'000};
-        qint64 maxBufferedBytes = 256 * 1024 * 1024;
-        // Answers not yet taken by their peers, in all.
+        // A body with nothing arriving for this long is closed, whatever came before.
+        std::chrono::milliseconds stallTimeout{10'000};
+        // Bodies held at once, in all: an eighth of it, per address, takes the largest body.
+        qint64 maxBufferedBytes = 512 * 1024 * 1024;
+        // Answers not yet taken by their peers, in all; small answers are not counted.
         qint64 maxAnswerBytes = 128 * 1024 * 1024;
         // A WebSocket that answers no ping within this time is closed.
         std::chrono::milliseconds socketTimeout{60'000};
@@ -67,6 +77,10 @@ public:
     };
 
     static constexpr qsizetype maxHeadBytes = 16 * 1024;
+    // Answers up to this size, head and all, are never refused for want of answer budget and
+    // are not counted in it: a connection has one answer in flight at most, so the connection
+    // cap bounds what they hold.
+    static constexpr qsizetype smallAnswerBytes = 64 * 1024;
 
     HttpListener(const Limits &limits, Service service);
     ~HttpListener();

@@ -14,7 +14,9 @@
 #include <boost/beast/http/status.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
+#include <linux/sockios.h>
 #include <malloc.h>
+#include <sys/ioctl.h>
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -34,6 +36,9 @@ constexpr std::size_t sessionBufferBytes = 64 * 1024;
 // A request whose body or answer reaches this size gives the memory its exchange freed back
 // to the system once it is over: the allocator would keep it otherwise.
 constexpr qint64 largeExchangeBytes = sessionMiB;
+// A body above this size makes its request a large one, which waits for the address's
+// large turn.
+constexpr qint64 smallBodyBytes = 4 * 1024;
 // What is read at the start of a head, as much as the parser's first read takes.
 constexpr std::size_t headStartBytes = 512;
 // After a refusal or a last answer the connection keeps draining input this long, so that
@@ -356,14 +361,29 @@ void HttpSession::disarm()
     m_timer.cancel();
 }
 
-void HttpSession::earnTime(qint64 bytesDone, Expiry why)
+void HttpSession::keepPace(qint64 bytesDone, Expiry why)
 {
-    const qint64 earned = 1 + bytesDone / sessionMiB;
-    if (earned <= m_allowanceMiB)
-        return;
-    m_allowanceMiB = earned;
-    arm(m_rateStart + core().limits.bodyTimePerMiB * earned - std::chrono::steady_clock::now(),
-        why);
+    // Time is given for each MiB as it goes, never ahead for what went fast before.
+    const auto now = std::chrono::steady_clock::now();
+    const qint64 done = bytesDone / sessionMiB;
+    const bool advanced = done > m_paceMiB;
+    if (advanced) {
+        m_paceMiB = done;
+        m_paceStart = now;
+    }
+    const auto nextMiB = m_paceStart + core().limits.bodyTimePerMiB;
+    if (why == Expiry::Body)
+        arm(std::min(nextMiB, now + core().limits.stallTimeout) - now, why);
+    else if (advanced)
+        arm(nextMiB - now, why);
+}
+
+qint64 HttpSession::takenOf(qint64 written)
+{
+    int unsent = 0;
+    if (::ioctl(m_socket.native_handle(), SIOCOUTQ, &unsent) != 0)
+        return written;
+    return std::max<qint64>(0, written - unsent);
 }
 
 void HttpSession::nextRequest()
@@ -522,6 +542,10 @@ void HttpSession::admitted(std::optional<ServerAccount> account, bool failed)
             refuse(HttpStatus::BadRequest, "malformed request");
             return;
         }
+        if (!core().admitSocket(*m_slot)) {
+            refuseBusy();
+            return;
+        }
         upgrade(*account);
         return;
     }
@@ -538,10 +562,13 @@ void HttpSession::admitted(std::optional<ServerAccount> account, bool failed)
         return;
     }
     m_state = State::ReadingBody;
-    m_rateStart = std::chrono::steady_clock::now();
-    m_allowanceMiB = 1;
+    m_paceStart = std::chrono::steady_clock::now();
+    m_paceMiB = 0;
     // A body without a bearer earns no time as it arrives: it has the head's.
-    arm(account ? core().limits.bodyTimePerMiB : core().limits.headTimeout, Expiry::Body);
+    if (account)
+        keepPace(0, Expiry::Body);
+    else
+        arm(core().limits.headTimeout, Expiry::Body);
     if (beast::iequals(m_parser->get()[http::field::expect], beast::string_view("100-continue"))) {
         static const char continueLine[] = "HTTP/1.1 100 Continue\r\n\r\n";
         asio::async_write(m_socket, asio::buffer(continueLine, sizeof(continueLine) - 1),
@@ -591,9 +618,8 @@ void HttpSession::bodyRead(beast::error_code error)
         serve();
         return;
     }
-    // Each MiB received earns a body with a bearer another period of time.
     if (m_request.account)
-        earnTime(arrived, Expiry::Body);
+        keepPace(arrived, Expiry::Body);
     readBody();
 }
 
@@ -602,14 +628,18 @@ void HttpSession::serve()
     m_state = State::Serving;
     m_request.body = std::move(m_parser->get().body());
     m_largeExchange = m_request.body.size() >= largeExchangeBytes;
-    core().takeTurn(m_answerClaim.address(), [self = shared_from_this()] { self->serveNow(); });
+    const bool large = m_request.body.size() > smallBodyBytes || (m_route && m_route->largeAnswer);
+    m_lane = large ? ListenerCore::Lane::Large : ListenerCore::Lane::Small;
+    core().takeTurn(m_answerClaim.address(), m_lane,
+                    [self = shared_from_this()] { self->serveNow(); });
 }
 
 void HttpSession::serveNow()
 {
-    // An address that holds its share of answers not yet read gets no more until it reads.
-    if (!core().answers.hasRoom(m_answerClaim.address())) {
-        core().endTurn(m_answerClaim.address());
+    // An address that holds its share of answers not yet read gets no more large ones until
+    // it reads; small answers are never held back.
+    if (m_lane == ListenerCore::Lane::Large && core().answers.holdsShare(m_answerClaim.address())) {
+        core().endTurn(m_answerClaim.address(), m_lane);
         refuseBusy();
         return;
     }
@@ -624,7 +654,7 @@ void HttpSession::serveNow()
         // The turn ends once the endpoint has returned: an answer that comes later (a page
         // being fetched) holds no worker meanwhile.
         asio::post(self->m_socket.get_executor(),
-                   [self] { self->core().endTurn(self->m_answerClaim.address()); });
+                   [self] { self->core().endTurn(self->m_answerClaim.address(), self->m_lane); });
     });
 }
 
@@ -638,7 +668,8 @@ void HttpSession::answer(HttpAnswer answer, bool close)
     m_head = headOf(answer, m_body.size(), m_closeAfter);
     m_largeExchange = m_largeExchange || answer.body.size() >= largeExchangeBytes ||
                       m_body.size() >= largeExchangeBytes;
-    if (!m_answerClaim.hold(m_head.size() + m_body.size())) {
+    const qint64 size = m_head.size() + m_body.size();
+    if (!m_answerClaim.hold(size > HttpListener::smallAnswerBytes ? size : 0)) {
         // The address holds its share of unread answers: this one gives way to a short
         // refusal, which is held outside the budget.
         const HttpAnswer busy = busyAnswer();
@@ -647,8 +678,8 @@ void HttpSession::answer(HttpAnswer answer, bool close)
         m_head = headOf(busy, m_body.size(), true);
     }
     m_written = 0;
-    m_rateStart = std::chrono::steady_clock::now();
-    m_allowanceMiB = 1;
+    m_paceStart = std::chrono::steady_clock::now();
+    m_paceMiB = 0;
     arm(core().limits.bodyTimePerMiB, Expiry::Write);
     writeSome();
 }
@@ -678,8 +709,9 @@ void HttpSession::wroteSome(beast::error_code error, std::size_t bytes)
         written({});
         return;
     }
-    // A peer takes its answer at the rate a body must arrive at, or is let go.
-    earnTime(m_written, Expiry::Write);
+    // A peer takes its answer at the pace a body must arrive at, or is let go; what the
+    // kernel took at once but the peer did not is no progress.
+    keepPace(takenOf(m_written), Expiry::Write);
     writeSome();
 }
 

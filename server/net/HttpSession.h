@@ -50,17 +50,28 @@ public:
     ByteBudget bodies;
     ByteBudget answers;
 
+    // What counts as one peer in the connection caps: an IPv4 address, or an IPv6 address's
+    // /64, as the sign-ins and the budgets count them.
+    static boost::asio::ip::address networkOf(const boost::asio::ip::address &peer);
+
     // A slot for a new connection from the peer, or nothing when the listener drains or a
     // cap is reached and no connection there waits on its peer. Where one waits, the one
     // that has waited longest is closed to make room. Runs on the I/O thread.
     std::unique_ptr<ConnectionSlot> admit(const boost::asio::ip::address &peer);
     void track(ConnectionSlot &slot, std::weak_ptr<OpenConnection> connection);
+    // Counts the slot's connection as a WebSocket from now on: false when its address holds
+    // its cap of them, or the total is reached and no address holds more than one beyond
+    // this one's. Where one does, that address's oldest WebSocket is closed to make room.
+    bool admitSocket(const ConnectionSlot &slot);
 
-    // Runs start at once when fewer than turnsPerAddress requests of the address are on the
-    // workers, else when one of them is done; endTurn says that one is done. Both run on the
-    // I/O thread.
-    void takeTurn(const QString &address, std::function<void()> start);
-    void endTurn(const QString &address);
+    // Small requests (no large body, no large answer) and large ones of an address take
+    // turns apart, so that a small one never waits behind the same address's large ones.
+    enum class Lane { Small, Large };
+    // Runs start at once when fewer requests of the address and lane than its turns are on
+    // the workers, else when one of them is done; endTurn says that one is done. Both run on
+    // the I/O thread.
+    void takeTurn(const QString &address, Lane lane, std::function<void()> start);
+    void endTurn(const QString &address, Lane lane);
 
     // Runs on the I/O thread.
     void startDrain(std::chrono::milliseconds grace, std::function<void()> done);
@@ -71,14 +82,17 @@ private:
     struct Tracked
     {
         std::weak_ptr<OpenConnection> connection;
-        boost::asio::ip::address peer;
+        boost::asio::ip::address network;
+        bool socket = false;
     };
 
     void leave(quint64 id);
     // Takes a connection out of the counts; false when it was out already.
     bool forget(quint64 id);
-    std::shared_ptr<OpenConnection> closeLongestWaiting(const boost::asio::ip::address *peer);
-    int openFrom(const boost::asio::ip::address &peer) const;
+    std::shared_ptr<OpenConnection> closeLongestWaiting(const boost::asio::ip::address *network);
+    std::shared_ptr<OpenConnection> closeOldestSocketOf(const boost::asio::ip::address &network);
+    static int countOf(const std::map<boost::asio::ip::address, int> &counts,
+                       const boost::asio::ip::address &network);
     void finishDrain();
 
     struct Turns
@@ -86,17 +100,20 @@ private:
         int taken = 0;
         std::deque<std::function<void()>> waiting;
     };
-    // Requests of one address on the workers at once: the others wait, so that one address
-    // neither takes every worker nor has many large answers made for it at once. One keeps
-    // what a peer that reads nothing costs below one answer being made beside its share.
-    static constexpr int turnsPerAddress = 1;
+    // Requests of one address and lane on the workers at once: the others wait, so that one
+    // address neither takes every worker nor has many large answers made for it at once.
+    // One large keeps what a peer that reads nothing costs below one answer being made
+    // beside its share; small ones may take half the workers.
+    int turnsOf(Lane lane) const;
 
-    std::map<QString, Turns> m_turns; // on the I/O thread
+    std::map<std::pair<QString, Lane>, Turns> m_turns; // on the I/O thread
     std::mutex m_mutex;
     std::map<boost::asio::ip::address, int> m_perPeer;
+    std::map<boost::asio::ip::address, int> m_socketsPerPeer;
     std::map<quint64, Tracked> m_connections;
     quint64 m_nextId = 1;
     int m_open = 0;
+    int m_sockets = 0;
     bool m_draining = false;
     std::function<void()> m_drained;
     std::unique_ptr<boost::asio::steady_timer> m_grace;
@@ -107,6 +124,8 @@ class ConnectionSlot
 {
 public:
     ConnectionSlot(std::shared_ptr<ListenerCore> core, quint64 id, boost::asio::ip::address peer);
+    ConnectionSlot(const ConnectionSlot &) = delete;
+    ConnectionSlot &operator=(const ConnectionSlot &) = delete;
     ~ConnectionSlot();
 
     ListenerCore &core() const { return *m_core; }
@@ -140,8 +159,11 @@ private:
     ListenerCore &core() const { return m_slot->core(); }
     void arm(std::chrono::steady_clock::duration after, Expiry why);
     void disarm();
-    // Arms the rate's deadline again once another MiB has gone either way.
-    void earnTime(qint64 bytesDone, Expiry why);
+    // Arms the deadline of the next MiB once another has gone either way; a body's is armed
+    // again on every read, no later than the stall time.
+    void keepPace(qint64 bytesDone, Expiry why);
+    // What the peer has taken of what was written: the kernel's unsent bytes are not.
+    qint64 takenOf(qint64 written);
 
     void nextRequest();
     void readHead();
@@ -180,8 +202,9 @@ private:
     const Routes::Route *m_route = nullptr;
     HttpRequest m_request;
     std::chrono::steady_clock::time_point m_waitingSince;
-    std::chrono::steady_clock::time_point m_rateStart;
-    qint64 m_allowanceMiB = 0;
+    std::chrono::steady_clock::time_point m_paceStart;
+    qint64 m_paceMiB = 0;
+    ListenerCore::Lane m_lane = ListenerCore::Lane::Small;
     qint64 m_written = 0;
     bool m_largeExchange = false;
     bool m_closeAfter = false;

@@ -4,6 +4,8 @@
 #include "common/TestBuild.h"
 #include "server/accounts/AddressRate.h"
 
+#include <QElapsedTimer>
+
 #include <gmock/gmock.h>
 
 namespace {
@@ -98,11 +100,78 @@ INSTANTIATE_TEST_SUITE_P(
                     HeldBodies{"PartBodiesPastTheWholeFromOneAddress", 1, 5, 14 * shareMiB}),
     [](const testing::TestParamInfo<HeldBodies> &info) { return info.param.name; });
 
+// Bodies sent fast and then held, silent or a byte at a time, each address sending what it
+// may. The whole is 32 MiB: an eighth is 4 MiB per address.
+struct HeldFast
+{
+    const char *name;
+    int addresses;
+    qsizetype bytesSent;
+    bool trickle;
+};
+
+void PrintTo(const HeldFast &shape, std::ostream *out)
+{
+    *out << shape.name;
+}
+
+class HeldFastTest : public ServerTest, public testing::WithParamInterface<HeldFast>
+{
+protected:
+    static constexpr int stallMs = 300;
+    static constexpr int timePerMiBMs = 1000;
+
+    QStringList serverArguments() const override
+    {
+        return {"--max-buffered-mb",  "32",
+                "--stall-timeout",    QString::number(stallMs),
+                "--body-time-per-mb", QString::number(timePerMiBMs)};
+    }
+};
+
+TEST_P(HeldFastTest, LetsAnotherAddressPushItsLargestBodySoon)
+{
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int a = 0; a < GetParam().addresses; ++a) {
+        const std::string address = loopbackAddress(a);
+        const QString token = tokenFrom(server->port(), address.c_str());
+        held.push_back(std::make_unique<RawConnection>(server->port(), address.c_str()));
+        held.back()->send("POST /api/sync/push HTTP/1.1\r\n" + bearerOf(token) +
+                          "Content-Length: " + QByteArray::number(64 * shareMiB) + "\r\n\r\n" +
+                          QByteArray(GetParam().bytesSent, ' '));
+    }
+    const QString token = anonymousToken();
+    const QJsonArray largest{wireClip(newId(), QString(3 * shareMiB, u'l'), at(1))};
+
+    QElapsedTimer sinceTrickle;
+    sinceTrickle.start();
+    // Well before a period of time for each MiB sent fast would have passed.
+    EXPECT_TRUE(eventually(
+        [&] {
+            if (GetParam().trickle && sinceTrickle.elapsed() >= stallMs / 3) {
+                for (const std::unique_ptr<RawConnection> &connection : held)
+                    connection->send(" ", 0);
+                sinceTrickle.restart();
+            }
+            return push(token, largest).status == 200;
+        },
+        5 * timePerMiBMs / 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, HeldFastTest,
+    testing::Values(HeldFast{"AQuarterEachFromFourAddresses", 4, 8 * shareMiB - 1, false},
+                    HeldFast{"AnEighthEachFromEightAddressesThenSilence", 8, 4 * shareMiB - 1,
+                             false},
+                    HeldFast{"AnEighthEachFromEightAddressesThenAByteAtATime", 8,
+                             4 * shareMiB - 64 * 1024, true}),
+    [](const testing::TestParamInfo<HeldFast> &info) { return info.param.name; });
+
 // Pulls of a large page from one address that reads none of its answers.
 class AnswerShareTest : public ServerTest
 {
 protected:
-    QStringList serverArguments() const override { return {"--max-answers-mb", "32"}; }
+    QStringList serverArguments() const override { return {"--max-answers-mb", "64"}; }
 };
 
 TEST_F(AnswerShareTest, RefusesAnAddressMoreUnreadAnswersThanItsShare)
@@ -126,6 +195,113 @@ TEST_F(AnswerShareTest, RefusesAnAddressMoreUnreadAnswersThanItsShare)
     EXPECT_EQ(statuses.count(200), 1) << testing::PrintToString(statuses);
     EXPECT_EQ(statuses.count(503), 3);
     EXPECT_EQ(http->get("/api/sync/pull?since=0", token).status, 200);
+}
+
+// Peers that read nothing (a receive buffer of 4 KiB) pull, from several addresses, a page
+// that takes, head and all, exactly an eighth of the answers' whole.
+struct UnreadPulls
+{
+    const char *name;
+    int addresses;
+    int pullsPerAddress;
+};
+
+void PrintTo(const UnreadPulls &shape, std::ostream *out)
+{
+    *out << shape.name;
+}
+
+constexpr int answersMiB = 32;
+constexpr qsizetype unreadReceiveBuffer = 4096;
+
+class UnreadPullsTest : public ServerTest, public testing::WithParamInterface<UnreadPulls>
+{
+protected:
+    QStringList serverArguments() const override
+    {
+        return {"--max-answers-mb", QString::number(answersMiB), "--filer-delay", "600000"};
+    }
+
+    // The size, head and all, of the answer to a pull of the account's first page.
+    qsizetype pageSize(const QString &token)
+    {
+        RawConnection reader(server->port());
+        reader.send("GET /api/sync/pull?since=0 HTTP/1.1\r\n" + bearerOf(token) + "\r\n");
+        EXPECT_TRUE(reader.readAnswer(shareAnswerMs));
+        return reader.received().size();
+    }
+
+    // An account whose first page, head and all, takes exactly the given bytes.
+    QString accountWithPageOf(qsizetype bytes)
+    {
+        const QString probe = anonymousToken();
+        constexpr qsizetype probeText = shareMiB;
+        EXPECT_EQ(push(probe, {wireClip(newId(), QString(probeText, u'q'), at(1))}).status, 200);
+        const QString token = anonymousToken();
+        const qsizetype text = probeText + bytes - pageSize(probe);
+        EXPECT_EQ(push(token, {wireClip(newId(), QString(text, u'q'), at(1))}).status, 200);
+        EXPECT_EQ(pageSize(token), bytes);
+        return token;
+    }
+};
+
+TEST_P(UnreadPullsTest, AnswersSmallRequestsAndOtherAddressesPulls)
+{
+    const QString token = accountWithPageOf(answersMiB * shareMiB / 8);
+    std::vector<std::unique_ptr<RawConnection>> unread;
+    for (int a = 0; a < GetParam().addresses; ++a) {
+        for (int p = 0; p < GetParam().pullsPerAddress; ++p) {
+            unread.push_back(std::make_unique<RawConnection>(
+                server->port(), loopbackAddress(a).c_str(), 5000, unreadReceiveBuffer));
+            unread.back()->send("GET /api/sync/pull?since=0 HTTP/1.1\r\n" + bearerOf(token) +
+                                "\r\n");
+        }
+    }
+    for (const std::unique_ptr<RawConnection> &connection : unread)
+        ASSERT_TRUE(connection->readHead(shareAnswerMs));
+
+    RawConnection sameAddress(server->port(), loopbackAddress(0).c_str());
+    sameAddress.send("GET /api/sign-in/providers HTTP/1.1\r\n\r\n");
+    const HttpProbe::Reply account = http->get("/api/account", token);
+    const HttpProbe::Reply pulled = http->get("/api/sync/pull?since=0", token);
+
+    EXPECT_EQ(account.status, 200);
+    EXPECT_EQ(pulled.status, 200);
+    ASSERT_TRUE(sameAddress.readHead(shareAnswerMs));
+    EXPECT_EQ(sameAddress.status(), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, UnreadPullsTest,
+                         testing::Values(UnreadPulls{"TwoEachFromFourAddresses", 4, 2},
+                                         UnreadPulls{"FourEachFromFiveAddresses", 5, 4}),
+                         [](const testing::TestParamInfo<UnreadPulls> &info) {
+                             return info.param.name;
+                         });
+
+// A peer that reads nothing of a large answer, which the kernel takes megabytes of at once.
+class UnreadPaceTest : public ServerTest
+{
+protected:
+    static constexpr int timePerMiBMs = 1000;
+
+    QStringList serverArguments() const override
+    {
+        return {"--body-time-per-mb", QString::number(timePerMiBMs), "--idle-timeout", "60000"};
+    }
+};
+
+TEST_F(UnreadPaceTest, ClosesItWithinTheTimeOfOneMiBWhateverTheKernelTook)
+{
+    const QString token = anonymousToken();
+    ASSERT_EQ(push(token, {wireClip(newId(), QString(7 * shareMiB, u'k'), at(1))}).status, 200);
+    RawConnection unread(server->port(), "127.0.0.2", 5000, unreadReceiveBuffer);
+    // What follows the request stays unread, so that the close is a reset.
+    unread.send("GET /api/sync/pull?since=0 HTTP/1.1\r\n" + bearerOf(token) + "\r\n" +
+                QByteArray(128 * 1024, 'x'));
+    ASSERT_TRUE(unread.readHead(shareAnswerMs));
+
+    // The kernel's megabytes, counted as taken, would give it a period for each.
+    EXPECT_TRUE(eventually([&] { return unread.wasReset(); }, 2 * timePerMiBMs));
 }
 
 // Connections that wait on their peer, from the client's address or from many, while the
@@ -200,6 +376,144 @@ INSTANTIATE_TEST_SUITE_P(
                             "POST /api/diagnostics HTTP/1.1\r\nAuthorization: Bearer {token}\r\n"
                             "Content-Length: 100\r\n\r\n{"}),
     [](const testing::TestParamInfo<Waiting> &info) { return info.param.name; });
+
+// Change-notice WebSockets opened from many addresses or one, each address with several
+// accounts, until the caps hold them; the client opened its own before.
+struct HeldSockets
+{
+    const char *name;
+    int addresses;
+    int accountsPerAddress;
+    int socketsPerAccount;
+};
+
+void PrintTo(const HeldSockets &shape, std::ostream *out)
+{
+    *out << shape.name;
+}
+
+class SocketShareTest : public ServerTest, public testing::WithParamInterface<HeldSockets>
+{
+protected:
+    QStringList serverArguments() const override
+    {
+        return {"--max-connections", "40", "--max-peer-connections", "8",
+                "--max-sockets",     "24", "--max-peer-sockets",     "4"};
+    }
+
+    std::vector<std::unique_ptr<RawConnection>> hold(const HeldSockets &shape)
+    {
+        std::vector<std::unique_ptr<RawConnection>> held;
+        for (int a = 0; a < shape.addresses; ++a) {
+            const std::string address = loopbackAddress(a);
+            for (int t = 0; t < shape.accountsPerAddress; ++t) {
+                const QString token = tokenFrom(server->port(), address.c_str());
+                for (int c = 0; c < shape.socketsPerAccount; ++c) {
+                    held.push_back(
+                        std::make_unique<RawConnection>(server->port(), address.c_str()));
+                    held.back()->send("GET /ws HTTP/1.1\r\nHost: x\r\n" + bearerOf(token) +
+                                      "Connection: Upgrade\r\nUpgrade: websocket\r\n"
+                                      "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: "
+                                      "dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+                    held.back()->readHead(shareAnswerMs);
+                }
+            }
+        }
+        return held;
+    }
+};
+
+TEST_P(SocketShareTest, AnswersAFreshClientAndKeepsItsChangeNotices)
+{
+    const QString token = anonymousToken();
+    SocketProbe notices;
+    ASSERT_TRUE(notices.open(server->baseUrl(), token)) << notices.error().toStdString();
+    ASSERT_TRUE(notices.waitForMessage("hello"));
+    const std::vector<std::unique_ptr<RawConnection>> held = hold(GetParam());
+
+    QList<int> statuses;
+    for (int i = 0; i < 20; ++i) {
+        RawConnection fresh(server->port());
+        fresh.send("GET /api/sign-in/providers HTTP/1.1\r\nConnection: close\r\n\r\n");
+        fresh.readUntilClosed(shareAnswerMs);
+        statuses.append(fresh.status());
+    }
+    ASSERT_EQ(push(token, QJsonArray{wireClip(newId(), "noticed", at(1))}).status, 200);
+
+    EXPECT_THAT(statuses, Each(Eq(200)));
+    EXPECT_TRUE(notices.waitForMessage("changed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, SocketShareTest,
+                         testing::Values(HeldSockets{"FromManyAddresses", 8, 2, 4},
+                                         HeldSockets{"FromOneAddress", 1, 8, 8}),
+                         [](const testing::TestParamInfo<HeldSockets> &info) {
+                             return info.param.name;
+                         });
+
+// Requests of one address that wait for its large turn: a small request of that address
+// is answered before they are all served.
+struct LargeRequests
+{
+    const char *name;
+    bool pushes; // else pulls of a large page
+};
+
+void PrintTo(const LargeRequests &shape, std::ostream *out)
+{
+    *out << shape.name;
+}
+
+class SmallTurnTest : public ServerTest, public testing::WithParamInterface<LargeRequests>
+{
+protected:
+    static constexpr int largeRequests = 24;
+
+    QStringList serverArguments() const override
+    {
+        return {"--max-answers-mb", "1024", "--max-buffered-mb", "1024", "--filer-delay", "600000"};
+    }
+};
+
+TEST_P(SmallTurnTest, AnswersASmallRequestBeforeTheSameAddresssLargeOnes)
+{
+    const QString token = anonymousToken();
+    ASSERT_EQ(push(token, {wireClip(newId(), QString(6 * shareMiB, u's'), at(1))}).status, 200);
+    const QByteArray pushBody =
+        QJsonDocument(QJsonObject{{"clips", QJsonArray{wireClip(
+                                                newId(), QString(3 * shareMiB, u'b'), at(2))}}})
+            .toJson(QJsonDocument::Compact);
+    const QByteArray large =
+        GetParam().pushes
+            ? "POST /api/sync/push HTTP/1.1\r\n" + bearerOf(token) +
+                  "Content-Length: " + QByteArray::number(pushBody.size()) + "\r\n\r\n" + pushBody
+            : "GET /api/sync/pull?since=0 HTTP/1.1\r\n" + bearerOf(token) + "\r\n";
+    std::vector<std::unique_ptr<RawConnection>> waiting;
+    for (int i = 0; i < largeRequests; ++i) {
+        waiting.push_back(std::make_unique<RawConnection>(server->port(), "127.0.0.2"));
+        waiting.back()->send(large);
+    }
+    // Once the first is answered the others have arrived and wait for their turn.
+    ASSERT_TRUE(waiting.front()->readHead(shareAnswerMs));
+
+    RawConnection small(server->port(), "127.0.0.2");
+    small.send("GET /api/account HTTP/1.1\r\n" + bearerOf(token) + "\r\n");
+    ASSERT_TRUE(small.readHead(shareAnswerMs));
+    const auto answered = std::count_if(waiting.begin(), waiting.end(), [](const auto &request) {
+        request->readHead(0);
+        return request->status() != 0;
+    });
+
+    EXPECT_EQ(small.status(), 200);
+    EXPECT_LT(answered, largeRequests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, SmallTurnTest,
+                         testing::Values(LargeRequests{"PullsOfLargePages", false},
+                                         LargeRequests{"PushesOfLargeBodies", true}),
+                         [](const testing::TestParamInfo<LargeRequests> &info) {
+                             return info.param.name;
+                         });
 
 struct SocketKey
 {

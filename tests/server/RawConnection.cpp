@@ -3,6 +3,7 @@
 #include "common/TestBuild.h"
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -31,9 +32,12 @@ bool waitFor(int descriptor, short events, int timeoutMs)
 
 } // namespace
 
-RawConnection::RawConnection(quint16 port, const char *from, int timeoutMs)
+RawConnection::RawConnection(quint16 port, const char *from, int timeoutMs, int receiveBufferBytes)
 {
     const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (descriptor >= 0 && receiveBufferBytes > 0)
+        ::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes,
+                     sizeof(receiveBufferBytes));
     const sockaddr_in local = loopback(from, 0);
     const sockaddr_in server = loopback("127.0.0.1", port);
     const bool bound =
@@ -102,6 +106,25 @@ bool RawConnection::readHead(int timeoutMs)
     while (!m_received.contains("\r\n\r\n") && readSome(int(deadline.remainingTime()))) {
     }
     return m_received.contains("\r\n\r\n");
+}
+
+bool RawConnection::readAnswer(int timeoutMs)
+{
+    const QDeadlineTimer deadline(TestBuild::scaledMs(timeoutMs));
+    const auto whole = [this] {
+        const qsizetype headEnd = m_received.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return false;
+        static const QRegularExpression length(QStringLiteral("\r\nContent-Length: (\\d+)\r\n"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch match =
+            length.match(QString::fromLatin1(m_received.first(headEnd + 2)));
+        return match.hasMatch() &&
+               m_received.size() >= headEnd + 4 + match.captured(1).toLongLong();
+    };
+    while (!whole() && readSome(int(deadline.remainingTime()))) {
+    }
+    return whole();
 }
 
 bool RawConnection::wasReset() const

@@ -8,8 +8,10 @@
 class RawConnection
 {
 public:
-    // Connects from the given loopback address (127.0.0.2 stands for another machine).
-    explicit RawConnection(quint16 port, const char *from = "127.0.0.1", int timeoutMs = 5000);
+    // Connects from the given loopback address (127.0.0.2 stands for another machine); a
+    // receive buffer size, when given, stands for a peer that takes little at a time.
+    explicit RawConnection(quint16 port, const char *from = "127.0.0.1", int timeoutMs = 5000,
+                           int receiveBufferBytes = 0);
     ~RawConnection();
     RawConnection(const RawConnection &) = delete;
     RawConnection &operator=(const RawConnection &) = delete;
@@ -22,6 +24,9 @@ public:
     bool readUntilClosed(int timeoutMs);
     // Reads until an answer's head has arrived or the time-out passes.
     bool readHead(int timeoutMs);
+    // Reads until a whole answer, its body as long as its Content-Length, has arrived or the
+    // time-out passes.
+    bool readAnswer(int timeoutMs);
 
     // True once the peer has reset the connection, without reading what it sent.
     bool wasReset() const;
