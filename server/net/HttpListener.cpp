@@ -256,36 +256,53 @@ std::shared_ptr<OpenConnection> ListenerCore::closeLongestWaiting(const asio::ip
     return longest;
 }
 
-int ListenerCore::turnsOf(Lane lane) const
+bool ListenerCore::mayStart(const Turns &turns, const QString &account, Lane lane) const
 {
-    return lane == Lane::Large ? 1 : std::max(1, limits.workers / 2);
+    return turns.taken < std::max(1, limits.workers / 2) &&
+           (lane == Lane::Small || !turns.takenBy.contains(account));
 }
 
-void ListenerCore::takeTurn(const QString &address, Lane lane, std::function<void()> start)
+void ListenerCore::start(Turns &turns, Waiting next, Lane lane)
+{
+    ++turns.taken;
+    if (lane == Lane::Large)
+        ++turns.takenBy[next.account];
+    next.start();
+}
+
+void ListenerCore::takeTurn(const QString &address, const QString &account, Lane lane,
+                            std::function<void()> start)
 {
     Turns &turns = m_turns[{address, lane}];
-    if (turns.taken < turnsOf(lane)) {
-        ++turns.taken;
-        start();
-        return;
-    }
-    turns.waiting.push_back(std::move(start));
+    if (mayStart(turns, account, lane))
+        ListenerCore::start(turns, {account, std::move(start)}, lane);
+    else
+        turns.waiting.push_back({account, std::move(start)});
 }
 
-void ListenerCore::endTurn(const QString &address, Lane lane)
+void ListenerCore::endTurn(const QString &address, const QString &account, Lane lane)
 {
     const auto found = m_turns.find({address, lane});
     if (found == m_turns.end())
         return;
     Turns &turns = found->second;
-    if (turns.waiting.empty()) {
-        if (--turns.taken == 0)
-            m_turns.erase(found);
+    --turns.taken;
+    if (lane == Lane::Large && --turns.takenBy[account] == 0)
+        turns.takenBy.erase(account);
+    // The first that waits and may start now: a request of an account whose large one runs
+    // lets the next account's pass.
+    const auto next =
+        std::find_if(turns.waiting.begin(), turns.waiting.end(), [&](const Waiting &waiting) {
+            return mayStart(turns, waiting.account, lane);
+        });
+    if (next != turns.waiting.end()) {
+        Waiting starting = std::move(*next);
+        turns.waiting.erase(next);
+        start(turns, std::move(starting), lane);
         return;
     }
-    const std::function<void()> next = std::move(turns.waiting.front());
-    turns.waiting.pop_front();
-    next();
+    if (turns.taken == 0 && turns.waiting.empty())
+        m_turns.erase(found);
 }
 
 void ListenerCore::track(ConnectionSlot &slot, std::weak_ptr<OpenConnection> connection)

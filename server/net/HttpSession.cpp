@@ -349,7 +349,16 @@ void HttpSession::arm(std::chrono::steady_clock::duration after, Expiry why)
         [self = shared_from_this(), round = ++m_timerRound](beast::error_code error) {
             if (error || round != self->m_timerRound)
                 return;
-            self->m_expired = self->m_armedFor;
+            const Expiry why = self->m_armedFor;
+            if (why == Expiry::Pace || why == Expiry::Write) {
+                const auto now = std::chrono::steady_clock::now();
+                const auto due = self->paceDue(why);
+                if (due > now) {
+                    self->arm(due - now, why);
+                    return;
+                }
+            }
+            self->m_expired = why;
             beast::error_code ignored;
             self->m_socket.cancel(ignored);
         });
@@ -361,21 +370,34 @@ void HttpSession::disarm()
     m_timer.cancel();
 }
 
-void HttpSession::keepPace(qint64 bytesDone, Expiry why)
+void HttpSession::startPace(Expiry why)
 {
-    // Time is given for each MiB as it goes, never ahead for what went fast before.
     const auto now = std::chrono::steady_clock::now();
+    m_paceStart = now;
+    m_lastProgress = now;
+    m_paceMiB = 0;
+    arm(paceDue(why) - now, why);
+}
+
+void HttpSession::keepPace(qint64 bytesDone)
+{
+    // Time is given for each MiB as it goes, never ahead for what went fast before. The
+    // deadlines only move later: the timer looks at them again when it fires.
+    const auto now = std::chrono::steady_clock::now();
+    m_lastProgress = now;
     const qint64 done = bytesDone / sessionMiB;
-    const bool advanced = done > m_paceMiB;
-    if (advanced) {
+    if (done > m_paceMiB) {
         m_paceMiB = done;
         m_paceStart = now;
     }
+}
+
+std::chrono::steady_clock::time_point HttpSession::paceDue(Expiry why) const
+{
     const auto nextMiB = m_paceStart + core().limits.bodyTimePerMiB;
-    if (why == Expiry::Body)
-        arm(std::min(nextMiB, now + core().limits.stallTimeout) - now, why);
-    else if (advanced)
-        arm(nextMiB - now, why);
+    if (why == Expiry::Pace)
+        return std::min(nextMiB, m_lastProgress + core().limits.stallTimeout);
+    return nextMiB;
 }
 
 qint64 HttpSession::takenOf(qint64 written)
@@ -562,11 +584,9 @@ void HttpSession::admitted(std::optional<ServerAccount> account, bool failed)
         return;
     }
     m_state = State::ReadingBody;
-    m_paceStart = std::chrono::steady_clock::now();
-    m_paceMiB = 0;
     // A body without a bearer earns no time as it arrives: it has the head's.
     if (account)
-        keepPace(0, Expiry::Body);
+        startPace(Expiry::Pace);
     else
         arm(core().limits.headTimeout, Expiry::Body);
     if (beast::iequals(m_parser->get()[http::field::expect], beast::string_view("100-continue"))) {
@@ -594,7 +614,7 @@ void HttpSession::readBody()
 
 void HttpSession::bodyRead(beast::error_code error)
 {
-    if (m_expired == Expiry::Body) {
+    if (m_expired == Expiry::Body || m_expired == Expiry::Pace) {
         refuse(HttpStatus::RequestTimeout, "request body too slow");
         return;
     }
@@ -619,7 +639,7 @@ void HttpSession::bodyRead(beast::error_code error)
         return;
     }
     if (m_request.account)
-        keepPace(arrived, Expiry::Body);
+        keepPace(arrived);
     readBody();
 }
 
@@ -630,7 +650,8 @@ void HttpSession::serve()
     m_largeExchange = m_request.body.size() >= largeExchangeBytes;
     const bool large = m_request.body.size() > smallBodyBytes || (m_route && m_route->largeAnswer);
     m_lane = large ? ListenerCore::Lane::Large : ListenerCore::Lane::Small;
-    core().takeTurn(m_answerClaim.address(), m_lane,
+    m_turnAccount = m_request.account ? m_request.account->id : QString();
+    core().takeTurn(m_answerClaim.address(), m_turnAccount, m_lane,
                     [self = shared_from_this()] { self->serveNow(); });
 }
 
@@ -639,7 +660,7 @@ void HttpSession::serveNow()
     // An address that holds its share of answers not yet read gets no more large ones until
     // it reads; small answers are never held back.
     if (m_lane == ListenerCore::Lane::Large && core().answers.holdsShare(m_answerClaim.address())) {
-        core().endTurn(m_answerClaim.address(), m_lane);
+        core().endTurn(m_answerClaim.address(), m_turnAccount, m_lane);
         refuseBusy();
         return;
     }
@@ -653,8 +674,9 @@ void HttpSession::serveNow()
         self->core().service.serve(self->m_route, std::move(request), std::move(respond));
         // The turn ends once the endpoint has returned: an answer that comes later (a page
         // being fetched) holds no worker meanwhile.
-        asio::post(self->m_socket.get_executor(),
-                   [self] { self->core().endTurn(self->m_answerClaim.address(), self->m_lane); });
+        asio::post(self->m_socket.get_executor(), [self] {
+            self->core().endTurn(self->m_answerClaim.address(), self->m_turnAccount, self->m_lane);
+        });
     });
 }
 
@@ -678,9 +700,7 @@ void HttpSession::answer(HttpAnswer answer, bool close)
         m_head = headOf(busy, m_body.size(), true);
     }
     m_written = 0;
-    m_paceStart = std::chrono::steady_clock::now();
-    m_paceMiB = 0;
-    arm(core().limits.bodyTimePerMiB, Expiry::Write);
+    startPace(Expiry::Write);
     writeSome();
 }
 
@@ -711,7 +731,7 @@ void HttpSession::wroteSome(beast::error_code error, std::size_t bytes)
     }
     // A peer takes its answer at the pace a body must arrive at, or is let go; what the
     // kernel took at once but the peer did not is no progress.
-    keepPace(takenOf(m_written), Expiry::Write);
+    keepPace(takenOf(m_written));
     writeSome();
 }
 

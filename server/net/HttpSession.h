@@ -67,11 +67,11 @@ public:
     // Small requests (no large body, no large answer) and large ones of an address take
     // turns apart, so that a small one never waits behind the same address's large ones.
     enum class Lane { Small, Large };
-    // Runs start at once when fewer requests of the address and lane than its turns are on
-    // the workers, else when one of them is done; endTurn says that one is done. Both run on
-    // the I/O thread.
-    void takeTurn(const QString &address, Lane lane, std::function<void()> start);
-    void endTurn(const QString &address, Lane lane);
+    // Runs start at once when the address and lane have a turn free, else when one of its
+    // requests is done; endTurn says that one is done. Both run on the I/O thread.
+    void takeTurn(const QString &address, const QString &account, Lane lane,
+                  std::function<void()> start);
+    void endTurn(const QString &address, const QString &account, Lane lane);
 
     // Runs on the I/O thread.
     void startDrain(std::chrono::milliseconds grace, std::function<void()> done);
@@ -95,16 +95,23 @@ private:
                        const boost::asio::ip::address &network);
     void finishDrain();
 
+    struct Waiting
+    {
+        QString account;
+        std::function<void()> start;
+    };
     struct Turns
     {
         int taken = 0;
-        std::deque<std::function<void()>> waiting;
+        std::map<QString, int> takenBy; // large turns, by account
+        std::deque<Waiting> waiting;
     };
-    // Requests of one address and lane on the workers at once: the others wait, so that one
-    // address neither takes every worker nor has many large answers made for it at once.
-    // One large keeps what a peer that reads nothing costs below one answer being made
-    // beside its share; small ones may take half the workers.
-    int turnsOf(Lane lane) const;
+    // Requests of one address and lane on the workers at once: half the workers at most, so
+    // that one address never takes them all, and one large request per account, so that one
+    // device's large pulls never have many large answers made for it at once nor hold back
+    // another account behind the same address.
+    bool mayStart(const Turns &turns, const QString &account, Lane lane) const;
+    static void start(Turns &turns, Waiting next, Lane lane);
 
     std::map<std::pair<QString, Lane>, Turns> m_turns; // on the I/O thread
     std::mutex m_mutex;
@@ -153,15 +160,18 @@ public:
 
 private:
     enum class State { WaitingForRequest, ReadingHead, ReadingBody, Serving, Writing, Closing };
-    enum class Expiry { None, Idle, Head, Body, Write, Linger };
+    // Body: a body without a bearer, within the head time; Pace: one with a bearer.
+    enum class Expiry { None, Idle, Head, Body, Pace, Write, Linger };
     using Parser = boost::beast::http::request_parser<ByteArrayBody>;
 
     ListenerCore &core() const { return m_slot->core(); }
     void arm(std::chrono::steady_clock::duration after, Expiry why);
     void disarm();
-    // Arms the deadline of the next MiB once another has gone either way; a body's is armed
-    // again on every read, no later than the stall time.
-    void keepPace(qint64 bytesDone, Expiry why);
+    // A body (Pace) or an answer (Write) must move each MiB within the time per MiB of the
+    // one before; a body must also not stall.
+    void startPace(Expiry why);
+    void keepPace(qint64 bytesDone);
+    std::chrono::steady_clock::time_point paceDue(Expiry why) const;
     // What the peer has taken of what was written: the kernel's unsent bytes are not.
     qint64 takenOf(qint64 written);
 
@@ -203,8 +213,10 @@ private:
     HttpRequest m_request;
     std::chrono::steady_clock::time_point m_waitingSince;
     std::chrono::steady_clock::time_point m_paceStart;
+    std::chrono::steady_clock::time_point m_lastProgress;
     qint64 m_paceMiB = 0;
     ListenerCore::Lane m_lane = ListenerCore::Lane::Small;
+    QString m_turnAccount;
     qint64 m_written = 0;
     bool m_largeExchange = false;
     bool m_closeAfter = false;

@@ -451,12 +451,13 @@ INSTANTIATE_TEST_SUITE_P(Hostile, SocketShareTest,
                              return info.param.name;
                          });
 
-// Requests of one address that wait for its large turn: a small request of that address
-// is answered before they are all served.
+// Requests of one account and address that wait for their large turn: a small request of
+// that address, or another account's pull there, is answered before they are all served.
 struct LargeRequests
 {
     const char *name;
-    bool pushes; // else pulls of a large page
+    bool pushes;              // else pulls of a large page
+    bool anotherAccountsPull; // else the account's own small request
 };
 
 void PrintTo(const LargeRequests &shape, std::ostream *out)
@@ -497,7 +498,9 @@ TEST_P(SmallTurnTest, AnswersASmallRequestBeforeTheSameAddresssLargeOnes)
     ASSERT_TRUE(waiting.front()->readHead(shareAnswerMs));
 
     RawConnection small(server->port(), "127.0.0.2");
-    small.send("GET /api/account HTTP/1.1\r\n" + bearerOf(token) + "\r\n");
+    small.send(GetParam().anotherAccountsPull
+                   ? "GET /api/sync/pull?since=0 HTTP/1.1\r\n" + bearerOf(anonymousToken()) + "\r\n"
+                   : "GET /api/account HTTP/1.1\r\n" + bearerOf(token) + "\r\n");
     ASSERT_TRUE(small.readHead(shareAnswerMs));
     const auto answered = std::count_if(waiting.begin(), waiting.end(), [](const auto &request) {
         request->readHead(0);
@@ -508,12 +511,12 @@ TEST_P(SmallTurnTest, AnswersASmallRequestBeforeTheSameAddresssLargeOnes)
     EXPECT_LT(answered, largeRequests);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hostile, SmallTurnTest,
-                         testing::Values(LargeRequests{"PullsOfLargePages", false},
-                                         LargeRequests{"PushesOfLargeBodies", true}),
-                         [](const testing::TestParamInfo<LargeRequests> &info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, SmallTurnTest,
+    testing::Values(LargeRequests{"PullsOfLargePages", false, false},
+                    LargeRequests{"PushesOfLargeBodies", true, false},
+                    LargeRequests{"PullsOfLargePagesThenAnotherAccountsPull", false, true}),
+    [](const testing::TestParamInfo<LargeRequests> &info) { return info.param.name; });
 
 struct SocketKey
 {

@@ -258,18 +258,19 @@ INSTANTIATE_TEST_SUITE_P(
                     PushShape{"OneTextOfTwoByteLetters", 1, 8 * transportMiB, u'\u00e0'}),
     [](const testing::TestParamInfo<PushShape> &info) { return info.param.name; });
 
-// Five addresses and accounts, each within its share, send more body than is held in all.
+// Ten addresses and accounts, each within its share, send more body than is held in all.
 class BufferCapTest : public ServerTest
 {
 protected:
-    QStringList serverArguments() const override { return {"--max-buffered-mb", "16"}; }
+    QStringList serverArguments() const override { return {"--max-buffered-mb", "32"}; }
 };
 
 TEST_F(BufferCapTest, RefusesTheBodyThatWouldPassWhatIsHeldInAll)
 {
     std::vector<std::unique_ptr<RawConnection>> bodies;
-    for (const char *address : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"}) {
-        bodies.push_back(std::make_unique<RawConnection>(server->port(), address));
+    for (int a = 2; a < 12; ++a) {
+        const std::string address = "127.0.0." + std::to_string(a);
+        bodies.push_back(std::make_unique<RawConnection>(server->port(), address.c_str()));
         bodies.back()->send("POST /api/sync/push HTTP/1.1\r\nAuthorization: Bearer " +
                             anonymousToken().toUtf8() +
                             "\r\nContent-Length: " + QByteArray::number(64 * transportMiB) +
