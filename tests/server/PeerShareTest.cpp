@@ -145,17 +145,23 @@ TEST_P(HeldFastTest, LetsAnotherAddressPushItsLargestBodySoon)
 
     QElapsedTimer sinceTrickle;
     sinceTrickle.start();
-    // Well before a period of time for each MiB sent fast would have passed.
-    EXPECT_TRUE(eventually(
+    // Each held body is answered, and closed, well before a period of time for each MiB sent
+    // fast would have passed.
+    const bool answered = eventually(
         [&] {
             if (GetParam().trickle && sinceTrickle.elapsed() >= stallMs / 3) {
                 for (const std::unique_ptr<RawConnection> &connection : held)
                     connection->send(" ", 0);
                 sinceTrickle.restart();
             }
-            return push(token, largest).status == 200;
+            return std::all_of(held.begin(), held.end(),
+                               [](const auto &connection) { return connection->readHead(0); });
         },
-        5 * timePerMiBMs / 2));
+        5 * timePerMiBMs / 2);
+    const HttpProbe::Reply pushed = push(token, largest);
+
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(pushed.status, 200) << pushed.body.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
