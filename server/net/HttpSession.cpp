@@ -692,8 +692,8 @@ void HttpSession::answer(HttpAnswer answer, bool close)
                       m_body.size() >= largeExchangeBytes;
     const qint64 size = m_head.size() + m_body.size();
     if (!m_answerClaim.hold(size > HttpListener::smallAnswerBytes ? size : 0)) {
-        // The address holds its share of unread answers: this one gives way to a short
-        // refusal, which is held outside the budget.
+        // The address holds its share of unread answers, or the whole is held: this one gives
+        // way to a short refusal, which is held outside the budget.
         const HttpAnswer busy = busyAnswer();
         m_closeAfter = true;
         m_body = m_headOnly ? QByteArray() : busy.body;
