@@ -345,6 +345,64 @@ void answerAmidIdleCrowd(benchmark::State &state)
     }
 }
 
+// The server's processor time and memory peak for one push of about 64 MiB, of a few large
+// texts or many small ones; the filer waits, so that what is measured is the push's own.
+void pushCost(benchmark::State &state)
+{
+    const int clips = int(state.range(0));
+    const qsizetype chars = state.range(1);
+    QJsonArray batch;
+    for (int i = 0; i < clips; ++i) {
+        batch.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                 {"createdAt", "2026-03-01T09:00:00.000Z"},
+                                 {"updatedAt", "2026-03-01T10:00:00.000Z"},
+                                 {"kind", "text"},
+                                 {"text", QString(chars, QChar(u'a' + i % 26))},
+                                 {"contentHash", QString::number(i)},
+                                 {"pinned", false},
+                                 {"copyCount", 1}});
+    }
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{"clips", batch}}).toJson(QJsonDocument::Compact);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ServerProcess server({"--filer-delay", "600000"});
+        if (!server.isRunning()) {
+            state.SkipWithError("the server did not start");
+            return;
+        }
+        QNetworkAccessManager network;
+        const auto post = [&](const QString &path, const QByteArray &bytes,
+                              const QByteArray &token) {
+            QNetworkRequest request(server.baseUrl().resolved(QUrl(path)));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+            if (!token.isEmpty())
+                request.setRawHeader("Authorization", "Bearer " + token);
+            QNetworkReply *reply = network.post(request, bytes);
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            reply->deleteLater();
+            return reply;
+        };
+        const QByteArray token =
+            post("/api/auth/sign-in/anonymous", "{}", {})->rawHeader("set-auth-token");
+        post("/api/sync/push", R"({"clips":[]})", token);
+        server.resetPeakMemory();
+        const qint64 idleKiB = server.memoryKiB("VmRSS");
+        const double cpuBefore = server.cpuSeconds();
+        state.ResumeTiming();
+        QNetworkReply *reply = post("/api/sync/push", body, token);
+        state.PauseTiming();
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+            state.SkipWithError("the push was refused");
+        state.counters["server_cpu_s"] = server.cpuSeconds() - cpuBefore;
+        state.counters["peak_mib"] = double(server.memoryKiB("VmHWM") - idleKiB) / 1024;
+        state.counters["body_mib"] = double(body.size()) / (1024 * 1024);
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(pushAndPull)
     ->ArgNames({"accounts", "rounds", "idle"})
     ->Args({8, 25, 0})
@@ -360,6 +418,14 @@ BENCHMARK(othersWhileTwoPushLarge)
     ->Args({8, 200})
     ->Iterations(1)
     ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(pushCost)
+    ->ArgNames({"clips", "chars"})
+    ->Args({1, 64 * 1024 * 1024 - 400})
+    ->Args({8, 7 * 1024 * 1024 + 512 * 1024})
+    ->Args({1000, 64 * 1000})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(answerAmidIdleCrowd)

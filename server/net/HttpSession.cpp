@@ -669,13 +669,16 @@ void HttpSession::serveNow()
             self->answer(std::move(answer), self->m_closeAfter);
         });
     };
+    // The turn is kept apart from the session's: its answer may have gone, and the next
+    // request have taken a turn of its own, before this one is ended.
     asio::post(core().workers, [self = shared_from_this(), request = std::move(m_request),
-                                respond = std::move(respond)]() mutable {
+                                respond = std::move(respond), account = m_turnAccount,
+                                lane = m_lane]() mutable {
         self->core().service.serve(self->m_route, std::move(request), std::move(respond));
         // The turn ends once the endpoint has returned: an answer that comes later (a page
         // being fetched) holds no worker meanwhile.
-        asio::post(self->m_socket.get_executor(), [self] {
-            self->core().endTurn(self->m_answerClaim.address(), self->m_turnAccount, self->m_lane);
+        asio::post(self->m_socket.get_executor(), [self, account, lane] {
+            self->core().endTurn(self->m_answerClaim.address(), account, lane);
         });
     });
 }

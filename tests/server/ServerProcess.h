@@ -24,6 +24,8 @@ public:
     qint64 memoryKiB(const QByteArray &field) const;
     // Makes the peak resident size ("VmHWM") the present one.
     void resetPeakMemory() const;
+    // The processor time the program has taken, user and system; -1 when unknown.
+    double cpuSeconds() const;
     // Sends SIGTERM.
     void terminate();
     // Waits for the program to end: the exit code of a normal exit, else nothing.

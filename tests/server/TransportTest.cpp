@@ -172,7 +172,7 @@ class UnreadAnswersTest : public ServerTest
 protected:
     QStringList serverArguments() const override
     {
-        return {"--idle-timeout", "300", "--body-time-per-mb", "300"};
+        return {"--idle-timeout", "300", "--body-time-per-mb", "1000"};
     }
 };
 
