@@ -31,6 +31,16 @@ bool fitsAPage(const PushedClip &pushed)
     return ClipJson::fitsIn(clip, maxClipBytes - filingRoomBytes);
 }
 
+// Whether the clip's text, still in UTF-8, is already too long for a page: its JSON takes at
+// least as many bytes, so such a text need not be decoded to be refused.
+bool textPastAPage(const ClipJson::Element &element)
+{
+    const auto text = element ? element->texts.constFind(QStringLiteral("text"))
+                              : QHash<QString, QByteArray>::const_iterator();
+    return element && text != element->texts.cend() &&
+           text->size() > maxClipBytes - filingRoomBytes;
+}
+
 // The reason each clip holding a value that cannot be kept is refused for; such a value
 // outside the clips fails the push.
 QHash<qsizetype, QString> refusalsOf(const QList<JsonReader::Flaw> &flaws)
@@ -68,6 +78,10 @@ QList<ClipJson::Received> receivedClips(HttpRequest &&request)
     for (qsizetype index = 0; index < clips.size(); ++index) {
         const ClipJson::Element element = std::exchange(clips[index], std::nullopt);
         const auto refusal = refusals.constFind(index);
+        if (refusal == refusals.cend() && textPastAPage(element)) {
+            received.append(ClipJson::refused(element, QStringLiteral("clip too large")));
+            continue;
+        }
         ClipJson::Received clip = refusal == refusals.cend() ? ClipJson::readPushed(element)
                                                              : ClipJson::refused(element, *refusal);
         if (clip.clip && !fitsAPage(*clip.clip))
