@@ -390,6 +390,55 @@ TEST_F(SyncTest, AnswersPayloadTooLargeAboveTheCap)
     EXPECT_EQ(connection.status(), 413) << connection.received().left(200).data();
 }
 
+// Texts measured against a pull page (8 MiB): in UTF-8 already past it, past it once written
+// as JSON, or within it.
+struct PageFit
+{
+    const char *name;
+    qsizetype units;
+    char16_t letter;
+    bool refused;
+};
+
+void PrintTo(const PageFit &fit, std::ostream *out)
+{
+    *out << fit.name;
+}
+
+class PageFitTest : public ServerTest, public testing::WithParamInterface<PageFit>
+{};
+
+TEST_P(PageFitTest, RefusesAClipThatNoPageHoldsAndTakesTheRest)
+{
+    const QString token = anonymousToken();
+    const QString large = newId().toLower();
+    const QString small = newId().toLower();
+
+    const QJsonObject answer =
+        push(token, {wireClip(large, QString(GetParam().units, QChar(GetParam().letter)), at(1)),
+                     wireClip(small, "small", at(2))})
+            .json();
+
+    QStringList accepted;
+    for (const QJsonValue &ack : answer.value("accepted").toArray())
+        accepted.append(ack.toObject().value("id").toString());
+    const QJsonArray rejected = answer.value("rejected").toArray();
+    EXPECT_TRUE(accepted.contains(small));
+    EXPECT_EQ(accepted.contains(large), !GetParam().refused);
+    ASSERT_EQ(rejected.size(), GetParam().refused ? 1 : 0);
+    if (GetParam().refused) {
+        EXPECT_EQ(rejected[0].toObject().value("id").toString(), large);
+        EXPECT_EQ(rejected[0].toObject().value("reason").toString(), "clip too large");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PageFitTest,
+    testing::Values(PageFit{"Utf8PastAPage", 9 * 1024 * 1024, u'a', true},
+                    PageFit{"JsonEscapesPastAPage", 2 * 1024 * 1024, u'\x01', true},
+                    PageFit{"WithinAPage", 7 * 1024 * 1024, u'a', false}),
+    [](const testing::TestParamInfo<PageFit> &info) { return info.param.name; });
+
 class PagedSyncTest : public ServerTest
 {
 protected:
