@@ -1,5 +1,7 @@
 #include "clips/TextCut.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

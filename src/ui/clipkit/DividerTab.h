@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/clipkit/DividerTabs.h"
+#include "ui/kit/DynamicColor.h"
 
 #include <QAbstractButton>
 
