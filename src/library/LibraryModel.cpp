@@ -18,6 +18,8 @@
 #include "store/TodaySummary.h"
 #include "sync/SyncEngine.h"
 
+#include <QSettings>
+
 namespace {
 
 std::unique_ptr<APIClient> engineClient(const std::optional<QUrl> &apiBase,
@@ -26,9 +28,15 @@ std::unique_ptr<APIClient> engineClient(const std::optional<QUrl> &apiBase,
     return apiBase ? std::make_unique<APIClient>(*apiBase, client) : nullptr;
 }
 
-std::unique_ptr<SyncEngine> engine(APIClient *client, LibraryStore &store, Clock &clock)
+std::unique_ptr<SyncEngine> engine(APIClient *client, LibraryStore &store, Clock &clock,
+                                   const QSettings *settings)
 {
-    return client ? std::make_unique<SyncEngine>(*client, store, clock) : nullptr;
+    if (!client)
+        return nullptr;
+    SettingsFile file;
+    if (settings)
+        file = {settings->fileName(), settings->format()};
+    return std::make_unique<SyncEngine>(*client, store, clock, file);
 }
 
 } // namespace
@@ -41,7 +49,7 @@ LibraryModel::LibraryModel(LibraryStore &store, const std::optional<QUrl> &apiBa
     , m_apiBase(apiBase)
     , m_images(std::make_unique<ImageFolder>(store.imagesDirectory()))
     , m_engineClient(engineClient(m_apiBase, m_environment.client))
-    , m_sync(engine(m_engineClient.get(), store, m_environment.syncClock))
+    , m_sync(engine(m_engineClient.get(), store, m_environment.syncClock, m_environment.settings))
     , m_edits(std::make_unique<LibraryEdits>(store, *m_images, m_sync.get(), m_environment.clock))
     , m_lists(std::make_unique<LibraryLists>(store, m_environment.settings, m_environment.clock))
     , m_imageText(std::make_unique<ImageTextReader>(

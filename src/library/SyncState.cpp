@@ -20,7 +20,11 @@ void SyncState::start(const QString &imagesFolder, const std::optional<APIClient
         CrashReporter::shared().setUpload(
             [client = *client](const QByteArray &report) { client.uploadDiagnostic(report); });
     }
-    connect(m_sync, &SyncEngine::accountChanged, this, [this] { setAccount(m_sync->account()); });
+    // A hold comes with the account it ends.
+    connect(m_sync, &SyncEngine::accountChanged, this, [this] {
+        setHold(m_sync->hold());
+        setAccount(m_sync->account());
+    });
     // The error and the install requests change only in a pass.
     connect(m_sync, &SyncEngine::passFinished, this, &SyncState::copyEngineState);
     m_sync->setMediaDirectory(imagesFolder);
@@ -29,6 +33,7 @@ void SyncState::start(const QString &imagesFolder, const std::optional<APIClient
 
 void SyncState::copyEngineState()
 {
+    setHold(m_sync->hold());
     setAccount(m_sync->account());
     setSyncError(m_sync->lastError());
     m_installs(m_sync->pendingInstalls());
@@ -47,6 +52,11 @@ void SyncState::setAccount(const std::optional<AccountInfo> &account)
 void SyncState::setSyncError(const std::optional<QString> &error)
 {
     assign(this, m_syncError, error, &SyncState::syncErrorChanged);
+}
+
+void SyncState::setHold(SyncHold hold)
+{
+    assign(this, m_hold, hold, &SyncState::holdChanged);
 }
 
 #include "moc_SyncState.cpp"

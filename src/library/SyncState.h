@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/APIClient.h"
+#include "sync/SyncHold.h"
 
 #include <QList>
 #include <QObject>
@@ -30,6 +31,8 @@ public:
     const std::optional<QString> &syncError() const { return m_syncError; }
     // The last pass found the session token in a keyring that is locked; sync waits for it.
     bool keyringLocked() const;
+    // Why the library stays on this device, off the server, until the user signs in or out.
+    SyncHold hold() const { return m_hold; }
 
     // Runs the engine over the images folder and starts following its state. Also makes
     // the shared crash reporter upload through the server.
@@ -38,13 +41,16 @@ public:
 signals:
     void accountChanged();
     void syncErrorChanged();
+    void holdChanged();
 
 private:
     void copyEngineState();
     void setSyncError(const std::optional<QString> &error);
+    void setHold(SyncHold hold);
 
     SyncEngine *m_sync;
     InstallsMirror m_installs;
     std::optional<AccountInfo> m_account;
     std::optional<QString> m_syncError;
+    SyncHold m_hold = SyncHold::None;
 };

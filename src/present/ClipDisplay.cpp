@@ -269,6 +269,9 @@ QString ClipDisplay::meta() const
         items.append(tr("%1 min read").arg(*clip.readingMinutes));
     if (clip.copyCount > 1)
         items.append(u'×' + QString::number(clip.copyCount));
+    // A clip the server refused; a secret says so on its own.
+    if (clip.aiState == AIState::LocalOnly && !clip.sensitive)
+        items.append(tr("stays on this device"));
     items.removeAll(QString());
     return items.join(separator);
 }

@@ -92,6 +92,9 @@ public:
     QList<Clip> outbox(int limit, bool includeImages);
     void markAllDirty();
     void markSynced(const QList<Clip> &clips, const QDateTime &at);
+    // Marked synced, and those the server was still to file stay on this device: "local_only"
+    // instead of "pending", so that they no longer count as sorting.
+    void markRefused(const QList<Clip> &clips, const QDateTime &at);
     void applyRemote(const Clip &clip, const QDateTime &serverTime);
     // The same for a page of pulled clips, each at the time now gives as it is applied, in one
     // transaction, so that a page costs one commit and one refresh of every observation. A

@@ -106,6 +106,19 @@ void LibraryStore::markSynced(const QList<Clip> &clips, const QDateTime &at)
     });
 }
 
+void LibraryStore::markRefused(const QList<Clip> &clips, const QDateTime &at)
+{
+    const QString syncedAt = StoreDate::toText(at);
+    m_db->write([&](Connection &db) {
+        for (const Clip &clip : clips) {
+            db.execute(QStringLiteral("UPDATE clip SET dirty = 0, syncedAt = ?, aiState = CASE "
+                                      "aiState WHEN 'pending' THEN 'local_only' ELSE aiState END "
+                                      "WHERE id = ? AND updatedAt = ?"),
+                       {syncedAt, ClipRecord::idText(clip.id), StoreDate::toText(clip.updatedAt)});
+        }
+    });
+}
+
 void LibraryStore::applyRemote(const Clip &clip, const QDateTime &serverTime)
 {
     m_db->write([&](Connection &db) { applyPulled(db, clip, serverTime); });

@@ -22,11 +22,12 @@ template<typename T> Task<void> settle(Task<T> task, std::shared_ptr<QPromise<T>
 
 } // namespace
 
-SyncEngine::SyncEngine(const APIClient &api, LibraryStore &store, Clock &clock, QObject *parent)
+SyncEngine::SyncEngine(const APIClient &api, LibraryStore &store, Clock &clock,
+                       SettingsFile settings, QObject *parent)
     : QObject(parent)
     , m_state(std::make_shared<SyncEngineState>())
     , m_thread(QStringLiteral("sync"),
-               std::make_unique<SyncWorker>(api, store, clock, m_state, *this))
+               std::make_unique<SyncWorker>(api, store, clock, std::move(settings), m_state, *this))
 {}
 
 // The worker ends on its own thread: the loop first takes the wake-up that stops it, then
@@ -146,6 +147,12 @@ QList<InstallRequest> SyncEngine::pendingInstalls() const
 {
     QMutexLocker locker(&m_state->mutex);
     return m_state->pendingInstalls;
+}
+
+SyncHold SyncEngine::hold() const
+{
+    QMutexLocker locker(&m_state->mutex);
+    return m_state->hold;
 }
 
 #include "moc_SyncEngine.cpp"

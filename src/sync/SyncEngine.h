@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "base/WorkerThread.h"
 #include "store/LibraryStore.h"
+#include "sync/LibraryHold.h"
 
 #include <QFuture>
 #include <QObject>
@@ -22,8 +23,9 @@ class SyncEngine : public QObject
     Q_OBJECT
 
 public:
+    // The settings file keeps a hold on the library beside the library itself.
     SyncEngine(const APIClient &api, LibraryStore &store, Clock &clock = SystemClock::shared(),
-               QObject *parent = nullptr);
+               SettingsFile settings = {}, QObject *parent = nullptr);
     ~SyncEngine() override;
 
     // The folder into which pictures are downloaded (the library's images folder).
@@ -57,13 +59,15 @@ public:
     std::optional<QString> lastError() const;
     std::optional<AccountInfo> account() const;
     QList<InstallRequest> pendingInstalls() const;
+    // Why the library stays off the server until the user signs in or out, if it does.
+    SyncHold hold() const;
 
 signals:
     // Before and after every pass, failed or not.
     void passStarted();
     void passFinished();
     // On the engine's thread, whenever account() has become another: a sign-in, a sign-out,
-    // the account a pass reads.
+    // the account a pass reads, the session the server ended.
     void accountChanged();
     // On the engine's thread, as a change notice (or the server's greeting) of the signed-in
     // account wakes the loop.

@@ -11,18 +11,21 @@ namespace {
 
 const QString ownerKey = QStringLiteral("sync.owner");
 const QString cursorKey = QStringLiteral("sync.cursor");
-// Set while the library of a deleted account stays on this computer.
-const QString keptKey = QStringLiteral("sync.libraryKept");
+// "1" while the library is synced with a signed-in account, "0" with an anonymous one, empty
+// from an account change until the new account is read.
+const QString signedInKey = QStringLiteral("sync.signedIn");
 
 } // namespace
 
 SyncWorker::SyncWorker(const APIClient &api, LibraryStore &store, Clock &clock,
-                       std::shared_ptr<SyncEngineState> state, SyncEngine &engine)
+                       SettingsFile settings, std::shared_ptr<SyncEngineState> state,
+                       SyncEngine &engine)
     : m_api(api)
     , m_store(store)
     , m_clock(clock)
     , m_state(std::move(state))
     , m_engine(engine)
+    , m_libraryHold(store, std::move(settings))
 {}
 
 SyncWorker::~SyncWorker()
@@ -147,6 +150,8 @@ Task<void> SyncWorker::ensureSession()
 
 void SyncWorker::setAccount(const std::optional<AccountInfo> &account)
 {
+    if (account)
+        recordSignedIn(*account);
     const bool changed = m_account != account;
     m_account = account;
     {
@@ -157,13 +162,39 @@ void SyncWorker::setAccount(const std::optional<AccountInfo> &account)
         emit m_engine.accountChanged();
 }
 
+void SyncWorker::recordSignedIn(const AccountInfo &account)
+{
+    const bool signedIn = !account.anonymous;
+    if (m_recordedSignedIn == signedIn)
+        return;
+    if (logged("sync.signedIn", [&] {
+            m_store.setMeta(signedInKey, signedIn ? QStringLiteral("1") : QStringLiteral("0"));
+        }))
+        m_recordedSignedIn = signedIn;
+}
+
 Task<void> SyncWorker::syncOnce()
 {
-    if (libraryKept())
-        throw SyncError::noToken();
+    // Held, nothing goes to the server, and nothing reads as a failure to reach it.
+    if (hold() != SyncHold::None) {
+        QMutexLocker locker(&m_state->mutex);
+        m_state->lastError.reset();
+        co_return;
+    }
     const quint64 epoch = m_accountEpoch;
     co_await ensureSession();
-    const AccountInfo account = co_await m_api.account();
+    const std::optional<QString> sent = m_api.tokens().read();
+    AccountInfo account;
+    try {
+        account = co_await m_api.account();
+    } catch (const SyncError &error) {
+        if (!sessionRefused(error, sent, epoch))
+            throw;
+        // The session is over, which is no failure to reach the server.
+        QMutexLocker locker(&m_state->mutex);
+        m_state->lastError.reset();
+        co_return;
+    }
     // Signed in or out meanwhile: the pass nudged by that change starts afresh.
     if (epoch != m_accountEpoch)
         co_return;
@@ -249,25 +280,34 @@ Task<void> SyncWorker::pushChanges()
             }
             qCCritical(Log::sync, "sync failed: clip %s is too large for the server",
                        qPrintable(batch.first().id.toString(QUuid::WithoutBraces)));
-            m_store.markSynced(batch, m_clock.now());
+            m_store.markRefused(batch, m_clock.now());
             batch = m_store.outbox(batchLimit, includeImages());
             continue;
         }
 
-        QSet<QString> acknowledged;
+        QSet<QString> accepted;
         for (const PushResult::Ack &ack : reply.accepted)
-            acknowledged.insert(ack.id);
+            accepted.insert(ack.id);
+        // A clip refused as stale is not left here: the server holds a newer copy, which the
+        // pull brings.
+        QSet<QString> refused;
         for (const PushResult::Reject &reject : reply.rejected)
-            acknowledged.insert(reject.id);
+            (reject.reason == QLatin1String("stale") ? accepted : refused).insert(reject.id);
         QList<Clip> synced;
+        QList<Clip> stayHere;
         for (const Clip &clip : batch) {
-            if (acknowledged.contains(clip.id.toString(QUuid::WithoutBraces)))
+            const QString id = clip.id.toString(QUuid::WithoutBraces);
+            if (refused.contains(id))
+                stayHere.append(clip);
+            else if (accepted.contains(id))
                 synced.append(clip);
         }
         // A reply that names none of the batch would send the same batch for ever.
-        if (synced.isEmpty())
+        if (synced.isEmpty() && stayHere.isEmpty())
             co_return;
-        m_store.markSynced(synced, m_clock.now());
+        const QDateTime now = m_clock.now();
+        m_store.markSynced(synced, now);
+        m_store.markRefused(stayHere, now);
         batch = m_store.outbox(batchLimit, includeImages());
     }
 }
@@ -312,10 +352,40 @@ Task<void> SyncWorker::takeNewAccount()
     }
 }
 
+// The server answered 401 to the token that is still stored, with no account change since
+// the pass began: the session is over on the server (its account deleted or the session
+// revoked elsewhere, or the account lost), not just replaced by a sign-in meanwhile. The
+// token is forgotten, so that no request carries it again. A signed-in account's library
+// stays here and off the server until the user signs in or out; an anonymous one starts
+// over with a new anonymous account.
+bool SyncWorker::sessionRefused(const SyncError &error, const std::optional<QString> &sent,
+                                quint64 epoch)
+{
+    if (error.kind() != SyncError::Case::Http || error.status() != 401 || epoch != m_accountEpoch ||
+        !sent || m_api.tokens().read() != sent)
+        return false;
+    // Unknown counts as signed in: holding is the side that sends nothing anywhere.
+    const std::optional<std::optional<QString>> mark =
+        logged("sync.signedIn", [this] { return m_store.meta(signedInKey); });
+    const bool anonymous = mark && *mark == QStringLiteral("0");
+    m_api.signOut();
+    if (anonymous) {
+        qCInfo(Log::sync, "the server refused the anonymous session: starting a new one");
+        accountChanged();
+    } else {
+        qCInfo(Log::sync, "the server ended the session: the library stays on this device");
+        holdLibrary(SyncHold::SessionEnded);
+    }
+    return true;
+}
+
 void SyncWorker::accountChanged()
 {
-    m_libraryKept = false;
-    logged("sync.libraryKept", [this] { m_store.setMeta(keptKey, QString()); });
+    m_hold = SyncHold::None;
+    m_libraryHold.write(SyncHold::None);
+    publishHold();
+    m_recordedSignedIn.reset();
+    logged("sync.signedIn", [this] { m_store.setMeta(signedInKey, QString()); });
     logged("sync.cursor", [this] { m_store.setMeta(cursorKey, QStringLiteral("0")); });
     logged("sync.owner", [this] { m_store.setMeta(ownerKey, QString()); });
     logged("markAllDirty", [this] { m_store.markAllDirty(); });
@@ -377,31 +447,44 @@ Task<void> SyncWorker::deleteAccount()
     try {
         m_store.eraseAll();
     } catch (...) {
-        keepLibrary();
+        holdLibrary(SyncHold::AccountDeleted);
         throw;
     }
     accountChanged();
 }
 
-// The account is gone on the server but its library stays here. No pass reaches the server
-// until the user signs in or out, not even after a restart: a pass would otherwise make an
-// anonymous account and upload the whole library to it.
-void SyncWorker::keepLibrary()
+// The account is gone on the server, or its session is, but its library stays here. No pass
+// and no listener reaches the server until the user signs in or out, not even after a
+// restart: they would otherwise make an anonymous account and upload the whole library to
+// it. A sign-in starts from a new session: the old token is gone.
+void SyncWorker::holdLibrary(SyncHold hold)
 {
-    m_libraryKept = true;
-    logged("sync.libraryKept", [this] { m_store.setMeta(keptKey, QStringLiteral("1")); });
+    m_hold = hold;
+    m_libraryHold.write(hold);
+    m_sessionTask.reset();
+    publishHold();
     leaveAccount();
 }
 
-// The listener, like a pass, makes no session while a deleted account's library is kept.
-Task<void> SyncWorker::listenerSession()
+SyncHold SyncWorker::hold()
 {
-    if (libraryKept())
-        throw SyncError::noToken();
-    co_await ensureSession();
+    if (!m_hold) {
+        m_hold = m_libraryHold.read();
+        publishHold();
+    }
+    return *m_hold;
 }
 
-bool SyncWorker::libraryKept()
+void SyncWorker::publishHold()
 {
-    return m_libraryKept || m_store.meta(keptKey) == QStringLiteral("1");
+    QMutexLocker locker(&m_state->mutex);
+    m_state->hold = m_hold.value_or(SyncHold::None);
+}
+
+// The listener, like a pass, makes no session while the library is held.
+Task<void> SyncWorker::listenerSession()
+{
+    if (hold() != SyncHold::None)
+        throw SyncError::noToken();
+    co_await ensureSession();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "api/APIClient.h"
+#include "api/SyncError.h"
 #include "base/Clock.h"
 #include "store/LibraryStore.h"
 #include "sync/ChangeListener.h"
+#include "sync/LibraryHold.h"
 #include "sync/Task.h"
 #include "sync/WakeUps.h"
 
@@ -23,6 +25,7 @@ struct SyncEngineState
     std::optional<QString> lastError;
     std::optional<AccountInfo> account;
     QList<InstallRequest> pendingInstalls;
+    SyncHold hold = SyncHold::None;
 };
 
 // The sync engine's work, on the engine's own thread: the pass, the loop, the session and
@@ -36,7 +39,7 @@ public:
     static constexpr std::chrono::milliseconds pauseAfterPass{800};
 
     // Reports its work through the engine's signals.
-    SyncWorker(const APIClient &api, LibraryStore &store, Clock &clock,
+    SyncWorker(const APIClient &api, LibraryStore &store, Clock &clock, SettingsFile settings,
                std::shared_ptr<SyncEngineState> state, SyncEngine &engine);
     ~SyncWorker() override;
 
@@ -74,8 +77,11 @@ private:
     bool includeImages() const;
     void setAccount(const std::optional<AccountInfo> &account);
     void leaveAccount();
-    void keepLibrary();
-    bool libraryKept();
+    void holdLibrary(SyncHold hold);
+    SyncHold hold();
+    void publishHold();
+    void recordSignedIn(const AccountInfo &account);
+    bool sessionRefused(const SyncError &error, const std::optional<QString> &sent, quint64 epoch);
     Task<void> listenerSession();
     void watchKeyring(bool waits);
     void keyringChanged();
@@ -90,7 +96,11 @@ private:
     bool m_watchesInstalls = false;
     std::optional<QString> m_mediaDirectory;
     std::optional<AccountInfo> m_account;
-    bool m_libraryKept = false;
+    LibraryHold m_libraryHold;
+    // Read from where it is kept on first use.
+    std::optional<SyncHold> m_hold;
+    // Whether the account last read was signed in, as last written to the library.
+    std::optional<bool> m_recordedSignedIn;
     std::optional<QFuture<void>> m_sessionTask;
     quint64 m_sessionAttempt = 0;
     // Moves on with every sign-in, sign-out and deletion: an answer asked for under an

@@ -380,6 +380,12 @@ TEST_F(ClipDisplayTest, MetaJoinsWhatApplies)
     clip.tier = Tier::Normal;
     clip.copyCount = 1;
     EXPECT_EQ(display(clip).meta(), u"Claude Code · 4 min read");
+
+    // Refused by the server; a secret is local only without saying so here.
+    clip.aiState = AIState::LocalOnly;
+    EXPECT_EQ(display(clip).meta(), u"Claude Code · 4 min read · stays on this device");
+    clip.sensitive = SensitiveReason::ApiKey;
+    EXPECT_FALSE(display(clip).meta().contains(u"stays on this device"));
 }
 
 TEST_F(ClipDisplayTest, ExpiryIsARelativePhraseInTheLargestUnit)

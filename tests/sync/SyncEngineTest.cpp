@@ -335,6 +335,24 @@ TEST_F(SyncEngineTest, ALibraryKeptAfterItsAccountIsDeletedStaysOffTheServer)
     EXPECT_EQ(clipsOnServer(), 0) << "after a restart";
 }
 
+// The server refuses a copy too large for a pull page: it is no longer counted as sorting,
+// stays on this device, and does not travel again; the copy beside it goes up.
+TEST_F(SyncEngineTest, AClipTheServerRefusesStaysOnThisDeviceAndStopsSorting)
+{
+    const Clip huge = a->addText(QString(8 * 1024 * 1024, u'x'));
+    const Clip small = a->addText(u"fits"_s);
+    ASSERT_EQ(a->store->counts().value(u"_sorting"_s), 2);
+    a->start();
+
+    EXPECT_EQ(find(*a, huge.id)->aiState, AIState::LocalOnly);
+    // The small one may be filed by now.
+    const bool smallSorting = find(*a, small.id)->aiState == AIState::Pending;
+    EXPECT_EQ(a->store->counts().value(u"_sorting"_s), smallSorting ? 1 : 0);
+    EXPECT_EQ(clipsOnServer(), 1);
+    EXPECT_TRUE(a->store->outbox(200, true).isEmpty());
+    EXPECT_NE(find(*a, small.id)->aiState, AIState::LocalOnly);
+}
+
 // The keyring holding the token is locked: passes wait without a new session of their own,
 // the account stays, and its unlocking alone starts the pass that takes the clips up.
 TEST_F(SyncEngineTest, ALockedKeyringHoldsPassesBackAndKeepsTheAccount)

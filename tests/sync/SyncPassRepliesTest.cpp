@@ -85,7 +85,8 @@ TEST_F(SyncPassReplies, BatchTooLargeIsHalvedDownToOneClip)
     EXPECT_EQ(pushedCount(3), 1);
     EXPECT_TRUE(device.store->outbox(200, true).isEmpty())
         << "the clip that never fits is set aside like a refused one";
-    Q_UNUSED(huge);
+    EXPECT_EQ(device.store->clip(huge.id)->aiState, AIState::LocalOnly);
+    EXPECT_EQ(device.store->clip(small.id)->aiState, AIState::Pending);
 }
 
 TEST_F(SyncPassReplies, AnAccountAnsweredAfterASignOutIsNotTaken)

@@ -50,12 +50,14 @@ public:
 
     QString imagesFolder() const { return folder.filePath(QStringLiteral("images")); }
     QString libraryPath() const { return folder.filePath(QStringLiteral("library.sqlite")); }
+    QString settingsPath() const { return folder.filePath(QStringLiteral("settings.conf")); }
 
     // A new engine on the same library and token store, as after a restart; not started.
     void makeEngine()
     {
         engine.reset();
-        engine = std::make_unique<SyncEngine>(api, *store, *clock);
+        engine = std::make_unique<SyncEngine>(api, *store, *clock,
+                                              SettingsFile{settingsPath(), QSettings::IniFormat});
         QObject::connect(engine.get(), &SyncEngine::passStarted, engine.get(),
                          [this] { ++started; });
         QObject::connect(engine.get(), &SyncEngine::passFinished, engine.get(),
@@ -69,6 +71,27 @@ public:
         Database::openFile(libraryPath())->write([](Connection &db) {
             db.execute(QStringLiteral("CREATE TRIGGER kept BEFORE DELETE ON clip "
                                       "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+        });
+    }
+
+    // From now on every write of the library's own marks fails too, as on a disk that
+    // refuses all writes; allowWrites() ends it.
+    void forbidWrites() const
+    {
+        forbidDeletes();
+        Database::openFile(libraryPath())->write([](Connection &db) {
+            for (const char *change : {"INSERT", "UPDATE"})
+                db.execute(QStringLiteral("CREATE TRIGGER kept_%1 BEFORE %1 ON meta "
+                                          "BEGIN SELECT RAISE(ABORT, 'kept'); END")
+                               .arg(QLatin1String(change)));
+        });
+    }
+
+    void allowWrites() const
+    {
+        Database::openFile(libraryPath())->write([](Connection &db) {
+            for (const char *trigger : {"kept", "kept_INSERT", "kept_UPDATE"})
+                db.execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + QLatin1String(trigger));
         });
     }
 

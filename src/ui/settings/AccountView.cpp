@@ -9,6 +9,7 @@
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsSection.h"
 #include "ui/settings/model/AccountDeletion.h"
+#include "ui/settings/model/SettingsWords.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -31,6 +32,7 @@ AccountView::AccountView(SyncState &syncState, ServerOperations &server, SignInM
     layout->addWidget(form);
     connect(&m_syncState, &SyncState::accountChanged, this, &AccountView::rebuild);
     connect(m_deletion, &AccountDeletion::changed, this, &AccountView::showDeletion);
+    connect(&m_syncState, &SyncState::holdChanged, this, &AccountView::showDeletion);
     rebuild();
 }
 
@@ -115,14 +117,37 @@ void AccountView::showDeletion()
         m_error->setText(m_deletion->error());
         m_error->setVisible(!m_deletion->error().isEmpty());
     }
-    // A deletion that failed after the account went shows its message where the form is,
-    // however often the layout is made again.
-    if (!m_showsSignedIn && m_deletion->accountGone() && !m_note) {
-        m_note = new TintedLabel(m_deletion->error(), Theme::font(Theme::TextStyle::Callout),
+    // A library left here by a deletion that failed after the account went, or by a session
+    // the server ended, says why where the form is, however often the layout is made again
+    // and after a restart.
+    if (m_showsSignedIn)
+        return;
+    const QString note = signedOutNote();
+    if (!m_note && !note.isEmpty()) {
+        m_note = new TintedLabel(QString(), Theme::font(Theme::TextStyle::Callout),
                                  Theme::Platform::red);
         m_note->setWordWrap(true);
         m_section->addRow(m_note);
     }
+    if (m_note) {
+        m_note->setText(note);
+        m_note->setVisible(!note.isEmpty());
+    }
+}
+
+QString AccountView::signedOutNote() const
+{
+    if (m_deletion->accountGone())
+        return m_deletion->error();
+    switch (m_syncState.hold()) {
+    case SyncHold::AccountDeleted:
+        return SettingsWords::libraryNotErased();
+    case SyncHold::SessionEnded:
+        return SettingsWords::sessionEnded();
+    case SyncHold::None:
+        break;
+    }
+    return {};
 }
 
 bool AccountView::askToDelete(QWidget *parent)

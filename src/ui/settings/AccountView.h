@@ -29,6 +29,8 @@ public:
     QPushButton *signOutButton() const { return m_signOut; }
     QPushButton *deleteButton() const { return m_delete; }
     TintedLabel *errorText() const { return m_error; }
+    // Why the library stayed here, under the sign-in form.
+    TintedLabel *signedOutText() const { return m_note; }
     QWidget *signInForm() const { return m_signIn; }
 
     // Asks before deleting; true when the user confirmed. Replaced by tests.
@@ -39,6 +41,7 @@ private:
     void rebuild();
     void signedInRows();
     void showDeletion();
+    QString signedOutNote() const;
 
     SyncState &m_syncState;
     ServerOperations &m_server;

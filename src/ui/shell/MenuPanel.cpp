@@ -81,7 +81,8 @@ MenuPanel::MenuPanel(ShellContext &context, Actions actions, QWidget *parent)
     for (auto signal : {&InstallRequests::skillUpdatesChanged, &InstallRequests::requestsChanged})
         connect(&m_context.installs, signal, this,
                 [this] { rebuild(m_needsYou, &MenuPanel::makeNeedsYou); });
-    for (auto signal : {&SyncState::accountChanged, &SyncState::syncErrorChanged})
+    for (auto signal :
+         {&SyncState::accountChanged, &SyncState::syncErrorChanged, &SyncState::holdChanged})
         connect(&m_context.syncState, signal, this,
                 [this] { rebuild(m_footer, &MenuPanel::makeFooter); });
     connect(&capture, &CaptureController::pausedChanged, this,
@@ -311,6 +312,9 @@ QWidget *MenuPanel::makeFooter()
     else if (notice == MenuPanelState::SyncNotice::Offline)
         layout->addLayout(
             syncLine(QStringLiteral("icloud.slash"), tr("Offline — clips are kept on this Mac")));
+    else if (notice == MenuPanelState::SyncNotice::SignedOut)
+        layout->addLayout(syncLine(QStringLiteral("icloud.slash"),
+                                   tr("Signed out — clips stay on this device until you sign in")));
     auto *status = new QHBoxLayout;
     status->setContentsMargins(12, 9, 12, 9);
     status->setSpacing(12);

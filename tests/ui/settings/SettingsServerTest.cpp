@@ -112,6 +112,30 @@ TEST_F(SettingsServerTest, AnAccountDeletedWhoseLibraryStaysSaysSoWhereTheFormIs
     EXPECT_EQ(shownTexts(*tab).count(message), 1);
 }
 
+// Deleted on another device: the server refuses the session, and the tab shows the sign-in
+// form with why the library stayed, also after a restart.
+TEST_F(SettingsServerTest, AnAccountDeletedElsewhereShowsTheFormAndWhyTheLibraryStayed)
+{
+    const std::unique_ptr<AccountView> tab = accountView();
+    ASSERT_TRUE(tab->signOutButton());
+    settled(viewer()->deleteAccount());
+    // A copy wakes a pass, which meets the refusal.
+    model().ingest(ModelFixture::textCopy(u"a clip that stays"_s));
+
+    const QString message = u"Your session ended: the account was deleted or signed out "
+                            u"elsewhere. The library stays on this device until you sign in."_s;
+    EXPECT_TRUE(eventually([&] { return shownTexts(*tab).contains(message); }));
+    EXPECT_TRUE(tab->signInForm());
+    EXPECT_EQ(model().syncError(), std::nullopt);
+
+    library.makeModel(server.baseUrl());
+    model().startSync();
+    const std::unique_ptr<AccountView> again = accountView();
+    EXPECT_TRUE(eventually([&] { return shownTexts(*again).contains(message); }))
+        << "after a restart";
+    EXPECT_EQ(library.store->exportable().size(), 1);
+}
+
 TEST_F(SettingsServerTest, TheLibraryTabListsTheServersFilingRulesAndRemovesOne)
 {
     Clip moved{.id = SecureRandom::uuid(),

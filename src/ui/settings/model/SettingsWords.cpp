@@ -81,6 +81,12 @@ QString libraryNotErased()
     return tr("Your account was deleted, but the library on this device could not be erased.");
 }
 
+QString sessionEnded()
+{
+    return tr("Your session ended: the account was deleted or signed out elsewhere. The "
+              "library stays on this device until you sign in.");
+}
+
 QString noShelf()
 {
     return tr("No shelf");

@@ -25,6 +25,8 @@ QString eraseMessage(bool syncs);
 // The account tab's deletion failures.
 QString deletionFailed();
 QString libraryNotErased();
+// The server ended the session of the signed-in account (deleted or revoked elsewhere).
+QString sessionEnded();
 
 // The export's heading for clips on no shelf.
 QString noShelf();

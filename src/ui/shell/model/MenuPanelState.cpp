@@ -24,6 +24,8 @@ QString MenuPanelState::hotKeyText() const
 MenuPanelState::SyncNotice MenuPanelState::syncNotice() const
 {
     const SyncState &sync = m_sources.sync;
+    if (sync.hold() != SyncHold::None)
+        return SyncNotice::SignedOut;
     if (sync.keyringLocked())
         return SyncNotice::KeyringLocked;
     if (!sync.account() && sync.syncError())
