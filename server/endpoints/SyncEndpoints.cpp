@@ -133,6 +133,9 @@ HttpAnswer SyncEndpoints::push(HttpRequest &&request)
 HttpAnswer SyncEndpoints::pull(const HttpRequest &request) const
 {
     const ServerAccount account = m_auth.require(request);
+    // Expired agent clips leave as the account's devices come for its changes.
+    if (m_clips.expire(account.id))
+        m_hub.changed(account.id);
     const std::optional<qint64> since = HttpReply::queryNumber(
         request.query.queryItemValue(QStringLiteral("since"), QUrl::FullyDecoded));
     if (!since)

@@ -28,11 +28,16 @@ struct SyncStore::Stored
     std::optional<QString> sourceUrl;
     std::optional<QString> userCollection;
     std::optional<QString> collection;
+    std::optional<qint64> deletedAt;
+    std::optional<qint64> expiresAt;
 
     bool sameContent(const PushedClip &clip) const
     {
         return kind == clip.kind && text == clip.text && sourceUrl == clip.sourceUrl;
     }
+
+    // Deleted by its expiry (expire() dates the deletion at the expiry), not by a user.
+    bool expired() const { return deletedAt && deletedAt == expiresAt; }
 };
 
 SyncStore::SyncStore(std::shared_ptr<Database> database, ServerClock clock)
@@ -79,7 +84,8 @@ void SyncStore::pushOne(Connection &db, const QString &account, const ClipJson::
         insertNew(db, account, slice);
     const std::optional<Stored> stored =
         db.firstRow(QStringLiteral("SELECT num, updatedAt, kind, text, sourceUrl, userCollection, "
-                                   "collection FROM clip WHERE account = ? AND id = ?"),
+                                   "collection, deletedAt, expiresAt FROM clip "
+                                   "WHERE account = ? AND id = ?"),
                     {account, clip.id}, [](const Row &row) {
                         return Stored{row.integer("num"),
                                       row.integer("updatedAt"),
@@ -87,9 +93,14 @@ void SyncStore::pushOne(Connection &db, const QString &account, const ClipJson::
                                       row.text("text"),
                                       row.optionalText("sourceUrl"),
                                       row.optionalText("userCollection"),
-                                      row.optionalText("collection")};
+                                      row.optionalText("collection"),
+                                      row.optionalInteger("deletedAt"),
+                                      row.optionalInteger("expiresAt")};
                     });
-    if (stored && clip.updatedAt < stored->updatedAt) {
+    // A Keep made on a device that had not yet pulled the clip's expiry wins over it: the
+    // user chose to keep what the expiry would have removed.
+    const bool keepsExpired = stored && stored->expired() && clip.kept == true && !clip.deletedAt;
+    if (stored && clip.updatedAt < stored->updatedAt && !keepsExpired) {
         // The refusing device pulls the newer copy again.
         db.execute(QStringLiteral("UPDATE clip SET seq = ? WHERE num = ?"),
                    {slice.nextSeq++, stored->num});
@@ -109,6 +120,8 @@ void SyncStore::take(Connection &db, const QString &account, const PushedClip &c
     teachRule(db, account, clip, stored);
     const qint64 seq = slice.nextSeq++;
     const QVariant kept = clip.kept ? QVariant(*clip.kept) : QVariant();
+    // A kept clip no longer expires.
+    const bool keepsForGood = clip.kept == true;
     const QVariantList fields{clip.createdAt,
                               clip.updatedAt,
                               numberColumn(clip.deletedAt),
@@ -126,7 +139,7 @@ void SyncStore::take(Connection &db, const QString &account, const PushedClip &c
                               textColumn(clip.userCollection),
                               textColumn(clip.origin),
                               textColumn(clip.agentClient),
-                              numberColumn(clip.expiresAt)};
+                              keepsForGood ? QVariant() : numberColumn(clip.expiresAt)};
     if (!stored) {
         slice.rows.append(fields + QVariantList{seq, account, clip.id});
         slice.ids.append(clip.id);
@@ -138,10 +151,12 @@ void SyncStore::take(Connection &db, const QString &account, const PushedClip &c
                               "note = ?, userTags = ?, userCollection = ?, "
                               "origin = COALESCE(?, origin), "
                               "agentClient = COALESCE(?, agentClient), "
-                              "expiresAt = COALESCE(?, expiresAt), seq = ?, "
-                              "filingRound = filingRound + ?, aiState = CASE WHEN ? THEN "
-                              "'pending' ELSE aiState END WHERE num = ?"),
-               fields + QVariantList{seq, refile ? 1 : 0, refile, stored->num});
+                              "expiresAt = CASE WHEN ? THEN NULL ELSE COALESCE(?, expiresAt) "
+                              "END, seq = ?, filingRound = filingRound + ?, aiState = CASE WHEN ? "
+                              "THEN 'pending' ELSE aiState END WHERE num = ?"),
+               fields.mid(0, fields.size() - 1) + QVariantList{keepsForGood, fields.last(), seq,
+                                                               refile ? 1 : 0, refile,
+                                                               stored->num});
     settle(db, account, clip.id, refile);
 }
 
@@ -185,6 +200,33 @@ void SyncStore::teachRule(Connection &db, const QString &account, const PushedCl
     if (moved && site)
         SiteRuleStore::teach(db, account, *site, *clip.userCollection,
                              m_clock().toMSecsSinceEpoch());
+}
+
+bool SyncStore::expire(const QString &account)
+{
+    const qint64 now = m_clock().toMSecsSinceEpoch();
+    static const QString expired =
+        QStringLiteral("FROM clip WHERE account = ? AND origin = 'agent' AND IFNULL(kept, 0) = 0 "
+                       "AND deletedAt IS NULL AND expiresAt <= ?");
+    // Most pulls find nothing, and leave the writer alone.
+    const bool any = m_database->read([&](Connection &db) {
+        return db
+            .firstRow(QStringLiteral("SELECT 1 ") + expired, {account, now},
+                      [](const Row &) { return true; })
+            .has_value();
+    });
+    if (!any)
+        return false;
+    m_writes.write([&](Connection &db) {
+        const QList<qint64> rows = db.rows(QStringLiteral("SELECT num ") + expired, {account, now},
+                                           [](const Row &row) { return row.integer("num"); });
+        for (const qint64 num : rows) {
+            db.execute(QStringLiteral("UPDATE clip SET deletedAt = expiresAt, updatedAt = ?, "
+                                      "seq = ? WHERE num = ?"),
+                       {now, AccountSequence::next(db, account), num});
+        }
+    });
+    return true;
 }
 
 SyncStore::PageEnd SyncStore::pull(const QString &account, qint64 since, int pageSize,

@@ -44,6 +44,9 @@ public:
     SyncStore(std::shared_ptr<Database> database, ServerClock clock);
 
     PushOutcome push(const QString &account, const QList<ClipJson::Received> &clips);
+    // Deletes the account's agent clips that nobody kept and whose expiry has passed, each a
+    // change like any other; the deletion is dated at the expiry. True when there were any.
+    bool expire(const QString &account);
     // Hands the clips changed after the cursor to `take` in change order, at most pageSize
     // of them, until it declines one.
     PageEnd pull(const QString &account, qint64 since, int pageSize,

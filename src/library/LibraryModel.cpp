@@ -59,8 +59,8 @@ LibraryModel::LibraryModel(LibraryStore &store, const std::optional<QUrl> &apiBa
           m_sync.get(),
           [this](const QList<InstallRequest> &requests) { setInstallRequests(requests); }))
     , m_installs(std::make_unique<InstallRequests>([this] { return api(); }))
-    , m_serverOperations(std::make_unique<ServerOperations>(
-          m_sync.get(), *m_syncState, [this] { return api(); }, [this] { libraryErased(); }))
+    , m_serverOperations(std::make_unique<ServerOperations>(m_sync.get(), *m_syncState,
+                                                            [this] { libraryErased(); }))
     , m_filingRules(std::make_unique<FilingRules>([this] { return api(); },
                                                   [this] { return account().has_value(); },
                                                   [this] { m_edits->nudge(); }))

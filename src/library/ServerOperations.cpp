@@ -6,12 +6,11 @@
 #include "store/DatabaseError.h"
 #include "sync/SyncEngine.h"
 
-ServerOperations::ServerOperations(SyncEngine *sync, SyncState &state, ServerAccess server,
+ServerOperations::ServerOperations(SyncEngine *sync, SyncState &state,
                                    std::function<void()> libraryErased, QObject *parent)
     : QObject(parent)
     , m_sync(sync)
     , m_state(state)
-    , m_server(std::move(server))
     , m_libraryErased(std::move(libraryErased))
 {}
 
@@ -44,9 +43,7 @@ Task<void> ServerOperations::sendCode(QString email)
 {
     if (!m_sync)
         co_return;
-    co_await m_sync->ensureSessionPublic();
-    if (const std::optional<APIClient> client = m_server())
-        co_await client->sendCode(email);
+    co_await m_sync->sendCode(email);
 }
 
 #include "moc_ServerOperations.cpp"

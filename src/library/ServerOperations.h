@@ -1,6 +1,5 @@
 #pragma once
 
-#include "library/ServerAccess.h"
 #include "sync/Task.h"
 
 #include <QObject>
@@ -18,19 +17,20 @@ class ServerOperations : public QObject
 
 public:
     // libraryErased runs after the account and its library are gone.
-    ServerOperations(SyncEngine *sync, SyncState &state, ServerAccess server,
-                     std::function<void()> libraryErased, QObject *parent = nullptr);
+    ServerOperations(SyncEngine *sync, SyncState &state, std::function<void()> libraryErased,
+                     QObject *parent = nullptr);
 
     Task<void> signOut();
     // Fails with the engine's error, or SyncError::noToken() without an engine; with
     // LibraryNotErased when the server deleted the account but the library here stays.
     Task<void> deleteAccount();
-    // Fails with the error of the session set-up or of the server call.
+    // Fails with the error of the session set-up or of the server call. A session the
+    // server refuses is ended, as a sync pass ends it, and the code asked for again under a
+    // new one.
     Task<void> sendCode(QString email);
 
 private:
     SyncEngine *m_sync;
     SyncState &m_state;
-    ServerAccess m_server;
     std::function<void()> m_libraryErased;
 };

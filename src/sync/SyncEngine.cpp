@@ -90,6 +90,11 @@ QFuture<void> SyncEngine::ensureSessionPublic()
     return onEngine([](SyncWorker &worker) { return worker.ensureSession(); });
 }
 
+QFuture<void> SyncEngine::sendCode(const QString &email)
+{
+    return onEngine([email](SyncWorker &worker) { return worker.sendCode(email); });
+}
+
 QFuture<void> SyncEngine::signIn(const QString &email, const QString &code)
 {
     return onEngine([email, code](SyncWorker &worker) { return worker.signIn(email, code); });

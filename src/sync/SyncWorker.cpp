@@ -45,7 +45,7 @@ void SyncWorker::run(std::chrono::milliseconds interval)
             nudge();
         },
         this);
-    m_listener->start();
+    followAccount();
     tick(m_running, interval);
     loop(m_running);
 }
@@ -400,8 +400,7 @@ void SyncWorker::leaveAccount()
 {
     ++m_accountEpoch;
     setAccount(std::nullopt);
-    if (m_listener)
-        m_listener->reconnect();
+    followAccount();
 }
 
 Task<void> SyncWorker::signIn(QString email, QString code)
@@ -410,21 +409,50 @@ Task<void> SyncWorker::signIn(QString email, QString code)
     co_await takeNewAccount();
 }
 
+// A sign-in call that carries the session token. When the server refuses the token, the
+// session ends here as a pass would end it, and the call goes once more under the session
+// that follows: the form never fails on a token the server no longer knows.
+template<typename T> Task<T> SyncWorker::underLiveSession(std::function<QFuture<T>()> call)
+{
+    for (bool retried = false;; retried = true) {
+        co_await ensureSession();
+        const quint64 epoch = m_accountEpoch;
+        const std::optional<QString> sent = m_api.tokens().read();
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await call();
+                co_return;
+            } else {
+                co_return co_await call();
+            }
+        } catch (const SyncError &error) {
+            if (retried || !sessionRefused(error, sent, epoch))
+                throw;
+        }
+    }
+}
+
 Task<void> SyncWorker::signInWithApple(QString identityToken, QString rawNonce,
                                        std::optional<QString> authorizationCode,
                                        std::optional<QString> givenName,
                                        std::optional<QString> familyName)
 {
-    co_await ensureSession();
-    co_await m_api.signInWithApple(identityToken, rawNonce, authorizationCode, givenName,
-                                   familyName);
+    co_await underLiveSession<void>([=, this] {
+        return m_api.signInWithApple(identityToken, rawNonce, authorizationCode, givenName,
+                                     familyName);
+    });
     co_await takeNewAccount();
 }
 
 Task<QUrl> SyncWorker::startBrowserSignIn(BrowserSignIn::Provider provider, QString challenge)
 {
-    co_await ensureSession();
-    co_return co_await m_api.startBrowserSignIn(provider, challenge);
+    co_return co_await underLiveSession<QUrl>(
+        [=, this] { return m_api.startBrowserSignIn(provider, challenge); });
+}
+
+Task<void> SyncWorker::sendCode(QString email)
+{
+    co_await underLiveSession<void>([=, this] { return m_api.sendCode(email); });
 }
 
 Task<void> SyncWorker::finishBrowserSignIn(QString code, QString verifier)
@@ -466,11 +494,24 @@ void SyncWorker::holdLibrary(SyncHold hold)
     leaveAccount();
 }
 
+// The listener follows the account now behind the token, and sleeps while the library is
+// held: no socket, no session, no attempts to count until the account changes.
+void SyncWorker::followAccount()
+{
+    if (!m_listener)
+        return;
+    m_listener->stop();
+    if (hold() == SyncHold::None)
+        m_listener->start();
+}
+
 SyncHold SyncWorker::hold()
 {
     if (!m_hold) {
         m_hold = m_libraryHold.read();
         publishHold();
+        if (*m_hold != SyncHold::None)
+            qCInfo(Log::sync, "sync held: the library stays on this device until a sign-in");
     }
     return *m_hold;
 }

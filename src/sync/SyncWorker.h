@@ -60,6 +60,7 @@ public:
                                std::optional<QString> authorizationCode,
                                std::optional<QString> givenName, std::optional<QString> familyName);
     Task<QUrl> startBrowserSignIn(BrowserSignIn::Provider provider, QString challenge);
+    Task<void> sendCode(QString email);
     Task<void> finishBrowserSignIn(QString code, QString verifier);
     Task<void> signOut();
     Task<void> deleteAccount();
@@ -77,12 +78,14 @@ private:
     bool includeImages() const;
     void setAccount(const std::optional<AccountInfo> &account);
     void leaveAccount();
+    void followAccount();
     void holdLibrary(SyncHold hold);
     SyncHold hold();
     void publishHold();
     void recordSignedIn(const AccountInfo &account);
     bool sessionRefused(const SyncError &error, const std::optional<QString> &sent, quint64 epoch);
     Task<void> listenerSession();
+    template<typename T> Task<T> underLiveSession(std::function<QFuture<T>()> call);
     void watchKeyring(bool waits);
     void keyringChanged();
 

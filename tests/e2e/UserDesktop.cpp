@@ -1,6 +1,7 @@
 #include "e2e/UserDesktop.h"
 
 #include "api/FakeSecrets.h"
+#include "clips/ContentHash.h"
 #include "common/DrawnPicture.h"
 #include "common/Eventually.h"
 #include "e2e/ServerAccount.h"
@@ -252,6 +253,24 @@ void UserDesktop::keepSettledPicture(const QRect &area, const QRect &inside,
         5000);
     if (!settled || !keepPicture(picture, name))
         qWarning("the picture %s could not be kept", qPrintable(name));
+}
+
+bool UserDesktop::addToLibrary(const QString &text)
+{
+    const QDir library(m_home.path(QStringLiteral("home/.local/share/Clip")));
+    if (!library.mkpath(QStringLiteral(".")))
+        return false;
+    const std::unique_ptr<LibraryStore> store =
+        LibraryStore::openFile(library.filePath(QString::fromLatin1(SharedStore::databaseFileName)),
+                               library.filePath(QStringLiteral("images")));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    store->ingest(Clip{.id = QUuid::createUuid(),
+                       .createdAt = now,
+                       .updatedAt = now,
+                       .kind = ClipKind::Text,
+                       .text = text,
+                       .contentHash = ContentHash::ofText(text)});
+    return true;
 }
 
 std::unique_ptr<LibraryStore> UserDesktop::openLibrary() const

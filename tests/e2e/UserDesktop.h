@@ -75,6 +75,9 @@ public:
     // Presses them once the window titled so has the focus, so that keys meant for it never
     // go to a window that took the focus since the test last looked.
     bool pressIn(const QString &title, const QList<quint32> &keysyms);
+    // Puts a text clip in the program's library file, as a copy on an earlier day did; false
+    // when the file cannot be made.
+    bool addToLibrary(const QString &text);
     // The text of every clip in the program's library file, newest first.
     QStringList libraryTexts();
     // One clip of the program's library file; none while the file or the clip is missing.

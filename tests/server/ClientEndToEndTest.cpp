@@ -250,7 +250,7 @@ TEST_F(ClientEndToEndTest, PullsAcrossPagesAndSeesFieldsClearedByAPush)
 }
 
 // Another client saves a clip for a coding agent; the desktop pulls it, keeps it and pushes
-// the change, which never carries who made the clip.
+// the change, which never carries who made the clip; kept, it no longer expires.
 TEST_F(ClientEndToEndTest, AnAgentsClipKeepsItsOriginWhenTheDesktopKeepsIt)
 {
     const APIClient client = signedInClient();
@@ -259,7 +259,7 @@ TEST_F(ClientEndToEndTest, AnAgentsClipKeepsItsOriginWhenTheDesktopKeepsIt)
     push(token, {wireClip(id, "an agent's note", minute(1),
                           {{"origin", "agent"},
                            {"agentClient", "terminal-helper"},
-                           {"expiresAt", "2026-03-08T10:00:00.000Z"}})});
+                           {"expiresAt", "2099-03-08T10:00:00.000Z"}})});
 
     std::optional<Clip> clip = pulled(client, QUuid(id));
     ASSERT_TRUE(clip);
@@ -271,7 +271,7 @@ TEST_F(ClientEndToEndTest, AnAgentsClipKeepsItsOriginWhenTheDesktopKeepsIt)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->origin, ClipOrigin::Agent);
     EXPECT_EQ(back->agentClient, "terminal-helper");
-    EXPECT_EQ(back->expiresAt, QDateTime(QDate(2026, 3, 8), QTime(10, 0), Qt::UTC));
+    EXPECT_EQ(back->expiresAt, std::nullopt) << "a kept clip no longer expires";
     EXPECT_TRUE(back->kept);
 }
 

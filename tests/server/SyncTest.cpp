@@ -236,13 +236,46 @@ TEST_F(SyncTest, KeepsWhoMadeAClipAndUntilWhenItLives)
     const QString id = newId().toLower();
     const QJsonObject made{{"origin", "agent"},
                            {"agentClient", "terminal-helper"},
-                           {"expiresAt", "2026-03-08T10:00:00.250Z"}};
+                           {"expiresAt", "2099-03-08T10:00:00.250Z"}};
 
     push(token, {wireClip(id, "an agent's note", at(1), made)});
 
     const QJsonObject pulled = pullAll(token).value(id);
     for (auto entry = made.begin(); entry != made.end(); ++entry)
         EXPECT_EQ(pulled.value(entry.key()), entry.value()) << entry.key().toStdString();
+}
+
+// An agent clip nobody kept leaves once its expiry has passed, its deletion pulled like any
+// other change; one kept stays and no longer expires. A Keep pushed by a device that had not
+// pulled the expiry wins over it, although its update is older than the deletion.
+TEST_F(SyncTest, AnAgentClipNobodyKeptLeavesAtItsExpiry)
+{
+    const QString token = anonymousToken();
+    const QString past = QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODateWithMs);
+    const QJsonObject agents{{"origin", "agent"}, {"expiresAt", past}};
+    QJsonObject kept = agents;
+    kept.insert("kept", true);
+    const QString expired = newId().toLower();
+    const QString keptBefore = newId().toLower();
+    const QString keptLate = newId().toLower();
+    push(token, {wireClip(expired, "expired", at(1), agents),
+                 wireClip(keptBefore, "kept before", at(1), kept),
+                 wireClip(keptLate, "kept late", at(1), agents)});
+
+    QHash<QString, QJsonObject> pulled = pullAll(token);
+    EXPECT_EQ(pulled.value(expired).value("deletedAt").toString(), past);
+    EXPECT_FALSE(pulled.value(keptBefore).contains("deletedAt"));
+    EXPECT_FALSE(pulled.value(keptBefore).contains("expiresAt"));
+    ASSERT_TRUE(pulled.value(keptLate).contains("deletedAt"));
+
+    const HttpProbe::Reply reply = push(token, {wireClip(keptLate, "kept late", at(2), kept)});
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.json().value("accepted").toArray().size(), 1);
+    pulled = pullAll(token);
+    EXPECT_FALSE(pulled.value(keptLate).contains("deletedAt"));
+    EXPECT_FALSE(pulled.value(keptLate).contains("expiresAt"));
+    EXPECT_EQ(pulled.value(keptLate).value("kept"), true);
+    EXPECT_TRUE(pulled.value(expired).contains("deletedAt")) << "an expiry nobody undid stays";
 }
 
 TEST_F(SyncTest, AClipPushedWithoutAnOriginComesBackWithoutOne)

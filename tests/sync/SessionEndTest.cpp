@@ -88,6 +88,21 @@ TEST_F(SessionEnd, AnAnonymousSessionTheServerLostStartsOver)
     EXPECT_EQ(device.engine->account()->email, ann);
 }
 
+// The sign-in form meets the refusal before any pass does: the session ends there as a pass
+// would end it, and the code is asked for under a new session instead of failing.
+TEST_F(SessionEnd, ASignInCodeIsAskedForUnderANewSessionWhenTheServerLostTheOld)
+{
+    device.start();
+    ASSERT_TRUE(device.engine->account());
+    settled(device.api.deleteAccount());
+
+    settled(device.engine->sendCode(ann));
+    settled(device.engine->signIn(ann, mailedCode(server, ann)));
+    device.syncNow();
+    ASSERT_TRUE(device.engine->account());
+    EXPECT_EQ(device.engine->account()->email, ann);
+}
+
 // The account was deleted while the library's file refused every write, its own marks
 // included: the library stays off the server after a restart with the file writable again,
 // until the user signs in, which clears the hold in both places.
