@@ -177,8 +177,7 @@ Task<void> SyncWorker::syncOnce()
 {
     // Held, nothing goes to the server, and nothing reads as a failure to reach it.
     if (hold() != SyncHold::None) {
-        QMutexLocker locker(&m_state->mutex);
-        m_state->lastError.reset();
+        clearLastError();
         co_return;
     }
     const quint64 epoch = m_accountEpoch;
@@ -191,8 +190,7 @@ Task<void> SyncWorker::syncOnce()
         if (!sessionRefused(error, sent, epoch))
             throw;
         // The session is over, which is no failure to reach the server.
-        QMutexLocker locker(&m_state->mutex);
-        m_state->lastError.reset();
+        clearLastError();
         co_return;
     }
     // Signed in or out meanwhile: the pass nudged by that change starts afresh.
@@ -221,6 +219,11 @@ Task<void> SyncWorker::syncOnce()
             // The last list stands until a fetch succeeds.
         }
     }
+    clearLastError();
+}
+
+void SyncWorker::clearLastError()
+{
     QMutexLocker locker(&m_state->mutex);
     m_state->lastError.reset();
 }

@@ -77,6 +77,7 @@ private:
     qint64 storedCursor();
     bool includeImages() const;
     void setAccount(const std::optional<AccountInfo> &account);
+    void clearLastError();
     void leaveAccount();
     void followAccount();
     void holdLibrary(SyncHold hold);
