@@ -41,10 +41,9 @@ TEST(AccountEndToEnd, AnAccountDeletedOnThePhoneLeavesTheLibraryHereAndOffTheSer
     ASSERT_TRUE(signInByEmail(desktop.server(), phone, address));
     ASSERT_TRUE(answered(APIClient(desktop.server().baseUrl(), phone).deleteAccount()));
     const qint64 accounts = onServer(desktop.server(), QStringLiteral("account"));
-    const QString session =
-        TokenStore(desktop.server().baseUrl(), std::make_shared<FakeSecrets>(),
-                   desktop.home().path(QStringLiteral("home/.local/share/Clip")))
-            .fallbackPath();
+    // Where the program keeps its session without a secret store.
+    const QString session = desktop.home().path(QStringLiteral("home/.local/share/Clip/.")) +
+                            TokenStore::serviceFor(desktop.server().baseUrl());
     ASSERT_TRUE(QFile::exists(session));
 
     std::unique_ptr<RunningQuillmoor> app = desktop.start({QStringLiteral("--library")});
