@@ -1,7 +1,7 @@
 #include "ui/cards/PagedDocument.h"
 
 #include "ui/cards/MarkdownDocument.h"
-#include "ui/cards/PagedDocumentAccessible.h"
+#include "ui/kit/OffsetTextAccessible.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -59,7 +59,7 @@ PagedDocument::PagedDocument(QString text, Fill fill, QWidget *parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    PagedDocumentAccessible::install();
+    OffsetTextAccessible::install();
     setFocusPolicy(Qt::ClickFocus);
     // The pointer shows where a link is.
     setMouseTracking(true);

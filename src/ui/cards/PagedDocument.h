@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/DynamicColor.h"
+#include "ui/kit/OffsetText.h"
 
 #include <QFuture>
 #include <QUrl>
@@ -22,7 +23,7 @@ class QThread;
 // where the text does. Set again at another width or appearance, it keeps showing the pages it
 // has until the new ones are all in. Text is selected with the mouse and copied; a click on a
 // link is announced.
-class PagedDocument : public QWidget
+class PagedDocument : public QWidget, public OffsetText
 {
     Q_OBJECT
 
@@ -60,17 +61,17 @@ public:
 
     // The text as assistive tools read it: the pages' characters run on, with a line feed
     // where a page's part ended in one, and offsets into it. It holds the pages shown so far.
-    qsizetype textLength() const;
-    QString textBetween(qsizetype start, qsizetype end) const;
+    qsizetype textLength() const override;
+    QString textBetween(qsizetype start, qsizetype end) const override;
     // The selection's first and last offsets; equal when nothing is selected.
-    std::pair<qsizetype, qsizetype> selectionOffsets() const;
-    qsizetype cursorOffset() const;
-    void selectOffsets(qsizetype anchor, qsizetype cursor);
+    std::pair<qsizetype, qsizetype> selectionOffsets() const override;
+    qsizetype cursorOffset() const override;
+    void selectOffsets(qsizetype anchor, qsizetype cursor) override;
     // Where the character stands, in the widget's coordinates, and the offset nearest a point.
-    QRect characterRect(qsizetype offset) const;
-    qsizetype offsetAt(const QPoint &point) const;
+    QRect characterRect(qsizetype offset) const override;
+    qsizetype offsetAt(const QPoint &point) const override;
     // Scrolls a scroll area around until the character is in view.
-    void showOffset(qsizetype offset);
+    void showOffset(qsizetype offset) override;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -1,7 +1,7 @@
 #include "ui/reader/ArticleBody.h"
 
 #include "ui/cards/MarkdownDocument.h"
-#include "ui/reader/ArticleBodyAccessible.h"
+#include "ui/kit/OffsetTextAccessible.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -32,7 +32,7 @@ constexpr int dragScrollInterval = 50;
 ArticleBody::ArticleBody(QWidget *parent)
     : QWidget(parent)
 {
-    ArticleBodyAccessible::install();
+    OffsetTextAccessible::install();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);

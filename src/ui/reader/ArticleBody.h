@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/OffsetText.h"
+
 #include <QBasicTimer>
 #include <QWidget>
 
@@ -15,7 +17,7 @@ class QTextDocument;
 // with the mouse across pages and copied. The widget is a window onto the article, never as
 // tall as a long one (widgets have a height limit): whoever scrolls it says which part it
 // shows.
-class ArticleBody : public QWidget
+class ArticleBody : public QWidget, public OffsetText
 {
     Q_OBJECT
 
@@ -54,17 +56,17 @@ public:
 
     // The text as assistive tools read it: one run of characters, the pages joined by line
     // breaks, with offsets into it.
-    qsizetype textLength() const;
-    QString textBetween(qsizetype start, qsizetype end) const;
+    qsizetype textLength() const override;
+    QString textBetween(qsizetype start, qsizetype end) const override;
     // The selection's first and last offsets; equal when nothing is selected.
-    std::pair<qsizetype, qsizetype> selectionOffsets() const;
-    qsizetype cursorOffset() const;
-    void selectOffsets(qsizetype anchor, qsizetype cursor);
+    std::pair<qsizetype, qsizetype> selectionOffsets() const override;
+    qsizetype cursorOffset() const override;
+    void selectOffsets(qsizetype anchor, qsizetype cursor) override;
     // Where the character stands, in the widget's coordinates, and the offset nearest a point.
-    QRect characterRect(qsizetype offset) const;
-    qsizetype offsetAt(const QPoint &point) const;
+    QRect characterRect(qsizetype offset) const override;
+    qsizetype offsetAt(const QPoint &point) const override;
     // Asks for the character to be scrolled into view.
-    void showOffset(qsizetype offset);
+    void showOffset(qsizetype offset) override;
 
 signals:
     void anchorClicked(const QUrl &link);

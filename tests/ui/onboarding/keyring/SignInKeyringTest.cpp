@@ -63,6 +63,11 @@ TEST_F(SignInKeyringTest, ALockedOrStoppedKeyringIsWhatTheFormBlames)
     ASSERT_TRUE(control.stop());
     EXPECT_EQ(messages(), std::pair(std::optional(silent), std::optional(silent)));
     control.resume();
+    // As the message asks: a moment, until the keyring answers again.
+    ASSERT_TRUE(eventually([&] {
+        return keyring->lookup(u"quillmoor.answering"_s).status !=
+               SecretBackend::Lookup::Status::Silent;
+    }));
 
     flow->setError(std::nullopt);
     flow->sendCode();

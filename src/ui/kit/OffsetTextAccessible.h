@@ -2,16 +2,16 @@
 
 #include <QAccessibleWidget>
 
-class ArticleBody;
+class OffsetText;
 
-// What assistive tools read of an article's body: its text, read only, with the selection,
-// the place of each character and a way to scroll to it.
-class ArticleBodyAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+// What assistive tools read of a widget that is an OffsetText: its text, read only, with the
+// selection, the place of each character and a way to scroll to it.
+class OffsetTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
-    explicit ArticleBodyAccessible(ArticleBody *body);
+    OffsetTextAccessible(QWidget *widget, OffsetText &text);
 
-    // Makes the interface for every article body from then on; safe to call more than once.
+    // Makes the interface for every such widget from then on; safe to call more than once.
     static void install();
 
     void *interface_cast(QAccessible::InterfaceType type) override;
@@ -33,5 +33,5 @@ public:
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
 
 private:
-    ArticleBody *body() const;
+    OffsetText &m_text;
 };
