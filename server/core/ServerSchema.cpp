@@ -164,6 +164,12 @@ ALTER TABLE clip ADD COLUMN agentClient TEXT;
 ALTER TABLE clip ADD COLUMN expiresAt INTEGER;
 )SQL";
 
+// The agent clips that may expire, found on every pull without reading the account's clips.
+const char *const expiringAgentClips = R"SQL(
+CREATE INDEX clip_expiring ON clip(account, expiresAt)
+  WHERE origin = 'agent' AND deletedAt IS NULL;
+)SQL";
+
 } // namespace
 
 QList<Database::Migration> migrations()
@@ -173,7 +179,9 @@ QList<Database::Migration> migrations()
             {QStringLiteral("server-v2"),
              [](Connection &db) { db.executeScript(QString::fromUtf8(indexMergesApart)); }},
             {QStringLiteral("server-v3"),
-             [](Connection &db) { db.executeScript(QString::fromUtf8(agentFields)); }}};
+             [](Connection &db) { db.executeScript(QString::fromUtf8(agentFields)); }},
+            {QStringLiteral("server-v4"),
+             [](Connection &db) { db.executeScript(QString::fromUtf8(expiringAgentClips)); }}};
 }
 
 std::shared_ptr<Database> open(const QString &path, int readers)

@@ -258,7 +258,7 @@ std::shared_ptr<OpenConnection> ListenerCore::closeLongestWaiting(const asio::ip
 
 bool ListenerCore::mayStart(const Turns &turns, const QString &account, Lane lane) const
 {
-    return turns.taken < std::max(1, limits.workers / 2) &&
+    return turns.taken < std::max(1, limits.workers / 4) &&
            (lane == Lane::Small || !turns.takenBy.contains(account));
 }
 

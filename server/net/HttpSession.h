@@ -106,8 +106,9 @@ private:
         std::map<QString, int> takenBy; // large turns, by account
         std::deque<Waiting> waiting;
     };
-    // Requests of one address and lane on the workers at once: half the workers at most, so
-    // that one address never takes them all, and one large request per account, so that one
+    // Requests of one address and lane on the workers at once: a quarter of the workers at
+    // most, so that one address's two lanes never take more than half, and one large request
+    // per account, so that one
     // device's large pulls never have many large answers made for it at once nor hold back
     // another account behind the same address.
     bool mayStart(const Turns &turns, const QString &account, Lane lane) const;

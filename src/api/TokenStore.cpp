@@ -148,7 +148,10 @@ void TokenStore::write(const QString &token) const
         return;
     }
     qCCritical(Log::sync, "keychain write failed (%d); using file fallback", written.code);
-    setItemEnded(true);
+    // Only a keyring that is there may hold an older item the file must win over; with none on
+    // the bus, an item that turns up later is the one the user left there, and wins as before.
+    if (m_secrets->lookup(m_service).status != SecretBackend::Lookup::Status::NoService)
+        setItemEnded(true);
     writeFallback(bytes);
 }
 

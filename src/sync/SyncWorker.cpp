@@ -440,10 +440,11 @@ Task<void> SyncWorker::signInWithApple(QString identityToken, QString rawNonce,
                                        std::optional<QString> givenName,
                                        std::optional<QString> familyName)
 {
-    co_await underLiveSession<void>([=, this] {
-        return m_api.signInWithApple(identityToken, rawNonce, authorizationCode, givenName,
-                                     familyName);
-    });
+    // Not under a live session's retry: the server also answers 401 to an identity token it
+    // refuses, which says nothing of the session.
+    co_await ensureSession();
+    co_await m_api.signInWithApple(identityToken, rawNonce, authorizationCode, givenName,
+                                   familyName);
     co_await takeNewAccount();
 }
 
