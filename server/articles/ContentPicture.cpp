@@ -75,7 +75,8 @@ QString altOf(const HtmlStartTag &tag)
 {
     QString alt = tag.attribute("alt").value_or(QString()).simplified();
     alt.removeIf([](QChar character) {
-        return character == u'[' || character == u']' || character == u'(' || character == u')';
+        return character == u'[' || character == u']' || character == u'(' || character == u')' ||
+               character == u'\\';
     });
     return alt.simplified();
 }

@@ -314,7 +314,11 @@ std::optional<QString> MarkdownWriter::linkTarget(const QString &href)
 
 std::optional<QString> MarkdownWriter::spendAddress(const QUrl &target)
 {
-    const QString encoded = QString::fromLatin1(target.toEncoded());
+    // Brackets are left as they are by the encoding, and one would end the Markdown
+    // destination early: they are written escaped, which names the same address.
+    const QString encoded = QString::fromLatin1(target.toEncoded())
+                                .replace(u'(', QStringLiteral("%28"))
+                                .replace(u')', QStringLiteral("%29"));
     // Relative addresses grow by the page's own: past the budget a link stays plain text and
     // a picture is left out.
     if (encoded.size() > m_linkBudget)

@@ -164,6 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Content pictures stay, each a block after the one it stood in; tracking pixels,
         // icons, avatars, emoji, hidden pictures and addresses that are not https go.
         PageCase{"pictures", std::nullopt},
+        // Brackets in an address are written escaped and a backslash leaves the alt text, so
+        // neither ends a picture's or a link's Markdown early.
+        PageCase{"picture-markup", std::nullopt},
         // The byline paragraph of the article's header goes; the name in a sentence stays.
         PageCase{"byline-paragraph", QStringLiteral("By Ann Moss")},
         // The author named in the page's head, repeated in another case and spacing, with
