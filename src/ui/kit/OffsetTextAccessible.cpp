@@ -2,6 +2,8 @@
 
 #include "ui/kit/OffsetText.h"
 
+#include <QWidget>
+
 #include <mutex>
 
 namespace {
