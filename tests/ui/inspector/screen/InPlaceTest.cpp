@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QImage>
+#include <QLayout>
 #include <QPointer>
 #include <QSignalSpy>
 

@@ -12,6 +12,7 @@
 #include "ui/screenparts/SkillRepoBlock.h"
 
 #include <QAbstractButton>
+#include <QLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest/QTest>
