@@ -413,8 +413,9 @@ Task<void> SyncWorker::signIn(QString email, QString code)
 }
 
 // A sign-in call that carries the session token. When the server refuses the token, the
-// session ends here as a pass would end it, and the call goes once more under the session
-// that follows: the form never fails on a token the server no longer knows.
+// session ends here as a pass would end it (or a pass ended it meanwhile), and the call goes
+// once more under the session that follows: the form never fails on a token the server no
+// longer knows.
 template<typename T> Task<T> SyncWorker::underLiveSession(std::function<QFuture<T>()> call)
 {
     for (bool retried = false;; retried = true) {
@@ -429,7 +430,11 @@ template<typename T> Task<T> SyncWorker::underLiveSession(std::function<QFuture<
                 co_return co_await call();
             }
         } catch (const SyncError &error) {
-            if (retried || !sessionRefused(error, sent, epoch))
+            // Refused under a session that a pass ended meanwhile: the call carried a token
+            // that is no longer the device's, and goes again under the one that follows.
+            const bool overtaken = error.kind() == SyncError::Case::Http && error.status() == 401 &&
+                                   epoch != m_accountEpoch;
+            if (retried || !(overtaken || sessionRefused(error, sent, epoch)))
                 throw;
         }
     }
