@@ -56,6 +56,9 @@ public:
     void makeEngine()
     {
         engine.reset();
+        // A pass the old engine started and never finished would otherwise count as still
+        // running; what the old engine had queued went with it.
+        started = passes;
         engine = std::make_unique<SyncEngine>(api, *store, *clock,
                                               SettingsFile{settingsPath(), QSettings::IniFormat});
         QObject::connect(engine.get(), &SyncEngine::passStarted, engine.get(),
