@@ -111,6 +111,10 @@ PagedDocument::Page PagedDocument::setPage(const Fill &fill, QStringView text, q
     // Asking the size lays out what the edit left to lay out later.
     page->documentLayout()->documentSize();
     page->setProperty(endsLine, feed);
+    // The layout's timers that the setting started fire here, so none is carried to the
+    // widget's thread: Qt would post their re-registration there, and lose it with a page
+    // dropped first.
+    QCoreApplication::processEvents();
     page->moveToThread(thread);
     return Page(page, dropPage);
 }
