@@ -110,27 +110,36 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         QStringLiteral("What one account may store (clips, pictures, articles, diagnostics, "
                        "install requests, rules), in MiB. Only growth is refused: a new or "
                        "growing clip comes back \"rejected\" with the reason \"over quota\", "
-                       "a picture, a diagnostics payload or an install request is answered 413."),
+                       "a picture, a diagnostics payload or an install request is answered 413. "
+                       "Default: %1.")
+            .arg(storage.accountBytes / optionMiB),
         QStringLiteral("count"), QString::number(storage.accountBytes / optionMiB));
     const QCommandLineOption firstDayStorage(
         QStringLiteral("first-day-storage-mb"),
-        QStringLiteral("What the accounts one address (an IPv6 /64) made in the last day may "
-                       "store together, in MiB; refused as past an account's own bound."),
+        QStringLiteral(
+            "What the accounts one address (an IPv6 /64) made in the last day may "
+            "store together, in MiB; refused as past an account's own bound. Default: %1.")
+            .arg(storage.firstDayBytes / optionMiB),
         QStringLiteral("count"), QString::number(storage.firstDayBytes / optionMiB));
     const QCommandLineOption diskReserve(
         QStringLiteral("disk-reserve-mb"),
         QStringLiteral("Free space kept on the data folder's file system, in MiB, for the "
                        "write-ahead log's growth (256 MiB) and bodies spooled to disk. Under it "
                        "a push or upload with new data is answered 503; deletions, sign-in "
-                       "merges and reads go on."),
+                       "merges and reads go on. Default: %1.")
+            .arg(storage.diskReserveBytes / optionMiB),
         QStringLiteral("count"), QString::number(storage.diskReserveBytes / optionMiB));
     const QCommandLineOption maxInstalls(
         QStringLiteral("max-install-requests"),
-        QStringLiteral("Pending install requests one account may hold; beyond them 429."),
+        QStringLiteral("Pending install requests one account may hold; beyond them 429. "
+                       "Default: %1.")
+            .arg(storage.maxInstallRequests),
         QStringLiteral("count"), QString::number(storage.maxInstallRequests));
     const QCommandLineOption maxRules(
         QStringLiteral("max-rules"),
-        QStringLiteral("Filing rules one account may hold; a new one replaces the oldest."),
+        QStringLiteral("Filing rules one account may hold; a new one replaces the oldest. "
+                       "Default: %1.")
+            .arg(storage.maxSiteRules),
         QStringLiteral("count"), QString::number(storage.maxSiteRules));
     parser.addOptions({listen,          data,
                        outbox,          appleTokens,
