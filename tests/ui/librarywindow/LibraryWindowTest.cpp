@@ -418,6 +418,29 @@ TEST_F(LibraryWindowTest, ATextOfThePulledCardKeepsTheKeysItWasSelectedIn)
     }
 }
 
+// A click in the pulled card beside its texts falls through to a container, which gives the
+// keyboard back to the grid: the next arrow moves the selection.
+TEST_F(LibraryWindowTest, AClickBesideThePulledCardsTextsLeavesTheKeysWithTheGrid)
+{
+    const Clip older = add(QStringLiteral("older"));
+    const Clip newer = add(QStringLiteral("Take the second left"),
+                           [](Clip &clip) { clip.title = QStringLiteral("Directions"); });
+    open();
+    ASSERT_TRUE(eventuallyActive(window.get()));
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centreOf(newer));
+    ClipInspector *inspector = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        inspector = view().side()->findChild<ClipInspector *>();
+        return inspector && inspector->isVisible();
+    }));
+    // The inspector's margin, inside the card.
+    QTest::mouseClick(inspector->parentWidget(), Qt::LeftButton, {}, QPoint(8, 8));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(QApplication::focusWidget(), &grid());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Right);
+    EXPECT_EQ(state().selected(), older.id);
+}
+
 // Ctrl+F, the desktop's key for finding, from anywhere in the window.
 TEST_F(LibraryWindowTest, CtrlFPutsTheKeyboardInTheSearchFieldWithItsTextChosen)
 {
