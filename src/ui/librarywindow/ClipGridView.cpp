@@ -1,7 +1,6 @@
 #include "ui/librarywindow/ClipGridView.h"
 
 #include "base/Log.h"
-#include "library/LibraryEdits.h"
 #include "library/LibraryLists.h"
 #include "library/MeaningSearch.h"
 #include "library/SyncState.h"
@@ -471,16 +470,10 @@ void ClipGridView::keyPressEvent(QKeyEvent *event)
             handled = true;
         }
         break;
-    case Qt::Key_Delete:
-        if (const std::optional<Clip> clip = m_state.selectedClip()) {
-            m_state.parts().edits.deleteClip(*clip);
-            handled = true;
-        }
-        break;
     default:
         break;
     }
-    // What the grid does not take goes on to the window.
+    // What the grid does not take goes on to the window: Delete to the view.
     event->setAccepted(handled);
 }
 
