@@ -1,5 +1,7 @@
 #include "server/core/ServerSchema.h"
 
+#include "server/core/AccountTokenizer.h"
+
 namespace ServerSchema {
 
 namespace {
@@ -170,22 +172,62 @@ CREATE INDEX clip_expiring ON clip(account, expiresAt)
   WHERE origin = 'agent' AND deletedAt IS NULL;
 )SQL";
 
+// The text index with each word under its account (AccountTokenizer), so that a search reads
+// its account's words only. The index keeps no copy of the text; its triggers hand it the
+// values it removes. Filled once from the clips.
+QString accountIndex()
+{
+    const QStringList columns{QStringLiteral("title"), QStringLiteral("summary"),
+                              QStringLiteral("tags"), QStringLiteral("text")};
+    const auto values = [&columns](const QString &row) {
+        QStringList values;
+        for (const QString &column : columns)
+            values.append(AccountTokenizer::indexedValue(column, row));
+        return values.join(QStringLiteral(", "));
+    };
+    const QString names = columns.join(QStringLiteral(", "));
+    return QStringLiteral(
+               "DROP TRIGGER clip_fts_insert;\n"
+               "DROP TRIGGER clip_fts_delete;\n"
+               "DROP TRIGGER clip_fts_update;\n"
+               "DROP TABLE clip_fts;\n"
+               "CREATE VIRTUAL TABLE clip_fts USING fts5(%1, content='', "
+               "tokenize='%2 remove_diacritics 2');\n"
+               "%3"
+               "CREATE TRIGGER clip_fts_insert AFTER INSERT ON clip BEGIN\n"
+               "  INSERT INTO clip_fts(rowid, %1) VALUES (new.num, %4);\n"
+               "END;\n"
+               "CREATE TRIGGER clip_fts_delete AFTER DELETE ON clip BEGIN\n"
+               "  INSERT INTO clip_fts(clip_fts, rowid, %1) VALUES ('delete', old.num, %5);\n"
+               "END;\n"
+               "CREATE TRIGGER clip_fts_update AFTER UPDATE OF account, %1 ON clip BEGIN\n"
+               "  INSERT INTO clip_fts(clip_fts, rowid, %1) VALUES ('delete', old.num, %5);\n"
+               "  INSERT INTO clip_fts(rowid, %1) VALUES (new.num, %4);\n"
+               "END;\n"
+               "INSERT INTO clip_fts(rowid, %1) SELECT num, %6 FROM clip;\n")
+        .arg(names, QLatin1String(AccountTokenizer::name), QString::fromUtf8(indexMergesApart),
+             values(QStringLiteral("new.")), values(QStringLiteral("old.")), values({}));
+}
+
 } // namespace
 
 QList<Database::Migration> migrations()
 {
-    return {{QStringLiteral("server-v1"),
-             [](Connection &db) { db.executeScript(QString::fromUtf8(firstVersion)); }},
-            {QStringLiteral("server-v2"),
-             [](Connection &db) { db.executeScript(QString::fromUtf8(indexMergesApart)); }},
-            {QStringLiteral("server-v3"),
-             [](Connection &db) { db.executeScript(QString::fromUtf8(agentFields)); }},
-            {QStringLiteral("server-v4"),
-             [](Connection &db) { db.executeScript(QString::fromUtf8(expiringAgentClips)); }}};
+    return {
+        {QStringLiteral("server-v1"),
+         [](Connection &db) { db.executeScript(QString::fromUtf8(firstVersion)); }},
+        {QStringLiteral("server-v2"),
+         [](Connection &db) { db.executeScript(QString::fromUtf8(indexMergesApart)); }},
+        {QStringLiteral("server-v3"),
+         [](Connection &db) { db.executeScript(QString::fromUtf8(agentFields)); }},
+        {QStringLiteral("server-v4"),
+         [](Connection &db) { db.executeScript(QString::fromUtf8(expiringAgentClips)); }},
+        {QStringLiteral("server-v6"), [](Connection &db) { db.executeScript(accountIndex()); }}};
 }
 
 std::shared_ptr<Database> open(const QString &path, int readers)
 {
+    AccountTokenizer::registerForNewConnections();
     return Database::openFileWithReaders(
         path,
         [](Connection &db) {
@@ -198,6 +240,12 @@ std::shared_ptr<Database> open(const QString &path, int readers)
                                  .arg(writerCheckpointPages));
         },
         migrations(), readers);
+}
+
+std::shared_ptr<Database> openInMemory()
+{
+    AccountTokenizer::registerForNewConnections();
+    return Database::openInMemory();
 }
 
 } // namespace ServerSchema

@@ -1,5 +1,6 @@
 #include "server/sync/ClipSearch.h"
 
+#include "server/core/AccountTokenizer.h"
 #include "server/sync/ClipRows.h"
 
 namespace {
@@ -34,7 +35,7 @@ ClipSearch::ClipSearch(std::shared_ptr<Database> database)
 QList<ClipSearch::Hit> ClipSearch::search(const QString &account, const QString &query,
                                           int limit) const
 {
-    const QString expression = matchExpression(query);
+    const QString expression = matchExpression(account, query);
     if (expression.isEmpty())
         return {};
     return m_database->read([&](Connection &db) {
@@ -51,10 +52,10 @@ QList<ClipSearch::Hit> ClipSearch::search(const QString &account, const QString 
     });
 }
 
-QString ClipSearch::matchExpression(const QString &query)
+QString ClipSearch::matchExpression(const QString &account, const QString &query)
 {
     QStringList terms;
     for (const QString &word : queryWords(query))
-        terms.append(QLatin1Char('"') + word + QLatin1String("\"*"));
+        terms.append(AccountTokenizer::prefixPhrase(account, word));
     return terms.join(QLatin1String(" OR "));
 }

@@ -3,6 +3,7 @@
 #include "server/core/ServerClock.h"
 #include "server/sync/ClipJson.h"
 #include "server/sync/JoinedWrites.h"
+#include "server/sync/WriteSlices.h"
 #include "store/Database.h"
 
 #include <functional>
@@ -41,11 +42,14 @@ public:
         bool more = false;
     };
 
-    SyncStore(std::shared_ptr<Database> database, ServerClock clock);
+    // Expiry changes at most rowsPerWrite clips a write.
+    SyncStore(std::shared_ptr<Database> database, ServerClock clock,
+              int rowsPerWrite = WriteSlices::rows);
 
     PushOutcome push(const QString &account, const QList<ClipJson::Received> &clips);
     // Deletes the account's agent clips that nobody kept and whose expiry has passed, each a
     // change like any other; the deletion is dated at the expiry. True when there were any.
+    // A slice at a time, each a write of its own.
     bool expire(const QString &account);
     // Hands the clips changed after the cursor to `take` in change order, at most pageSize
     // of them, until it declines one.
@@ -75,10 +79,13 @@ private:
     // What follows a clip's write: its old article goes when its content changed, and a
     // picture already uploaded for it is linked.
     static void settle(Connection &db, const QString &account, const QString &id, bool refile);
+    // Expires the next slice; false when none was left.
+    bool expireSlice(Connection &db, const QString &account, qint64 now) const;
     void teachRule(Connection &db, const QString &account, const PushedClip &clip,
                    const std::optional<Stored> &stored) const;
 
     std::shared_ptr<Database> m_database;
     ServerClock m_clock;
+    int m_rowsPerWrite;
     JoinedWrites m_writes;
 };

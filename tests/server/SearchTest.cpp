@@ -54,11 +54,12 @@ TEST_F(SearchTest, AnEmptyQueryFindsNothing)
     }
 }
 
-TEST(ClipSearchTest, QuotesEveryWordAsAPrefix)
+TEST(ClipSearchTest, QuotesEveryWordAsAPrefixOfTheAccountsWords)
 {
-    EXPECT_EQ(ClipSearch::matchExpression(R"(tea "OR" -milk* café)"),
-              R"("tea"* OR "OR"* OR "milk"* OR "café"*)");
-    EXPECT_EQ(ClipSearch::matchExpression(" ,;*\" "), "");
+    EXPECT_EQ(ClipSearch::matchExpression("ann", R"(tea "OR" -milk* café)"),
+              QString(R"("ann$tea"* OR "ann$OR"* OR "ann$milk"* OR "ann$café"*)")
+                  .replace(u'$', QChar(0x1f)));
+    EXPECT_EQ(ClipSearch::matchExpression("ann", " ,;*\" "), "");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "server/core/ServerSchema.h"
 
 #include "common/QtPrinters.h"
+#include "server/sync/ClipSearch.h"
 #include "server/sync/SyncStore.h"
 
 #include <QJsonArray>
@@ -13,7 +14,7 @@ namespace {
 // and an agent's push to one of them is kept whole.
 TEST(ServerSchemaTest, AnOlderDatabaseTakesAgentClipsAfterTheUpgrade)
 {
-    const std::shared_ptr<Database> database = Database::openInMemory();
+    const std::shared_ptr<Database> database = ServerSchema::openInMemory();
     database->migrate(ServerSchema::migrations().mid(0, 2));
     database->write([](Connection &db) {
         db.execute(QStringLiteral("INSERT INTO account (id, anonymous, createdAt) "
@@ -46,6 +47,39 @@ TEST(ServerSchemaTest, AnOlderDatabaseTakesAgentClipsAfterTheUpgrade)
         *store.clip(QStringLiteral("ann"), QStringLiteral("3f2504e0-4f89-41d3-9a0c-0305e82c3301")));
     for (const char *key : {"origin", "agentClient", "expiresAt"})
         EXPECT_EQ(written.value(key).toString(), QString::fromUtf8(agents.texts.value(key))) << key;
+}
+
+// The text index of a data folder from before it held each word under its account is made
+// again from the clips: each account finds its own, and only its own.
+TEST(ServerSchemaTest, TheUpgradeIndexesEachAccountsClipsUnderIt)
+{
+    const std::shared_ptr<Database> database = ServerSchema::openInMemory();
+    database->migrate(ServerSchema::migrations().mid(0, 4));
+    database->write([](Connection &db) {
+        for (const char *account : {"ann", "bob"}) {
+            db.execute(QStringLiteral("INSERT INTO account (id, anonymous, createdAt) "
+                                      "VALUES (?, 1, 0)"),
+                       {account});
+            db.execute(QStringLiteral("INSERT INTO clip (account, id, seq, createdAt, "
+                                      "updatedAt, kind, text, contentHash, pinned, copyCount, "
+                                      "aiState, title) VALUES (?, ?, 1, 0, 0, 'text', ?, 'h', 0, "
+                                      "1, 'done', 'Kestrels')"),
+                       {account, QStringLiteral("%1-clip").arg(account),
+                        QStringLiteral("%1 watched a hovering bird").arg(account)});
+        }
+    });
+
+    database->migrate(ServerSchema::migrations());
+
+    const ClipSearch search(database);
+    for (const char *account : {"ann", "bob"}) {
+        for (const char *query : {"k", "hover", "BIRD"}) {
+            const QList<ClipSearch::Hit> hits = search.search(account, query, 10);
+            ASSERT_EQ(hits.size(), 1) << account << " " << query;
+            EXPECT_EQ(hits[0].clip.pushed.id, QStringLiteral("%1-clip").arg(account));
+        }
+    }
+    EXPECT_TRUE(search.search("ann", "bob", 10).isEmpty());
 }
 
 } // namespace
