@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int writerBenchHonestDevices = 4;
-constexpr int writerBenchClipsPerPush = 10000;
+constexpr int writerBenchClipsPerPush = 1000; // the most one push may hold
 constexpr int writerBenchWaitLimitMs = 900'000;
 // Every loopback client shares one address; the filer waits, so that only the work measured
 // holds the writer.
@@ -158,13 +158,19 @@ private:
             clips.append(wireClipOf(QStringLiteral("honest %1").arg(n), now));
         send("POST", "/api/sync/push",
              QJsonDocument(QJsonObject{{"clips", clips}}).toJson(QJsonDocument::Compact), token,
-             [this, token] {
-                 send("GET", "/api/sync/pull?since=0", {}, token, [this, token] { round(token); });
+             [this, token](const QByteArray &) {
+                 send("GET", QStringLiteral("/api/sync/pull?since=%1").arg(m_cursors.value(token)),
+                      {}, token, [this, token](const QByteArray &page) {
+                          m_cursors[token] =
+                              QJsonDocument::fromJson(page).object().value("cursor").toInteger(
+                                  m_cursors.value(token));
+                          round(token);
+                      });
              });
     }
 
     void send(const QByteArray &verb, const QString &path, const QByteArray &body,
-              const QByteArray &token, std::function<void()> then)
+              const QByteArray &token, std::function<void(const QByteArray &body)> then)
     {
         QNetworkRequest request(m_base.resolved(QUrl(path)));
         request.setTransferTimeout(writerBenchWaitLimitMs);
@@ -182,7 +188,7 @@ private:
             reply->deleteLater();
             --m_underWay;
             if (m_running)
-                then();
+                then(reply->readAll());
             else if (m_underWay == 0 && m_idle)
                 m_idle();
         });
@@ -191,6 +197,7 @@ private:
     QUrl m_base;
     QNetworkAccessManager m_network;
     QList<QByteArray> m_tokens;
+    QHash<QByteArray, qint64> m_cursors;
     QList<double> m_waitsMs;
     std::function<void()> m_idle;
     int m_underWay = 0;
