@@ -175,7 +175,7 @@ CREATE INDEX clip_expiring ON clip(account, expiresAt)
 // The text index with each word under its account (AccountTokenizer), so that a search reads
 // its account's words only. The index keeps no copy of the text; its triggers hand it the
 // values it removes. Filled once from the clips.
-QString accountIndex()
+QString textIndexUnderEachAccount()
 {
     const QStringList columns{QStringLiteral("title"), QStringLiteral("summary"),
                               QStringLiteral("tags"), QStringLiteral("text")};
@@ -213,16 +213,16 @@ QString accountIndex()
 
 QList<Database::Migration> migrations()
 {
-    return {
-        {QStringLiteral("server-v1"),
-         [](Connection &db) { db.executeScript(QString::fromUtf8(firstVersion)); }},
-        {QStringLiteral("server-v2"),
-         [](Connection &db) { db.executeScript(QString::fromUtf8(indexMergesApart)); }},
-        {QStringLiteral("server-v3"),
-         [](Connection &db) { db.executeScript(QString::fromUtf8(agentFields)); }},
-        {QStringLiteral("server-v4"),
-         [](Connection &db) { db.executeScript(QString::fromUtf8(expiringAgentClips)); }},
-        {QStringLiteral("server-v6"), [](Connection &db) { db.executeScript(accountIndex()); }}};
+    return {{QStringLiteral("server-v1"),
+             [](Connection &db) { db.executeScript(QString::fromUtf8(firstVersion)); }},
+            {QStringLiteral("server-v2"),
+             [](Connection &db) { db.executeScript(QString::fromUtf8(indexMergesApart)); }},
+            {QStringLiteral("server-v3"),
+             [](Connection &db) { db.executeScript(QString::fromUtf8(agentFields)); }},
+            {QStringLiteral("server-v4"),
+             [](Connection &db) { db.executeScript(QString::fromUtf8(expiringAgentClips)); }},
+            {QStringLiteral("server-v6"),
+             [](Connection &db) { db.executeScript(textIndexUnderEachAccount()); }}};
 }
 
 std::shared_ptr<Database> open(const QString &path, int readers)
