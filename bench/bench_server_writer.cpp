@@ -344,6 +344,7 @@ BENCHMARK(expiryBesideOthers)
 
 BENCHMARK(mergeBesideOthers)
     ->ArgNames({"clips"})
+    ->Arg(20'000)
     ->Arg(60'000)
     ->Arg(200'000)
     ->Iterations(1)
