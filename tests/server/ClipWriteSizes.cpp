@@ -5,60 +5,60 @@
 
 namespace {
 
-struct Counts
+struct ClipWriteCounts
 {
     int pending = 0;
     int largest = 0;
     int writes = 0;
 };
 
-Counts counts;
+ClipWriteCounts clipWriteCounts;
 
-void noteRow(sqlite3_context *context, int, sqlite3_value **)
+void noteClipRow(sqlite3_context *context, int, sqlite3_value **)
 {
-    ++counts.pending;
+    ++clipWriteCounts.pending;
     sqlite3_result_null(context);
 }
 
-int committed(void *)
+int clipWritesCommitted(void *)
 {
-    if (counts.pending > 0) {
-        counts.largest = std::max(counts.largest, counts.pending);
-        ++counts.writes;
+    if (clipWriteCounts.pending > 0) {
+        clipWriteCounts.largest = std::max(clipWriteCounts.largest, clipWriteCounts.pending);
+        ++clipWriteCounts.writes;
     }
-    counts.pending = 0;
+    clipWriteCounts.pending = 0;
     return 0;
 }
 
-void rolledBack(void *)
+void clipWritesRolledBack(void *)
 {
-    counts.pending = 0;
+    clipWriteCounts.pending = 0;
 }
 
-int attach(sqlite3 *db, char **, const sqlite3_api_routines *)
+int attachClipWriteHooks(sqlite3 *db, char **, const sqlite3_api_routines *)
 {
-    sqlite3_commit_hook(db, committed, nullptr);
-    sqlite3_rollback_hook(db, rolledBack, nullptr);
-    return sqlite3_create_function(db, "note_clip_row", 0, SQLITE_UTF8, nullptr, noteRow, nullptr,
-                                   nullptr);
+    sqlite3_commit_hook(db, clipWritesCommitted, nullptr);
+    sqlite3_rollback_hook(db, clipWritesRolledBack, nullptr);
+    return sqlite3_create_function(db, "note_clip_row", 0, SQLITE_UTF8, nullptr, noteClipRow,
+                                   nullptr, nullptr);
 }
 
-auto entryPoint()
+auto clipWriteEntryPoint()
 {
-    return reinterpret_cast<void (*)()>(&attach);
+    return reinterpret_cast<void (*)()>(&attachClipWriteHooks);
 }
 
 } // namespace
 
 ClipWriteSizes::ClipWriteSizes()
 {
-    counts = {};
-    sqlite3_auto_extension(entryPoint());
+    clipWriteCounts = {};
+    sqlite3_auto_extension(clipWriteEntryPoint());
 }
 
 ClipWriteSizes::~ClipWriteSizes()
 {
-    sqlite3_cancel_auto_extension(entryPoint());
+    sqlite3_cancel_auto_extension(clipWriteEntryPoint());
 }
 
 void ClipWriteSizes::watch(Database &database)
@@ -70,15 +70,15 @@ void ClipWriteSizes::watch(Database &database)
                            .arg(QLatin1String(change)));
         }
     });
-    counts = {};
+    clipWriteCounts = {};
 }
 
 int ClipWriteSizes::largest() const
 {
-    return counts.largest;
+    return clipWriteCounts.largest;
 }
 
 int ClipWriteSizes::writes() const
 {
-    return counts.writes;
+    return clipWriteCounts.writes;
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int rowsPerWrite = 7;
-const QDateTime start(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+constexpr int sliceRows = 7;
+const QDateTime sliceStart(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
 
 // The stores of one database in memory with a small slice, and the size of every write they
 // make once watch() has been called.
@@ -86,10 +86,10 @@ protected:
 
     ClipWriteSizes sizes; // before the database, whose connection it watches
     std::shared_ptr<Database> database = ServerSchema::openInMemory();
-    QDateTime now = start;
+    QDateTime now = sliceStart;
     ServerClock clock = [this] { return now; };
-    SyncStore store{database, clock, rowsPerWrite};
-    AccountStore accounts{database, clock, rowsPerWrite};
+    SyncStore store{database, clock, sliceRows};
+    AccountStore accounts{database, clock, sliceRows};
 };
 
 // Many slices run, each a write of at most a slice's clips; every expired clip takes one new
@@ -97,7 +97,7 @@ protected:
 TEST_F(WriteSliceTest, ExpiryRunsInSlicesAndExpiresEachClipOnce)
 {
     const QString account = accounts.signInAnonymously().account.id;
-    const qint64 expiry = start.addSecs(60).toMSecsSinceEpoch();
+    const qint64 expiry = sliceStart.addSecs(60).toMSecsSinceEpoch();
     QList<PushedClip> clips;
     QStringList expiring;
     for (int n = 0; n < 100; ++n) {
@@ -119,11 +119,11 @@ TEST_F(WriteSliceTest, ExpiryRunsInSlicesAndExpiresEachClipOnce)
     const qint64 before = cursor(account);
     ClipWriteSizes::watch(*database);
 
-    now = start.addSecs(60);
+    now = sliceStart.addSecs(60);
     EXPECT_TRUE(store.expire(account));
 
-    EXPECT_LE(sizes.largest(), rowsPerWrite);
-    EXPECT_GE(sizes.writes(), 100 / rowsPerWrite);
+    EXPECT_LE(sizes.largest(), sliceRows);
+    EXPECT_GE(sizes.writes(), 100 / sliceRows);
     const QList<ServerClip> expired = pulled(account, before);
     QStringList expiredIds = idsOf(expired);
     expiredIds.sort();
@@ -211,7 +211,7 @@ TEST_P(MergeSliceTest, ASignInMovesTheClipsInSlices)
 
 INSTANTIATE_TEST_SUITE_P(
     Slices, MergeSliceTest,
-    testing::Values(MergeCase{"SmallClips", 60, 10, 2 * rowsPerWrite, 60 / rowsPerWrite},
+    testing::Values(MergeCase{"SmallClips", 60, 10, 2 * sliceRows, 60 / sliceRows},
                     // A slice also holds no more text than a push's: one such clip.
                     MergeCase{"LargeClips", 5, 40 * 1024, 2, 7}),
     [](const testing::TestParamInfo<MergeCase> &info) { return info.param.name; });
@@ -229,8 +229,8 @@ TEST_F(WriteSliceTest, AnAccountsDeletionRemovesItsClipsInSlices)
 
     accounts.deleteAccount(leaving);
 
-    EXPECT_LE(sizes.largest(), rowsPerWrite);
-    EXPECT_GE(sizes.writes(), 50 / rowsPerWrite);
+    EXPECT_LE(sizes.largest(), sliceRows);
+    EXPECT_GE(sizes.writes(), 50 / sliceRows);
     EXPECT_FALSE(accounts.account(leaving));
     EXPECT_EQ(clipRows(leaving), 0);
     EXPECT_EQ(clipRows(staying), 1);
