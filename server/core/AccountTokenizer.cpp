@@ -109,7 +109,7 @@ int attach(sqlite3 *db, char **error, const sqlite3_api_routines *)
 
 QString indexedValue(const QString &column, const QString &row)
 {
-    return QStringLiteral("%1account || char(31) || %1%2").arg(row, column);
+    return QStringLiteral("IFNULL(%1indexedAs, %1account) || char(31) || %1%2").arg(row, column);
 }
 
 QString prefixPhrase(const QString &account, const QString &word)

@@ -12,11 +12,12 @@ namespace AccountTokenizer {
 // unicode61's.
 inline constexpr const char *name = "account";
 
-// The SQL of the value given to the index for a column, "$" standing for "new.", "old." or
-// nothing: the row's account, the separator and the value (NULL stays NULL).
+// The SQL of the value given to the index for a column of a clip, `row` being "new.", "old."
+// or nothing: the account its words are indexed under, the separator and the value (NULL
+// stays NULL).
 QString indexedValue(const QString &column, const QString &row);
 
-// A query phrase that matches the account's words beginning with the word.
+// A query phrase that matches the words indexed under the account that begin with the word.
 QString prefixPhrase(const QString &account, const QString &word);
 
 // Makes every database connection opened from now on know the tokenizer.

@@ -173,8 +173,10 @@ CREATE INDEX clip_expiring ON clip(account, expiresAt)
 )SQL";
 
 // The text index with each word under its account (AccountTokenizer), so that a search reads
-// its account's words only. The index keeps no copy of the text; its triggers hand it the
-// values it removes. Filled once from the clips.
+// its account's words only. A clip moved in by a sign-in keeps its words under the account
+// that made it ("indexedAs"), which the signed-in account then searches too (index_alias):
+// a merge rewrites none of the index. The index keeps no copy of the text; its triggers hand
+// it the values it removes. Filled once from the clips.
 QString textIndexUnderEachAccount()
 {
     const QStringList columns{QStringLiteral("title"), QStringLiteral("summary"),
@@ -187,6 +189,12 @@ QString textIndexUnderEachAccount()
     };
     const QString names = columns.join(QStringLiteral(", "));
     return QStringLiteral(
+               "ALTER TABLE clip ADD COLUMN indexedAs TEXT;\n"
+               "CREATE TABLE index_alias (\n"
+               "  account TEXT NOT NULL REFERENCES account(id) ON DELETE CASCADE,\n"
+               "  alias TEXT NOT NULL,\n"
+               "  PRIMARY KEY (account, alias)\n"
+               ") WITHOUT ROWID;\n"
                "DROP TRIGGER clip_fts_insert;\n"
                "DROP TRIGGER clip_fts_delete;\n"
                "DROP TRIGGER clip_fts_update;\n"
@@ -200,7 +208,7 @@ QString textIndexUnderEachAccount()
                "CREATE TRIGGER clip_fts_delete AFTER DELETE ON clip BEGIN\n"
                "  INSERT INTO clip_fts(clip_fts, rowid, %1) VALUES ('delete', old.num, %5);\n"
                "END;\n"
-               "CREATE TRIGGER clip_fts_update AFTER UPDATE OF account, %1 ON clip BEGIN\n"
+               "CREATE TRIGGER clip_fts_update AFTER UPDATE OF %1 ON clip BEGIN\n"
                "  INSERT INTO clip_fts(clip_fts, rowid, %1) VALUES ('delete', old.num, %5);\n"
                "  INSERT INTO clip_fts(rowid, %1) VALUES (new.num, %4);\n"
                "END;\n"

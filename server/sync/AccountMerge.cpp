@@ -43,11 +43,11 @@ void linkPictures(Connection &db, const QString &to, const QString &moving)
 
 bool moveClips(Connection &db, const QString &from, const QString &to, int limit)
 {
-    // A moved clip is indexed again under its new account: its text bounds the slice too.
+    // A moved clip's words stay in the index as they are: only the count of rows bounds a
+    // slice.
     const QList<qint64> slice = WriteSlices::next(
         db,
-        QStringLiteral("SELECT num, length(text) AS units FROM clip WHERE account = ? "
-                       "ORDER BY seq LIMIT ?"),
+        QStringLiteral("SELECT num, 0 AS units FROM clip WHERE account = ? ORDER BY seq LIMIT ?"),
         {from, limit}, limit);
     if (slice.isEmpty())
         return false;
@@ -66,9 +66,14 @@ bool moveClips(Connection &db, const QString &from, const QString &to, int limit
         return true;
     const QString moving = WriteSlices::json(winners);
     replaceCopies(db, from, to, moving);
-    db.execute(QStringLiteral("UPDATE clip SET account = ?, seq = ? + slice.key FROM "
-                              "json_each(?) AS slice WHERE clip.num = slice.value"),
-               {to, AccountSequence::take(db, to, winners.size()), moving});
+    // The signed-in account searches the words indexed under the anonymous one from now on.
+    db.execute(QStringLiteral("INSERT OR IGNORE INTO index_alias (account, alias) VALUES (?, ?)"),
+               {to, from});
+    db.execute(
+        QStringLiteral("UPDATE clip SET account = ?, indexedAs = IFNULL(indexedAs, account), "
+                       "seq = ? + slice.key FROM json_each(?) AS slice "
+                       "WHERE clip.num = slice.value"),
+        {to, AccountSequence::take(db, to, winners.size()), moving});
     linkPictures(db, to, moving);
     return true;
 }

@@ -22,9 +22,9 @@ public:
 
     QList<Hit> search(const QString &account, const QString &query, int limit) const;
 
-    // The FTS5 expression of a query: its words, quoted, as prefixes of the account's words
-    // joined by OR; empty when the query has no words.
-    static QString matchExpression(const QString &account, const QString &query);
+    // The FTS5 expression of a query: its words, quoted, as prefixes of the words indexed
+    // under each of the accounts, joined by OR; empty when the query has no words.
+    static QString matchExpression(const QStringList &indexedAs, const QString &query);
 
 private:
     std::shared_ptr<Database> m_database;

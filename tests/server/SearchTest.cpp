@@ -54,12 +54,13 @@ TEST_F(SearchTest, AnEmptyQueryFindsNothing)
     }
 }
 
-TEST(ClipSearchTest, QuotesEveryWordAsAPrefixOfTheAccountsWords)
+TEST(ClipSearchTest, QuotesEveryWordAsAPrefixOfTheWordsOfEachAccount)
 {
-    EXPECT_EQ(ClipSearch::matchExpression("ann", R"(tea "OR" -milk* café)"),
-              QString(R"("ann$tea"* OR "ann$OR"* OR "ann$milk"* OR "ann$café"*)")
+    EXPECT_EQ(ClipSearch::matchExpression({"ann", "old"}, R"(tea "OR" -milk* café)"),
+              QString(R"("ann$tea"* OR "old$tea"* OR "ann$OR"* OR "old$OR"* OR )"
+                      R"("ann$milk"* OR "old$milk"* OR "ann$café"* OR "old$café"*)")
                   .replace(u'$', QChar(0x1f)));
-    EXPECT_EQ(ClipSearch::matchExpression("ann", " ,;*\" "), "");
+    EXPECT_EQ(ClipSearch::matchExpression({"ann"}, " ,;*\" "), "");
 }
 
 } // namespace

@@ -138,31 +138,9 @@ TEST_F(WriteSliceTest, ExpiryRunsInSlicesAndExpiresEachClipOnce)
     EXPECT_EQ(pulled(account).size(), clips.size());
 }
 
-struct MergeCase
+TEST_F(WriteSliceTest, ASignInMovesTheClipsInSlices)
 {
-    const char *name;
-    int clips;
-    qsizetype textLength;
-    // The clip rows one write may change (a moved clip may replace the signed-in copy), and
-    // the fewest writes the slices take.
-    int largestWrite;
-    int fewestWrites;
-};
-
-void PrintTo(const MergeCase &merge, std::ostream *out)
-{
-    *out << merge.name;
-}
-
-class MergeSliceTest : public WriteSliceTest, public testing::WithParamInterface<MergeCase>
-{};
-
-// The signed-in account takes every anonymous clip once, in the anonymous account's change
-// order and under numbers after its own; where both hold a clip the later update wins, with
-// its picture; the anonymous account goes. No write moves more than a slice.
-TEST_P(MergeSliceTest, ASignInMovesTheClipsInSlices)
-{
-    const MergeCase merge = GetParam();
+    constexpr int count = 60;
     const QString anonymous = accounts.signInAnonymously().account.id;
     const SignInIdentity identity{"email", "ann@example.com", "ann@example.com"};
     const QString target = accounts.signIn(identity, std::nullopt).account.id;
@@ -171,12 +149,11 @@ TEST_P(MergeSliceTest, ASignInMovesTheClipsInSlices)
     push(target, {clip(newerThere, QStringLiteral("signed-in copy, newer"), 500),
                   clip(newerHere, QStringLiteral("signed-in copy, older"), 100),
                   clip(newId(), QStringLiteral("signed-in only"), 100)});
-    const QString padding(merge.textLength, u'x');
     QList<PushedClip> moving;
-    for (int n = 0; n < merge.clips; ++n)
-        moving.append(clip(newId(), QStringLiteral("moving %1 ").arg(n) + padding, 200));
-    moving += {clip(newerThere, QStringLiteral("anonymous copy, older ") + padding, 200),
-               clip(newerHere, QStringLiteral("anonymous copy, newer ") + padding, 200)};
+    for (int n = 0; n < count; ++n)
+        moving.append(clip(newId(), QStringLiteral("moving %1").arg(n), 200));
+    moving += {clip(newerThere, QStringLiteral("anonymous copy, older"), 200),
+               clip(newerHere, QStringLiteral("anonymous copy, newer"), 200)};
     push(anonymous, moving);
     PictureStore pictures(database);
     pictures.put(target, newerHere, QByteArrayLiteral("\xff\xd8\xff signed-in"));
@@ -187,8 +164,9 @@ TEST_P(MergeSliceTest, ASignInMovesTheClipsInSlices)
     const SignInResult result = accounts.signIn(identity, anonymous);
 
     EXPECT_EQ(result.mergedFrom, anonymous);
-    EXPECT_LE(sizes.largest(), merge.largestWrite);
-    EXPECT_GE(sizes.writes(), merge.fewestWrites);
+    // A moved clip may replace the signed-in copy: two rows.
+    EXPECT_LE(sizes.largest(), 2 * sliceRows);
+    EXPECT_GE(sizes.writes(), count / sliceRows);
     const QList<ServerClip> moved = pulled(target, before);
     QStringList expected;
     for (const PushedClip &clip : std::as_const(moving)) {
@@ -198,43 +176,86 @@ TEST_P(MergeSliceTest, ASignInMovesTheClipsInSlices)
     EXPECT_EQ(idsOf(moved), expected);
     expectIncreasing(moved);
     EXPECT_EQ(store.clip(target, newerThere)->pushed.text, "signed-in copy, newer");
-    EXPECT_TRUE(store.clip(target, newerHere)->pushed.text.startsWith("anonymous copy, newer"));
+    EXPECT_EQ(store.clip(target, newerHere)->pushed.text, "anonymous copy, newer");
     EXPECT_EQ(pictures.get(target, newerHere), QByteArrayLiteral("\xff\xd8\xff anonymous"));
-    EXPECT_EQ(clipRows(target), merge.clips + 3);
+    EXPECT_EQ(clipRows(target), count + 3);
     EXPECT_EQ(clipRows(anonymous), 0);
     EXPECT_FALSE(accounts.account(anonymous));
-    EXPECT_EQ(ClipSearch(database).search(target, QStringLiteral("moving"), 1000).size(),
-              merge.clips)
-        << "the moved clips are found under their new account";
-    EXPECT_TRUE(ClipSearch(database).search(anonymous, QStringLiteral("moving"), 10).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Slices, MergeSliceTest,
-    testing::Values(MergeCase{"SmallClips", 60, 10, 2 * sliceRows, 60 / sliceRows},
-                    // A slice also holds no more text than a push's: one such clip.
-                    MergeCase{"LargeClips", 5, 40 * 1024, 2, 7}),
-    [](const testing::TestParamInfo<MergeCase> &info) { return info.param.name; });
-
-TEST_F(WriteSliceTest, AnAccountsDeletionRemovesItsClipsInSlices)
+// The moved clips' words stay indexed as they were: the signed-in account finds them, and a
+// later change of one is indexed afresh.
+TEST_F(WriteSliceTest, TheSignedInAccountFindsTheMovedClipsAndTheirChanges)
 {
+    const QString anonymous = accounts.signInAnonymously().account.id;
+    const QString renamed = newId();
+    push(anonymous, {clip(renamed, QStringLiteral("a kestrel hovering"), 100),
+                     clip(newId(), QStringLiteral("kestrel notes"), 100)});
+    const QString target =
+        accounts.signIn({"email", "ann@example.com", "ann@example.com"}, anonymous).account.id;
+    const ClipSearch search(database);
+    EXPECT_EQ(search.search(target, QStringLiteral("kes"), 10).size(), 2);
+    EXPECT_TRUE(search.search(anonymous, QStringLiteral("kes"), 10).isEmpty());
+
+    push(target, {clip(renamed, QStringLiteral("a wren singing"), 200)});
+
+    EXPECT_EQ(search.search(target, QStringLiteral("kes"), 10).size(), 1);
+    const QList<ClipSearch::Hit> wren = search.search(target, QStringLiteral("wren"), 10);
+    ASSERT_EQ(wren.size(), 1);
+    EXPECT_EQ(wren[0].clip.pushed.id, renamed);
+    accounts.deleteAccount(target);
+    EXPECT_TRUE(search.search(target, QStringLiteral("wren"), 10).isEmpty());
+}
+
+struct DeletionCase
+{
+    const char *name;
+    int clips;
+    qsizetype textLength;
+    // The most clips one write may delete, and the fewest writes the slices take.
+    int largestWrite;
+    int fewestWrites;
+};
+
+void PrintTo(const DeletionCase &deletion, std::ostream *out)
+{
+    *out << deletion.name;
+}
+
+class DeletionSliceTest : public WriteSliceTest, public testing::WithParamInterface<DeletionCase>
+{};
+
+TEST_P(DeletionSliceTest, AnAccountsDeletionRemovesItsClipsInSlices)
+{
+    const DeletionCase deletion = GetParam();
     const QString leaving = accounts.signInAnonymously().account.id;
     const QString staying = accounts.signInAnonymously().account.id;
     QList<PushedClip> clips;
-    for (int n = 0; n < 50; ++n)
-        clips.append(clip(newId(), QStringLiteral("clip %1").arg(n), 1));
+    for (int n = 0; n < deletion.clips; ++n) {
+        clips.append(clip(
+            newId(), QStringLiteral("clip %1 ").arg(n) + QString(deletion.textLength, u'x'), 1));
+    }
     push(leaving, clips);
-    push(staying, {clip(newId(), QStringLiteral("someone else's"), 1)});
+    push(staying, {clip(newId(), QStringLiteral("someone else's clip"), 1)});
     ClipWriteSizes::watch(*database);
 
     accounts.deleteAccount(leaving);
 
-    EXPECT_LE(sizes.largest(), sliceRows);
-    EXPECT_GE(sizes.writes(), 50 / sliceRows);
+    EXPECT_LE(sizes.largest(), deletion.largestWrite);
+    EXPECT_GE(sizes.writes(), deletion.fewestWrites);
     EXPECT_FALSE(accounts.account(leaving));
     EXPECT_EQ(clipRows(leaving), 0);
     EXPECT_EQ(clipRows(staying), 1);
     EXPECT_TRUE(ClipSearch(database).search(leaving, QStringLiteral("clip"), 10).isEmpty());
+    EXPECT_EQ(ClipSearch(database).search(staying, QStringLiteral("clip"), 10).size(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Slices, DeletionSliceTest,
+    testing::Values(DeletionCase{"SmallClips", 50, 10, sliceRows, 50 / sliceRows},
+                    // Each deleted clip leaves the text index: a slice holds no more text than
+                    // a push's, here one clip.
+                    DeletionCase{"LargeClips", 5, 40 * 1024, 1, 5}),
+    [](const testing::TestParamInfo<DeletionCase> &info) { return info.param.name; });
 
 } // namespace
