@@ -138,6 +138,9 @@ TEST_F(WriteSliceTest, ExpiryRunsInSlicesAndExpiresEachClipOnce)
     EXPECT_EQ(pulled(account).size(), clips.size());
 }
 
+// The signed-in account takes every anonymous clip once, in the anonymous account's change
+// order and under numbers after its own; where both hold a clip the later update wins, with
+// its picture; the anonymous account goes. No write moves more than a slice.
 TEST_F(WriteSliceTest, ASignInMovesTheClipsInSlices)
 {
     constexpr int count = 60;
