@@ -1,6 +1,7 @@
 #include "server/accounts/AccountStore.h"
 
 #include "base/SecureRandom.h"
+#include "server/core/HttpReply.h"
 #include "server/core/Secrets.h"
 #include "server/sync/AccountMerge.h"
 #include "server/sync/StorageGuard.h"
@@ -25,9 +26,10 @@ QString tokenHash(const QString &token)
 
 } // namespace
 
-AccountStore::AccountStore(std::shared_ptr<Database> database, ServerClock clock)
+AccountStore::AccountStore(std::shared_ptr<Database> database, ServerClock clock, int rowsPerWrite)
     : m_database(std::move(database))
     , m_clock(std::move(clock))
+    , m_rowsPerWrite(rowsPerWrite)
 {}
 
 SignInResult AccountStore::signInAnonymously(const QString &neighbourhood)
@@ -45,43 +47,56 @@ SignInResult AccountStore::signIn(const SignInIdentity &identity,
                                   const std::optional<QString> &caller,
                                   const QString &neighbourhood)
 {
-    return m_database->write([&](Connection &db) {
-        const QVariant email = identity.email ? QVariant(*identity.email) : QVariant();
-        std::optional<QString> target = db.firstRow(
-            QStringLiteral("SELECT account FROM identity WHERE provider = ? AND subject = ?"),
-            {identity.provider, identity.subject},
-            [](const Row &row) { return row.text(QStringLiteral("account")); });
-        if (!target) {
-            target = newAccountId();
-            db.execute(QStringLiteral("INSERT INTO account (id, email, anonymous, createdAt, "
-                                      "network) VALUES (?, ?, 0, ?, ?)"),
-                       {*target, email, nowMs(), neighbourhood});
-            db.execute(QStringLiteral(
-                           "INSERT INTO identity (provider, subject, account) VALUES (?, ?, ?)"),
-                       {identity.provider, identity.subject, *target});
-        } else if (identity.email) {
-            db.execute(QStringLiteral("UPDATE account SET email = ? WHERE id = ?"),
-                       {email, *target});
+    const std::pair<QString, bool> found = m_database->write(
+        [&](Connection &db) { return findTarget(db, identity, caller, neighbourhood); });
+    const QString &target = found.first;
+    const bool merging = found.second;
+    if (merging) {
+        while (m_database->write([&](Connection &db) {
+            return AccountMerge::moveClips(db, *caller, target, m_rowsPerWrite);
+        })) {
         }
-
+    }
+    return m_database->write([&](Connection &db) {
+        // Another sign-in from the same session may have finished the merge meanwhile.
         std::optional<QString> mergedFrom;
-        const bool callerAnonymous =
-            caller && *caller != *target &&
-            db.firstRow(QStringLiteral("SELECT 1 FROM account WHERE id = ? AND anonymous = 1"),
-                        {*caller}, [](const Row &) { return true; })
-                .has_value();
-        if (callerAnonymous) {
-            AccountMerge::move(db, *caller, *target);
-            StorageGuard::carryOver(db, *caller, *target);
+        if (merging && account(db, *caller)) {
+            AccountMerge::finish(db, *caller, target, m_rowsPerWrite);
+            StorageGuard::carryOver(db, *caller, target);
             db.execute(QStringLiteral("DELETE FROM account WHERE id = ?"), {*caller});
             mergedFrom = caller;
         }
-
-        const ServerAccount account =
-            *db.firstRow(QStringLiteral("SELECT id, email, anonymous FROM account WHERE id = ?"),
-                         {*target}, accountOf);
-        return SignInResult{account, openSession(db, account.id), mergedFrom};
+        const std::optional<ServerAccount> signedIn = account(db, target);
+        if (!signedIn)
+            throw HttpReply::Failure(HttpReply::Status::NotFound,
+                                     QStringLiteral("the account was deleted"));
+        return SignInResult{*signedIn, openSession(db, target), mergedFrom};
     });
+}
+
+std::pair<QString, bool> AccountStore::findTarget(Connection &db, const SignInIdentity &identity,
+                                                  const std::optional<QString> &caller,
+                                                  const QString &neighbourhood) const
+{
+    const QVariant email = identity.email ? QVariant(*identity.email) : QVariant();
+    std::optional<QString> target = db.firstRow(
+        QStringLiteral("SELECT account FROM identity WHERE provider = ? AND subject = ?"),
+        {identity.provider, identity.subject},
+        [](const Row &row) { return row.text(QStringLiteral("account")); });
+    if (!target) {
+        target = newAccountId();
+        db.execute(QStringLiteral("INSERT INTO account (id, email, anonymous, createdAt, network) "
+                                  "VALUES (?, ?, 0, ?, ?)"),
+                   {*target, email, nowMs(), neighbourhood});
+        db.execute(
+            QStringLiteral("INSERT INTO identity (provider, subject, account) VALUES (?, ?, ?)"),
+            {identity.provider, identity.subject, *target});
+    } else if (identity.email) {
+        db.execute(QStringLiteral("UPDATE account SET email = ? WHERE id = ?"), {email, *target});
+    }
+    const std::optional<ServerAccount> from =
+        caller && *caller != *target ? account(db, *caller) : std::nullopt;
+    return {*target, from && from->anonymous};
 }
 
 std::optional<ServerAccount> AccountStore::accountForToken(const QString &token) const
@@ -96,14 +111,29 @@ std::optional<ServerAccount> AccountStore::accountForToken(const QString &token)
 
 std::optional<ServerAccount> AccountStore::account(const QString &id) const
 {
-    return m_database->read([&](Connection &db) {
-        return db.firstRow(QStringLiteral("SELECT id, email, anonymous FROM account WHERE id = ?"),
-                           {id}, accountOf);
-    });
+    return m_database->read([&](Connection &db) { return account(db, id); });
+}
+
+std::optional<ServerAccount> AccountStore::account(Connection &db, const QString &id)
+{
+    return db.firstRow(QStringLiteral("SELECT id, email, anonymous FROM account WHERE id = ?"),
+                       {id}, accountOf);
 }
 
 void AccountStore::deleteAccount(const QString &id)
 {
+    // Each clip leaves the text index: its text bounds the slice too.
+    const auto deleteSlice = [&](Connection &db) {
+        const QList<qint64> nums = WriteSlices::next(
+            db,
+            QStringLiteral("SELECT num, length(text) AS units FROM clip WHERE account = ? LIMIT ?"),
+            {id, m_rowsPerWrite}, m_rowsPerWrite);
+        db.execute(QStringLiteral("DELETE FROM clip WHERE num IN (SELECT value FROM json_each(?))"),
+                   {WriteSlices::json(nums)});
+        return !nums.isEmpty();
+    };
+    while (m_database->write(deleteSlice)) {
+    }
     m_database->write([&](Connection &db) {
         db.execute(QStringLiteral("DELETE FROM account WHERE id = ?"), {id});
     });

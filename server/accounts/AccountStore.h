@@ -2,6 +2,7 @@
 
 #include "server/core/ServerAccount.h"
 #include "server/core/ServerClock.h"
+#include "server/sync/WriteSlices.h"
 #include "store/Database.h"
 
 #include <QString>
@@ -30,27 +31,37 @@ struct SignInResult
 class AccountStore
 {
 public:
-    AccountStore(std::shared_ptr<Database> database, ServerClock clock);
+    // A merge or a deletion changes at most rowsPerWrite clips a write.
+    AccountStore(std::shared_ptr<Database> database, ServerClock clock,
+                 int rowsPerWrite = WriteSlices::rows);
 
     // An account made here remembers the neighbourhood it was made from (StorageGuard).
     SignInResult signInAnonymously(const QString &neighbourhood);
 
     // Finds or makes the identity's account and opens a session for it. When the caller
     // came from another, anonymous account, that account's data moves in and it goes,
-    // whatever the storage bounds: the account may stand over them afterwards.
+    // whatever the storage bounds: the account may stand over them afterwards. The clips
+    // move a slice a write, and the session opens with the last.
     SignInResult signIn(const SignInIdentity &identity, const std::optional<QString> &caller,
                         const QString &neighbourhood);
 
     std::optional<ServerAccount> accountForToken(const QString &token) const;
     std::optional<ServerAccount> account(const QString &id) const;
 
-    // Removes the account with everything it holds, its sessions included.
+    // Removes the account with everything it holds, its sessions included: its clips a
+    // slice a write, then the rest at once.
     void deleteAccount(const QString &id);
 
 private:
+    // The identity's account, made when missing; whether the caller's data is to move in.
+    std::pair<QString, bool> findTarget(Connection &db, const SignInIdentity &identity,
+                                        const std::optional<QString> &caller,
+                                        const QString &neighbourhood) const;
+    static std::optional<ServerAccount> account(Connection &db, const QString &id);
     QString openSession(Connection &db, const QString &account) const;
     qint64 nowMs() const;
 
     std::shared_ptr<Database> m_database;
     ServerClock m_clock;
+    int m_rowsPerWrite;
 };

@@ -1,5 +1,7 @@
 #include "server/core/ServerSchema.h"
 
+#include "server/core/AccountTokenizer.h"
+
 namespace ServerSchema {
 
 namespace {
@@ -276,6 +278,51 @@ void countStoredBytes(Connection &db)
     }
 }
 
+// The text index with each word under its account (AccountTokenizer), so that a search reads
+// its account's words only. A clip moved in by a sign-in keeps its words under the account
+// that made it ("indexedAs"), which the signed-in account then searches too (index_alias):
+// a merge rewrites none of the index. The index keeps no copy of the text; its triggers hand
+// it the values it removes. Filled once from the clips.
+QString textIndexUnderEachAccount()
+{
+    const QStringList columns{QStringLiteral("title"), QStringLiteral("summary"),
+                              QStringLiteral("tags"), QStringLiteral("text")};
+    const auto values = [&columns](const QString &row) {
+        QStringList values;
+        for (const QString &column : columns)
+            values.append(AccountTokenizer::indexedValue(column, row));
+        return values.join(QStringLiteral(", "));
+    };
+    const QString names = columns.join(QStringLiteral(", "));
+    return QStringLiteral(
+               "ALTER TABLE clip ADD COLUMN indexedAs TEXT;\n"
+               "CREATE TABLE index_alias (\n"
+               "  account TEXT NOT NULL REFERENCES account(id) ON DELETE CASCADE,\n"
+               "  alias TEXT NOT NULL,\n"
+               "  PRIMARY KEY (account, alias)\n"
+               ") WITHOUT ROWID;\n"
+               "DROP TRIGGER clip_fts_insert;\n"
+               "DROP TRIGGER clip_fts_delete;\n"
+               "DROP TRIGGER clip_fts_update;\n"
+               "DROP TABLE clip_fts;\n"
+               "CREATE VIRTUAL TABLE clip_fts USING fts5(%1, content='', "
+               "tokenize='%2 remove_diacritics 2');\n"
+               "%3"
+               "CREATE TRIGGER clip_fts_insert AFTER INSERT ON clip BEGIN\n"
+               "  INSERT INTO clip_fts(rowid, %1) VALUES (new.num, %4);\n"
+               "END;\n"
+               "CREATE TRIGGER clip_fts_delete AFTER DELETE ON clip BEGIN\n"
+               "  INSERT INTO clip_fts(clip_fts, rowid, %1) VALUES ('delete', old.num, %5);\n"
+               "END;\n"
+               "CREATE TRIGGER clip_fts_update AFTER UPDATE OF %1 ON clip BEGIN\n"
+               "  INSERT INTO clip_fts(clip_fts, rowid, %1) VALUES ('delete', old.num, %5);\n"
+               "  INSERT INTO clip_fts(rowid, %1) VALUES (new.num, %4);\n"
+               "END;\n"
+               "INSERT INTO clip_fts(rowid, %1) SELECT num, %6 FROM clip;\n")
+        .arg(names, QLatin1String(AccountTokenizer::name), QString::fromUtf8(indexMergesApart),
+             values(QStringLiteral("new.")), values(QStringLiteral("old.")), values({}));
+}
+
 } // namespace
 
 QList<Database::Migration> migrations()
@@ -288,11 +335,14 @@ QList<Database::Migration> migrations()
              [](Connection &db) { db.executeScript(QString::fromUtf8(agentFields)); }},
             {QStringLiteral("server-v4"),
              [](Connection &db) { db.executeScript(QString::fromUtf8(expiringAgentClips)); }},
-            {QStringLiteral("server-v5"), countStoredBytes}};
+            {QStringLiteral("server-v5"), countStoredBytes},
+            {QStringLiteral("server-v6"),
+             [](Connection &db) { db.executeScript(textIndexUnderEachAccount()); }}};
 }
 
 std::shared_ptr<Database> open(const QString &path, int readers)
 {
+    AccountTokenizer::registerForNewConnections();
     return Database::openFileWithReaders(
         path,
         [](Connection &db) {
@@ -305,6 +355,12 @@ std::shared_ptr<Database> open(const QString &path, int readers)
                                  .arg(writerCheckpointPages));
         },
         migrations(), readers);
+}
+
+std::shared_ptr<Database> openInMemory()
+{
+    AccountTokenizer::registerForNewConnections();
+    return Database::openInMemory();
 }
 
 } // namespace ServerSchema

@@ -14,5 +14,7 @@ QList<Database::Migration> migrations();
 // Opens (creating when missing) and migrates the database file, in WAL mode, with that many
 // reading connections beside the writing one.
 std::shared_ptr<Database> open(const QString &path, int readers);
+// A database in memory whose connection knows the text index's tokenizer, not yet migrated.
+std::shared_ptr<Database> openInMemory();
 
 } // namespace ServerSchema

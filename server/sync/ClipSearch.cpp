@@ -1,5 +1,6 @@
 #include "server/sync/ClipSearch.h"
 
+#include "server/core/AccountTokenizer.h"
 #include "server/sync/ClipRows.h"
 
 namespace {
@@ -34,10 +35,15 @@ ClipSearch::ClipSearch(std::shared_ptr<Database> database)
 QList<ClipSearch::Hit> ClipSearch::search(const QString &account, const QString &query,
                                           int limit) const
 {
-    const QString expression = matchExpression(query);
-    if (expression.isEmpty())
+    if (queryWords(query).isEmpty())
         return {};
     return m_database->read([&](Connection &db) {
+        // The account's words, and those of the anonymous accounts merged into it.
+        const QStringList indexedAs =
+            QStringList{account} +
+            db.rows(QStringLiteral("SELECT alias FROM index_alias WHERE account = ?"), {account},
+                    [](const Row &row) { return row.text("alias"); });
+        const QString expression = matchExpression(indexedAs, query);
         return db.rows(
             QStringLiteral(
                 "SELECT %1, -bm25(clip_fts, 4.0, 2.0, 2.0, 1.0) AS score FROM clip_fts "
@@ -51,10 +57,12 @@ QList<ClipSearch::Hit> ClipSearch::search(const QString &account, const QString 
     });
 }
 
-QString ClipSearch::matchExpression(const QString &query)
+QString ClipSearch::matchExpression(const QStringList &indexedAs, const QString &query)
 {
     QStringList terms;
-    for (const QString &word : queryWords(query))
-        terms.append(QLatin1Char('"') + word + QLatin1String("\"*"));
+    for (const QString &word : queryWords(query)) {
+        for (const QString &account : indexedAs)
+            terms.append(AccountTokenizer::prefixPhrase(account, word));
+    }
     return terms.join(QLatin1String(" OR "));
 }

@@ -50,10 +50,11 @@ struct SyncStore::Stored
 };
 
 SyncStore::SyncStore(std::shared_ptr<Database> database, ServerClock clock,
-                     const StorageGuard &storage)
+                     const StorageGuard &storage, int rowsPerWrite)
     : m_database(std::move(database))
     , m_clock(std::move(clock))
     , m_storage(storage)
+    , m_rowsPerWrite(rowsPerWrite)
     , m_writes(m_database)
 {}
 
@@ -262,30 +263,44 @@ void SyncStore::teachRule(Connection &db, const QString &account, const PushedCl
                              m_storage.limits().maxSiteRules);
 }
 
+namespace {
+
+const QString expiredClips =
+    QStringLiteral("FROM clip WHERE account = ? AND origin = 'agent' AND IFNULL(kept, 0) = 0 "
+                   "AND deletedAt IS NULL AND expiresAt <= ?");
+
+} // namespace
+
 bool SyncStore::expire(const QString &account)
 {
     const qint64 now = m_clock().toMSecsSinceEpoch();
-    static const QString expired =
-        QStringLiteral("FROM clip WHERE account = ? AND origin = 'agent' AND IFNULL(kept, 0) = 0 "
-                       "AND deletedAt IS NULL AND expiresAt <= ?");
     // Most pulls find nothing, and leave the writer alone.
     const bool any = m_database->read([&](Connection &db) {
         return db
-            .firstRow(QStringLiteral("SELECT 1 ") + expired, {account, now},
+            .firstRow(QStringLiteral("SELECT 1 ") + expiredClips, {account, now},
                       [](const Row &) { return true; })
             .has_value();
     });
     if (!any)
         return false;
-    m_writes.write([&](Connection &db) {
-        const QList<qint64> rows = db.rows(QStringLiteral("SELECT num ") + expired, {account, now},
-                                           [](const Row &row) { return row.integer("num"); });
-        for (const qint64 num : rows) {
-            db.execute(QStringLiteral("UPDATE clip SET deletedAt = expiresAt, updatedAt = ?, "
-                                      "seq = ? WHERE num = ?"),
-                       {now, AccountSequence::next(db, account), num});
-        }
-    });
+    for (bool more = true; more;)
+        m_writes.write([&](Connection &db) { more = expireSlice(db, account, now); });
+    return true;
+}
+
+bool SyncStore::expireSlice(Connection &db, const QString &account, qint64 now) const
+{
+    // An expiry leaves the indexed text as it was: only the count of rows bounds a slice.
+    const QList<qint64> nums = WriteSlices::next(db,
+                                                 QStringLiteral("SELECT num, 0 AS units ") +
+                                                     expiredClips + " ORDER BY expiresAt LIMIT ?",
+                                                 {account, now, m_rowsPerWrite}, m_rowsPerWrite);
+    if (nums.isEmpty())
+        return false;
+    db.execute(QStringLiteral("UPDATE clip SET deletedAt = expiresAt, updatedAt = ?, "
+                              "seq = ? + slice.key FROM json_each(?) AS slice "
+                              "WHERE clip.num = slice.value"),
+               {now, AccountSequence::take(db, account, nums.size()), WriteSlices::json(nums)});
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "server/sync/ClipJson.h"
 #include "server/sync/JoinedWrites.h"
 #include "server/sync/StorageGuard.h"
+#include "server/sync/WriteSlices.h"
 #include "store/Database.h"
 
 #include <functional>
@@ -43,13 +44,16 @@ public:
         bool more = false;
     };
 
-    SyncStore(std::shared_ptr<Database> database, ServerClock clock, const StorageGuard &storage);
+    // Expiry changes at most rowsPerWrite clips a write.
+    SyncStore(std::shared_ptr<Database> database, ServerClock clock, const StorageGuard &storage,
+              int rowsPerWrite = WriteSlices::rows);
 
     // Nothing, and nothing written, when the disk is under its reserve and a clip of the push
     // would add to what the account stores.
     std::optional<PushOutcome> push(const QString &account, const QList<ClipJson::Received> &clips);
     // Deletes the account's agent clips that nobody kept and whose expiry has passed, each a
     // change like any other; the deletion is dated at the expiry. True when there were any.
+    // A slice at a time, each a write of its own.
     bool expire(const QString &account);
     // Hands the clips changed after the cursor to `take` in change order, at most pageSize
     // of them, until it declines one.
@@ -86,11 +90,14 @@ private:
     // What follows a clip's write: its old article goes when its content changed, and a
     // picture already uploaded for it is linked.
     static void settle(Connection &db, const QString &account, const QString &id, bool refile);
+    // Expires the next slice; false when none was left.
+    bool expireSlice(Connection &db, const QString &account, qint64 now) const;
     void teachRule(Connection &db, const QString &account, const PushedClip &clip,
                    const std::optional<Stored> &stored) const;
 
     std::shared_ptr<Database> m_database;
     ServerClock m_clock;
     const StorageGuard &m_storage;
+    int m_rowsPerWrite;
     JoinedWrites m_writes;
 };

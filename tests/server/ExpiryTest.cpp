@@ -17,7 +17,7 @@ protected:
 
     QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
     ServerClock clock = [this] { return now; };
-    std::shared_ptr<Database> database = Database::openInMemory();
+    std::shared_ptr<Database> database = ServerSchema::openInMemory();
 };
 
 TEST_F(ExpiryTest, ACodeLivesTenMinutes)

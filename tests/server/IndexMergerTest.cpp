@@ -2,6 +2,7 @@
 
 #include "common/Eventually.h"
 #include "server/core/ServerSchema.h"
+#include "server/sync/ClipSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -55,14 +56,10 @@ protected:
 
     int matches(const QString &query)
     {
-        return database->read([&](Connection &db) {
-            return int(*db.firstRow(
-                QStringLiteral("SELECT count(*) AS n FROM clip_fts WHERE clip_fts MATCH ?"),
-                {query}, [](const Row &row) { return row.integer("n"); }));
-        });
+        return int(ClipSearch(database).search(QStringLiteral("ann"), query, writes + 1).size());
     }
 
-    std::shared_ptr<Database> database = Database::openInMemory();
+    std::shared_ptr<Database> database = ServerSchema::openInMemory();
 };
 
 TEST_F(IndexMergerTest, WritesMergeNothingAndStepsMergeTheIndexWithoutLosingAWord)

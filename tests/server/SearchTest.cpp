@@ -54,11 +54,13 @@ TEST_F(SearchTest, AnEmptyQueryFindsNothing)
     }
 }
 
-TEST(ClipSearchTest, QuotesEveryWordAsAPrefix)
+TEST(ClipSearchTest, QuotesEveryWordAsAPrefixOfTheWordsOfEachAccount)
 {
-    EXPECT_EQ(ClipSearch::matchExpression(R"(tea "OR" -milk* café)"),
-              R"("tea"* OR "OR"* OR "milk"* OR "café"*)");
-    EXPECT_EQ(ClipSearch::matchExpression(" ,;*\" "), "");
+    EXPECT_EQ(ClipSearch::matchExpression({"ann", "old"}, R"(tea "OR" -milk* café)"),
+              QString(R"("ann$tea"* OR "old$tea"* OR "ann$OR"* OR "old$OR"* OR )"
+                      R"("ann$milk"* OR "old$milk"* OR "ann$café"* OR "old$café"*)")
+                  .replace(u'$', QChar(0x1f)));
+    EXPECT_EQ(ClipSearch::matchExpression({"ann"}, " ,;*\" "), "");
 }
 
 } // namespace

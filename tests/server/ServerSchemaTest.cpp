@@ -2,6 +2,7 @@
 
 #include "common/QtPrinters.h"
 #include "server/accounts/AccountStore.h"
+#include "server/sync/ClipSearch.h"
 #include "server/sync/StoredSize.h"
 #include "server/sync/SyncStore.h"
 
@@ -16,7 +17,7 @@ namespace {
 // and an agent's push to one of them is kept whole.
 TEST(ServerSchemaTest, AnOlderDatabaseTakesAgentClipsAfterTheUpgrade)
 {
-    const std::shared_ptr<Database> database = Database::openInMemory();
+    const std::shared_ptr<Database> database = ServerSchema::openInMemory();
     database->migrate(ServerSchema::migrations().mid(0, 2));
     database->write([](Connection &db) {
         db.execute(QStringLiteral("INSERT INTO account (id, anonymous, createdAt) "
@@ -28,7 +29,7 @@ TEST(ServerSchemaTest, AnOlderDatabaseTakesAgentClipsAfterTheUpgrade)
 
     database->migrate(ServerSchema::migrations());
     const ServerClock clock = [] { return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC); };
-    const StorageGuard storage({}, QDir::tempPath(), clock);
+    const StorageGuard storage({.diskReserveBytes = 0}, QDir::tempPath(), clock);
     SyncStore store(database, clock, storage);
     const std::optional<ServerClip> old = store.clip(QStringLiteral("ann"), QStringLiteral("old"));
     ASSERT_TRUE(old);
@@ -74,7 +75,7 @@ qint64 neighbourhoodBytes(Database &database)
 // every clip as the push's own reckoning does, in UTF-8 bytes whatever the script.
 TEST(ServerSchemaTest, AnAccountsStoredBytesFollowItsClips)
 {
-    const std::shared_ptr<Database> database = Database::openInMemory();
+    const std::shared_ptr<Database> database = ServerSchema::openInMemory();
     database->migrate(ServerSchema::migrations().mid(0, 4));
     database->write([](Connection &db) {
         db.execute(QStringLiteral("INSERT INTO account (id, anonymous, createdAt) "
@@ -89,7 +90,7 @@ TEST(ServerSchemaTest, AnAccountsStoredBytesFollowItsClips)
     EXPECT_EQ(storedBytesOf(*database, "ann"), 256 + 12 + 4 + 1 + 8);
 
     const ServerClock clock = [] { return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC); };
-    const StorageGuard storage({}, QDir::tempPath(), clock);
+    const StorageGuard storage({.diskReserveBytes = 0}, QDir::tempPath(), clock);
     SyncStore store(database, clock, storage);
     AccountStore accounts(database, clock);
     const QString account = accounts.signInAnonymously(QStringLiteral("192.0.2.7")).account.id;
@@ -124,6 +125,39 @@ TEST(ServerSchemaTest, AnAccountsStoredBytesFollowItsClips)
     EXPECT_EQ(neighbourhoodBytes(*database), storedBytesOf(*database, account));
     accounts.deleteAccount(account);
     EXPECT_EQ(neighbourhoodBytes(*database), 0);
+}
+
+// The text index of a data folder from before it held each word under its account is made
+// again from the clips: each account finds its own, and only its own.
+TEST(ServerSchemaTest, TheUpgradeIndexesEachAccountsClipsUnderIt)
+{
+    const std::shared_ptr<Database> database = ServerSchema::openInMemory();
+    database->migrate(ServerSchema::migrations().mid(0, 4));
+    database->write([](Connection &db) {
+        for (const char *account : {"ann", "bob"}) {
+            db.execute(QStringLiteral("INSERT INTO account (id, anonymous, createdAt) "
+                                      "VALUES (?, 1, 0)"),
+                       {account});
+            db.execute(QStringLiteral("INSERT INTO clip (account, id, seq, createdAt, "
+                                      "updatedAt, kind, text, contentHash, pinned, copyCount, "
+                                      "aiState, title) VALUES (?, ?, 1, 0, 0, 'text', ?, 'h', 0, "
+                                      "1, 'done', 'Kestrels')"),
+                       {account, QStringLiteral("%1-clip").arg(account),
+                        QStringLiteral("%1 watched a hovering bird").arg(account)});
+        }
+    });
+
+    database->migrate(ServerSchema::migrations());
+
+    const ClipSearch search(database);
+    for (const char *account : {"ann", "bob"}) {
+        for (const char *query : {"k", "hover", "BIRD"}) {
+            const QList<ClipSearch::Hit> hits = search.search(account, query, 10);
+            ASSERT_EQ(hits.size(), 1) << account << " " << query;
+            EXPECT_EQ(hits[0].clip.pushed.id, QStringLiteral("%1-clip").arg(account));
+        }
+    }
+    EXPECT_TRUE(search.search("ann", "bob", 10).isEmpty());
 }
 
 } // namespace
