@@ -1,6 +1,7 @@
 #include "ui/cards/PagedDocument.h"
 
 #include "ui/cards/MarkdownDocument.h"
+#include "ui/cards/PageHandover.h"
 #include "ui/kit/OffsetTextAccessible.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -115,7 +116,7 @@ PagedDocument::Page PagedDocument::setPage(const Fill &fill, QStringView text, q
     // widget's thread: Qt would post their re-registration there, and lose it with a page
     // dropped first.
     QCoreApplication::processEvents();
-    page->moveToThread(thread);
+    PageHandover::toThread(*page, thread);
     return Page(page, dropPage);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/cards/DocumentObjects.h"
 #include "ui/cards/MarkdownDocument.h"
+#include "ui/cards/PageHandover.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFutureWatcher>
@@ -244,7 +245,7 @@ ArticleSetter::Page ArticleSetter::setPage(const PageOrder &order)
         return {};
     // Asking the size lays out what the edit left to lay out later.
     page->documentLayout()->documentSize();
-    page->moveToThread(order.thread);
+    PageHandover::toThread(*page, order.thread);
     return Page(page.release(), dropPage);
 }
 
