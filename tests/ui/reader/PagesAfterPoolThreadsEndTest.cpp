@@ -51,7 +51,7 @@ PagedView pagedText()
     pages->resize(300, 100);
     pages->show();
     EXPECT_TRUE(eventually([&] { return pages->isComplete(); }));
-    pages->resize(300, pages->heightForWidth(300));
+    pages->resize(300, pages->fullHeight());
     const auto showPage = [pages = pages.get()](qsizetype index) {
         qreal top = 0;
         for (qsizetype above = 0; above < index; ++above)
