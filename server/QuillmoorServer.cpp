@@ -3,7 +3,9 @@
 #include "server/accounts/OutboxMailer.h"
 #include "server/accounts/TableAppleVerifier.h"
 #include "server/core/HttpReply.h"
+#include "server/core/ServerLog.h"
 #include "server/core/ServerSchema.h"
+#include "server/endpoints/StorageRefusal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,16 +71,18 @@ QuillmoorServer::QuillmoorServer(const ServerOptions &options, ServerClock clock
     , m_codes(m_database, m_clock, {options.codeSendsPerWindow, 15})
     , m_anonymousRate(options.anonymousSignInsPerMinute, m_clock)
     , m_handoffs(m_database, m_clock)
-    , m_clips(m_database, m_clock)
+    , m_storage(options.storage, options.dataFolder, m_clock)
+    , m_clips(m_database, m_clock, m_storage)
     , m_search(m_database)
-    , m_pictures(m_database)
-    , m_installs(m_database, m_clock)
+    , m_pictures(m_database, m_storage)
+    , m_installs(m_database, m_clock, m_storage)
     , m_rules(m_database)
-    , m_diagnostics(QDir(options.dataFolder).filePath(QStringLiteral("diagnostics")), m_clock)
+    , m_diagnostics(QDir(options.dataFolder).filePath(QStringLiteral("diagnostics")), m_clock,
+                    m_database, m_storage)
     , m_auth(m_accounts)
     , m_filing(m_database, m_catalogue, std::chrono::milliseconds(options.filerDelayMs))
     , m_fetcher(AddressPolicy(options.fetchAllowLoopback), PageFetcher::Limits())
-    , m_articles(m_database, m_clips, m_fetcher)
+    , m_articles(m_database, m_clips, m_fetcher, m_storage)
     , m_completion(m_accounts, m_hub, m_filing, m_diagnostics)
 {
     QObject::connect(&m_filing, &FilingService::filed, &m_hub, &ChangeHub::changed,
@@ -118,10 +122,32 @@ HttpListener::Service QuillmoorServer::service()
             [this](const Routes::Route *route, HttpRequest &&request, HttpResponder respond) {
                 m_router.serve(route, std::move(request), respond);
             },
+            [this](const Routes::Route &route, const HttpRequest &head, qint64 bodyBytes) {
+                return admitBody(route, head, bodyBytes);
+            },
             [this](const QString &account, std::shared_ptr<NoticeSocket> socket) {
                 m_hub.adopt(account, socket);
             },
             [this](const NoticeSocket *socket) { m_hub.forget(socket); }};
+}
+
+std::optional<HttpAnswer> QuillmoorServer::admitBody(const Routes::Route &route,
+                                                     const HttpRequest &head,
+                                                     qint64 bodyBytes) const
+{
+    // A picture the account has no room for is refused before its bytes are read.
+    const bool picture = route.method == Routes::uploadPicture.method &&
+                         QByteArrayView(route.path) == Routes::uploadPicture.path;
+    if (!picture || !head.account || head.arguments.isEmpty())
+        return std::nullopt;
+    try {
+        return StorageRefusal::answerOf(
+            m_pictures.admit(head.account->id, head.arguments.first().toLower(), bodyBytes));
+    } catch (const std::exception &failure) {
+        // The upload asks again once its body is read.
+        qCWarning(serverLog, "storage look-up failed: %s", failure.what());
+        return std::nullopt;
+    }
 }
 
 void QuillmoorServer::addRoutes(quint16 port)

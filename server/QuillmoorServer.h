@@ -33,6 +33,7 @@
 #include "server/sync/IndexMerger.h"
 #include "server/sync/InstallStore.h"
 #include "server/sync/PictureStore.h"
+#include "server/sync/StorageGuard.h"
 #include "server/sync/SyncStore.h"
 #include "store/WalCheckpointer.h"
 
@@ -62,6 +63,8 @@ public:
 private:
     void addRoutes(quint16 port);
     HttpListener::Service service();
+    std::optional<HttpAnswer> admitBody(const Routes::Route &route, const HttpRequest &head,
+                                        qint64 bodyBytes) const;
     QUrl publicBase(quint16 port) const;
 
     ServerOptions m_options;
@@ -77,6 +80,7 @@ private:
     EmailCodes m_codes;
     AddressRate m_anonymousRate;
     HandoffStore m_handoffs;
+    StorageGuard m_storage;
     SyncStore m_clips;
     ClipSearch m_search;
     PictureStore m_pictures;

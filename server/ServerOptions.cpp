@@ -104,18 +104,57 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         QStringLiteral("socket-timeout"),
         QStringLiteral("Time a WebSocket may leave a ping unanswered."), QStringLiteral("ms"),
         QString::number(transport.socketTimeout.count()));
-    parser.addOptions({listen,         data,
-                       outbox,         appleTokens,
-                       catalogue,      publicUrl,
-                       devProvider,    allowLoopback,
-                       filerDelay,     pageSize,
-                       codeSends,      anonymousSignIns,
-                       maxConnections, maxPeerConnections,
-                       maxSockets,     maxPeerSockets,
-                       headTimeout,    idleTimeout,
-                       bodyTime,       stallTimeout,
-                       maxBuffered,    maxAnswers,
-                       socketTimeout});
+    const StorageGuard::Limits storage;
+    const QCommandLineOption accountStorage(
+        QStringLiteral("account-storage-mb"),
+        QStringLiteral("What one account may store (clips, pictures, articles, diagnostics, "
+                       "install requests, rules), in MiB. Only growth is refused: a new or "
+                       "growing clip comes back \"rejected\" with the reason \"over quota\", "
+                       "a picture, a diagnostics payload or an install request is answered 413. "
+                       "Default: %1.")
+            .arg(storage.accountBytes / optionMiB),
+        QStringLiteral("count"), QString::number(storage.accountBytes / optionMiB));
+    const QCommandLineOption firstDayStorage(
+        QStringLiteral("first-day-storage-mb"),
+        QStringLiteral(
+            "What the accounts one address (an IPv6 /64) made in the last day may "
+            "store together, in MiB; refused as past an account's own bound. Default: %1.")
+            .arg(storage.firstDayBytes / optionMiB),
+        QStringLiteral("count"), QString::number(storage.firstDayBytes / optionMiB));
+    const QCommandLineOption diskReserve(
+        QStringLiteral("disk-reserve-mb"),
+        QStringLiteral("Free space kept on the data folder's file system, in MiB, for the "
+                       "write-ahead log's growth (256 MiB) and bodies spooled to disk. Under it "
+                       "a push or upload with new data is answered 503; deletions, sign-in "
+                       "merges and reads go on. Default: %1.")
+            .arg(storage.diskReserveBytes / optionMiB),
+        QStringLiteral("count"), QString::number(storage.diskReserveBytes / optionMiB));
+    const QCommandLineOption maxInstalls(
+        QStringLiteral("max-install-requests"),
+        QStringLiteral("Pending install requests one account may hold; beyond them 429. "
+                       "Default: %1.")
+            .arg(storage.maxInstallRequests),
+        QStringLiteral("count"), QString::number(storage.maxInstallRequests));
+    const QCommandLineOption maxRules(
+        QStringLiteral("max-rules"),
+        QStringLiteral("Filing rules one account may hold; a new one replaces the oldest. "
+                       "Default: %1.")
+            .arg(storage.maxSiteRules),
+        QStringLiteral("count"), QString::number(storage.maxSiteRules));
+    parser.addOptions({listen,          data,
+                       outbox,          appleTokens,
+                       catalogue,       publicUrl,
+                       devProvider,     allowLoopback,
+                       filerDelay,      pageSize,
+                       codeSends,       anonymousSignIns,
+                       maxConnections,  maxPeerConnections,
+                       maxSockets,      maxPeerSockets,
+                       headTimeout,     idleTimeout,
+                       bodyTime,        stallTimeout,
+                       maxBuffered,     maxAnswers,
+                       socketTimeout,   accountStorage,
+                       firstDayStorage, diskReserve,
+                       maxInstalls,     maxRules});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -190,5 +229,20 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     options.transport.socketTimeout = std::chrono::milliseconds(*socket);
     options.transport.maxBufferedBytes = qint64(*buffered) * optionMiB;
     options.transport.maxAnswerBytes = qint64(*answers) * optionMiB;
+
+    const std::optional<int> accountMiB = positiveNumber(parser.value(accountStorage), 0);
+    const std::optional<int> firstDayMiB = positiveNumber(parser.value(firstDayStorage), 0);
+    const std::optional<int> reserveMiB = positiveNumber(parser.value(diskReserve), 0);
+    const std::optional<int> installs = positiveNumber(parser.value(maxInstalls), 0);
+    const std::optional<int> rules = positiveNumber(parser.value(maxRules), 1);
+    if (!accountMiB || !firstDayMiB || !reserveMiB || !installs || !rules) {
+        *error = QStringLiteral("the storage bounds and the disk reserve take whole numbers");
+        return std::nullopt;
+    }
+    options.storage.accountBytes = qint64(*accountMiB) * optionMiB;
+    options.storage.firstDayBytes = qint64(*firstDayMiB) * optionMiB;
+    options.storage.diskReserveBytes = qint64(*reserveMiB) * optionMiB;
+    options.storage.maxInstallRequests = *installs;
+    options.storage.maxSiteRules = *rules;
     return options;
 }

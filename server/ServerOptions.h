@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/net/HttpListener.h"
+#include "server/sync/StorageGuard.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -26,6 +27,7 @@ struct ServerOptions
     // Anonymous sign-ins one address may make a minute, in a burst or spread out.
     int anonymousSignInsPerMinute = 60;
     HttpListener::Limits transport;
+    StorageGuard::Limits storage;
 
     // Nothing, with the reason in error, when the arguments are unusable.
     static std::optional<ServerOptions> parse(const QStringList &arguments, QString *error);

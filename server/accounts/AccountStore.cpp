@@ -3,6 +3,7 @@
 #include "base/SecureRandom.h"
 #include "server/core/Secrets.h"
 #include "server/sync/AccountMerge.h"
+#include "server/sync/StorageGuard.h"
 
 namespace {
 
@@ -29,20 +30,20 @@ AccountStore::AccountStore(std::shared_ptr<Database> database, ServerClock clock
     , m_clock(std::move(clock))
 {}
 
-SignInResult AccountStore::signInAnonymously()
+SignInResult AccountStore::signInAnonymously(const QString &neighbourhood)
 {
-    return m_database->write([this](Connection &db) {
+    return m_database->write([&](Connection &db) {
         const ServerAccount account{newAccountId(), std::nullopt, true};
-        db.execute(
-            QStringLiteral(
-                "INSERT INTO account (id, email, anonymous, createdAt) VALUES (?, NULL, 1, ?)"),
-            {account.id, nowMs()});
+        db.execute(QStringLiteral("INSERT INTO account (id, email, anonymous, createdAt, network) "
+                                  "VALUES (?, NULL, 1, ?, ?)"),
+                   {account.id, nowMs(), neighbourhood});
         return SignInResult{account, openSession(db, account.id), std::nullopt};
     });
 }
 
 SignInResult AccountStore::signIn(const SignInIdentity &identity,
-                                  const std::optional<QString> &caller)
+                                  const std::optional<QString> &caller,
+                                  const QString &neighbourhood)
 {
     return m_database->write([&](Connection &db) {
         const QVariant email = identity.email ? QVariant(*identity.email) : QVariant();
@@ -52,9 +53,9 @@ SignInResult AccountStore::signIn(const SignInIdentity &identity,
             [](const Row &row) { return row.text(QStringLiteral("account")); });
         if (!target) {
             target = newAccountId();
-            db.execute(QStringLiteral("INSERT INTO account (id, email, anonymous, createdAt) "
-                                      "VALUES (?, ?, 0, ?)"),
-                       {*target, email, nowMs()});
+            db.execute(QStringLiteral("INSERT INTO account (id, email, anonymous, createdAt, "
+                                      "network) VALUES (?, ?, 0, ?, ?)"),
+                       {*target, email, nowMs(), neighbourhood});
             db.execute(QStringLiteral(
                            "INSERT INTO identity (provider, subject, account) VALUES (?, ?, ?)"),
                        {identity.provider, identity.subject, *target});
@@ -71,6 +72,7 @@ SignInResult AccountStore::signIn(const SignInIdentity &identity,
                 .has_value();
         if (callerAnonymous) {
             AccountMerge::move(db, *caller, *target);
+            StorageGuard::carryOver(db, *caller, *target);
             db.execute(QStringLiteral("DELETE FROM account WHERE id = ?"), {*caller});
             mergedFrom = caller;
         }

@@ -32,11 +32,14 @@ class AccountStore
 public:
     AccountStore(std::shared_ptr<Database> database, ServerClock clock);
 
-    SignInResult signInAnonymously();
+    // An account made here remembers the neighbourhood it was made from (StorageGuard).
+    SignInResult signInAnonymously(const QString &neighbourhood);
 
     // Finds or makes the identity's account and opens a session for it. When the caller
-    // came from another, anonymous account, that account's data moves in and it goes.
-    SignInResult signIn(const SignInIdentity &identity, const std::optional<QString> &caller);
+    // came from another, anonymous account, that account's data moves in and it goes,
+    // whatever the storage bounds: the account may stand over them afterwards.
+    SignInResult signIn(const SignInIdentity &identity, const std::optional<QString> &caller,
+                        const QString &neighbourhood);
 
     std::optional<ServerAccount> accountForToken(const QString &token) const;
     std::optional<ServerAccount> account(const QString &id) const;

@@ -4,14 +4,25 @@
 #include "server/sync/ClipAddress.h"
 
 ArticleService::ArticleService(std::shared_ptr<Database> database, const SyncStore &clips,
-                               PageFetcher &fetcher, QObject *parent)
+                               PageFetcher &fetcher, const StorageGuard &storage, QObject *parent)
     : QObject(parent)
     , m_database(std::move(database))
     , m_clips(clips)
     , m_fetcher(fetcher)
+    , m_storage(storage)
 {}
 
 namespace {
+
+// An article row's cost beside its texts, as the database's triggers count it.
+constexpr qint64 articleRowBytes = 64;
+
+qint64 bytesOf(const ArticleText &article)
+{
+    return articleRowBytes + article.markdown.toUtf8().size() +
+           article.title.value_or(QString()).toUtf8().size() +
+           article.byline.value_or(QString()).toUtf8().size() + article.source.toUtf8().size();
+}
 
 void release(QHash<QString, int> &counts, const QString &key)
 {
@@ -99,11 +110,16 @@ void ArticleService::keep(const QString &account, const QString &clipId, const A
                 db.firstRow(QStringLiteral("SELECT 1 FROM clip WHERE account = ? AND id = ?"),
                             {account, clipId}, [](const Row &) { return true; })
                     .has_value();
-            if (!clipExists)
+            if (!clipExists ||
+                m_storage.admit(db, account, bytesOf(article)) != StorageGuard::Verdict::Fits)
                 return;
-            db.execute(QStringLiteral("INSERT OR REPLACE INTO article (account, id, markdown, "
-                                      "title, byline, minutes, words, source) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            // An update, not a replacement, so that the stored bytes are counted down as well.
+            db.execute(QStringLiteral("INSERT INTO article (account, id, markdown, title, byline, "
+                                      "minutes, words, source) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+                                      "ON CONFLICT (account, id) DO UPDATE SET markdown = "
+                                      "excluded.markdown, title = excluded.title, byline = "
+                                      "excluded.byline, minutes = excluded.minutes, words = "
+                                      "excluded.words, source = excluded.source"),
                        {account, clipId, article.markdown,
                         article.title ? QVariant(*article.title) : QVariant(),
                         article.byline ? QVariant(*article.byline) : QVariant(), article.minutes,

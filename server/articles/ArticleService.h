@@ -8,7 +8,8 @@
 #include <QThreadPool>
 
 // The readable text of the page a clip was saved from: read once through the page fetcher,
-// extracted off the serving thread, then kept with the clip until its content changes.
+// extracted off the serving thread, then kept with the clip until its content changes, when
+// its account has room for it (it is served all the same).
 class ArticleService : public QObject
 {
     Q_OBJECT
@@ -18,7 +19,7 @@ public:
     using Done = std::function<void(Outcome, const ArticleText &)>;
 
     ArticleService(std::shared_ptr<Database> database, const SyncStore &clips, PageFetcher &fetcher,
-                   QObject *parent = nullptr);
+                   const StorageGuard &storage, QObject *parent = nullptr);
 
     // Calls done once, on this object's thread. The address is the asking peer's, as the
     // per-address limits count it (an IPv6 peer by its /64).
@@ -39,6 +40,7 @@ private:
     std::shared_ptr<Database> m_database;
     const SyncStore &m_clips;
     PageFetcher &m_fetcher;
+    const StorageGuard &m_storage;
     int m_fetching = 0;
     QHash<QString, int> m_fetchingFor;
     QHash<QString, int> m_fetchingFrom;

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 namespace HttpReply {
 
 HttpAnswer json(const QJsonObject &body, Status status)
@@ -35,6 +37,10 @@ HttpAnswer guard(const std::function<HttpAnswer()> &handler)
         return failure.reply();
     } catch (const DatabaseError &failure) {
         qCCritical(serverLog, "database failure: %s", failure.what());
+        // A disk that filled all the same (its reserve set too low) is a wait, not a fault.
+        if (failure.code() == SQLITE_FULL)
+            return error(Status::ServiceUnavailable,
+                         QStringLiteral("storage full; try again later"));
         return error(Status::InternalServerError, QStringLiteral("internal error"));
     } catch (const std::exception &failure) {
         // Nothing may escape into the worker that serves it; the request fails alone.

@@ -170,6 +170,112 @@ CREATE INDEX clip_expiring ON clip(account, expiresAt)
   WHERE origin = 'agent' AND deletedAt IS NULL;
 )SQL";
 
+// What each account stores, kept by triggers as its rows come and go: texts in UTF-8 bytes
+// (a clip's text twice, once more for the text index) and a fixed cost per row. Accounts
+// remember the neighbourhood they were made from, and each neighbourhood's hour the sum of
+// what the accounts it made in that hour store, so that the first day's sum is a few rows.
+QString bytesOf(const QString &row, const QStringList &columns)
+{
+    QStringList terms;
+    for (const QString &column : columns)
+        terms.append(QStringLiteral("IFNULL(length(CAST(%1.%2 AS BLOB)), 0)").arg(row, column));
+    return terms.join(QStringLiteral(" + "));
+}
+
+struct CountedTable
+{
+    QString table;
+    int rowBytes;
+    QStringList columns;
+};
+
+const QList<CountedTable> &countedTables()
+{
+    static const QList<CountedTable> tables{
+        {QStringLiteral("clip"),
+         256,
+         {QStringLiteral("text"), QStringLiteral("text"), QStringLiteral("kind"),
+          QStringLiteral("contentHash"), QStringLiteral("sourceApp"), QStringLiteral("sourceUrl"),
+          QStringLiteral("note"), QStringLiteral("userTags"), QStringLiteral("userCollection"),
+          QStringLiteral("origin"), QStringLiteral("agentClient"), QStringLiteral("title"),
+          QStringLiteral("summary"), QStringLiteral("keyPoints"), QStringLiteral("readingReason")}},
+        {QStringLiteral("picture"), 64, {QStringLiteral("bytes")}},
+        {QStringLiteral("article"),
+         64,
+         {QStringLiteral("markdown"), QStringLiteral("title"), QStringLiteral("byline"),
+          QStringLiteral("source")}},
+        {QStringLiteral("site_rule"), 64, {QStringLiteral("site"), QStringLiteral("collection")}},
+        {QStringLiteral("install_request"),
+         64,
+         {QStringLiteral("id"), QStringLiteral("owner"), QStringLiteral("repo")}}};
+    return tables;
+}
+
+QString usageTriggers(const CountedTable &counted)
+{
+    const auto size = [&counted](const QString &row) {
+        return QStringLiteral("(%1 + %2)").arg(counted.rowBytes).arg(bytesOf(row, counted.columns));
+    };
+    QStringList watched{QStringLiteral("account")};
+    for (const QString &column : counted.columns) {
+        if (!watched.contains(column))
+            watched.append(column);
+    }
+    return QStringLiteral(
+               "CREATE TRIGGER %1_stored AFTER INSERT ON %1 BEGIN\n"
+               "  UPDATE account SET storedBytes = storedBytes + %2 WHERE id = new.account;\n"
+               "END;\n"
+               "CREATE TRIGGER %1_unstored AFTER DELETE ON %1 BEGIN\n"
+               "  UPDATE account SET storedBytes = storedBytes - %3 WHERE id = old.account;\n"
+               "END;\n"
+               "CREATE TRIGGER %1_restored AFTER UPDATE OF %4 ON %1 BEGIN\n"
+               "  UPDATE account SET storedBytes = storedBytes\n"
+               "      + CASE WHEN id = new.account THEN %2 ELSE 0 END\n"
+               "      - CASE WHEN id = old.account THEN %3 ELSE 0 END\n"
+               "    WHERE id IN (old.account, new.account);\n"
+               "END;\n")
+        .arg(counted.table, size(QStringLiteral("new")), size(QStringLiteral("old")),
+             watched.join(QStringLiteral(", ")));
+}
+
+const char *const storedBytesByAccount = R"SQL(
+ALTER TABLE account ADD COLUMN network TEXT;
+ALTER TABLE account ADD COLUMN storedBytes INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE network_usage (
+  network TEXT NOT NULL,
+  hour INTEGER NOT NULL,
+  storedBytes INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (network, hour)
+) WITHOUT ROWID;
+CREATE INDEX network_usage_by_hour ON network_usage(hour);
+CREATE TRIGGER account_made AFTER INSERT ON account WHEN new.network IS NOT NULL BEGIN
+  DELETE FROM network_usage WHERE hour < new.createdAt / 3600000 - 24;
+  INSERT OR IGNORE INTO network_usage (network, hour)
+    VALUES (new.network, new.createdAt / 3600000);
+END;
+CREATE TRIGGER account_usage AFTER UPDATE OF storedBytes ON account
+  WHEN new.network IS NOT NULL BEGIN
+  UPDATE network_usage SET storedBytes = storedBytes + new.storedBytes - old.storedBytes
+    WHERE network = new.network AND hour = new.createdAt / 3600000;
+END;
+CREATE TRIGGER account_gone AFTER DELETE ON account WHEN old.network IS NOT NULL BEGIN
+  UPDATE network_usage SET storedBytes = storedBytes - old.storedBytes
+    WHERE network = old.network AND hour = old.createdAt / 3600000;
+END;
+)SQL";
+
+void countStoredBytes(Connection &db)
+{
+    db.executeScript(QString::fromUtf8(storedBytesByAccount));
+    for (const CountedTable &counted : countedTables()) {
+        db.executeScript(usageTriggers(counted));
+        db.execute(QStringLiteral("UPDATE account SET storedBytes = storedBytes + IFNULL((SELECT "
+                                  "SUM(%1 + %2) FROM %3 WHERE %3.account = account.id), 0)")
+                       .arg(counted.rowBytes)
+                       .arg(bytesOf(counted.table, counted.columns), counted.table));
+    }
+}
+
 } // namespace
 
 QList<Database::Migration> migrations()
@@ -181,7 +287,8 @@ QList<Database::Migration> migrations()
             {QStringLiteral("server-v3"),
              [](Connection &db) { db.executeScript(QString::fromUtf8(agentFields)); }},
             {QStringLiteral("server-v4"),
-             [](Connection &db) { db.executeScript(QString::fromUtf8(expiringAgentClips)); }}};
+             [](Connection &db) { db.executeScript(QString::fromUtf8(expiringAgentClips)); }},
+            {QStringLiteral("server-v5"), countStoredBytes}};
 }
 
 std::shared_ptr<Database> open(const QString &path, int readers)

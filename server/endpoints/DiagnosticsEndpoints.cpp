@@ -2,6 +2,7 @@
 
 #include "server/core/HttpReply.h"
 #include "server/core/Routes.h"
+#include "server/endpoints/StorageRefusal.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -30,7 +31,9 @@ HttpAnswer DiagnosticsEndpoints::receive(const HttpRequest &request)
     QJsonDocument::fromJson(payload, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         throw Failure(Status::BadRequest, QStringLiteral("payload is not JSON"));
-    if (!m_diagnostics.store(account.id, payload))
+    const std::optional<StorageGuard::Verdict> kept = m_diagnostics.store(account.id, payload);
+    if (!kept)
         throw Failure(Status::InternalServerError, QStringLiteral("payload not kept"));
+    StorageRefusal::check(*kept);
     return HttpReply::ok();
 }

@@ -99,7 +99,7 @@ HttpAnswer HandoffEndpoints::finish(const HttpRequest &request)
     const std::optional<HandoffStore::Grant> grant = m_handoffs.redeem(code, verifier);
     if (!grant)
         throw Failure(Status::Unauthorized, QStringLiteral("invalid or expired code"));
-    return m_completion.signIn(grant->identity, grant->account);
+    return m_completion.signIn(grant->identity, grant->account, request.peer);
 }
 
 bool HandoffEndpoints::offers(const QString &provider) const

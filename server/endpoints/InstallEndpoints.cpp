@@ -3,6 +3,7 @@
 #include "server/core/ChangeHub.h"
 #include "server/core/HttpReply.h"
 #include "server/core/Routes.h"
+#include "server/endpoints/StorageRefusal.h"
 #include "server/sync/ClipJson.h"
 
 #include <QJsonArray>
@@ -55,9 +56,12 @@ HttpAnswer InstallEndpoints::request(const HttpRequest &request)
     const QString repo = HttpReply::requiredText(body, QStringLiteral("repo"));
     if (!HttpReply::isSafeName(owner) || !HttpReply::isSafeName(repo))
         throw Failure(Status::BadRequest, QStringLiteral("not a repository name"));
-    const PendingInstall install = m_installs.request(account.id, owner, repo);
+    const InstallStore::Made made = m_installs.request(account.id, owner, repo);
+    if (made.tooMany)
+        throw Failure(Status::TooManyRequests, QStringLiteral("too many pending install requests"));
+    StorageRefusal::check(made.verdict);
     m_hub.install(account.id);
-    return HttpReply::json(jsonOf(install));
+    return HttpReply::json(jsonOf(made.install));
 }
 
 HttpAnswer InstallEndpoints::resolve(const QString &id, const HttpRequest &request)

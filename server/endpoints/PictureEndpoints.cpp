@@ -3,6 +3,7 @@
 #include "server/core/ChangeHub.h"
 #include "server/core/HttpReply.h"
 #include "server/core/Routes.h"
+#include "server/endpoints/StorageRefusal.h"
 
 using HttpReply::Failure;
 using HttpReply::Status;
@@ -43,7 +44,7 @@ HttpAnswer PictureEndpoints::upload(const QString &id, const HttpRequest &reques
     const QString clipId = clipIdOf(id);
     if (!PictureStore::isJpeg(body))
         throw Failure(Status::UnsupportedMediaType, QStringLiteral("pictures must be JPEG"));
-    m_pictures.put(account.id, clipId, body);
+    StorageRefusal::check(m_pictures.put(account.id, clipId, body));
     m_hub.changed(account.id);
     return HttpReply::ok();
 }

@@ -4,6 +4,7 @@
 #include "server/core/HttpReply.h"
 #include "server/filing/FilingService.h"
 #include "server/sync/DiagnosticsStore.h"
+#include "server/sync/StorageGuard.h"
 
 SignInCompletion::SignInCompletion(AccountStore &accounts, ChangeHub &hub, FilingService &filing,
                                    DiagnosticsStore &diagnostics)
@@ -14,9 +15,10 @@ SignInCompletion::SignInCompletion(AccountStore &accounts, ChangeHub &hub, Filin
 {}
 
 HttpAnswer SignInCompletion::signIn(const SignInIdentity &identity,
-                                    const std::optional<QString> &caller)
+                                    const std::optional<QString> &caller, const QHostAddress &peer)
 {
-    const SignInResult result = m_accounts.signIn(identity, caller);
+    const SignInResult result =
+        m_accounts.signIn(identity, caller, StorageGuard::neighbourhoodOf(peer));
     if (result.mergedFrom) {
         m_diagnostics.moveAll(*result.mergedFrom, result.account.id);
         m_hub.retire(*result.mergedFrom);
@@ -26,9 +28,9 @@ HttpAnswer SignInCompletion::signIn(const SignInIdentity &identity,
     return reply(result);
 }
 
-HttpAnswer SignInCompletion::signInAnonymously()
+HttpAnswer SignInCompletion::signInAnonymously(const QHostAddress &peer)
 {
-    return reply(m_accounts.signInAnonymously());
+    return reply(m_accounts.signInAnonymously(StorageGuard::neighbourhoodOf(peer)));
 }
 
 HttpAnswer SignInCompletion::reply(const SignInResult &result)

@@ -15,8 +15,10 @@ public:
     SignInCompletion(AccountStore &accounts, ChangeHub &hub, FilingService &filing,
                      DiagnosticsStore &diagnostics);
 
-    HttpAnswer signIn(const SignInIdentity &identity, const std::optional<QString> &caller);
-    HttpAnswer signInAnonymously();
+    // The peer is the one that asked, whose neighbourhood an account made here counts in.
+    HttpAnswer signIn(const SignInIdentity &identity, const std::optional<QString> &caller,
+                      const QHostAddress &peer);
+    HttpAnswer signInAnonymously(const QHostAddress &peer);
 
 private:
     static HttpAnswer reply(const SignInResult &result);

@@ -37,7 +37,7 @@ HttpAnswer SignInEndpoints::signInAnonymously(const HttpRequest &request)
         refused.setHeader("Retry-After", QByteArray::number(*wait));
         return refused;
     }
-    return m_completion.signInAnonymously();
+    return m_completion.signInAnonymously(request.peer);
 }
 
 HttpAnswer SignInEndpoints::sendCode(const HttpRequest &request)
@@ -75,7 +75,8 @@ HttpAnswer SignInEndpoints::verifyCode(const HttpRequest &request)
     if (!EmailCodes::looksLikeAddress(email) || !m_codes.redeem(email, code))
         throw Failure(Status::Unauthorized, QStringLiteral("invalid or expired code"));
     const QString address = EmailCodes::normalized(email);
-    return m_completion.signIn({QStringLiteral("email"), address, address}, caller.id);
+    return m_completion.signIn({QStringLiteral("email"), address, address}, caller.id,
+                               request.peer);
 }
 
 HttpAnswer SignInEndpoints::signInWithApple(const HttpRequest &request)
@@ -98,6 +99,6 @@ HttpAnswer SignInEndpoints::signInWithApple(const HttpRequest &request)
     if (!claims || !Secrets::equalConstantTime(claims->nonceHash.toLatin1(),
                                                Secrets::sha256Hex(nonce.toUtf8()).toLatin1()))
         throw Failure(Status::Unauthorized, QStringLiteral("identity token refused"));
-    return m_completion.signIn({QStringLiteral("apple"), claims->subject, claims->email},
-                               caller.id);
+    return m_completion.signIn({QStringLiteral("apple"), claims->subject, claims->email}, caller.id,
+                               request.peer);
 }

@@ -22,7 +22,8 @@ struct HttpListenerThreads;
 // store does not know (401) and a body above the route's cap is refused (413). Body bytes
 // are counted as they arrive, and answers above a small size until their peer has taken
 // them, each against a budget in all and an eighth of it per address (and, for bodies, per
-// account): beyond it a request is refused (503). Each MiB of a body must arrive, and each
+// account): beyond it a request is refused (503), and so is one the service will not store
+// (its answer, before the body). Each MiB of a body must arrive, and each
 // MiB of an answer be taken by the peer, within a set time of the one before, and a body
 // that stops arriving is closed after the stall time; a connection has one answer in flight
 // at most: the next request is read once the answer has gone. Refusals answer and close.
@@ -71,6 +72,12 @@ public:
         std::function<void(const Routes::Route *route, HttpRequest &&request,
                            HttpResponder respond)>
             serve;
+        // Before the body of a request with a bearer is read, with the head and the body's
+        // length (the route's cap when chunked): an answer that refuses it, such as a body
+        // its account has no room to store, or nothing. Never throws.
+        std::function<std::optional<HttpAnswer>(const Routes::Route &route, const HttpRequest &head,
+                                                qint64 bodyBytes)>
+            admitBody;
         // A WebSocket of the account is open, and has gone.
         std::function<void(const QString &account, std::shared_ptr<NoticeSocket> socket)> adopt;
         std::function<void(const NoticeSocket *socket)> forget;

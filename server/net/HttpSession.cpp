@@ -571,6 +571,16 @@ void HttpSession::admitted(std::optional<ServerAccount> account, bool failed)
         upgrade(*account);
         return;
     }
+    if (account && m_route && m_route->bodyCap > 0 && core().service.admitBody) {
+        const qint64 length =
+            m_parser->chunked() ? m_route->bodyCap : qint64(m_parser->content_length().value_or(0));
+        if (std::optional<HttpAnswer> refusal =
+                core().service.admitBody(*m_route, m_request, length)) {
+            disarm();
+            answer(std::move(*refusal), true);
+            return;
+        }
+    }
     // Bodies are held under the account as well as the address; the bytes count as they
     // arrive.
     m_bodyClaim.setAccount(account ? account->id : QString());

@@ -6,12 +6,40 @@
 #include <QDir>
 #include <QSaveFile>
 
-DiagnosticsStore::DiagnosticsStore(QString folder, ServerClock clock)
+namespace {
+
+// What a file takes beside its bytes: a block of the file system at least.
+constexpr qint64 diagnosticFileBytes = 4096;
+
+} // namespace
+
+DiagnosticsStore::DiagnosticsStore(QString folder, ServerClock clock,
+                                   std::shared_ptr<Database> database, const StorageGuard &storage)
     : m_folder(std::move(folder))
     , m_clock(std::move(clock))
+    , m_database(std::move(database))
+    , m_storage(storage)
 {}
 
-bool DiagnosticsStore::store(const QString &account, const QByteArray &payload)
+std::optional<StorageGuard::Verdict> DiagnosticsStore::store(const QString &account,
+                                                             const QByteArray &payload)
+{
+    const qint64 bytes = diagnosticFileBytes + payload.size();
+    const StorageGuard::Verdict verdict = m_database->write([&](Connection &db) {
+        const StorageGuard::Verdict admitted = m_storage.admit(db, account, bytes);
+        if (admitted == StorageGuard::Verdict::Fits)
+            StorageGuard::charge(db, account, bytes);
+        return admitted;
+    });
+    if (verdict != StorageGuard::Verdict::Fits)
+        return verdict;
+    if (write(account, payload))
+        return verdict;
+    m_database->write([&](Connection &db) { StorageGuard::charge(db, account, -bytes); });
+    return std::nullopt;
+}
+
+bool DiagnosticsStore::write(const QString &account, const QByteArray &payload)
 {
     const QString folder = folderOf(account);
     if (!QDir().mkpath(folder))

@@ -2,22 +2,46 @@
 
 #include "base/SecureRandom.h"
 
-InstallStore::InstallStore(std::shared_ptr<Database> database, ServerClock clock)
+namespace {
+
+// A request row's cost beside its texts, as the database's triggers count it.
+constexpr qint64 installRowBytes = 64;
+
+} // namespace
+
+InstallStore::InstallStore(std::shared_ptr<Database> database, ServerClock clock,
+                           const StorageGuard &storage)
     : m_database(std::move(database))
     , m_clock(std::move(clock))
+    , m_storage(storage)
 {}
 
-PendingInstall InstallStore::request(const QString &account, const QString &owner,
-                                     const QString &repo)
+InstallStore::Made InstallStore::request(const QString &account, const QString &owner,
+                                         const QString &repo)
 {
-    const PendingInstall install{SecureRandom::uuid().toString(QUuid::WithoutBraces).toLower(),
-                                 owner, repo, m_clock().toMSecsSinceEpoch()};
+    Made made{StorageGuard::Verdict::Fits,
+              false,
+              {SecureRandom::uuid().toString(QUuid::WithoutBraces).toLower(), owner, repo,
+               m_clock().toMSecsSinceEpoch()}};
+    const PendingInstall &install = made.install;
     m_database->write([&](Connection &db) {
+        const qint64 pending =
+            *db.firstRow(QStringLiteral("SELECT count(*) AS n FROM install_request "
+                                        "WHERE account = ?"),
+                         {account}, [](const Row &row) { return row.integer("n"); });
+        made.tooMany = pending >= m_storage.limits().maxInstallRequests;
+        if (made.tooMany)
+            return;
+        made.verdict = m_storage.admit(db, account,
+                                       installRowBytes + install.id.toUtf8().size() +
+                                           owner.toUtf8().size() + repo.toUtf8().size());
+        if (made.verdict != StorageGuard::Verdict::Fits)
+            return;
         db.execute(QStringLiteral("INSERT INTO install_request (id, account, owner, repo, "
                                   "createdAt) VALUES (?, ?, ?, ?, ?)"),
                    {install.id, account, owner, repo, install.createdAt});
     });
-    return install;
+    return made;
 }
 
 QList<PendingInstall> InstallStore::pending(const QString &account) const

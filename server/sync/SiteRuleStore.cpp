@@ -19,14 +19,22 @@ std::optional<QString> collectionFor(Connection &db, const QString &account, con
         {account, site}, [](const Row &row) { return row.text("collection"); });
 }
 
-void teach(Connection &db, const QString &account, const QString &site, const QString &collection,
-           qint64 now)
+void teach(Connection &db, const QString &account, const SiteRuleRecord &rule, int maxRules)
 {
+    const std::optional<QString> known = collectionFor(db, account, rule.site);
+    if (known == rule.collection)
+        return;
+    if (!known) {
+        db.execute(QStringLiteral("DELETE FROM site_rule WHERE rowid IN (SELECT rowid FROM "
+                                  "site_rule WHERE account = ? ORDER BY createdAt DESC, site "
+                                  "LIMIT -1 OFFSET ?)"),
+                   {account, maxRules - 1});
+    }
     db.execute(QStringLiteral("INSERT INTO site_rule (account, site, collection, createdAt) "
                               "VALUES (?, ?, ?, ?) ON CONFLICT (account, site) DO UPDATE SET "
                               "collection = excluded.collection, createdAt = excluded.createdAt "
                               "WHERE collection != excluded.collection"),
-               {account, site, collection, now});
+               {account, rule.site, rule.collection, rule.createdAt});
 }
 
 bool remove(Connection &db, const QString &account, const QString &site)

@@ -6,6 +6,7 @@
 #include "server/sync/PictureLink.h"
 #include "server/sync/RowGroups.h"
 #include "server/sync/SiteRuleStore.h"
+#include "server/sync/StoredSize.h"
 #include "server/sync/TextSlices.h"
 
 using ClipRows::listColumn;
@@ -15,6 +16,13 @@ using ClipRows::textColumn;
 namespace {
 
 constexpr qsizetype maxSliceClips = 100;
+const QString overQuota = QStringLiteral("over quota");
+
+QString storedBytesQuery()
+{
+    return QStringLiteral("SELECT (%1) AS bytes FROM clip WHERE account = ? AND id = ?")
+        .arg(StoredSize::pushedBytesSql());
+}
 
 } // namespace
 
@@ -30,6 +38,7 @@ struct SyncStore::Stored
     std::optional<QString> collection;
     std::optional<qint64> deletedAt;
     std::optional<qint64> expiresAt;
+    qint64 pushedBytes = 0;
 
     bool sameContent(const PushedClip &clip) const
     {
@@ -40,15 +49,22 @@ struct SyncStore::Stored
     bool expired() const { return deletedAt && deletedAt == expiresAt; }
 };
 
-SyncStore::SyncStore(std::shared_ptr<Database> database, ServerClock clock)
+SyncStore::SyncStore(std::shared_ptr<Database> database, ServerClock clock,
+                     const StorageGuard &storage)
     : m_database(std::move(database))
     , m_clock(std::move(clock))
+    , m_storage(storage)
     , m_writes(m_database)
 {}
 
-SyncStore::PushOutcome SyncStore::push(const QString &account,
-                                       const QList<ClipJson::Received> &clips)
+std::optional<SyncStore::PushOutcome> SyncStore::push(const QString &account,
+                                                      const QList<ClipJson::Received> &clips)
 {
+    // Under the reserve the push is taken whole or not at all: a clip refused on its own
+    // would never be sent again, while a refused push is, at a later pass.
+    const bool mayGrow = !m_storage.underReserve();
+    if (!mayGrow && grows(account, clips))
+        return std::nullopt;
     // A large push is written in slices, each joined to a transaction of its own, so that
     // other accounts' writes go between them instead of waiting for the whole push.
     PushOutcome outcome;
@@ -60,7 +76,10 @@ SyncStore::PushOutcome SyncStore::push(const QString &account,
             });
         m_writes.write([&](Connection &db) {
             // A number for each clip, taken or refused as stale; an invalid one leaves a gap.
-            SliceWrite slice{to > from ? AccountSequence::take(db, account, to - from) : 0, {}, {}};
+            SliceWrite slice{to > from ? AccountSequence::take(db, account, to - from) : 0,
+                             {},
+                             {},
+                             mayGrow ? m_storage.room(db, account) : 0};
             for (qsizetype index = from; index < to; ++index)
                 pushOne(db, account, clips[index], outcome, slice);
             insertNew(db, account, slice);
@@ -69,6 +88,24 @@ SyncStore::PushOutcome SyncStore::push(const QString &account,
         from = to;
     } while (from < clips.size());
     return outcome;
+}
+
+bool SyncStore::grows(const QString &account, const QList<ClipJson::Received> &clips) const
+{
+    return m_database->read([&](Connection &db) {
+        for (const ClipJson::Received &received : clips) {
+            if (!received.clip)
+                continue;
+            const std::optional<qint64> stored =
+                db.firstRow(storedBytesQuery(), {account, received.clip->id},
+                            [](const Row &row) { return row.integer("bytes"); });
+            // A deletion of a clip the server never held is a new row all the same.
+            if (!stored ||
+                (!received.clip->deletedAt && StoredSize::pushedBytes(*received.clip) > *stored))
+                return true;
+        }
+        return false;
+    });
 }
 
 void SyncStore::pushOne(Connection &db, const QString &account, const ClipJson::Received &received,
@@ -84,8 +121,9 @@ void SyncStore::pushOne(Connection &db, const QString &account, const ClipJson::
         insertNew(db, account, slice);
     const std::optional<Stored> stored =
         db.firstRow(QStringLiteral("SELECT num, updatedAt, kind, text, sourceUrl, userCollection, "
-                                   "collection, deletedAt, expiresAt FROM clip "
-                                   "WHERE account = ? AND id = ?"),
+                                   "collection, deletedAt, expiresAt, (%1) AS pushedBytes "
+                                   "FROM clip WHERE account = ? AND id = ?")
+                        .arg(StoredSize::pushedBytesSql()),
                     {account, clip.id}, [](const Row &row) {
                         return Stored{row.integer("num"),
                                       row.integer("updatedAt"),
@@ -95,7 +133,8 @@ void SyncStore::pushOne(Connection &db, const QString &account, const ClipJson::
                                       row.optionalText("userCollection"),
                                       row.optionalText("collection"),
                                       row.optionalInteger("deletedAt"),
-                                      row.optionalInteger("expiresAt")};
+                                      row.optionalInteger("expiresAt"),
+                                      row.integer("pushedBytes")};
                     });
     // A Keep made on a device that had not yet pulled the clip's expiry wins over it: the
     // user chose to keep what the expiry would have removed.
@@ -107,8 +146,28 @@ void SyncStore::pushOne(Connection &db, const QString &account, const ClipJson::
         outcome.rejected.append({received.receivedId, QStringLiteral("stale")});
         return;
     }
-    take(db, account, clip, stored, outcome, slice);
+    const qint64 growth = stored ? StoredSize::pushedBytes(clip) - stored->pushedBytes
+                                 : StoredSize::clipRowBytes + StoredSize::pushedBytes(clip);
+    if (growth <= slice.room) {
+        take(db, account, clip, stored, outcome, slice);
+        slice.room -= std::max<qint64>(growth, 0);
+    } else if (stored && clip.deletedAt) {
+        // A deletion always goes; the content that would not fit stays as it was stored.
+        deleteOnly(db, clip, *stored, slice);
+    } else {
+        // The device keeps the clip as a refused one; the rest of the push goes on.
+        outcome.rejected.append({received.receivedId, overQuota});
+        return;
+    }
     outcome.accepted.append({received.receivedId, ClipJson::dateText(clip.updatedAt)});
+}
+
+void SyncStore::deleteOnly(Connection &db, const PushedClip &clip, const Stored &stored,
+                           SliceWrite &slice)
+{
+    db.execute(
+        QStringLiteral("UPDATE clip SET updatedAt = ?, deletedAt = ?, seq = ? WHERE num = ?"),
+        {clip.updatedAt, *clip.deletedAt, slice.nextSeq++, stored.num});
 }
 
 void SyncStore::take(Connection &db, const QString &account, const PushedClip &clip,
@@ -198,8 +257,9 @@ void SyncStore::teachRule(Connection &db, const QString &account, const PushedCl
                                    stored->collection != clip.userCollection);
     const std::optional<QString> site = ClipAddress::siteOf(clip);
     if (moved && site)
-        SiteRuleStore::teach(db, account, *site, *clip.userCollection,
-                             m_clock().toMSecsSinceEpoch());
+        SiteRuleStore::teach(db, account,
+                             {*site, *clip.userCollection, m_clock().toMSecsSinceEpoch()},
+                             m_storage.limits().maxSiteRules);
 }
 
 bool SyncStore::expire(const QString &account)

@@ -3,14 +3,16 @@
 #include "server/core/ServerClock.h"
 #include "server/sync/ClipJson.h"
 #include "server/sync/JoinedWrites.h"
+#include "server/sync/StorageGuard.h"
 #include "store/Database.h"
 
 #include <functional>
 #include <memory>
 
 // Every account's clips. A push takes or refuses each clip on its own, last writer by
-// update time winning; every change takes the account's next change number, and a pull
-// pages through the changes after a cursor.
+// update time winning, and a new or growing clip only while its account has room (a
+// deletion always goes, without the new content that would not fit); every change takes
+// the account's next change number, and a pull pages through the changes after a cursor.
 class SyncStore
 {
 public:
@@ -41,9 +43,11 @@ public:
         bool more = false;
     };
 
-    SyncStore(std::shared_ptr<Database> database, ServerClock clock);
+    SyncStore(std::shared_ptr<Database> database, ServerClock clock, const StorageGuard &storage);
 
-    PushOutcome push(const QString &account, const QList<ClipJson::Received> &clips);
+    // Nothing, and nothing written, when the disk is under its reserve and a clip of the push
+    // would add to what the account stores.
+    std::optional<PushOutcome> push(const QString &account, const QList<ClipJson::Received> &clips);
     // Deletes the account's agent clips that nobody kept and whose expiry has passed, each a
     // change like any other; the deletion is dated at the expiry. True when there were any.
     bool expire(const QString &account);
@@ -65,13 +69,20 @@ private:
         qint64 nextSeq = 0;
         QList<QVariantList> rows;
         QStringList ids;
+        // The bytes the account may still grow by.
+        qint64 room = 0;
     };
+
+    // Whether a clip of the push would add to what the account stores.
+    bool grows(const QString &account, const QList<ClipJson::Received> &clips) const;
 
     void pushOne(Connection &db, const QString &account, const ClipJson::Received &received,
                  PushOutcome &outcome, SliceWrite &slice) const;
     void take(Connection &db, const QString &account, const PushedClip &clip,
               const std::optional<Stored> &stored, PushOutcome &outcome, SliceWrite &slice) const;
     static void insertNew(Connection &db, const QString &account, SliceWrite &slice);
+    static void deleteOnly(Connection &db, const PushedClip &clip, const Stored &stored,
+                           SliceWrite &slice);
     // What follows a clip's write: its old article goes when its content changed, and a
     // picture already uploaded for it is linked.
     static void settle(Connection &db, const QString &account, const QString &id, bool refile);
@@ -80,5 +91,6 @@ private:
 
     std::shared_ptr<Database> m_database;
     ServerClock m_clock;
+    const StorageGuard &m_storage;
     JoinedWrites m_writes;
 };

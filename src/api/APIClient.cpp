@@ -105,6 +105,15 @@ OutgoingRequest APIClient::makeRequest(const QString &path, const QByteArray &me
                            .answerCap = m_limits.jsonCap};
 }
 
+OutgoingRequest APIClient::bearerRequest(const QString &path, const QByteArray &method,
+                                         const std::optional<QByteArray> &body,
+                                         const QString &token) const
+{
+    OutgoingRequest built = makeRequest(path, method, body, false);
+    built.request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    return built;
+}
+
 QFuture<void> APIClient::exchangeSession(const OutgoingRequest &request, qsizetype prefix,
                                          Replaces replaces) const
 {

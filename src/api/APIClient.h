@@ -39,6 +39,8 @@ class QNetworkAccessManager;
 //   ArticleError    article(): the server has no readable text (404);
 //   MediaError      the picture calls: the server answered 404.
 // A client may be copied to any thread; its calls always use the calling thread's session.
+// An authorized call reads the token on a thread of its own: the caller never waits for the
+// keyring.
 class APIClient
 {
 public:
@@ -122,9 +124,18 @@ private:
     enum class Replaces { Any, None };
     QFuture<void> exchangeSession(const OutgoingRequest &request, qsizetype prefix,
                                   Replaces replaces = Replaces::Any) const;
+    // An authorized call: the token is read on a thread of the token store's own, never the
+    // caller's, as a keyring may take its whole time limit; then `send(client, token)` builds
+    // and sends on the calling thread. The token is not kept once the request is built.
+    template<typename Send> auto authorized(Send send) const;
+    // makeRequest() with the bearer token given.
+    OutgoingRequest bearerRequest(const QString &path, const QByteArray &method,
+                                  const std::optional<QByteArray> &body,
+                                  const QString &token) const;
     // Pictures have their own time-out, deadline and cap.
     OutgoingRequest pictureRequest(const QString &path, const QByteArray &method,
-                                   const std::optional<QByteArray> &body) const;
+                                   const std::optional<QByteArray> &body,
+                                   const QString &token) const;
 
     QUrl m_baseURL;
     TokenStore m_tokens;

@@ -27,17 +27,18 @@ QString lowerUuid(const QUuid &id)
 
 QFuture<void> APIClient::deleteAccount() const
 {
-    return NetworkCall::guarded([&] {
+    return authorized([=](const APIClient &client, const QString &token) {
         return NetworkCall::decoded(
-            makeRequest(QStringLiteral("api/account/delete"), "POST", emptyObject, true), ignore);
+            client.bearerRequest(QStringLiteral("api/account/delete"), "POST", emptyObject, token),
+            ignore);
     });
 }
 
 QFuture<QList<InstallRequest>> APIClient::pendingInstalls() const
 {
-    return NetworkCall::guarded([&] {
+    return authorized([=](const APIClient &client, const QString &token) {
         return NetworkCall::decoded(
-            makeRequest(QStringLiteral("api/installs"), "GET", std::nullopt, true),
+            client.bearerRequest(QStringLiteral("api/installs"), "GET", std::nullopt, token),
             [](const QJsonValue &value) {
                 return JsonFields(value, QString())
                     .list<InstallRequest>("requests", InstallRequest::fromJson);
@@ -47,36 +48,38 @@ QFuture<QList<InstallRequest>> APIClient::pendingInstalls() const
 
 QFuture<void> APIClient::resolveInstall(const QString &id, bool installed) const
 {
-    return NetworkCall::guarded([&] {
+    return authorized([=](const APIClient &client, const QString &token) {
         if (!RequestPath::isSafeSegment(id))
             throw SyncError::http(0, QStringLiteral("invalid install request id"));
         const QJsonObject body{{QStringLiteral("state"),
                                 installed ? QStringLiteral("done") : QStringLiteral("dismissed")}};
-        return NetworkCall::decoded(makeRequest(QStringLiteral("api/installs/%1/resolve").arg(id),
-                                                "POST", NetworkCall::compact(body), true),
-                                    acknowledged);
+        return NetworkCall::decoded(
+            client.bearerRequest(QStringLiteral("api/installs/%1/resolve").arg(id), "POST",
+                                 NetworkCall::compact(body), token),
+            acknowledged);
     });
 }
 
 QFuture<void> APIClient::requestInstall(const QString &owner, const QString &repo) const
 {
-    return NetworkCall::guarded([&] {
+    return authorized([=](const APIClient &client, const QString &token) {
         const QJsonObject body{{QStringLiteral("owner"), owner}, {QStringLiteral("repo"), repo}};
         return NetworkCall::decoded(
-            makeRequest(QStringLiteral("api/installs"), "POST", NetworkCall::compact(body), true),
+            client.bearerRequest(QStringLiteral("api/installs"), "POST", NetworkCall::compact(body),
+                                 token),
             [](const QJsonValue &value) { InstallRequest::fromJson(value); });
     });
 }
 
 QFuture<QList<SkillUpdate>> APIClient::skillUpdates(const QList<SkillUpdateQuery> &installed) const
 {
-    return NetworkCall::guarded([&] {
+    return authorized([=](const APIClient &client, const QString &token) {
         QJsonArray queries;
         for (const SkillUpdateQuery &query : installed)
             queries.append(query.toJson());
         const QJsonObject body{{QStringLiteral("installed"), queries}};
-        return NetworkCall::decoded(makeRequest(QStringLiteral("api/skills/updates"), "POST",
-                                                NetworkCall::compact(body), true),
+        return NetworkCall::decoded(client.bearerRequest(QStringLiteral("api/skills/updates"),
+                                                         "POST", NetworkCall::compact(body), token),
                                     [](const QJsonValue &value) {
                                         return JsonFields(value, QString())
                                             .list<SkillUpdate>("updates", SkillUpdate::fromJson);
@@ -86,9 +89,9 @@ QFuture<QList<SkillUpdate>> APIClient::skillUpdates(const QList<SkillUpdateQuery
 
 QFuture<QList<SiteRule>> APIClient::siteRules() const
 {
-    return NetworkCall::guarded([&] {
+    return authorized([=](const APIClient &client, const QString &token) {
         return NetworkCall::decoded(
-            makeRequest(QStringLiteral("api/rules"), "GET", std::nullopt, true),
+            client.bearerRequest(QStringLiteral("api/rules"), "GET", std::nullopt, token),
             [](const QJsonValue &value) {
                 return JsonFields(value, QString()).list<SiteRule>("rules", SiteRule::fromJson);
             });
@@ -97,29 +100,29 @@ QFuture<QList<SiteRule>> APIClient::siteRules() const
 
 QFuture<void> APIClient::deleteSiteRule(const QString &site) const
 {
-    return NetworkCall::guarded([&] {
+    return authorized([=](const APIClient &client, const QString &token) {
         const QJsonObject body{{QStringLiteral("site"), site}};
-        return NetworkCall::decoded(makeRequest(QStringLiteral("api/rules/delete"), "POST",
-                                                NetworkCall::compact(body), true),
+        return NetworkCall::decoded(client.bearerRequest(QStringLiteral("api/rules/delete"), "POST",
+                                                         NetworkCall::compact(body), token),
                                     acknowledged);
     });
 }
 
 QFuture<void> APIClient::undoSiteRule(const QUuid &clipID) const
 {
-    return NetworkCall::guarded([&] {
+    return authorized([=](const APIClient &client, const QString &token) {
         const QJsonObject body{{QStringLiteral("clipId"), lowerUuid(clipID)}};
-        return NetworkCall::decoded(
-            makeRequest(QStringLiteral("api/rules/undo"), "POST", NetworkCall::compact(body), true),
-            acknowledged);
+        return NetworkCall::decoded(client.bearerRequest(QStringLiteral("api/rules/undo"), "POST",
+                                                         NetworkCall::compact(body), token),
+                                    acknowledged);
     });
 }
 
 QFuture<QList<SearchHit>> APIClient::search(const QString &query, int limit) const
 {
-    return NetworkCall::guarded([&] {
+    return authorized([=](const APIClient &client, const QString &token) {
         OutgoingRequest request =
-            makeRequest(QStringLiteral("api/search"), "GET", std::nullopt, true);
+            client.bearerRequest(QStringLiteral("api/search"), "GET", std::nullopt, token);
         // Every character outside the unreserved set is escaped, "+" and "&" included, so
         // that no reading of the query can take them for a space or a separator.
         QUrl url = request.request.url();

@@ -5,9 +5,9 @@
 
 QFuture<Article> APIClient::article(const QUuid &id) const
 {
-    return NetworkCall::guarded([&] {
+    return authorized([=](const APIClient &client, const QString &token) {
         OutgoingRequest request =
-            makeRequest(QStringLiteral("api/library/article"), "GET", std::nullopt, true);
+            client.bearerRequest(QStringLiteral("api/library/article"), "GET", std::nullopt, token);
         QUrl url = request.request.url();
         url.setQuery(QStringLiteral("id=") + id.toString(QUuid::WithoutBraces).toLower());
         request.request.setUrl(url);

@@ -57,23 +57,24 @@ QFuture<void> APIClient::ensureSession() const
 
 QFuture<void> APIClient::sendCode(const QString &email) const
 {
-    return NetworkCall::guarded([&] {
+    return authorized([=](const APIClient &client, const QString &token) {
         const QJsonObject body{{QStringLiteral("email"), email},
                                {QStringLiteral("type"), QStringLiteral("sign-in")}};
         return NetworkCall::decoded(
-            makeRequest(QStringLiteral("api/auth/email-otp/send-verification-otp"), "POST",
-                        NetworkCall::compact(body), true),
+            client.bearerRequest(QStringLiteral("api/auth/email-otp/send-verification-otp"), "POST",
+                                 NetworkCall::compact(body), token),
             [](const QJsonValue &) {});
     });
 }
 
 QFuture<void> APIClient::verifyCode(const QString &email, const QString &code) const
 {
-    return NetworkCall::guarded([&] {
+    return authorized([=](const APIClient &client, const QString &token) {
         const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("otp"), code}};
-        return exchangeSession(makeRequest(QStringLiteral("api/auth/sign-in/email-otp"), "POST",
-                                           NetworkCall::compact(body), true),
-                               SyncError::longPrefix);
+        return client.exchangeSession(
+            client.bearerRequest(QStringLiteral("api/auth/sign-in/email-otp"), "POST",
+                                 NetworkCall::compact(body), token),
+            SyncError::longPrefix);
     });
 }
 
@@ -82,12 +83,13 @@ QFuture<void> APIClient::signInWithApple(const QString &identityToken, const QSt
                                          const std::optional<QString> &givenName,
                                          const std::optional<QString> &familyName) const
 {
-    return NetworkCall::guarded([&] {
+    return authorized([=](const APIClient &client, const QString &token) {
         const QJsonObject body =
             appleBody(identityToken, rawNonce, authorizationCode, givenName, familyName);
-        return exchangeSession(makeRequest(QStringLiteral("api/auth/sign-in/social"), "POST",
-                                           NetworkCall::compact(body), true),
-                               SyncError::longPrefix);
+        return client.exchangeSession(
+            client.bearerRequest(QStringLiteral("api/auth/sign-in/social"), "POST",
+                                 NetworkCall::compact(body), token),
+            SyncError::longPrefix);
     });
 }
 
@@ -103,11 +105,11 @@ QFuture<SignInProviders> APIClient::signInProviders() const
 QFuture<QUrl> APIClient::startBrowserSignIn(BrowserSignIn::Provider provider,
                                             const QString &challenge) const
 {
-    return NetworkCall::guarded([&] {
+    return authorized([=](const APIClient &client, const QString &token) {
         const QJsonObject body{{QStringLiteral("provider"), BrowserSignIn::rawText(provider)},
                                {QStringLiteral("challenge"), challenge}};
-        return NetworkCall::decoded(makeRequest(QStringLiteral("api/auth-handoff/start"), "POST",
-                                                NetworkCall::compact(body), true),
+        return NetworkCall::decoded(client.bearerRequest(QStringLiteral("api/auth-handoff/start"),
+                                                         "POST", NetworkCall::compact(body), token),
                                     handOffAddress);
     });
 }

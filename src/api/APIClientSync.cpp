@@ -27,19 +27,19 @@ QByteArray mediaBody(const NetworkCall::Answer &answer)
 
 QFuture<PushResult> APIClient::push(const QList<WireClip> &clips) const
 {
-    return NetworkCall::guarded([&] {
+    return authorized([=](const APIClient &client, const QString &token) {
         const QByteArray body = NetworkCall::compact(PushBody{clips}.toJson());
         return NetworkCall::decoded(
-            makeRequest(QStringLiteral("api/sync/push"), "POST", body, true),
+            client.bearerRequest(QStringLiteral("api/sync/push"), "POST", body, token),
             [](const QJsonValue &value) { return PushResult::fromJson(value); });
     });
 }
 
 QFuture<PullResult> APIClient::pull(qint64 since) const
 {
-    return NetworkCall::guarded([&] {
+    return authorized([=](const APIClient &client, const QString &token) {
         OutgoingRequest request =
-            makeRequest(QStringLiteral("api/sync/pull"), "GET", std::nullopt, true);
+            client.bearerRequest(QStringLiteral("api/sync/pull"), "GET", std::nullopt, token);
         QUrl url = request.request.url();
         url.setQuery(QStringLiteral("since=") + QString::number(since));
         request.request.setUrl(url);
@@ -50,9 +50,9 @@ QFuture<PullResult> APIClient::pull(qint64 since) const
 
 QFuture<AccountInfo> APIClient::account() const
 {
-    return NetworkCall::guarded([&] {
+    return authorized([=](const APIClient &client, const QString &token) {
         return NetworkCall::decoded(
-            makeRequest(QStringLiteral("api/account"), "GET", std::nullopt, true),
+            client.bearerRequest(QStringLiteral("api/account"), "GET", std::nullopt, token),
             [](const QJsonValue &value) { return AccountInfo::fromJson(value); });
     });
 }
@@ -68,9 +68,10 @@ QNetworkRequest APIClient::socketRequest() const
 }
 
 OutgoingRequest APIClient::pictureRequest(const QString &path, const QByteArray &method,
-                                          const std::optional<QByteArray> &body) const
+                                          const std::optional<QByteArray> &body,
+                                          const QString &token) const
 {
-    OutgoingRequest request = makeRequest(path, method, body, true);
+    OutgoingRequest request = bearerRequest(path, method, body, token);
     request.request.setTransferTimeout(mediaTimeoutMs);
     request.deadline = m_limits.pictureDeadline;
     request.answerCap = m_limits.pictureCap;
@@ -79,8 +80,8 @@ OutgoingRequest APIClient::pictureRequest(const QString &path, const QByteArray 
 
 QFuture<void> APIClient::uploadMedia(const QUuid &id, const QByteArray &jpeg) const
 {
-    return NetworkCall::guarded([&] {
-        OutgoingRequest request = pictureRequest(mediaPath(id), "PUT", jpeg);
+    return authorized([=](const APIClient &client, const QString &token) {
+        OutgoingRequest request = client.pictureRequest(mediaPath(id), "PUT", jpeg, token);
         request.request.setRawHeader("Content-Type", "image/jpeg");
         return NetworkCall::start<void>(request, mediaBody);
     });
@@ -88,19 +89,19 @@ QFuture<void> APIClient::uploadMedia(const QUuid &id, const QByteArray &jpeg) co
 
 QFuture<QByteArray> APIClient::downloadMedia(const QUuid &id) const
 {
-    return NetworkCall::guarded([&] {
-        OutgoingRequest request = pictureRequest(mediaPath(id), "GET", std::nullopt);
+    return authorized([=](const APIClient &client, const QString &token) {
+        OutgoingRequest request = client.pictureRequest(mediaPath(id), "GET", std::nullopt, token);
         return NetworkCall::start<QByteArray>(request, mediaBody);
     });
 }
 
 QFuture<void> APIClient::uploadDiagnostic(const QByteArray &payload) const
 {
-    OutgoingRequest request;
-    try {
-        request = makeRequest(QStringLiteral("api/diagnostics"), "POST", payload, true);
-    } catch (const SyncError &) {
-        return QtFuture::makeReadyFuture(); // no token: the payload is dropped
-    }
-    return NetworkCall::start<void>(request, [](const NetworkCall::Answer &) {}).onFailed([] {});
+    // Without a token the payload is dropped; no failure is told.
+    return authorized([payload](const APIClient &client, const QString &token) {
+               return NetworkCall::start<void>(
+                   client.bearerRequest(QStringLiteral("api/diagnostics"), "POST", payload, token),
+                   [](const NetworkCall::Answer &) {});
+           })
+        .onFailed([] {});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/APIClient.h"
 #include "api/JsonFields.h"
 #include "api/OutgoingRequest.h"
 #include "api/ReplyReader.h"
@@ -12,6 +13,7 @@
 #include <QPromise>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -80,6 +82,68 @@ template<typename T> QFuture<T> failed(const std::exception_ptr &error)
     return promise.future();
 }
 
+// The outcome of `sent` becomes the promise's; the watcher of the promise's caller goes with it.
+template<typename T>
+void forward(const QFuture<T> &sent, const std::shared_ptr<QPromise<T>> &promise, QObject *caller,
+             QObject *context)
+{
+    auto *answer = new QFutureWatcher<T>(context);
+    QObject::connect(answer, &QFutureWatcherBase::finished, context, [answer, promise, caller] {
+        answer->deleteLater();
+        caller->deleteLater();
+        QFuture<T> done = answer->future();
+        try {
+            if constexpr (!std::is_void_v<T>) {
+                if (done.resultCount() > 0)
+                    promise->addResult(done.result());
+            }
+            done.waitForFinished();
+            if (done.isCanceled())
+                promise->future().cancel();
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    answer->setFuture(sent);
+}
+
+// Sends with the token once `reading`, which runs on another thread, has it: `send` runs on
+// the calling thread, whose event loop `context` lives in. No token: SyncError::noToken(),
+// and nothing is sent. Cancelling the future cancels the call, also before it is sent.
+template<typename T>
+QFuture<T> afterToken(const QFuture<std::optional<QString>> &reading, QObject *context,
+                      std::function<QFuture<T>(const QString &token)> send)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    auto sent = std::make_shared<QFuture<T>>();
+    auto *caller = new QFutureWatcher<T>(context);
+    QObject::connect(caller, &QFutureWatcherBase::canceled, context, [sent] { sent->cancel(); });
+    caller->setFuture(promise->future());
+    auto *token = new QFutureWatcher<std::optional<QString>>(context);
+    QObject::connect(token, &QFutureWatcherBase::finished, context,
+                     [token, promise, sent, caller, context, send = std::move(send)] {
+                         token->deleteLater();
+                         try {
+                             if (!promise->isCanceled()) {
+                                 const std::optional<QString> value = token->result();
+                                 if (!value)
+                                     throw SyncError::noToken();
+                                 *sent = send(*value);
+                                 forward(*sent, promise, caller, context);
+                                 return;
+                             }
+                         } catch (...) {
+                             promise->setException(std::current_exception());
+                         }
+                         caller->deleteLater();
+                         promise->finish();
+                     });
+    token->setFuture(reading);
+    return promise->future();
+}
+
 template<typename Future> struct FutureResult;
 template<typename T> struct FutureResult<QFuture<T>>
 {
@@ -113,3 +177,14 @@ template<typename Decode> auto decoded(const OutgoingRequest &request, Decode de
 }
 
 } // namespace NetworkCall
+
+template<typename Send> auto APIClient::authorized(Send send) const
+{
+    using Future = std::invoke_result_t<Send, const APIClient &, const QString &>;
+    using T = typename NetworkCall::FutureResult<Future>::Type;
+    return NetworkCall::afterToken<T>(
+        m_tokens.readElsewhere(), makeSession(),
+        [client = *this, send = std::move(send)](const QString &token) {
+            return NetworkCall::guarded([&] { return send(client, token); });
+        });
+}

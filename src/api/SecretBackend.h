@@ -14,9 +14,9 @@ public:
     struct Lookup
     {
         // Locked: an item exists, but its collection is locked and reading it would ask the
-        // user to unlock it. Silent: a store is there but did not answer in time, or failed;
-        // its items may be there. NoService: there is no store to ask (no service on the
-        // bus, or no bus).
+        // user to unlock it. Silent: a store is there but did not answer in time, or answered
+        // with an error; its items may be there. NoService: there is no store to ask (no service on
+        // the bus, or no bus).
         enum class Status { Found, NotFound, Locked, Silent, NoService };
 
         Status status = Status::NotFound;

@@ -185,7 +185,8 @@ SecretBackend::Written SecretServiceBackend::store(const QString &service, const
             return Outcome::Answered;
         });
     // A job past its limit may still be writing its outcome: it is not read.
-    return outcome == Outcome::Answered ? *written : Written::refused(timedOut);
+    const bool finished = outcome == Outcome::Answered || outcome == Outcome::Refused;
+    return finished ? *written : Written::refused(timedOut);
 }
 
 void SecretServiceBackend::remove(const QString &service)

@@ -8,6 +8,13 @@
 
 #include <condition_variable>
 
+namespace {
+
+constexpr const char *serviceName = "org.freedesktop.secrets";
+constexpr const char *servicePath = "/org/freedesktop/secrets";
+
+} // namespace
+
 struct SecretServiceWorker::Call
 {
     Job job;
@@ -66,19 +73,27 @@ SecretServiceWorker::Outcome SecretServiceWorker::run(std::chrono::milliseconds 
 }
 
 // Only the bus saying that nobody has the service's name, or no bus at all, means there is
-// no service; a service that is there may answer later, whatever it said now.
+// no service. A call cut off at its limit, or left unanswered, is silence; any other error is
+// the service's own answer.
 SecretServiceWorker::Outcome SecretServiceWorker::failure(GError *error)
 {
+    if (!error)
+        return Outcome::Refused;
     const bool noService =
-        error &&
-        ((error->domain == G_DBUS_ERROR && (error->code == G_DBUS_ERROR_SERVICE_UNKNOWN ||
-                                            error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER ||
-                                            (error->code >= G_DBUS_ERROR_SPAWN_EXEC_FAILED &&
-                                             error->code <= G_DBUS_ERROR_SPAWN_FAILED))) ||
-         (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CLOSED));
-    if (error)
-        g_error_free(error);
-    return noService ? Outcome::NoService : Outcome::Silent;
+        (error->domain == G_DBUS_ERROR && (error->code == G_DBUS_ERROR_SERVICE_UNKNOWN ||
+                                           error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER ||
+                                           (error->code >= G_DBUS_ERROR_SPAWN_EXEC_FAILED &&
+                                            error->code <= G_DBUS_ERROR_SPAWN_FAILED))) ||
+        g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED);
+    const bool silent = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
+                        g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+                        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
+                        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
+                        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT);
+    g_error_free(error);
+    if (noService)
+        return Outcome::NoService;
+    return silent ? Outcome::Silent : Outcome::Refused;
 }
 
 void SecretServiceWorker::wake()
@@ -192,7 +207,9 @@ SecretServiceWorker::Outcome SecretServiceWorker::open(GCancellable *cancellable
 }
 
 // A silent service has no signal for answering again: a question of its own, which waits as
-// long as it must, tells when it does. One at a time; a service that went away is no answer.
+// long as it must, tells when it does. The question is a session, as the call that went
+// unanswered needs one: a service that answers property reads but not sessions has not
+// answered again. One at a time; any answer, an error too, ends the silence.
 void SecretServiceWorker::awaitAnswer()
 {
     if (m_awaitingAnswer)
@@ -202,23 +219,39 @@ void SecretServiceWorker::awaitAnswer()
         return;
     m_awaitingAnswer = true;
     g_dbus_connection_call(
-        bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
-        "org.freedesktop.DBus.Properties", "Get",
-        g_variant_new("(ss)", "org.freedesktop.Secret.Service", "Collections"), nullptr,
+        bus, serviceName, servicePath, "org.freedesktop.Secret.Service", "OpenSession",
+        g_variant_new("(sv)", "plain", g_variant_new_string("")), nullptr,
         G_DBUS_CALL_FLAGS_NO_AUTO_START, G_MAXINT, m_answerWait,
         [](GObject *source, GAsyncResult *result, gpointer data) {
             GError *error = nullptr;
             GVariant *reply =
                 g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+            if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+                g_error_free(error);
+                return;
+            }
             auto *worker = static_cast<SecretServiceWorker *>(data);
             worker->m_awaitingAnswer = false;
             if (reply) {
+                closeSession(G_DBUS_CONNECTION(source), reply);
                 g_variant_unref(reply);
-                worker->m_changed();
             } else {
                 g_error_free(error);
             }
+            worker->m_changed();
         },
         this);
     g_object_unref(bus);
+}
+
+// The session the question opened is of no use: it is closed, and its answer not awaited.
+void SecretServiceWorker::closeSession(GDBusConnection *bus, GVariant *reply)
+{
+    if (!g_variant_is_of_type(reply, G_VARIANT_TYPE("(vo)")))
+        return;
+    const gchar *session = nullptr;
+    g_variant_get_child(reply, 1, "&o", &session);
+    g_dbus_connection_call(bus, serviceName, session, "org.freedesktop.Secret.Session", "Close",
+                           nullptr, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr,
+                           nullptr);
 }

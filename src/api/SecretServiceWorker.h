@@ -12,6 +12,8 @@ typedef struct _SecretService SecretService;
 typedef struct _GCancellable GCancellable;
 typedef struct _GMainContext GMainContext;
 typedef struct _GError GError;
+typedef struct _GDBusConnection GDBusConnection;
+typedef struct _GVariant GVariant;
 
 // One thread for the life of the program that holds one connection to the Secret Service
 // and runs the calls on it one at a time, so that no call opens a bus connection or a
@@ -21,15 +23,17 @@ class SecretServiceWorker
 {
 public:
     // How a call went: the service answered; there is no service to ask (none on the bus, or
-    // no bus); or a service is there but did not answer within the limit, or failed.
-    enum class Outcome { Answered, NoService, Silent };
+    // no bus); a service is there but did not answer within the limit; or it answered with an
+    // error.
+    enum class Outcome { Answered, NoService, Silent, Refused };
 
     // Runs on the worker with the open service. Anything but Answered drops the connection,
     // so that the next call opens a new one.
     using Job = std::function<Outcome(SecretService *service, GCancellable *cancellable)>;
 
     // `changed` runs on the worker whenever the service announces a changed collection, and
-    // when a service that was silent answers again.
+    // when a service that let a call pass its limit answers again. A service that answers
+    // with an error is not waited for: it is asked again only when a caller asks.
     explicit SecretServiceWorker(std::function<void()> changed);
     ~SecretServiceWorker();
 
@@ -49,6 +53,7 @@ private:
     void perform(Call &call);
     Outcome open(GCancellable *cancellable);
     void awaitAnswer();
+    static void closeSession(GDBusConnection *bus, GVariant *reply);
     void wake();
     void drop();
 
@@ -62,7 +67,7 @@ private:
     GMainContext *m_context;
     SecretService *m_service = nullptr;
     unsigned m_subscription = 0;
-    // A ping waits for a silent service to answer again.
+    // A question waits for a silent service to answer again.
     GCancellable *m_answerWait;
     bool m_awaitingAnswer = false;
     std::thread m_thread;

@@ -25,11 +25,6 @@ public:
     static std::optional<SyncError> of(const std::exception_ptr &failure);
 
     Case kind() const { return m_case; }
-    // The token is kept in a keyring that cannot give it now: locked or silent.
-    bool waitsForKeyring() const
-    {
-        return m_case == Case::KeyringLocked || m_case == Case::KeyringSilent;
-    }
     int status() const { return m_status; }
     const QString &text() const { return m_text; }
 

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPromise>
 #include <QSettings>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -72,6 +74,13 @@ QByteArray readFile(const QString &path)
     return content;
 }
 
+// Token reads wait for the keyring on threads of their own.
+QThreadPool &tokenReaders()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
 } // namespace
 
 TokenStore::TokenStore(const QUrl &baseURL, std::shared_ptr<SecretBackend> secrets,
@@ -127,6 +136,21 @@ std::optional<QString> TokenStore::read() const
         break;
     }
     return readFallback();
+}
+
+QFuture<std::optional<QString>> TokenStore::readElsewhere() const
+{
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    promise->start();
+    tokenReaders().start([store = *this, promise] {
+        try {
+            promise->addResult(store.read());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return promise->future();
 }
 
 std::optional<QString> TokenStore::readFallback() const

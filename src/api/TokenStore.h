@@ -2,6 +2,7 @@
 
 #include "api/SecretBackend.h"
 
+#include <QFuture>
 #include <QString>
 #include <QUrl>
 
@@ -43,6 +44,9 @@ public:
     // kept, and the file, which may be older, is not read. Only a desktop without a secret
     // store leaves the file the store.
     std::optional<QString> read() const;
+    // read() on a thread kept for token reads, never the caller's: the keyring may take its
+    // whole time limit. The future holds what read() gives, or what it throws.
+    QFuture<std::optional<QString>> readElsewhere() const;
     // Replaces the token. A refused secret-store write is logged and goes to the file.
     void write(const QString &token) const;
     // Forgets the token in both places, or marks the item that cannot be removed now as

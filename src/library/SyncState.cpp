@@ -1,6 +1,5 @@
 #include "library/SyncState.h"
 
-#include "api/SyncError.h"
 #include "base/CrashReporter.h"
 #include "library/Assign.h"
 #include "sync/SyncEngine.h"
@@ -35,13 +34,8 @@ void SyncState::copyEngineState()
 {
     setHold(m_sync->hold());
     setAccount(m_sync->account());
-    setSyncError(m_sync->lastError());
+    setSyncError(m_sync->lastError(), m_sync->keyringWait());
     m_installs(m_sync->pendingInstalls());
-}
-
-bool SyncState::keyringLocked() const
-{
-    return m_syncError == SyncError::keyringLocked().description();
 }
 
 void SyncState::setAccount(const std::optional<AccountInfo> &account)
@@ -49,9 +43,13 @@ void SyncState::setAccount(const std::optional<AccountInfo> &account)
     assign(this, m_account, account, &SyncState::accountChanged);
 }
 
-void SyncState::setSyncError(const std::optional<QString> &error)
+void SyncState::setSyncError(const std::optional<QString> &error, KeyringWait keyring)
 {
-    assign(this, m_syncError, error, &SyncState::syncErrorChanged);
+    const bool changed = m_syncError != error || m_keyringWait != keyring;
+    m_syncError = error;
+    m_keyringWait = keyring;
+    if (changed)
+        emit syncErrorChanged();
 }
 
 void SyncState::setHold(SyncHold hold)

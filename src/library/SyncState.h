@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/APIClient.h"
+#include "sync/KeyringWait.h"
 #include "sync/SyncHold.h"
 
 #include <QList>
@@ -29,8 +30,9 @@ public:
     const std::optional<AccountInfo> &account() const { return m_account; }
     void setAccount(const std::optional<AccountInfo> &account);
     const std::optional<QString> &syncError() const { return m_syncError; }
-    // The last pass found the session token in a keyring that is locked; sync waits for it.
-    bool keyringLocked() const;
+    // The last pass found the session token in a keyring that is locked or not answering;
+    // sync waits for it. Changes with the sync error.
+    KeyringWait keyringWait() const { return m_keyringWait; }
     // Why the library stays on this device, off the server, until the user signs in or out.
     SyncHold hold() const { return m_hold; }
 
@@ -45,12 +47,13 @@ signals:
 
 private:
     void copyEngineState();
-    void setSyncError(const std::optional<QString> &error);
+    void setSyncError(const std::optional<QString> &error, KeyringWait keyring);
     void setHold(SyncHold hold);
 
     SyncEngine *m_sync;
     InstallsMirror m_installs;
     std::optional<AccountInfo> m_account;
     std::optional<QString> m_syncError;
+    KeyringWait m_keyringWait = KeyringWait::None;
     SyncHold m_hold = SyncHold::None;
 };

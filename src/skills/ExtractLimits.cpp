@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <numeric>
+#include <utility>
 
 SkillInstallError ExtractLimits::tooLarge()
 {
@@ -14,12 +15,14 @@ SkillInstallError ExtractLimits::tooLarge()
 namespace {
 
 // A character that would move the cursor, ring, recolour a terminal or turn the text's
-// direction where the error is printed or shown.
+// direction where the error is printed or shown, or that shows nothing at all. The joiners
+// (U+200C, U+200D) stay: emoji and scripts need them.
 bool isControl(char32_t code)
 {
     return QChar::category(code) == QChar::Other_Control || code == 0x2028 || code == 0x2029 ||
            (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) ||
-           code == 0x200E || code == 0x200F;
+           code == 0x200E || code == 0x200F || code == 0x061C || code == 0x200B ||
+           (code >= 0x2060 && code <= 0x2064) || code == 0xFEFF;
 }
 
 QString escaped(char32_t code)
@@ -52,19 +55,41 @@ QStringList shownPieces(const QString &text)
     return pieces;
 }
 
+bool inName(QChar character)
+{
+    return character.isLetterOrNumber() || character == u'/' || character == u'.' ||
+           character == u'_' || character == u'-';
+}
+
+// Where the words name the member, or the folder of it that they are about: the member's
+// longest leading part, whole or cut between pieces, that stands in them as a name of its own.
+std::pair<qsizetype, qsizetype> namedPart(const QString &member, const QString &words)
+{
+    for (qsizetype length = member.size(); length > 0;
+         length = member.lastIndexOf(u'/', length - 1)) {
+        const QStringView part = QStringView(member).first(length);
+        for (qsizetype at = words.indexOf(part); at >= 0; at = words.indexOf(part, at + 1)) {
+            const qsizetype end = at + length;
+            if ((at == 0 || !inName(words[at - 1])) && (end == words.size() || !inName(words[end])))
+                return {at, length};
+        }
+    }
+    return {-1, 0};
+}
+
 } // namespace
 
-QString ExtractLimits::shown(const QString &text)
+QString ExtractLimits::shown(const QString &text, qsizetype limit)
 {
     const QStringList pieces = shownPieces(text);
     const qsizetype length =
         std::accumulate(pieces.begin(), pieces.end(), qsizetype(0),
                         [](qsizetype sum, const QString &piece) { return sum + piece.size(); });
-    if (length <= shownCharacters)
+    if (length <= limit)
         return pieces.join(QString());
     // Whole pieces from each end, so no escape or surrogate pair is cut in two.
-    const qsizetype headRoom = shownCharacters / 2;
-    const qsizetype tailRoom = shownCharacters - headRoom - 1;
+    const qsizetype headRoom = limit / 2;
+    const qsizetype tailRoom = limit - headRoom - 1;
     QString head;
     for (qsizetype at = 0; head.size() + pieces[at].size() <= headRoom; ++at)
         head += pieces[at];
@@ -74,9 +99,20 @@ QString ExtractLimits::shown(const QString &text)
     return head + QChar(0x2026) + tail;
 }
 
+QString ExtractLimits::aboutMember(const QString &member, const QString &words)
+{
+    const auto [at, length] = namedPart(member, words);
+    const QString before = at < 0 ? QString() : shown(words.left(at));
+    const QString after = shown(at < 0 ? QStringLiteral(": ") + words : words.sliced(at + length));
+    const QString name = at < 0 ? member : member.left(length);
+    // The words are short but for the name; the name keeps whatever room they leave.
+    const qsizetype room = std::max(shownCharacters - before.size() - after.size(), qsizetype(1));
+    return shown(before + shown(name, room) + after);
+}
+
 SkillInstallError ExtractLimits::fileTooLarge(const QString &path)
 {
-    return SkillInstallError::extractFailed(shown(path) + QStringLiteral(": file too large"));
+    return SkillInstallError::extractFailed(aboutMember(path, QStringLiteral("file too large")));
 }
 
 SkillInstallError ExtractLimits::tooDeep() const

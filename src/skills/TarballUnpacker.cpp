@@ -34,15 +34,16 @@ bool isTarForm(int format)
            format == ARCHIVE_FORMAT_TAR_PAX_RESTRICTED || format == ARCHIVE_FORMAT_TAR_GNUTAR;
 }
 
-// The library's words, where the member's name is shown short and that are short themselves.
-QString archiveErrorText(archive *handle, const QString &member = QString())
+QString archiveWords(archive *handle)
 {
     const char *words = archive_error_string(handle);
-    QString text =
-        words != nullptr ? QString::fromUtf8(words) : QStringLiteral("unknown archive error");
-    if (!member.isEmpty())
-        text.replace(member, ExtractLimits::shown(member));
-    return ExtractLimits::shown(text);
+    return words != nullptr ? QString::fromUtf8(words) : QStringLiteral("unknown archive error");
+}
+
+// The library's words, short.
+QString archiveErrorText(archive *handle)
+{
+    return ExtractLimits::shown(archiveWords(handle));
 }
 
 QString shownMember(const QByteArray &name)
@@ -172,8 +173,8 @@ private:
         // A sparse member's real size is read as written, sign and all: counted as it is, a
         // negative one would make room for more than the limits allow.
         if (size < 0)
-            throw SkillInstallError::extractFailed(shownMember(name) +
-                                                   QStringLiteral(": negative size"));
+            throw SkillInstallError::extractFailed(ExtractLimits::aboutMember(
+                QFile::decodeName(name), QStringLiteral("negative size")));
         if (size > m_limits.maxFileBytes)
             throw ExtractLimits::fileTooLarge(QFile::decodeName(name));
         m_bytes += size;
@@ -219,13 +220,12 @@ private:
 
     SkillInstallError diskError(const QByteArray &name) const
     {
-        const QString member = shownMember(name);
-        QString text = archiveErrorText(m_disk.get(), QFile::decodeName(name));
+        QString words = archiveWords(m_disk.get());
         if (const int code = archive_errno(m_disk.get()); code > 0)
-            text += QStringLiteral(": ") +
-                    QString::fromStdString(std::generic_category().message(code));
+            words += QStringLiteral(": ") +
+                     QString::fromStdString(std::generic_category().message(code));
         return SkillInstallError::extractFailed(
-            text.contains(member) ? text : member + QStringLiteral(": ") + text);
+            ExtractLimits::aboutMember(QFile::decodeName(name), words));
     }
 
     const ExtractLimits &m_limits;

@@ -54,12 +54,6 @@ void ChangeListener::reconnect()
     start();
 }
 
-void ChangeListener::retryNow()
-{
-    if (!m_socket)
-        reconnect();
-}
-
 Task<void> ChangeListener::listen()
 {
     const std::shared_ptr<bool> running = m_running;

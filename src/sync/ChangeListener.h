@@ -35,9 +35,6 @@ public:
     // The account behind the token changed: the connection of the old one is closed, none
     // of its notices is reported any more, and one for the new account is opened at once.
     void reconnect();
-    // Connects at once when no connection is open or being made, instead of after the
-    // back-off.
-    void retryNow();
 
 private:
     Task<void> listen();

@@ -142,6 +142,12 @@ std::optional<QString> SyncEngine::lastError() const
     return m_state->lastError;
 }
 
+KeyringWait SyncEngine::keyringWait() const
+{
+    QMutexLocker locker(&m_state->mutex);
+    return m_state->keyringWait;
+}
+
 std::optional<AccountInfo> SyncEngine::account() const
 {
     QMutexLocker locker(&m_state->mutex);

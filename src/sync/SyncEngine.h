@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "base/WorkerThread.h"
 #include "store/LibraryStore.h"
+#include "sync/KeyringWait.h"
 #include "sync/LibraryHold.h"
 
 #include <QFuture>
@@ -59,6 +60,8 @@ public:
 
     // Copies of the engine's state at the moment of reading.
     std::optional<QString> lastError() const;
+    // What held the last pass up at the keyring, as a value rather than the error's text.
+    KeyringWait keyringWait() const;
     std::optional<AccountInfo> account() const;
     QList<InstallRequest> pendingInstalls() const;
     // Why the library stays off the server until the user signs in or out, if it does.

@@ -15,6 +15,15 @@ const QString cursorKey = QStringLiteral("sync.cursor");
 // from an account change until the new account is read.
 const QString signedInKey = QStringLiteral("sync.signedIn");
 
+KeyringWait keyringWaitOf(const std::optional<SyncError> &error)
+{
+    if (error && error->kind() == SyncError::Case::KeyringLocked)
+        return KeyringWait::Locked;
+    if (error && error->kind() == SyncError::Case::KeyringSilent)
+        return KeyringWait::Silent;
+    return KeyringWait::None;
+}
+
 } // namespace
 
 SyncWorker::SyncWorker(const APIClient &api, LibraryStore &store, Clock &clock,
@@ -88,20 +97,23 @@ Task<void> SyncWorker::loop(std::shared_ptr<bool> running)
         if (!*running)
             co_return;
         emit m_engine.passStarted();
-        bool waitsForKeyring = false;
+        KeyringWait keyring = KeyringWait::None;
         try {
             co_await syncOnce();
         } catch (...) {
             const QString text = SyncErrorText::describe(std::current_exception());
-            const std::optional<SyncError> error = SyncError::of(std::current_exception());
-            waitsForKeyring = error && error->waitsForKeyring();
+            keyring = keyringWaitOf(SyncError::of(std::current_exception()));
             {
                 QMutexLocker locker(&m_state->mutex);
                 m_state->lastError = text;
             }
             qCCritical(Log::sync, "sync failed: %s", qPrintable(text));
         }
-        watchKeyring(waitsForKeyring);
+        {
+            QMutexLocker locker(&m_state->mutex);
+            m_state->keyringWait = keyring;
+        }
+        watchKeyring(keyring != KeyringWait::None);
         emit m_engine.passFinished();
         co_await m_clock.sleep(pauseAfterPass);
         if (!*running)
@@ -122,11 +134,11 @@ void SyncWorker::watchKeyring(bool waits)
     }
 }
 
+// A pass, once for each change; the listener keeps its own back-off whatever the keyring
+// does, so that a keyring announcing changes without giving the token cannot make it spin.
 void SyncWorker::keyringChanged()
 {
     nudge();
-    if (m_listener)
-        m_listener->retryNow();
 }
 
 // One attempt at a time is shared by every caller; a success is kept until the account

@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "store/LibraryStore.h"
 #include "sync/ChangeListener.h"
+#include "sync/KeyringWait.h"
 #include "sync/LibraryHold.h"
 #include "sync/Task.h"
 #include "sync/WakeUps.h"
@@ -23,6 +24,7 @@ struct SyncEngineState
 {
     mutable QMutex mutex;
     std::optional<QString> lastError;
+    KeyringWait keyringWait = KeyringWait::None;
     std::optional<AccountInfo> account;
     QList<InstallRequest> pendingInstalls;
     SyncHold hold = SyncHold::None;
@@ -112,6 +114,6 @@ private:
     quint64 m_accountEpoch = 0;
     ChangeListener *m_listener = nullptr;
     // Kept while the last pass found the token in a keyring that is locked or silent: its
-    // unlocking, or its answering again, wakes the loop and the listener.
+    // unlocking, or its answering again, wakes the loop.
     std::shared_ptr<void> m_keyringWatch;
 };

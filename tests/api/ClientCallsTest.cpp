@@ -12,7 +12,9 @@
 #include "common/QtPrinters.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QNetworkAccessManager>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -466,6 +468,58 @@ TEST_F(ClientCalls, AuthorizedCallsWithoutATokenSendNothing)
     EXPECT_THROW(api.socketRequest(), SyncError);
     EXPECT_TRUE(succeeded(api.uploadDiagnostic("{}")));
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// A keyring that takes its time over each lookup, until it is let go.
+class SlowSecrets : public FakeSecrets
+{
+public:
+    Lookup lookup(const QString &service) override
+    {
+        {
+            const QMutexLocker lock(&m_mutex);
+            m_threads.append(QThread::currentThread());
+        }
+        gate.tryAcquire(1, 5'000);
+        return FakeSecrets::lookup(service);
+    }
+
+    QList<QThread *> threads() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_threads;
+    }
+
+    QSemaphore gate;
+
+private:
+    mutable QMutex m_mutex;
+    QList<QThread *> m_threads;
+};
+
+// The caller never waits for the keyring: the token is read on another thread, the call goes
+// once it is there, and a call cancelled meanwhile is not sent at all.
+TEST_F(ClientCalls, TheTokenIsReadOffTheCallersThread)
+{
+    const auto slow = std::make_shared<SlowSecrets>();
+    slow->items.insert(api.tokens().service(), "tok-1");
+    const APIClient waiting(server.base(QStringLiteral("/base")),
+                            ClientEnvironment{slow, folder.path(), QStringLiteral("device-7")});
+    server.enqueue(json(R"({"results":[]})"));
+
+    QFuture<QList<SearchHit>> asked = waiting.search(QStringLiteral("asked"), 20);
+    QFuture<QList<SearchHit>> dropped = waiting.search(QStringLiteral("dropped"), 20);
+    EXPECT_FALSE(asked.isFinished());
+    dropped.cancel();
+    slow->gate.release(2);
+
+    EXPECT_TRUE(succeeded(asked));
+    ASSERT_TRUE(settle(dropped));
+    EXPECT_TRUE(dropped.isCanceled());
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.last().header("Authorization"), "Bearer tok-1");
+    EXPECT_EQ(slow->threads().size(), 2);
+    EXPECT_FALSE(slow->threads().contains(QThread::currentThread()));
 }
 
 TEST_F(ClientCalls, SignOutForgetsTheTokenWithoutAsking)

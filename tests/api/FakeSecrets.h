@@ -61,6 +61,12 @@ public:
     void unlock()
     {
         locked = false;
+        announce();
+    }
+
+    // Tells every watcher that is still kept that the store changed, whatever it holds now.
+    void announce()
+    {
         for (const std::weak_ptr<std::function<void()>> &watch : m_watches) {
             if (const auto changed = watch.lock())
                 (*changed)();

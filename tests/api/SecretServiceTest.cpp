@@ -1,4 +1,5 @@
 #include "KeyringControl.h"
+#include "StubSecretService.h"
 #include "api/SecretServiceBackend.h"
 #include "api/SyncError.h"
 #include "api/TokenStore.h"
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 // These tests talk to a real Secret Service. They run only on the private session bus that
 // run-on-private-bus.sh sets up, never on the user's own.
@@ -243,6 +246,69 @@ TEST_F(SecretServiceSilent, CallsEndAtTheirTimeLimitAndTheFileTakesOver)
     EXPECT_EQ(tokens.read(), QStringLiteral("tok-file"));
     EXPECT_TRUE(QFile::exists(tokens.fallbackPath()));
     EXPECT_LT(elapsed.elapsed(), 15'000);
+}
+
+// A keyring that answers, but with an error or with a session of no use: the token is kept,
+// the service is asked only when a caller asks, and nothing announces it answering again.
+// Secret services that are there and refuse, served by a stub on this thread's event loop:
+// lookups run on another thread meanwhile.
+class SecretServiceRefusing : public PrivateBus
+{
+protected:
+    static Status lookedUp(SecretServiceBackend &secrets)
+    {
+        std::future<SecretBackend::Lookup> lookup = std::async(std::launch::async, [&secrets] {
+            return secrets.lookup(QStringLiteral("clip.session.a.example"));
+        });
+        EXPECT_TRUE(eventually(
+            [&] { return lookup.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        return lookup.get().status;
+    }
+};
+
+TEST_F(SecretServiceRefusing, AKeyringThatRefusesIsAskedOnlyWhenACallerAsks)
+{
+    for (const StubSecretService::Form form :
+         {StubSecretService::Form::ErrorsEverything, StubSecretService::Form::RefusesSessions,
+          StubSecretService::Form::GarblesSessions}) {
+        SCOPED_TRACE(int(form));
+        const StubSecretService stub(form);
+        ASSERT_TRUE(stub.registered());
+        const auto secrets = std::make_shared<SecretServiceBackend>();
+        std::atomic<int> announced{0};
+        const std::shared_ptr<void> watch = secrets->watchChanges([&] { ++announced; });
+
+        EXPECT_EQ(lookedUp(*secrets), Status::Silent);
+        EXPECT_EQ(lookedUp(*secrets), Status::Silent);
+
+        // Each lookup connects, reading the service's properties, and opens one session;
+        // nothing else reaches the service.
+        QStringList calls = stub.calls();
+        EXPECT_EQ(calls.removeAll(QStringLiteral("OpenSession")), 2);
+        calls.removeAll(QStringLiteral("GetAll"));
+        EXPECT_TRUE(calls.isEmpty()) << calls.join(u' ').toStdString();
+        EXPECT_EQ(announced.load(), 0);
+    }
+}
+
+// A keyring that reads its properties out but never opens a session has not answered again:
+// the question that waits for it stays unanswered, and no caller is told otherwise.
+TEST_F(SecretServiceRefusing, AKeyringThatHangsOnSessionsIsNotTakenForAnsweringAgain)
+{
+    const StubSecretService stub(StubSecretService::Form::HangsOnSessions);
+    ASSERT_TRUE(stub.registered());
+    const auto secrets = std::make_shared<SecretServiceBackend>(std::chrono::milliseconds(300));
+    std::atomic<int> announced{0};
+    const std::shared_ptr<void> watch = secrets->watchChanges([&] { ++announced; });
+
+    EXPECT_EQ(lookedUp(*secrets), Status::Silent);
+    // The lookup's two calls, then the question that waits for an answer after the silence;
+    // a later lookup waits for the worker to have heard whatever came back for it.
+    ASSERT_TRUE(eventually([&] { return stub.calls().size() >= 3; }));
+    EXPECT_EQ(lookedUp(*secrets), Status::Silent);
+    EXPECT_EQ(lookedUp(*secrets), Status::Silent);
+
+    EXPECT_EQ(announced.load(), 0);
 }
 
 // A bus without a secret service: there is nothing to wait for, and the file is the store.

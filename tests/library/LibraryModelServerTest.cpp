@@ -378,14 +378,17 @@ TEST_F(LibraryModelServerTest, AModelDestroyedWhileItsServerCallsWaitIsLeftAlone
     const QList<Call> calls = {
         {"send code", [](LibraryModel &model) { return model.sendCode(address).future(); }},
         {"rule load", [](LibraryModel &model) { return model.loadSiteRules().future(); }},
+        // The token is read elsewhere first: the request goes a moment later.
         {"rule deletion",
-         [](LibraryModel &model) {
+         [&](LibraryModel &model) {
              model.deleteSiteRule(SiteRule{.site = u"example.org"_s});
+             EXPECT_TRUE(caughtEventually([&] { return openRequests(session) > 0; }));
              return QtFuture::makeReadyFuture();
          }},
         {"rule undo",
          [&](LibraryModel &model) {
              model.undoSiteRule(filed);
+             EXPECT_TRUE(caughtEventually([&] { return openRequests(session) > 0; }));
              return QtFuture::makeReadyFuture();
          }},
         {"search in its delay",

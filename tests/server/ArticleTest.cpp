@@ -181,4 +181,40 @@ TEST_F(GuardedArticleTest, RefusesToFetchFromLoopback)
               404);
 }
 
+// Under the disk's reserve an article is still served, but read from its page each time.
+class UnkeptArticleTest : public ArticleTest
+{
+protected:
+    void SetUp() override
+    {
+        ArticleTest::SetUp();
+        m_site.route("/counted", [this] {
+            ++m_fetches;
+            return QHttpServerResponse("text/html", page);
+        });
+    }
+
+    int m_fetches = 0;
+};
+
+TEST_F(UnkeptArticleTest, AnArticleIsServedButNotKeptUnderTheReserve)
+{
+    const QString token = anonymousToken();
+    const QString id = savedLink(token, "/counted");
+    server->terminate();
+    ASSERT_EQ(server->exitCode(10000), 0);
+    const std::unique_ptr<ServerProcess> before = std::move(server);
+    server = std::make_unique<ServerProcess>(QStringList{"--fetch-allow-loopback", "--data",
+                                                         before->dataFolder(), "--disk-reserve-mb",
+                                                         "100000000"});
+    ASSERT_TRUE(server->isRunning()) << server->errors().toStdString();
+    http = std::make_unique<HttpProbe>(server->baseUrl());
+
+    for (int ask = 0; ask < 2; ++ask) {
+        const int fetched = m_fetches;
+        EXPECT_EQ(http->get("/api/library/article?id=" + id, token).status, 200);
+        EXPECT_EQ(m_fetches, fetched + 1) << "ask " << ask;
+    }
+}
+
 } // namespace

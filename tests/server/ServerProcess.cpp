@@ -21,6 +21,9 @@ ServerProcess::ServerProcess(const QStringList &extraArguments, const QStringLis
     QStringList arguments{QStringLiteral("--listen"),      QStringLiteral("127.0.0.1:0"),
                           QStringLiteral("--data"),        dataFolder(),
                           QStringLiteral("--mail-outbox"), outboxFolder()};
+    // The test machine's free space is no part of what a test checks; a test of the reserve
+    // gives its own, which comes later and wins.
+    arguments << QStringLiteral("--disk-reserve-mb") << QStringLiteral("0");
     const QString program = QStringLiteral(QUILLMOOR_SERVER_PATH);
     if (launcher.isEmpty())
         m_process.start(program, arguments + extraArguments);

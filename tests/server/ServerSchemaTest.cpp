@@ -1,8 +1,11 @@
 #include "server/core/ServerSchema.h"
 
 #include "common/QtPrinters.h"
+#include "server/accounts/AccountStore.h"
+#include "server/sync/StoredSize.h"
 #include "server/sync/SyncStore.h"
 
+#include <QDir>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -24,7 +27,9 @@ TEST(ServerSchemaTest, AnOlderDatabaseTakesAgentClipsAfterTheUpgrade)
     });
 
     database->migrate(ServerSchema::migrations());
-    SyncStore store(database, [] { return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC); });
+    const ServerClock clock = [] { return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC); };
+    const StorageGuard storage({}, QDir::tempPath(), clock);
+    SyncStore store(database, clock, storage);
     const std::optional<ServerClip> old = store.clip(QStringLiteral("ann"), QStringLiteral("old"));
     ASSERT_TRUE(old);
     EXPECT_EQ(old->pushed.text, "before");
@@ -46,6 +51,79 @@ TEST(ServerSchemaTest, AnOlderDatabaseTakesAgentClipsAfterTheUpgrade)
         *store.clip(QStringLiteral("ann"), QStringLiteral("3f2504e0-4f89-41d3-9a0c-0305e82c3301")));
     for (const char *key : {"origin", "agentClient", "expiresAt"})
         EXPECT_EQ(written.value(key).toString(), QString::fromUtf8(agents.texts.value(key))) << key;
+}
+
+qint64 storedBytesOf(Database &database, const QString &account)
+{
+    return database.read([&](Connection &db) {
+        return *db.firstRow(QStringLiteral("SELECT storedBytes FROM account WHERE id = ?"),
+                            {account}, [](const Row &row) { return row.integer("storedBytes"); });
+    });
+}
+
+qint64 neighbourhoodBytes(Database &database)
+{
+    return database.read([](Connection &db) {
+        return *db.firstRow(
+            QStringLiteral("SELECT IFNULL(SUM(storedBytes), 0) AS bytes FROM network_usage"), {},
+            [](const Row &row) { return row.integer("bytes"); });
+    });
+}
+
+// The upgrade counts what each account already holds, and from then on the counter follows
+// every clip as the push's own reckoning does, in UTF-8 bytes whatever the script.
+TEST(ServerSchemaTest, AnAccountsStoredBytesFollowItsClips)
+{
+    const std::shared_ptr<Database> database = Database::openInMemory();
+    database->migrate(ServerSchema::migrations().mid(0, 4));
+    database->write([](Connection &db) {
+        db.execute(QStringLiteral("INSERT INTO account (id, anonymous, createdAt) "
+                                  "VALUES ('ann', 1, 0)"));
+        db.execute(QStringLiteral("INSERT INTO clip (account, id, seq, createdAt, updatedAt, "
+                                  "kind, text, contentHash, pinned, copyCount, aiState, title) "
+                                  "VALUES ('ann', 'old', 1, 0, 0, 'text', 'héllo', 'h', 0, 1, "
+                                  "'done', 'Greeting')"));
+    });
+    database->migrate(ServerSchema::migrations());
+    // 256 + 2 × "héllo" (6 bytes) + "text" + "h" + "Greeting".
+    EXPECT_EQ(storedBytesOf(*database, "ann"), 256 + 12 + 4 + 1 + 8);
+
+    const ServerClock clock = [] { return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC); };
+    const StorageGuard storage({}, QDir::tempPath(), clock);
+    SyncStore store(database, clock, storage);
+    AccountStore accounts(database, clock);
+    const QString account = accounts.signInAnonymously(QStringLiteral("192.0.2.7")).account.id;
+    struct Case
+    {
+        const char *name;
+        QString text;
+        std::optional<QString> note;
+        std::optional<QStringList> userTags;
+    };
+    const QList<Case> cases{
+        {"ASCII", "plain words", std::nullopt, std::nullopt},
+        {"two-byte letters", QString::fromUtf8("Größe café"), std::nullopt, std::nullopt},
+        {"emoji and CJK", QString::fromUtf8("日本語 🙂🙂"), QString::fromUtf8("nöte"),
+         QStringList{"tag", QString::fromUtf8("ß")}}};
+    for (const Case &test : cases) {
+        PushedClip clip;
+        clip.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        clip.kind = QStringLiteral("text");
+        clip.text = test.text;
+        clip.contentHash = QStringLiteral("hash");
+        clip.note = test.note;
+        clip.userTags = test.userTags;
+        const qint64 before = storedBytesOf(*database, account);
+
+        ASSERT_TRUE(store.push(account, {{clip.id, clip, {}}}));
+
+        EXPECT_EQ(storedBytesOf(*database, account) - before,
+                  StoredSize::clipRowBytes + StoredSize::pushedBytes(clip))
+            << test.name;
+    }
+    EXPECT_EQ(neighbourhoodBytes(*database), storedBytesOf(*database, account));
+    accounts.deleteAccount(account);
+    EXPECT_EQ(neighbourhoodBytes(*database), 0);
 }
 
 } // namespace

@@ -342,25 +342,32 @@ TEST(MenuPanel, TheOfflineLineShowsOnlyWhenNoAccountIsKnownAndSyncFailed)
     }
 }
 
-// The token is kept in a locked keyring: sync waits for it, and the panel says so whether
-// an account is known or not, instead of calling the library offline.
-TEST(MenuPanel, SaysTheKeyringIsLockedWhileSyncWaitsForIt)
+// The token is kept in a keyring that is locked or does not answer: sync waits for it, and the
+// panel says which, whether an account is known or not, instead of calling the library offline.
+TEST(MenuPanel, SaysTheKeyringHoldsSyncBackWhileSyncWaitsForIt)
 {
-    const QString locked = QStringLiteral("Keyring locked — sync waits until you unlock it");
-    const QUrl address = deadAddress();
-    PanelFixture fixture{{QStringLiteral("--selftest")}, address};
-    fixture.secrets->items.insert(TokenStore::serviceFor(address), "kept");
-    fixture.secrets->locked = true;
-    std::unique_ptr<MenuPanel> panel(fixture.makePanel());
-    fixture.model.startSync();
+    for (const auto &[state, line] :
+         {std::pair{&FakeSecrets::locked,
+                    QStringLiteral("Keyring locked — sync waits until you unlock it")},
+          std::pair{&FakeSecrets::silent,
+                    QStringLiteral("Your keyring isn't answering — sync waits until it does")}}) {
+        SCOPED_TRACE(line.toStdString());
+        const QUrl address = deadAddress();
+        PanelFixture fixture{{QStringLiteral("--selftest")}, address};
+        fixture.secrets->items.insert(TokenStore::serviceFor(address), "kept");
+        fixture.secrets.get()->*state = true;
+        std::unique_ptr<MenuPanel> panel(fixture.makePanel());
+        fixture.model.startSync();
 
-    ASSERT_TRUE(eventually([&] { return fixture.model.syncError().has_value(); }, 10'000));
-    settle();
-    EXPECT_TRUE(texts(*panel).contains(locked));
-    EXPECT_FALSE(texts(*panel).contains(QStringLiteral("Offline — clips are kept on this Mac")));
-    fixture.model.setAccount(AccountInfo{.userId = QStringLiteral("u1"), .anonymous = false});
-    settle();
-    EXPECT_TRUE(texts(*panel).contains(locked));
+        ASSERT_TRUE(eventually([&] { return fixture.model.syncError().has_value(); }, 10'000));
+        settle();
+        EXPECT_TRUE(texts(*panel).contains(line));
+        EXPECT_FALSE(
+            texts(*panel).contains(QStringLiteral("Offline — clips are kept on this Mac")));
+        fixture.model.setAccount(AccountInfo{.userId = QStringLiteral("u1"), .anonymous = false});
+        settle();
+        EXPECT_TRUE(texts(*panel).contains(line));
+    }
 }
 
 // With the Linux catalog every line the panel can show speaks of this desktop: the intro,

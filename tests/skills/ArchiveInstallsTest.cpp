@@ -161,23 +161,6 @@ QByteArray longName(int pieces, const QByteArray &last)
     return name + last;
 }
 
-// The longest run of characters the two texts share.
-qsizetype longestSharedRun(const QString &a, const QString &b)
-{
-    QList<qsizetype> above(b.size() + 1, 0);
-    qsizetype longest = 0;
-    for (const QChar each : a) {
-        QList<qsizetype> row(b.size() + 1, 0);
-        for (qsizetype at = 0; at < b.size(); ++at) {
-            if (each == b[at])
-                row[at + 1] = above[at] + 1;
-            longest = std::max(longest, row[at + 1]);
-        }
-        above = std::move(row);
-    }
-    return longest;
-}
-
 struct LongNameCase
 {
     const char *name;
@@ -198,7 +181,7 @@ protected:
     QTemporaryDir stage;
 };
 
-TEST_P(LongMemberNames, TheErrorNamesTheMemberByAtMostTwoHundredCharacters)
+TEST_P(LongMemberNames, TheErrorNamesTheMemberOnceInAtMostTwoHundredCharacters)
 {
     const LongNameCase &entry = GetParam();
     const QString archive = save(stage.path() + "/repo.tgz", gzipped(entry.stream));
@@ -208,8 +191,8 @@ TEST_P(LongMemberNames, TheErrorNamesTheMemberByAtMostTwoHundredCharacters)
     } catch (const SkillInstallError &error) {
         const QString member = QFile::decodeName(entry.member);
         EXPECT_EQ(error.kind(), entry.refusal) << error.what();
-        EXPECT_LE(longestSharedRun(error.text(), member), ExtractLimits::shownCharacters)
-            << error.what();
+        EXPECT_LE(error.text().size(), ExtractLimits::shownCharacters) << error.what();
+        EXPECT_EQ(error.text().count(member.first(60)), 1) << "named once: " << error.what();
         // Still named: its start and its end are shown.
         EXPECT_TRUE(error.text().contains(member.first(60))) << error.what();
         EXPECT_TRUE(error.text().contains(member.last(60))) << error.what();
@@ -232,9 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 QList<Member>{sparseFile(longName(3, "big"), 8 * mebibyte)}),
             .refusal = SkillInstallError::Case::ExtractFailed,
             .limits = {.maxFileBytes = mebibyte}},
+        // The error is about the folder the file system cannot make.
         LongNameCase{
             .name = "folderNameTooLongForTheFileSystem",
-            .member = longName(1, QByteArray(300, 'z') + "/f"),
+            .member = longName(1, QByteArray(300, 'z')),
             .stream = paxStream(skillMembers() +
                                 QList<Member>{{.path = longName(1, QByteArray(300, 'z') + "/f"),
                                                .content = "x"}}),

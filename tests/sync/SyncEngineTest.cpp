@@ -434,6 +434,37 @@ TEST(ChangeListenerBackoff, DoublesUpToItsCapAndFallsBackAfterAMessage)
     EXPECT_EQ(backoffs()[waitsBefore], 2s) << "a message on the last connection resets the wait";
 }
 
+// A keyring that keeps the token but cannot give it, and announces changes all the same:
+// each announcement starts one pass, and the listener waits out its whole back-off, doubling,
+// between attempts.
+TEST(ChangeListenerBackoff, AKeyringAnnouncingChangesNeitherShortensNorResetsTheWait)
+{
+    using std::chrono::milliseconds;
+    Device device(QUrl(u"http://127.0.0.1:9"_s));
+    device.secrets->items.insert(device.api.tokens().service(), "tok-kept");
+    device.secrets->silent = true;
+    const auto backoffs = [&device] {
+        QList<milliseconds> waits;
+        for (const milliseconds wait : device.clock->requestedWaits()) {
+            if (wait >= 2s && wait <= 120s && wait != 25s && wait != 10s)
+                waits.append(wait);
+        }
+        return waits;
+    };
+    device.start();
+    ASSERT_EQ(device.engine->lastError(), u"keyringSilent"_s);
+    ASSERT_TRUE(eventually([&] { return backoffs().size() >= 2; }, 60000));
+
+    const int passesBefore = device.passes;
+    for (int announcement = 1; announcement <= 3; ++announcement) {
+        device.secrets->announce();
+        ASSERT_TRUE(eventually([&] { return device.passes >= passesBefore + announcement; }));
+    }
+    ASSERT_TRUE(eventually([&] { return backoffs().size() >= 7; }, 60000));
+    EXPECT_EQ(backoffs().mid(0, 7), (QList<milliseconds>{2s, 4s, 8s, 16s, 32s, 64s, 120s}));
+    EXPECT_EQ(device.passes, passesBefore + 3) << "one pass for each announcement";
+}
+
 TEST(SyncEngineShutdown, EngineDestroyedMidPassEndsItsWorkAndSettlesItsCallers)
 {
     // A peer that takes every connection and never answers: passes and the listener wait.

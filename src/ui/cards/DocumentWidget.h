@@ -9,8 +9,9 @@ class MarkdownDocument;
 class RemoteImageCache;
 
 // A widget that draws a document built with MarkdownDocument, as tall as the document is
-// at its width. It builds the document again when the appearance changes. A click on a
-// link is announced; what opens it is the host's choice.
+// at its width. It builds the document again when the appearance changes. Text is selected
+// with the mouse and copied; a click on a link is announced, and what opens it is the host's
+// choice.
 class DocumentWidget : public QWidget
 {
     Q_OBJECT
@@ -27,6 +28,10 @@ public:
     // The address of the link at a point; empty where there is none.
     QUrl linkAt(QPointF point) const;
 
+    QString selectedText() const;
+    void selectAll();
+    void copy() const;
+
 signals:
     void linkActivated(const QUrl &address);
 
@@ -41,11 +46,19 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    QTextCursor selection() const;
+
     RemoteImageCache *m_pictures;
     QTextDocument m_document;
     DocumentObjects *m_objects = nullptr;
     // The link under the press, opened only when the release is on it too.
     QUrl m_pressed;
+    // The selection's ends, as positions in the document.
+    int m_anchor = 0;
+    int m_cursor = 0;
+    bool m_selecting = false;
 };

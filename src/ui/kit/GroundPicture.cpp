@@ -24,8 +24,8 @@ struct GroundKey
 
 size_t qHash(const GroundKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.look.name, key.look.first, key.look.second, key.ground, key.ratio,
-                      key.dpi, key.hints, key.offsetX, key.offsetY);
+    return qHashMulti(seed, key.look.name, key.look.first, key.look.second, key.look.font,
+                      key.ground, key.ratio, key.dpi, key.hints, key.offsetX, key.offsetY);
 }
 
 // topLeft: where the picture's corner goes, in device pixels from the drawing's device pixel.

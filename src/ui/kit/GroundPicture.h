@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -22,12 +23,14 @@ public:
     static constexpr qint64 capacityBytes = 24 * 1024 * 1024;
 
     // What a drawing's pixels depend on besides the ground and the device: the caller's
-    // name for it and two numbers of its own (a font's hash, a colour).
+    // name for it, two numbers of its own (a colour, a size) and the font of a text, compared
+    // whole (its hash is one for every size of a face).
     struct Look
     {
         QString name;
         quint64 first = 0;
         quint64 second = 0;
+        QFont font;
 
         friend bool operator==(const Look &, const Look &) = default;
     };

@@ -20,11 +20,11 @@ qreal textLeft()
     return OfflineStrip::horizontalPadding + OfflineStrip::symbolSide + OfflineStrip::spacing;
 }
 
-QRectF textBounds(qreal width)
+QRectF textBounds(qreal width, const QString &text)
 {
     const qreal room = std::max<qreal>(1, width - textLeft() - OfflineStrip::horizontalPadding);
     return QFontMetricsF(Theme::Font::meta())
-        .boundingRect(QRectF(0, 0, room, 1e6), textFlags, OfflineStrip::text());
+        .boundingRect(QRectF(0, 0, room, 1e6), textFlags, text);
 }
 
 } // namespace
@@ -49,12 +49,18 @@ QString OfflineStrip::text()
               "sync resume on their own.");
 }
 
-qreal OfflineStrip::heightAt(qreal width)
+OfflineStrip::Notice OfflineStrip::offline()
 {
-    return 2 * verticalPadding + std::max(symbolSide, textBounds(width).height());
+    return {text(), SymbolName("icloud.slash")};
 }
 
-void OfflineStrip::paint(QPainter &painter, const QRectF &rect, Appearance appearance)
+qreal OfflineStrip::heightAt(qreal width, const Notice &notice)
+{
+    return 2 * verticalPadding + std::max(symbolSide, textBounds(width, notice.text).height());
+}
+
+void OfflineStrip::paint(QPainter &painter, const QRectF &rect, Appearance appearance,
+                         const Notice &notice)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -62,17 +68,17 @@ void OfflineStrip::paint(QPainter &painter, const QRectF &rect, Appearance appea
     painter.setBrush(Theme::pressboard.resolve(appearance));
     painter.drawPath(Shapes::roundedRect(rect, cornerRadius));
 
-    const QRectF bounds = textBounds(rect.width());
+    const QRectF bounds = textBounds(rect.width(), notice.text);
     const qreal middle = rect.center().y();
     Symbols::paint(
         painter,
         QRectF(rect.left() + horizontalPadding, middle - symbolSide / 2, symbolSide, symbolSide),
-        SymbolName("icloud.slash"), Theme::ink3.resolve(appearance));
+        notice.symbol, Theme::ink3.resolve(appearance));
     painter.setFont(Theme::Font::meta());
     painter.setPen(Theme::ink2.resolve(appearance));
     painter.drawText(QRectF(rect.left() + textLeft(), middle - bounds.height() / 2,
                             bounds.width() + 1, bounds.height()),
-                     textFlags, text());
+                     textFlags, notice.text);
     painter.restore();
 }
 

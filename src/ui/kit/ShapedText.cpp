@@ -11,10 +11,11 @@
 
 namespace {
 
+// Keyed by the font itself: its hash is one for every size of a face.
 struct ShapedKey
 {
     QString text;
-    size_t font;
+    QFont font;
     int width; // -1 for a drawn text, else the width it was elided to
 
     friend bool operator==(const ShapedKey &, const ShapedKey &) = default;
@@ -49,7 +50,7 @@ QCache<ShapedKey, Shaped> &drawings()
 
 const Shaped &shaped(const QString &text, const QFont &font)
 {
-    ShapedKey key{text, qHash(font), -1};
+    ShapedKey key{text, font, -1};
     if (const Shaped *found = drawings().object(key))
         return *found;
     auto *entry = new Shaped;
@@ -73,7 +74,7 @@ const Shaped &shaped(const QString &text, const QFont &font)
 
 QString ShapedText::elided(const QString &text, const QFont &font, qreal width)
 {
-    ShapedKey key{text, qHash(font), int(std::floor(width))};
+    ShapedKey key{text, font, int(std::floor(width))};
     if (const QString *found = elisions().object(key))
         return *found;
     auto *entry = new QString(QFontMetricsF(font).elidedText(text, Qt::ElideRight, key.width));
@@ -107,7 +108,7 @@ qreal ShapedText::draw(QPainter &painter, QPointF baseline, const QString &text,
         target.setFont(font);
         drawText(target, at);
     };
-    GroundPicture::paint(painter, topLeft, {text, qHash(font), color.rgba64()}, entry.reach, ground,
+    GroundPicture::paint(painter, topLeft, {text, color.rgba64(), 0, font}, entry.reach, ground,
                          drawInFont);
     return entry.advance;
 }

@@ -1,7 +1,7 @@
 #include "ui/librarywindow/ClipGridView.h"
 
 #include "base/Log.h"
-#include "library/LibraryEdits.h"
+#include "library/KeyringWords.h"
 #include "library/LibraryLists.h"
 #include "library/MeaningSearch.h"
 #include "library/SyncState.h"
@@ -17,6 +17,7 @@
 #include "ui/kit/KitMenu.h"
 #include "ui/kit/OfflineStrip.h"
 #include "ui/kit/SlimScrollBar.h"
+#include "ui/kit/SymbolName.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Theme.h"
 #include "ui/librarywindow/GridAccessibility.h"
@@ -196,11 +197,20 @@ void ClipGridView::rebuildSections()
     relayout();
 }
 
+// A pass held up by the keyring is no failure to reach the server: the strip says which.
+OfflineStrip::Notice ClipGridView::stripNotice() const
+{
+    const KeyringWait keyring = m_state.parts().syncState.keyringWait();
+    if (keyring == KeyringWait::None)
+        return OfflineStrip::offline();
+    return {KeyringWords::libraryNotice(keyring), SymbolName("lock")};
+}
+
 void ClipGridView::relayout()
 {
     const std::optional<QString> &syncError = m_state.parts().syncState.syncError();
     const qreal inner = m_state.gridWidth() - 2 * GridGeometry::sideInset;
-    const qreal strip = syncError ? OfflineStrip::heightAt(inner) : 0;
+    const qreal strip = syncError ? OfflineStrip::heightAt(inner, stripNotice()) : 0;
     const int columns = m_state.gridColumns();
     m_geometry = GridGeometry(m_sections, columns, strip, m_labelHeight);
     QScrollBar *bar = verticalScrollBar();
@@ -348,7 +358,7 @@ void ClipGridView::paintEvent(QPaintEvent *event)
     const QMargins shadow = IndexCard::shadowMargins();
 
     if (!m_geometry.strip().isEmpty() && m_geometry.strip().intersects(band))
-        OfflineStrip::paint(painter, m_geometry.strip(), appearance);
+        OfflineStrip::paint(painter, m_geometry.strip(), appearance, stripNotice());
     for (const GridGeometry::Label &label : m_geometry.labels()) {
         if (!label.rect.intersects(band))
             continue;
@@ -471,16 +481,10 @@ void ClipGridView::keyPressEvent(QKeyEvent *event)
             handled = true;
         }
         break;
-    case Qt::Key_Delete:
-        if (const std::optional<Clip> clip = m_state.selectedClip()) {
-            m_state.parts().edits.deleteClip(*clip);
-            handled = true;
-        }
-        break;
     default:
         break;
     }
-    // What the grid does not take goes on to the window.
+    // What the grid does not take goes on to the window: Delete to the view.
     event->setAccepted(handled);
 }
 

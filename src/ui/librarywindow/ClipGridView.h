@@ -5,6 +5,7 @@
 #include "ui/cards/FaceRecord.h"
 #include "ui/cards/FaceTheme.h"
 #include "ui/clipkit/KitContext.h"
+#include "ui/kit/OfflineStrip.h"
 #include "ui/librarywindow/model/GridGeometry.h"
 
 #include <QAbstractScrollArea>
@@ -97,6 +98,7 @@ private:
     void rebuildSections();
     void takeAwaitedRows();
     void relayout();
+    OfflineStrip::Notice stripNotice() const;
     void refreshEmptyState();
     void placeRelatedSection();
     void scrollToSelection();

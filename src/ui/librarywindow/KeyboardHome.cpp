@@ -68,11 +68,14 @@ bool KeyboardHome::inWindow(const QWidget *widget) const
     return widget && widget->window() == m_window;
 }
 
-// The user's own choice: the grid, a widget tabbed to, or one that takes typing.
+// The user's own choice: the grid, a widget tabbed to, one that takes typing, or a text
+// clicked into: a widget that takes the keyboard from a click only does so to select and copy
+// with it, where a container a click falls through to takes it from Tab as well.
 bool KeyboardHome::chosen(const QWidget *widget, Qt::FocusReason reason) const
 {
     return widget == m_grid || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-           widget->testAttribute(Qt::WA_InputMethodEnabled);
+           widget->testAttribute(Qt::WA_InputMethodEnabled) ||
+           (reason == Qt::MouseFocusReason && widget->focusPolicy() == Qt::ClickFocus);
 }
 
 #include "moc_KeyboardHome.cpp"

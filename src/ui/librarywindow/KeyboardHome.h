@@ -6,11 +6,11 @@
 class QWidget;
 
 // Keeps the library window's keyboard somewhere that takes keys. The grid is its home; a
-// widget the user tabs to or types into (a field, the search) becomes the home while it has
-// the keyboard. When a menu, a sheet or a prompt closes and gives the keyboard back to
-// nothing, or to a widget the user did not choose (a container a click fell through to, a
-// widget the window picked on becoming active), the keyboard goes back to the home, or to
-// the grid when the home is gone.
+// widget the user tabs to, types into (a field, the search) or clicks into to select text (the
+// side column's texts) becomes the home while it has the keyboard. When a menu, a sheet or a prompt
+// closes and gives the keyboard back to nothing, or to a widget the user did not choose (a
+// container a click fell through to, a widget the window picked on becoming active), the keyboard
+// goes back to the home, or to the grid when the home is gone.
 class KeyboardHome final : public QObject
 {
     Q_OBJECT

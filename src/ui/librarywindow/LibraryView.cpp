@@ -1,6 +1,7 @@
 #include "ui/librarywindow/LibraryView.h"
 
 #include "library/ImageFolder.h"
+#include "library/LibraryEdits.h"
 #include "library/LibraryLists.h"
 #include "present/SourceName.h"
 #include "present/Vocabulary.h"
@@ -22,6 +23,7 @@
 #include <QActionGroup>
 #include <QCursor>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -314,6 +316,16 @@ void LibraryView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), Theme::drawer.resolve(this));
+}
+
+// Delete reaches here from wherever in the view the keyboard is and nothing took it: the
+// grid, a text of the side column.
+void LibraryView::keyPressEvent(QKeyEvent *event)
+{
+    const std::optional<Clip> clip = m_state->selectedClip();
+    if (event->key() != Qt::Key_Delete || !clip)
+        return event->ignore();
+    m_state->parts().edits.deleteClip(*clip);
 }
 
 void LibraryView::resizeEvent(QResizeEvent *)

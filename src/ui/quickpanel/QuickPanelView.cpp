@@ -180,7 +180,8 @@ QWidget *QuickPanelView::buildSearchBar()
     m_search = new QLineEdit(bar);
     m_search->setObjectName(QStringLiteral("quickPanelSearch"));
     m_search->setFrame(false);
-    m_search->setFont(Theme::font(20));
+    // The query shows as typed: the face would join "->" into an arrow.
+    m_search->setFont(Theme::asTyped(Theme::font(20)));
     m_search->setAttribute(Qt::WA_MacShowFocusRect, false);
     tint(m_search, Theme::ink);
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) {

@@ -1,5 +1,6 @@
 #include "ui/settings/AccountView.h"
 
+#include "library/KeyringWords.h"
 #include "library/ServerOperations.h"
 #include "library/SyncState.h"
 #include "ui/kit/AppearanceHook.h"
@@ -33,6 +34,7 @@ AccountView::AccountView(SyncState &syncState, ServerOperations &server, SignInM
     connect(&m_syncState, &SyncState::accountChanged, this, &AccountView::rebuild);
     connect(m_deletion, &AccountDeletion::changed, this, &AccountView::showDeletion);
     connect(&m_syncState, &SyncState::holdChanged, this, &AccountView::showDeletion);
+    connect(&m_syncState, &SyncState::syncErrorChanged, this, &AccountView::rebuild);
     rebuild();
 }
 
@@ -40,22 +42,30 @@ AccountView::AccountView(SyncState &syncState, ServerOperations &server, SignInM
 // was typed while the account around it is refreshed.
 void AccountView::rebuild()
 {
-    const bool signedIn = AccountDeletion::signedIn(m_syncState.account());
-    if (m_built && signedIn == m_showsSignedIn) {
-        if (signedIn)
+    const Layout layout = layoutNow();
+    if (m_built && layout == m_layout) {
+        if (layout == Layout::SignedIn)
             signedInRows();
+        if (layout == Layout::KeyringWaits)
+            keyringRows();
         return;
     }
     m_built = true;
-    m_showsSignedIn = signedIn;
-    if (signedIn) {
+    m_layout = layout;
+    if (layout == Layout::SignedIn) {
         signedInRows();
         return;
     }
-    m_section->clearRows();
-    m_signOut = m_delete = nullptr;
-    m_error = m_note = nullptr;
-    m_signIn = nullptr;
+    if (layout == Layout::KeyringWaits) {
+        keyringRows();
+        return;
+    }
+    signedOutRows();
+}
+
+void AccountView::signedOutRows()
+{
+    clearRows();
     m_section->setHeader(tr("Sign in"));
     if (m_makeSignIn) {
         m_signIn = m_makeSignIn();
@@ -66,11 +76,39 @@ void AccountView::rebuild()
     showDeletion();
 }
 
-void AccountView::signedInRows()
+// No account is known because the keyring keeps the token and cannot give it now: whoever
+// is signed in stays so, and a sign-in form would fail for the same reason.
+AccountView::Layout AccountView::layoutNow() const
+{
+    if (AccountDeletion::signedIn(m_syncState.account()))
+        return Layout::SignedIn;
+    if (!m_syncState.account() && m_syncState.keyringWait() != KeyringWait::None)
+        return Layout::KeyringWaits;
+    return Layout::SignedOut;
+}
+
+void AccountView::clearRows()
 {
     m_section->clearRows();
+    m_signOut = m_delete = nullptr;
+    m_error = m_note = m_keyringNote = nullptr;
     m_signIn = nullptr;
-    m_note = nullptr;
+}
+
+void AccountView::keyringRows()
+{
+    clearRows();
+    m_section->setHeader(tr("Account"));
+    m_keyringNote = new TintedLabel(KeyringWords::advice(m_syncState.keyringWait()),
+                                    Theme::font(Theme::TextStyle::Callout), Theme::secondary);
+    m_keyringNote->setWordWrap(true);
+    m_section->addRow(m_keyringNote);
+    m_section->setFooter(QString());
+}
+
+void AccountView::signedInRows()
+{
+    clearRows();
     m_section->setHeader(tr("Account"));
     const std::optional<QString> email =
         m_syncState.account() ? m_syncState.account()->email : std::nullopt;
@@ -120,7 +158,7 @@ void AccountView::showDeletion()
     // A library left here by a deletion that failed after the account went, or by a session
     // the server ended, says why where the form is, however often the layout is made again
     // and after a restart.
-    if (m_showsSignedIn)
+    if (m_layout != Layout::SignedOut)
         return;
     const QString note = signedOutNote();
     if (!m_note && !note.isEmpty()) {

@@ -12,7 +12,8 @@ class SettingsSection;
 class SyncState;
 
 // The Account tab: who is signed in, with sign-out and account deletion, or the sign-in
-// form while nobody is. It follows the model's account.
+// form while nobody is, or why nobody is known while the keyring cannot give the token. It
+// follows the model's account and its keyring.
 class AccountView : public QWidget
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
     TintedLabel *errorText() const { return m_error; }
     // Why the library stayed here, under the sign-in form.
     TintedLabel *signedOutText() const { return m_note; }
+    // Why no account is shown while the keyring keeps the token and cannot give it.
+    TintedLabel *keyringText() const { return m_keyringNote; }
     QWidget *signInForm() const { return m_signIn; }
 
     // Asks before deleting; true when the user confirmed. Replaced by tests.
@@ -38,8 +41,14 @@ public:
     static bool askToDelete(QWidget *parent);
 
 private:
+    enum class Layout { SignedIn, SignedOut, KeyringWaits };
+
     void rebuild();
+    Layout layoutNow() const;
+    void clearRows();
     void signedInRows();
+    void signedOutRows();
+    void keyringRows();
     void showDeletion();
     QString signedOutNote() const;
 
@@ -52,7 +61,8 @@ private:
     QPushButton *m_delete = nullptr;
     TintedLabel *m_error = nullptr;
     TintedLabel *m_note = nullptr;
+    TintedLabel *m_keyringNote = nullptr;
     QWidget *m_signIn = nullptr;
-    bool m_showsSignedIn = false;
+    Layout m_layout = Layout::SignedOut;
     bool m_built = false;
 };

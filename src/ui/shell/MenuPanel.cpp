@@ -3,6 +3,7 @@
 #include "capture/CaptureController.h"
 #include "capture/HotKeyCombo.h"
 #include "library/InstallRequests.h"
+#include "library/KeyringWords.h"
 #include "library/LibraryLists.h"
 #include "library/SyncState.h"
 #include "ui/clipkit/KitContext.h"
@@ -307,8 +308,11 @@ QWidget *MenuPanel::makeFooter()
     layout->setSpacing(0);
     const MenuPanelState::SyncNotice notice = m_state.syncNotice();
     if (notice == MenuPanelState::SyncNotice::KeyringLocked)
-        layout->addLayout(syncLine(QStringLiteral("lock"),
-                                   tr("Keyring locked — sync waits until you unlock it")));
+        layout->addLayout(
+            syncLine(QStringLiteral("lock"), KeyringWords::panelLine(KeyringWait::Locked)));
+    else if (notice == MenuPanelState::SyncNotice::KeyringSilent)
+        layout->addLayout(
+            syncLine(QStringLiteral("lock"), KeyringWords::panelLine(KeyringWait::Silent)));
     else if (notice == MenuPanelState::SyncNotice::Offline)
         layout->addLayout(
             syncLine(QStringLiteral("icloud.slash"), tr("Offline — clips are kept on this Mac")));

@@ -2,6 +2,8 @@
 #include "common/Eventually.h"
 #include "library/ImageFolder.h"
 #include "ui/cards/ClipCard.h"
+#include "ui/cards/MarkdownBody.h"
+#include "ui/cards/PagedDocument.h"
 #include "ui/cards/PagedScrollArea.h"
 #include "ui/cards/TodayCard.h"
 #include "ui/cards/TodayCardDrawing.h"
@@ -21,6 +23,7 @@
 #include "ui/librarywindow/TokenSearchField.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -318,6 +321,125 @@ TEST_F(LibraryWindowTest, DeleteDeletesOnlyWhileTheGridHasTheKeyboard)
     EXPECT_FALSE(library.store->clip(keep.id)->deletedAt);
     EXPECT_EQ(state().selected(), gone.id) << "the selection stays; the clip left the list";
     EXPECT_FALSE(state().selectedClip());
+}
+
+// A selection dragged in a text of the pulled card keeps the keyboard there: Ctrl+C copies
+// it, Ctrl+A selects the whole text, the arrows no longer move the grid's selection, and
+// Delete still deletes the clip. The keys come to the window as the keyboard sends them.
+TEST_F(LibraryWindowTest, ATextOfThePulledCardKeepsTheKeysItWasSelectedIn)
+{
+    QString lines;
+    for (int line = 1; line <= 800; ++line)
+        lines += QStringLiteral("line %1 of a long text\n").arg(line, 4, 10, QChar(u'0'));
+    lines.chop(1);
+    const QString sentence = QStringLiteral("Take the second left after the bridge, then ");
+    const QString headline = sentence.repeated(5).trimmed();
+    struct Case
+    {
+        const char *name;
+        std::function<void(Clip &)> clip;
+        std::function<QWidget *(ClipInspector &)> text;
+        // What Ctrl+A then Ctrl+C puts on the clipboard.
+        QString whole;
+    };
+    const auto named = [](const char *name) {
+        return [name](ClipInspector &inspector) {
+            return inspector.findChild<QWidget *>(QString::fromLatin1(name));
+        };
+    };
+    const QList<Case> cases{
+        {"the text box",
+         [](Clip &clip) {
+             clip.title = QStringLiteral("Directions");
+             clip.text = QStringLiteral("Take the second left\nthen park by the mill");
+         },
+         named("textBox"), QStringLiteral("Take the second left\nthen park by the mill")},
+        {"the long headline", [&](Clip &clip) { clip.text = headline; }, named("headline"),
+         headline},
+        {"the paged text", [&](Clip &clip) { clip.text = lines; }, named("headline"), lines},
+        {"a code block",
+         [](Clip &clip) {
+             clip.kind = ClipKind::Code;
+             clip.text = QStringLiteral("let answer = 42;\nreturn answer;");
+         },
+         [](ClipInspector &inspector) { return inspector.findChild<CodeBlock *>(); },
+         QStringLiteral("let answer = 42;\nreturn answer;")},
+        {"the Markdown block",
+         [](Clip &clip) {
+             clip.kind = ClipKind::Markdown;
+             clip.text = QStringLiteral("# Packing\n\n- tent\n- stove");
+         },
+         [](ClipInspector &inspector) { return inspector.findChild<MarkdownBody *>(); },
+         // The text as it is shown, its bullets with it.
+         QStringLiteral("Packing\n\n\t•\ttent\n\t•\tstove")},
+    };
+    add(QStringLiteral("an older clip"));
+    open();
+    ASSERT_TRUE(eventuallyActive(window.get()));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (const Case &c : cases) {
+        const Clip clip = add(c.name, c.clip);
+        ASSERT_TRUE(settle()) << c.name;
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centreOf(clip));
+        ASSERT_EQ(state().selected(), clip.id) << c.name;
+        const auto text = [&]() -> QWidget * {
+            auto *inspector = view().side()->findChild<ClipInspector *>();
+            return inspector ? c.text(*inspector) : nullptr;
+        };
+        ASSERT_TRUE(eventually([&] {
+            auto *paged = qobject_cast<PagedDocument *>(text());
+            return text() && text()->isVisible() && text()->height() > 20 &&
+                   (!paged || paged->isComplete());
+        })) << c.name;
+        QWidget *shown = text();
+        clipboard->setText(QStringLiteral("primed"));
+
+        QTest::mousePress(shown, Qt::LeftButton, {}, QPoint(14, 10));
+        QTest::mouseMove(shown, QPoint(120, 10));
+        QTest::mouseRelease(shown, Qt::LeftButton, {}, QPoint(120, 10));
+        // What the press set going is over.
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(QApplication::focusWidget(), shown) << c.name;
+        QTest::keyClick(window->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+        const QString part = clipboard->text();
+        EXPECT_TRUE(part != u"primed" && !part.isEmpty() && c.whole.contains(part))
+            << c.name << ": copied \"" << part.toStdString() << '"';
+
+        QTest::keyClick(window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboard->text(), c.whole) << c.name;
+
+        QTest::keyClick(window->windowHandle(), Qt::Key_Right);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+        EXPECT_EQ(state().selected(), clip.id) << c.name << ": an arrow moved the grid";
+
+        QTest::keyClick(window->windowHandle(), Qt::Key_Delete);
+        ASSERT_TRUE(settle()) << c.name;
+        EXPECT_TRUE(library.store->clip(clip.id)->deletedAt) << c.name;
+    }
+}
+
+// A click in the pulled card beside its texts falls through to a container, which gives the
+// keyboard back to the grid: the next arrow moves the selection.
+TEST_F(LibraryWindowTest, AClickBesideThePulledCardsTextsLeavesTheKeysWithTheGrid)
+{
+    const Clip older = add(QStringLiteral("older"));
+    const Clip newer = add(QStringLiteral("Take the second left"),
+                           [](Clip &clip) { clip.title = QStringLiteral("Directions"); });
+    open();
+    ASSERT_TRUE(eventuallyActive(window.get()));
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centreOf(newer));
+    ClipInspector *inspector = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        inspector = view().side()->findChild<ClipInspector *>();
+        return inspector && inspector->isVisible();
+    }));
+    // The inspector's margin, inside the card.
+    QTest::mouseClick(inspector->parentWidget(), Qt::LeftButton, {}, QPoint(8, 8));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(QApplication::focusWidget(), &grid());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Right);
+    EXPECT_EQ(state().selected(), older.id);
 }
 
 // Ctrl+F, the desktop's key for finding, from anywhere in the window.

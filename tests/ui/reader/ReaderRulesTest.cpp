@@ -76,13 +76,16 @@ TEST(ReaderRules, WritesTheHeaderFromTheClipAndTheArticle)
     EXPECT_EQ(ReaderRules::title(clip, article), u"API key");
 }
 
-TEST(ReaderRules, BoundsTheMarkdownAtALineBreakElseAtACharacter)
+TEST(ReaderRules, BoundsTheMarkdownAtALineBreakThatKeepsHalfElseAtACharacter)
 {
     const std::tuple<QString, qsizetype, QString> cases[] = {
         {"short\ntext", 100, "short\ntext"},
         {"one\ntwo\nthree", 9, "one\ntwo"},
         {"ééé\nb", 6, "ééé"},
-        {"ab\n😀😀", 7, "ab"},
+        {"abcde\nfghijkl", 10, "abcde"},
+        {"abcd\nefghijkl", 10, "abcd\nefghi"},
+        {"ab\n😀😀", 7, "ab\n😀"},
+        {"# Setup\n```\n" + QString(40, u'x') + "\n```", 30, "# Setup\n```\n" + QString(18, u'x')},
         {"no break at all", 4, "no b"},
         {"éé", 3, "é"},
         {"ab😀😀", 5, "ab"},

@@ -136,6 +136,33 @@ TEST_F(SettingsServerTest, AnAccountDeletedElsewhereShowsTheFormAndWhyTheLibrary
     EXPECT_EQ(library.store->exportable().size(), 1);
 }
 
+// Started while the keyring keeps the signed-in account's token and cannot give it: the tab
+// says why no account shows, in the sign-in form's words, instead of offering the form; once
+// the keyring gives the token the account shows.
+TEST_F(SettingsServerTest, AKeyringThatCannotGiveTheTokenIsNamedInsteadOfTheForm)
+{
+    for (const auto &[state, words] :
+         {std::pair{&FakeSecrets::locked, u"Your keyring is locked. Unlock it, then try again."_s},
+          std::pair{&FakeSecrets::silent,
+                    u"Your keyring isn't answering. Try again in a moment."_s}}) {
+        const QString advice = words;
+        SCOPED_TRACE(advice.toStdString());
+        library.secrets.get()->*state = true;
+        library.makeModel(server.baseUrl());
+        const std::unique_ptr<AccountView> tab = accountView();
+        model().startSync();
+
+        ASSERT_TRUE(eventually([&] { return shownTexts(*tab).contains(advice); }));
+        EXPECT_FALSE(tab->signInForm());
+        EXPECT_FALSE(tab->signOutButton());
+
+        library.secrets.get()->*state = false;
+        library.secrets->announce();
+        EXPECT_TRUE(eventually([&] { return tab->signOutButton() != nullptr; }));
+        EXPECT_FALSE(shownTexts(*tab).contains(advice));
+    }
+}
+
 TEST_F(SettingsServerTest, TheLibraryTabListsTheServersFilingRulesAndRemovesOne)
 {
     Clip moved{.id = SecureRandom::uuid(),

@@ -1,8 +1,7 @@
 #include "ui/onboarding/model/KeyringAdvice.h"
 
 #include "api/SyncError.h"
-
-#include <QCoreApplication>
+#include "library/KeyringWords.h"
 
 namespace KeyringAdvice {
 
@@ -12,11 +11,9 @@ std::optional<QString> forFailure(const std::exception_ptr &failure)
     if (!error)
         return std::nullopt;
     if (error->kind() == SyncError::Case::KeyringLocked)
-        return QCoreApplication::translate("SignInForm",
-                                           "Your keyring is locked. Unlock it, then try again.");
+        return KeyringWords::advice(KeyringWait::Locked);
     if (error->kind() == SyncError::Case::KeyringSilent)
-        return QCoreApplication::translate("SignInForm",
-                                           "Your keyring isn't answering. Try again in a moment.");
+        return KeyringWords::advice(KeyringWait::Silent);
     return std::nullopt;
 }
 

@@ -101,13 +101,20 @@ QString bounded(const QString &markdown, qsizetype limit)
 {
     qsizetype bytes = 0;
     qsizetype lastBreak = -1;
+    qsizetype bytesBeforeBreak = 0;
     for (qsizetype i = 0; i < markdown.size(); ++i) {
         const char16_t c = markdown[i].unicode();
+        const qsizetype before = bytes;
         bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isLowSurrogate(c) ? 1 : 3;
-        if (bytes > limit)
-            return markdown.left(lastBreak < 0 ? characterStart(markdown, i) : lastBreak);
-        if (c == u'\n')
+        if (bytes > limit) {
+            // A code block that straddles the limit would lose all it holds before it.
+            const bool breakKeepsEnough = lastBreak >= 0 && limit - bytesBeforeBreak <= limit / 2;
+            return markdown.left(breakKeepsEnough ? lastBreak : characterStart(markdown, i));
+        }
+        if (c == u'\n') {
             lastBreak = i;
+            bytesBeforeBreak = before;
+        }
     }
     return markdown;
 }

@@ -43,8 +43,9 @@ QString title(const Clip &clip, const std::optional<Article> &article);
 // The title the article's text may repeat at its top.
 std::optional<QString> dropTitle(const Clip &clip, const Article &article);
 
-// The Markdown cut to the limit at its last line break before it; one without a line break
-// before the limit is cut after its last whole character, so that a page of one long line
+// The Markdown cut to the limit at its last line break before it, unless that break would drop
+// more than half the limit: then, as in a text without a line break before the limit, after
+// its last whole character, so that a page of one long line or a code block across the limit
 // still shows its start.
 QString bounded(const QString &markdown, qsizetype limit = markdownLimit);
 

@@ -26,8 +26,10 @@ MenuPanelState::SyncNotice MenuPanelState::syncNotice() const
     const SyncState &sync = m_sources.sync;
     if (sync.hold() != SyncHold::None)
         return SyncNotice::SignedOut;
-    if (sync.keyringLocked())
+    if (sync.keyringWait() == KeyringWait::Locked)
         return SyncNotice::KeyringLocked;
+    if (sync.keyringWait() == KeyringWait::Silent)
+        return SyncNotice::KeyringSilent;
     if (!sync.account() && sync.syncError())
         return SyncNotice::Offline;
     return SyncNotice::None;

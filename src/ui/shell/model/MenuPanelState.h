@@ -18,7 +18,7 @@ class MenuPanelState
 {
 public:
     // The line about sync above the footer's status row.
-    enum class SyncNotice { None, KeyringLocked, Offline, SignedOut };
+    enum class SyncNotice { None, KeyringLocked, KeyringSilent, Offline, SignedOut };
 
     // Install requests the panel lists before it says how many more wait.
     static constexpr qsizetype requestsShown = 2;

@@ -3,7 +3,9 @@
 #include "ui/cards/ClipCard.h"
 #include "ui/clipkit/ClipRow.h"
 #include "ui/kit/BreathingTicker.h"
+#include "ui/quickpanel/QuickPanelView.h"
 
+#include <QLineEdit>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
@@ -133,6 +135,12 @@ TEST(AsTypedTest, EveryPlaceThatDrawsAClipsTextDrawsItsCharactersAsTheyAre)
             desk.inspect(clip, {.compact = compact})->render(&painter);
         };
     };
+    const auto quickPanelField = [&desk](QPainter &painter) {
+        QuickPanelView panel(desk.context);
+        panel.resize(QuickPanelView::panelSize);
+        panel.searchField()->setText(arrows);
+        panel.searchField()->render(&painter);
+    };
     const QList<std::pair<const char *, std::function<void(QPainter &)>>> places{
         {"a library row", row(ClipRow::Style::Library)},
         {"a library row of text", row(ClipRow::Style::Library, ClipKind::Text)},
@@ -150,6 +158,7 @@ TEST(AsTypedTest, EveryPlaceThatDrawsAClipsTextDrawsItsCharactersAsTheyAre)
         {"the inspector's code", inspector(arrowClip(ClipKind::Code, arrows))},
         {"the inspector's title",
          inspector(arrowClip(ClipKind::Text, u"Plan\n"_qs, u"Plan "_qs + arrows))},
+        {"the quick panel's search field", quickPanelField},
     };
     for (const auto &[name, draw] : places) {
         RecordingDevice device;
