@@ -5,6 +5,7 @@
 #include "library/LibraryLists.h"
 #include "present/PanelWords.h"
 #include "store/LibraryStore.h"
+#include "ui/cards/PagedScrollArea.h"
 #include "ui/cards/TodayCard.h"
 #include "ui/clipkit/IndexCard.h"
 #include "ui/kit/HUDLabel.h"
@@ -25,17 +26,32 @@ namespace {
 constexpr Spring flashIn{0.5, 0.85};
 constexpr Spring flashOut{0.5, 1.0};
 
-QScrollArea *scrollAround(QWidget *content, QWidget *parent)
+void lookThrough(QScrollArea *scroll, QWidget *content)
 {
-    auto *scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SlimScrollBar::follow(scroll);
-    scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setAutoFillBackground(false);
-    scroll->setWidget(content);
     content->setAutoFillBackground(false);
+}
+
+QScrollArea *scrollAround(QWidget *content, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    lookThrough(scroll, content);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+// The inspector's text may be longer than any widget may be tall: the scroll spans the range
+// of the whole text, then the note and the facts.
+QScrollArea *pagedScrollAround(QWidget *content, QWidget *parent)
+{
+    auto *scroll = new PagedScrollArea(parent);
+    lookThrough(scroll, content);
+    scroll->setContent(content);
     return scroll;
 }
 
@@ -132,7 +148,7 @@ void SideColumn::showPulled(const Clip &clip)
         layout->setContentsMargins(22, 22, 22, 22);
         layout->addWidget(m_inspector);
         layout->addStretch();
-        m_pulled->setContent(scrollAround(content, m_pulled));
+        m_pulled->setContent(pagedScrollAround(content, m_pulled));
         m_pulled->show();
         m_pulledId = clip.id;
         enter();

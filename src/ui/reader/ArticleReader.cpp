@@ -186,7 +186,7 @@ void ArticleReader::build()
     stack->addWidget(m_unreadable);
 
     m_body = new ArticleBody(column);
-    connect(m_body, &ArticleBody::anchorClicked, this, [this](const QUrl &link) {
+    connect(m_body, &ArticleBody::linkActivated, this, [this](const QUrl &link) {
         if (m_environment.opener)
             m_environment.opener->openLink(link);
     });

@@ -3,25 +3,9 @@
 #include "ui/cards/DocumentObjects.h"
 #include "ui/cards/MarkdownDocument.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QFutureWatcher>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QThread>
-#include <QtConcurrent>
-
-#include <mutex>
 
 namespace {
-
-// A page is deleted on the thread it lives on.
-void dropPage(QTextDocument *page)
-{
-    if (page->thread() == QThread::currentThread())
-        delete page;
-    else
-        page->deleteLater();
-}
 
 qsizetype costOf(const MarkdownSegment &portion)
 {
@@ -139,7 +123,8 @@ private:
     std::optional<MarkdownSegment> m_current;
 };
 
-// Gathers the portions into pages, one page at a time for the worker that sets it.
+// Gathers the portions into pages, one page at a time for the worker that sets it; the page
+// setter asks it one call at a time.
 class ArticleSetter::Gatherer
 {
 public:
@@ -148,14 +133,11 @@ public:
         , m_walk(*m_pieces)
     {}
 
-    // The next page's portions into the order, with its place; no place when every page is
-    // gathered. The number of pages once the last is gathered.
-    std::pair<qsizetype, std::optional<qsizetype>> next(PageOrder &order)
+    PageSetter::Gathered next(Appearance appearance)
     {
-        const std::lock_guard lock(m_mutex);
         if (m_walk.atEnd())
-            return {-1, m_pages};
-        order.previous = std::move(m_previous);
+            return {};
+        PageOrder order{.previous = std::move(m_previous)};
         qsizetype filled = 0;
         do {
             order.portions.append(m_walk.take());
@@ -163,103 +145,45 @@ public:
         } while (!m_walk.atEnd() && filled < pageCharacters);
         order.continued = m_walk.continuesCode();
         m_previous = order.portions.constLast();
-        const qsizetype index = m_pages++;
-        return {index, m_walk.atEnd() ? std::optional(m_pages) : std::nullopt};
+        return {.fill =
+                    [order = std::move(order), appearance](QTextDocument &page,
+                                                           const std::atomic_bool &cancelled) {
+                        return fill(page, order, appearance, cancelled);
+                    },
+                .last = m_walk.atEnd()};
     }
 
 private:
-    std::mutex m_mutex;
     SharedSegments m_pieces;
     PortionWalk m_walk;
     std::optional<MarkdownSegment> m_previous;
-    qsizetype m_pages = 0;
 };
 
 ArticleSetter::ArticleSetter(Appearance appearance, qreal width, Deliver deliver, QObject *parent)
     : QObject(parent)
     , m_appearance(appearance)
-    , m_width(width)
-    , m_deliver(std::move(deliver))
-{}
-
-ArticleSetter::~ArticleSetter()
+    , m_pages(new PageSetter(width, std::move(deliver), this))
 {
-    m_cancelled->store(true);
+    connect(m_pages, &PageSetter::started, this, &ArticleSetter::started);
+    connect(m_pages, &PageSetter::done, this, &ArticleSetter::done);
 }
 
 void ArticleSetter::start(SharedSegments pieces)
 {
-    m_gatherer = std::make_shared<Gatherer>(std::move(pieces));
-    setMore();
+    auto gatherer = std::make_shared<Gatherer>(std::move(pieces));
+    m_pages->start([gatherer, appearance = m_appearance] { return gatherer->next(appearance); });
 }
 
-// A watcher, unlike a continuation with a context, stops safely when the setter goes while
-// the work is still running.
-template<typename T, typename Then> void ArticleSetter::whenDone(QFuture<T> future, Then then)
+bool ArticleSetter::fill(QTextDocument &page, const PageOrder &order, Appearance appearance,
+                         const std::atomic_bool &cancelled)
 {
-    auto *watcher = new QFutureWatcher<T>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, then = std::move(then)] {
-        watcher->deleteLater();
-        then(watcher->result());
-    });
-    watcher->setFuture(std::move(future));
-}
-
-void ArticleSetter::setMore()
-{
-    // One thread of the shared pool is always left to the program's other tasks, and pages
-    // done early wait for those above them without more being started.
-    const int most = std::max(1, QThreadPool::globalInstance()->maxThreadCount() - 1);
-    const PageOrder blank{
-        .appearance = m_appearance, .width = m_width, .thread = thread(), .cancelled = m_cancelled};
-    while (!m_pages && m_underWay < most) {
-        ++m_underWay;
-        // Below the pool's other work: a long article never holds up the program's other
-        // tasks for long.
-        whenDone(QtConcurrent::task(&ArticleSetter::setNext)
-                     .withArguments(m_gatherer, blank)
-                     .withPriority(-1)
-                     .spawn(),
-                 [this](SetPage set) { arrive(std::move(set)); });
-    }
-}
-
-ArticleSetter::SetPage ArticleSetter::setNext(const std::shared_ptr<Gatherer> &gatherer,
-                                              PageOrder blank)
-{
-    if (blank.cancelled->load())
-        return {};
-    const auto [index, pages] = gatherer->next(blank);
-    return {.index = index, .page = index < 0 ? Page() : setPage(blank), .pages = pages};
-}
-
-// On a worker thread: the page is set and laid out whole, then handed to the main thread.
-ArticleSetter::Page ArticleSetter::setPage(const PageOrder &order)
-{
-    auto page = std::make_unique<QTextDocument>();
-    page->setDocumentMargin(0);
-    page->setUndoRedoEnabled(false);
-    page->setTextWidth(order.width);
-    if (!fill(*page, order))
-        return {};
-    // Asking the size lays out what the edit left to lay out later.
-    page->documentLayout()->documentSize();
-    page->moveToThread(order.thread);
-    return Page(page.release(), dropPage);
-}
-
-bool ArticleSetter::fill(QTextDocument &page, const PageOrder &order)
-{
-    auto *objects = new DocumentObjects(page, nullptr, order.appearance);
-    MarkdownDocument builder(page, objects, order.appearance);
+    auto *objects = new DocumentObjects(page, nullptr, appearance);
+    MarkdownDocument builder(page, objects, appearance);
     if (order.previous)
         builder.goOnAfter(*order.previous);
-    // One edit: the page is laid out once, at its end.
-    QTextCursor edit(&page);
-    edit.beginEditBlock();
     const QList<MarkdownSegment> &portions = order.portions;
     for (qsizetype at = 0; at < portions.size();) {
-        if (order.cancelled->load())
+        if (cancelled.load())
             return false;
         if (!MarkdownDocument::isQuoteRow(portions[at])) {
             builder.append(portions[at++]);
@@ -272,31 +196,7 @@ bool ArticleSetter::fill(QTextDocument &page, const PageOrder &order)
         builder.appendQuoteRows(portions.mid(first, at - first));
     }
     builder.endPage(order.continued);
-    edit.endEditBlock();
-    return !order.cancelled->load();
-}
-
-void ArticleSetter::arrive(SetPage set)
-{
-    if (set.pages)
-        m_pages = set.pages;
-    if (set.index < 0)
-        --m_underWay;
-    else
-        m_early.emplace(set.index, std::move(set.page));
-    for (auto next = m_early.find(m_delivered); next != m_early.end();
-         next = m_early.find(m_delivered)) {
-        Page ready = std::move(next->second);
-        m_early.erase(next);
-        --m_underWay;
-        if (ready)
-            m_deliver(std::move(ready));
-        if (m_delivered++ == 0)
-            emit started();
-    }
-    if (isDone() && !std::exchange(m_doneSent, true))
-        emit done();
-    setMore();
+    return true;
 }
 
 #include "moc_ArticleSetter.cpp"

@@ -1,33 +1,28 @@
 #pragma once
 
 #include "present/MarkdownSegments.h"
+#include "ui/cards/PageSetter.h"
 #include "ui/kit/DynamicColor.h"
 
-#include <QFuture>
 #include <QObject>
 
 #include <atomic>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
 using SharedSegments = std::shared_ptr<const MarkdownSegmentList>;
 
 class QTextDocument;
-class QThread;
 
-// Sets an article into pages, each a document of a few pieces set and laid out whole on a
-// worker thread at the column's width, and hands them to the main thread in order: however
-// long the article, the main thread only draws it. A few pages are set at a time, each
-// gathered when its setting starts, so that a closed reader leaves no work behind.
+// Sets an article into pages on the pool, each a document of a few pieces set and laid out
+// whole at the column's width, handed to the main thread in order.
 class ArticleSetter : public QObject
 {
     Q_OBJECT
 
 public:
-    using Page = std::shared_ptr<QTextDocument>;
-    using Deliver = std::function<void(Page)>;
+    using Page = PageSetter::Page;
+    using Deliver = PageSetter::Deliver;
 
     // A page holds pieces until they cost this many characters, each piece, list row and
     // line of code counted as this many more: a row of one word costs about as much to set
@@ -41,13 +36,11 @@ public:
     static constexpr qsizetype portionLines = 256;
 
     ArticleSetter(Appearance appearance, qreal width, Deliver deliver, QObject *parent = nullptr);
-    // Pages still being set are dropped.
-    ~ArticleSetter() override;
 
     // Starts setting; runs once.
     void start(SharedSegments pieces);
-    bool isDone() const { return m_pages && m_delivered == *m_pages; }
-    qreal width() const { return m_width; }
+    bool isDone() const { return m_pages->isDone(); }
+    qreal width() const { return m_pages->width(); }
 
 signals:
     // The first page is in.
@@ -64,43 +57,14 @@ private:
         std::optional<MarkdownSegment> previous;
         QList<MarkdownSegment> portions;
         bool continued = false;
-        Appearance appearance = Appearance::Light;
-        qreal width = 0;
-        QThread *thread = nullptr;
-        std::shared_ptr<std::atomic_bool> cancelled;
-    };
-    // A page as a worker hands it back: its place, and the number of pages once the last is
-    // gathered. A worker that finds nothing left to gather has no place.
-    struct SetPage
-    {
-        qsizetype index = -1;
-        Page page;
-        std::optional<qsizetype> pages;
     };
     class PortionWalk;
     class Gatherer;
 
-    // On a worker thread: gathers the next page's portions, then sets it.
-    static SetPage setNext(const std::shared_ptr<Gatherer> &gatherer, PageOrder blank);
-    static Page setPage(const PageOrder &order);
     // False when the setting was cancelled on the way.
-    static bool fill(QTextDocument &page, const PageOrder &order);
-    template<typename T, typename Then> void whenDone(QFuture<T> future, Then then);
-    // Starts setting pages until as many are under way as may be.
-    void setMore();
-    void arrive(SetPage set);
+    static bool fill(QTextDocument &page, const PageOrder &order, Appearance appearance,
+                     const std::atomic_bool &cancelled);
 
     Appearance m_appearance;
-    qreal m_width;
-    Deliver m_deliver;
-    std::shared_ptr<Gatherer> m_gatherer;
-    std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
-    // Known once the last page is gathered.
-    std::optional<qsizetype> m_pages;
-    // Pages started and not yet handed over, those done early among them.
-    qsizetype m_underWay = 0;
-    // Pages done before one above them.
-    std::map<qsizetype, Page> m_early;
-    qsizetype m_delivered = 0;
-    bool m_doneSent = false;
+    PageSetter *m_pages;
 };

@@ -4,6 +4,7 @@
 #include "ui/cards/ClipCard.h"
 #include "ui/cards/MarkdownBody.h"
 #include "ui/cards/PagedDocument.h"
+#include "ui/cards/PagedScrollArea.h"
 #include "ui/cards/TodayCard.h"
 #include "ui/cards/TodayCardDrawing.h"
 #include "ui/clipkit/DividerTabs.h"
@@ -922,13 +923,13 @@ TEST_F(LibraryWindowTest, ALongTopicNeverWidensThePulledCardsInspector)
     state().setSelected(clip.id);
     ClipInspector *inspector = view().side()->inspector();
     ASSERT_NE(inspector, nullptr);
-    QScrollArea *scroll = nullptr;
+    PagedScrollArea *scroll = nullptr;
     for (QWidget *up = inspector->parentWidget(); up && !scroll; up = up->parentWidget())
-        scroll = qobject_cast<QScrollArea *>(up);
+        scroll = qobject_cast<PagedScrollArea *>(up);
     ASSERT_NE(scroll, nullptr);
     ASSERT_TRUE(eventually([&] { return inspector->width() > 0; }));
     QCoreApplication::processEvents();
-    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    EXPECT_LE(scroll->content()->width(), scroll->viewport()->width());
     EXPECT_LE(inspector->minimumSizeHint().width(), inspector->width())
         << "squeezed below its minimum, the inspector cuts the right edge of its texts";
 }

@@ -89,7 +89,7 @@ TEST_F(Body, ADoubleClickSelectsAWord)
 
 TEST_F(Body, AClickOnALinkOpensIt)
 {
-    QSignalSpy opened(&body, &ArticleBody::anchorClicked);
+    QSignalSpy opened(&body, &ArticleBody::linkActivated);
     const int link = int(body.page(0).toPlainText().indexOf(u"notes"));
     QTest::mouseClick(&body, Qt::LeftButton, {}, pointAt(body, 0, link + 1));
     ASSERT_EQ(opened.size(), 1);
@@ -151,7 +151,7 @@ TEST(BodyKeys, TabGoesFromLinkToLinkAndReturnOpensIt)
     body.append(pageOf(QStringLiteral("Then [the *survey*](https://e.com/s).")));
     body.show();
     body.setFocus();
-    QSignalSpy opened(&body, &ArticleBody::anchorClicked);
+    QSignalSpy opened(&body, &ArticleBody::linkActivated);
 
     const QStringList forward{u"notes"_s, u"maps"_s, u"the survey"_s};
     for (const QString &link : forward) {

@@ -5,6 +5,7 @@
 #include "fakes/FakeUrlOpener.h"
 #include "ui/cards/MarkdownBody.h"
 #include "ui/cards/PagedDocument.h"
+#include "ui/cards/PagedScrollArea.h"
 #include "ui/inspector/ActionRow.h"
 #include "ui/inspector/CodeBlock.h"
 #include "ui/kit/InkLabel.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QLayout>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest/QTest>
@@ -150,11 +152,17 @@ TEST_F(Layout, ALongTextIsShownWholeAndTheColumnEndsWithIt)
          false},
     };
     for (const auto &test : cases) {
-        auto inspector = desk.inspect(test.clip, hosts.library());
+        // In a column as the library window's side holds it.
+        PagedScrollArea column;
+        column.resize(460, 480);
+        auto *inspector = new ClipInspector(desk.context);
+        inspector->show(test.clip, hosts.library());
+        column.setContent(inspector);
+        column.show();
         auto *pages = inspector->findChild<PagedDocument *>();
         ASSERT_TRUE(pages) << test.name;
         // The first page is there at once; the others come from the workers.
-        EXPECT_GT(pages->height(), 0) << test.name;
+        EXPECT_GT(pages->fullHeight(), 0) << test.name;
         EXPECT_FALSE(pages->isComplete()) << test.name;
         ASSERT_TRUE(eventually([&] { return pages->isComplete(); })) << test.name;
         EXPECT_GT(pages->pageCount(), 10) << test.name;
@@ -164,16 +172,19 @@ TEST_F(Layout, ALongTextIsShownWholeAndTheColumnEndsWithIt)
             pages->selectAll();
             EXPECT_EQ(pages->selectedText(), text) << test.name;
         }
-        // Laid out at its height, the column gives the pages what their lines take, no more.
-        // Each level of the column's layouts takes in the new height as it is asked again.
-        for (int level = 0; level < 3; ++level)
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        inspector->resize(420, inspector->heightForWidth(420));
-        inspector->layout()->activate();
-        qreal lines = 0;
+        // The pages stand as their lines take, a page that goes on from another with the
+        // space above its first block; the column's range is the rest of the inspector and
+        // the whole text, of which the text shows a window no taller than the column.
+        qreal tall = 0;
         for (qsizetype page = 0; page < pages->pageCount(); ++page)
-            lines += pages->page(page).size().height();
-        EXPECT_NEAR(pages->height(), lines, 1) << test.name;
+            tall += pages->page(page).size().height() +
+                    (page > 0 ? pages->page(page).begin().blockFormat().topMargin() : 0);
+        EXPECT_NEAR(pages->fullHeight(), tall, 3) << test.name;
+        EXPECT_TRUE(eventually([&] {
+            return pages->height() == column.viewport()->height() &&
+                   column.contentHeight() == inspector->heightForWidth(column.viewport()->width()) +
+                                                 pages->fullHeight() - pages->height();
+        })) << test.name;
     }
 }
 

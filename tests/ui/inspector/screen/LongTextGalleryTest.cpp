@@ -3,12 +3,12 @@
 #include "common/DrawnPicture.h"
 #include "common/Eventually.h"
 #include "ui/cards/PagedDocument.h"
+#include "ui/cards/PagedScrollArea.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeAppearance.h"
 
 #include <QDir>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -50,15 +50,15 @@ TEST(LongTextGalleryTest, TheEndsOfLongTextsInLightAndDark)
     sheet.setPalette(ThemeAppearance::palette(Appearance::Light));
     sheet.setAutoFillBackground(true);
     auto *row = new QHBoxLayout(&sheet);
-    QList<QScrollArea *> columns;
+    QList<PagedScrollArea *> columns;
     for (const Clip &clip : {text, markdown}) {
-        auto *scroll = new QScrollArea(&sheet);
-        scroll->setWidgetResizable(true);
+        auto *scroll = new PagedScrollArea(&sheet);
         scroll->setFixedSize(460, 480);
         auto *inspector = new ClipInspector(desk.context);
         inspector->setContentsMargins(20, 20, 20, 20);
+        inspector->setAutoFillBackground(true);
         inspector->show(clip, hosts.library());
-        scroll->setWidget(inspector);
+        scroll->setContent(inspector);
         row->addWidget(scroll);
         columns.append(scroll);
     }
@@ -67,10 +67,10 @@ TEST(LongTextGalleryTest, TheEndsOfLongTextsInLightAndDark)
     ASSERT_EQ(pages.size(), 2);
     for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
         sheet.setPalette(ThemeAppearance::palette(appearance));
-        for (QScrollArea *scroll : columns) {
+        for (PagedScrollArea *scroll : columns) {
             QPalette paper = scroll->palette();
             paper.setColor(QPalette::Window, Theme::paper.resolve(appearance));
-            scroll->widget()->setPalette(paper);
+            scroll->content()->setPalette(paper);
         }
         const QColor ink = Theme::ink.resolve(appearance);
         ASSERT_TRUE(eventually([&] {
@@ -78,7 +78,7 @@ TEST(LongTextGalleryTest, TheEndsOfLongTextsInLightAndDark)
                 return shown->isComplete() && lastInk(*shown) == ink;
             });
         }));
-        for (QScrollArea *scroll : columns) {
+        for (PagedScrollArea *scroll : columns) {
             EXPECT_GT(scroll->verticalScrollBar()->maximum(), 200'000);
             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         }
