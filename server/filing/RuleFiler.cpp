@@ -1,5 +1,6 @@
 #include "server/filing/RuleFiler.h"
 
+#include "server/filing/MarkdownProse.h"
 #include "server/sync/ClipAddress.h"
 
 #include <QHash>
@@ -121,6 +122,23 @@ QStringList sentencesOf(const QString &text)
     return sentences;
 }
 
+// The text's blocks of prose: a Markdown text read for its prose, any other by paragraphs.
+QStringList proseBlocks(const QString &kind, const QString &text)
+{
+    if (kind == QLatin1String("markdown"))
+        return MarkdownProse::blocks(text);
+    return text.split(QRegularExpression(QStringLiteral(R"(\n\s*\n)")), Qt::SkipEmptyParts);
+}
+
+// No sentence runs from one block into the next.
+QStringList proseSentences(const QString &kind, const QString &text)
+{
+    QStringList sentences;
+    for (const QString &block : proseBlocks(kind, text))
+        sentences.append(sentencesOf(block));
+    return sentences;
+}
+
 QString titleOf(const PushedClip &clip, const std::optional<QUrl> &page,
                 const std::optional<QString> &site)
 {
@@ -157,7 +175,7 @@ std::optional<QString> summaryOf(const PushedClip &clip, const std::optional<QSt
             .arg(lines == 1 ? QString() : QStringLiteral("s"))
             .arg(kind == QLatin1String("json") ? QStringLiteral("JSON") : kind);
     }
-    const QStringList sentences = sentencesOf(clip.text);
+    const QStringList sentences = proseSentences(kind, clip.text);
     if (sentences.size() < 2)
         return std::nullopt;
     return shortened(sentences.mid(0, 2).join(QLatin1Char(' ')), summaryLength);
@@ -237,16 +255,15 @@ QString tierOf(const PushedClip &clip)
     return QStringLiteral("normal");
 }
 
-void addReadingFields(Filing &filing, const QString &text)
+void addReadingFields(Filing &filing, const QString &kind, const QString &text)
 {
     const qsizetype words = wordsOf(text).size();
     if (words < RuleFiler::longTextWords)
         return;
     filing.readingMinutes = (words + RuleFiler::wordsPerMinute - 1) / RuleFiler::wordsPerMinute;
     QStringList points;
-    for (const QString &paragraph :
-         text.split(QRegularExpression(QStringLiteral(R"(\n\s*\n)")), Qt::SkipEmptyParts)) {
-        const QStringList sentences = sentencesOf(paragraph);
+    for (const QString &block : proseBlocks(kind, text)) {
+        const QStringList sentences = sentencesOf(block);
         if (!sentences.isEmpty() && points.size() < 3)
             points.append(shortened(sentences.first(), summaryLength));
     }
@@ -288,7 +305,7 @@ Filing RuleFiler::file(const PushedClip &clip, const std::optional<QString> &rul
     filing.tags = tagsOf(clip, *filing.collection, site);
     filing.tier = tierOf(clip);
     if (clip.kind != QLatin1String("url") && clip.kind != QLatin1String("code"))
-        addReadingFields(filing, text);
+        addReadingFields(filing, clip.kind, text);
     filing.aiState = QStringLiteral("done");
     return filing;
 }

@@ -84,7 +84,8 @@ double secondsBetween(const QDateTime &from, const QDateTime &to)
 
 ClipDisplay::ClipDisplay(const Clip &clip, const QDateTime &now, const DisplayContext &context)
     : clip(clip)
-    , sorting(clip.aiState == AIState::Pending && !clip.sensitive)
+    , sorting(clip.aiState == AIState::Pending && !clip.sensitive && !context.libraryHeld())
+    , heldUntilSignIn(clip.aiState == AIState::Pending && !clip.sensitive && context.libraryHeld())
     , now(now)
     , calendar(context.calendar)
 {
@@ -269,11 +270,19 @@ QString ClipDisplay::meta() const
         items.append(tr("%1 min read").arg(*clip.readingMinutes));
     if (clip.copyCount > 1)
         items.append(u'×' + QString::number(clip.copyCount));
-    // A clip the server refused; a secret says so on its own.
-    if (clip.aiState == AIState::LocalOnly && !clip.sensitive)
-        items.append(tr("stays on this device"));
+    items.append(stays());
     items.removeAll(QString());
     return items.join(separator);
+}
+
+QString ClipDisplay::stays() const
+{
+    if (heldUntilSignIn)
+        return tr("stays here until you sign in");
+    // A clip the server refused; a secret says so on its own.
+    if (clip.aiState == AIState::LocalOnly && !clip.sensitive)
+        return tr("stays on this device");
+    return {};
 }
 
 std::optional<QString> ClipDisplay::host(const QString &text)

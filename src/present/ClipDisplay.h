@@ -57,6 +57,8 @@ public:
     std::optional<QString> sourceBundle;
     // The server is still filing the clip.
     bool sorting = false;
+    // The clip waits for the server, which the held library reaches only after a sign-in.
+    bool heldUntilSignIn = false;
     // The moment and calendar the strings were made for.
     QDateTime now;
     DisplayCalendar calendar;
@@ -64,6 +66,9 @@ public:
     // "Temporary · Firefox · expires in 2 hours · 4 min read · ×3", leaving out what does
     // not apply.
     QString meta() const;
+    // "stays on this device" for a clip the server refused, "stays here until you sign in"
+    // for one the held library keeps; empty for any other clip.
+    QString stays() const;
 
     // The host of a link, without "www."; nothing when the text is not a link with a host.
     static std::optional<QString> host(const QString &text);

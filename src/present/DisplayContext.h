@@ -1,6 +1,7 @@
 #pragma once
 
 #include "present/DisplayCalendar.h"
+#include "present/HeldLibrary.h"
 
 #include <QString>
 
@@ -13,4 +14,8 @@ struct DisplayContext
     DisplayCalendar calendar;
     // The user's home folder, written as "~" at the start of a path.
     QString homeFolder;
+    // Absent where sync never runs: nothing is held.
+    const HeldLibrary *held = nullptr;
+
+    bool libraryHeld() const { return held && held->held(); }
 };

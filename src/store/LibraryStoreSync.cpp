@@ -3,6 +3,7 @@
 #include "store/ReleasedPictures.h"
 #include "store/StoreDate.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -21,18 +22,33 @@ const QString pictureAwaitingText = QStringLiteral(
 const QString insertUploadedMedia =
     QStringLiteral("INSERT OR IGNORE INTO uploaded_media (id) VALUES (?)");
 
+bool isMediaReference(const std::optional<QString> &location)
+{
+    return location && location->startsWith(QLatin1String("media:"));
+}
+
+// A local location whose file is gone: the picture of a clip deleted here, released with it.
+bool namesMissingFile(const std::optional<QString> &location)
+{
+    return isLocalFile(location) && !QFileInfo::exists(QUrl(*location).toLocalFile());
+}
+
 // The image location a pulled clip leaves on the row. A location on another machine's
-// disk never replaces ours; a server reference to a picture we hold means it has it.
+// disk never replaces ours; a server reference to a picture we hold means it has it, and
+// one to a picture whose file is gone has it downloaded again.
 std::optional<QString> mergedImageLocation(Connection &db, const ClipRecord &stored,
                                            const Clip &pulled)
 {
     if (isLocalFile(pulled.imageURL))
         return stored.clip.imageURL;
     if (!isLocalFile(stored.clip.imageURL) ||
-        (pulled.imageURL && !pulled.imageURL->startsWith(QLatin1String("media:"))))
+        (pulled.imageURL && !isMediaReference(pulled.imageURL)))
         return pulled.imageURL;
-    if (pulled.imageURL)
-        db.execute(insertUploadedMedia, {ClipRecord::idText(pulled.id)});
+    if (!pulled.imageURL)
+        return stored.clip.imageURL;
+    if (namesMissingFile(stored.clip.imageURL))
+        return pulled.imageURL;
+    db.execute(insertUploadedMedia, {ClipRecord::idText(pulled.id)});
     return stored.clip.imageURL;
 }
 

@@ -155,4 +155,62 @@ TEST(RuleFilerTest, TitlesAreCutAtAWord)
     EXPECT_EQ(filing.title, QString(50, u'a') + QStringLiteral("…"));
 }
 
+// Long texts whose key points and summary must read as plain sentences: the words stay, the
+// marks go, and neither a heading nor the next line of a list runs into a point.
+TEST(RuleFilerTest, KeyPointsAndSummaryArePlainSentences)
+{
+    const QString filler = QString(QStringLiteral("filler ")).repeated(160).trimmed() + u'.';
+    struct Case
+    {
+        const char *name;
+        const char *kind;
+        QString text;
+        QStringList points;
+        QString summary;
+    };
+    const Case cases[] = {
+        {"a heading then paragraphs",
+         "markdown",
+         QStringLiteral("# Long markdown notes\n\n## Section 1\n\nIdeas gather in the margins. "
+                        "They wait there.\n\nSection 2\n---------\nNotes become essays slowly. "
+                        "Some never do.\n\n### Last\nClosing thoughts end here.\n\n") +
+             filler,
+         {"Ideas gather in the margins.", "Notes become essays slowly.",
+          "Closing thoughts end here."},
+         "Ideas gather in the margins. They wait there."},
+        {"a list without blank lines",
+         "markdown",
+         QStringLiteral("Shopping for the week\n- apples from the market\n* [x] bread, two "
+                        "loaves\n2) milk for the\n   morning coffee\n\n") +
+             filler,
+         {"Shopping for the week", "apples from the market", "bread, two loaves"},
+         "Shopping for the week apples from the market"},
+        {"emphasis and a link",
+         "markdown",
+         QStringLiteral("Some **bold ideas** and *italic asides*, with a [link number "
+                        "1](https://example.org/1). Then `code` and __strong__ words.\n\n> A "
+                        "~~struck~~ quote with ![a picture](p.png) in it. More.\n\nSee "
+                        "<https://example.org/2> and snake_case_names. Done.\n\n") +
+             filler,
+         {"Some bold ideas and italic asides, with a link number 1.",
+          "A struck quote with a picture in it.",
+          "See https://example.org/2 and snake_case_names."},
+         "Some bold ideas and italic asides, with a link number 1. Then code and strong words."},
+        {"plain prose",
+         "text",
+         QStringLiteral("The first paragraph opens here. It goes on.\n\nThe second one "
+                        "follows. It ends.\n\nA third closes. Truly.\n\n") +
+             filler,
+         {"The first paragraph opens here.", "The second one follows.", "A third closes."},
+         "The first paragraph opens here. It goes on."},
+    };
+    const SkillCatalogue catalogue;
+    for (const Case &test : cases) {
+        const Filing filing =
+            RuleFiler(catalogue).file(pushedClip(test.kind, test.text), std::nullopt);
+        EXPECT_EQ(filing.keyPoints, test.points) << test.name;
+        EXPECT_EQ(filing.summary, test.summary) << test.name;
+    }
+}
+
 } // namespace

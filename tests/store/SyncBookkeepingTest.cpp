@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 #include "store/StoreDate.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -154,8 +155,6 @@ TEST_F(SyncBookkeeping, ApplyRemoteRules)
          false},
         {"newer pulled copy wins over a dirty row", true, -5, {}, {}, true, {}, false},
         {"local picture kept when none pulled", false, 0, local, {}, true, local, false},
-        {"local picture kept and recorded for a media reference", false, 0, local, u"media:7"_s,
-         true, local, true},
         {"web address replaces a local picture", false, 0, local, u"https://x.org/b.png"_s, true,
          u"https://x.org/b.png"_s, false},
         {"media reference replaces a web address", false, 0, u"https://x.org/c.png"_s, u"media:9"_s,
@@ -187,6 +186,60 @@ TEST_F(SyncBookkeeping, ApplyRemoteRules)
             store->markSynced({after}, serverTime);
             EXPECT_EQ(store->imagesToUpload(20).isEmpty(), test.recordsMedia) << test.name;
         }
+    }
+}
+
+// A pulled copy of an image clip whose stored location names a file here, with that file
+// present or gone (the picture of a clip deleted here and brought back by another device).
+TEST(SyncBookkeepingPicture, PulledLocationByStoredFile)
+{
+    QTemporaryDir images;
+    const auto store = LibraryStore::openInMemory(images.path());
+    const QString file = images.filePath(u"abc.png"_s);
+    const QString local = LibraryStore::localImageUrl(file);
+    const QDateTime base(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    struct Case
+    {
+        const char *name;
+        bool filePresent;
+        std::optional<QString> pulledImage;
+        std::optional<QString> expectedImage;
+        bool downloads;
+        bool recordsMedia;
+    };
+    const Case cases[] = {
+        {"present, media: the server has our picture", true, u"media:7"_s, local, false, true},
+        {"present, none", true, {}, local, false, false},
+        {"present, web address", true, u"https://x.org/b.png"_s, u"https://x.org/b.png"_s, false,
+         false},
+        {"missing, media: downloaded again", false, u"media:7"_s, u"media:7"_s, true, false},
+        {"missing, none", false, {}, local, false, false},
+        {"missing, web address", false, u"https://x.org/b.png"_s, u"https://x.org/b.png"_s, false,
+         false},
+    };
+    for (const Case &test : cases) {
+        store->eraseHistory();
+        QFile::remove(file);
+        if (test.filePresent) {
+            QFile picture(file);
+            ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+            picture.write("png");
+        }
+        Clip stored = StoreTest::textClip(u"picture\n\nread"_s, base);
+        stored.kind = ClipKind::Image;
+        stored.imageURL = local;
+        store->ingest(stored);
+        store->markSynced({stored}, base);
+
+        Clip pulled = stored;
+        pulled.updatedAt = base.addSecs(30);
+        pulled.imageURL = test.pulledImage;
+        store->applyRemote(pulled, base.addSecs(60));
+
+        EXPECT_EQ(store->clip(stored.id)->imageURL, test.expectedImage) << test.name;
+        EXPECT_EQ(!store->imagesToDownload(20).isEmpty(), test.downloads) << test.name;
+        if (test.filePresent && test.expectedImage == local)
+            EXPECT_EQ(store->imagesToUpload(20).isEmpty(), test.recordsMedia) << test.name;
     }
 }
 

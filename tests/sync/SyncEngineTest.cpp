@@ -236,6 +236,35 @@ TEST_F(SyncEngineTest, MissingServerPictureIsTriedAgainLater)
     EXPECT_EQ(b->engine->lastError(), std::nullopt) << "a picture never fails the pass";
 }
 
+// Deleting a picture here lets its file go; a later edit from a device that had not heard
+// of the deletion brings the clip back, and its picture with it, from the server's copy.
+TEST_F(SyncEngineTest, PictureOfAClipBroughtBackIsDownloadedAgain)
+{
+    joinOneAccount();
+    const Clip picture = addPicture(*a, 4);
+    a->syncNow();
+    b->syncNow();
+    ASSERT_TRUE(find(*b, picture.id)->imageURL.value_or(QString()).startsWith(u"file:"_s));
+    const QString removed = QUrl(*picture.imageURL).toLocalFile();
+
+    a->store->deleteClip(picture.id);
+    ASSERT_FALSE(QFile::exists(removed));
+    b->store->update(picture.id, [](Clip &c) { c.pinned = true; });
+    a->syncNow();
+    b->syncNow();
+    a->syncNow();
+
+    const Clip back = *find(*a, picture.id);
+    EXPECT_FALSE(back.deletedAt);
+    EXPECT_TRUE(back.pinned);
+    const QUrl location(back.imageURL.value_or(QString()));
+    ASSERT_TRUE(location.isLocalFile()) << qPrintable(back.imageURL.value_or(QString()));
+    EXPECT_EQ(QFileInfo(location.toLocalFile()).fileName(), picture.contentHash + u".jpg"_s);
+    QImage drawn;
+    ASSERT_TRUE(drawn.load(location.toLocalFile()));
+    EXPECT_EQ(drawn.size(), QSize(64, 48));
+}
+
 TEST_F(SyncEngineTest, AccountChangePushesTheWholeLibraryAgainButNoPictureTwice)
 {
     a->start();

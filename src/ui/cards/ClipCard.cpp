@@ -41,6 +41,8 @@ ClipCard::ClipCard(const KitContext &kit, QString imagesFolder, QWidget *parent,
         if (m_input && m_input->clip.imageURL && QUrl(*m_input->clip.imageURL) == file)
             update();
     });
+    if (const HeldLibrary *held = m_kit.display.held)
+        connect(held, &HeldLibrary::changed, this, &ClipCard::inputsChanged);
     inputsChanged();
 }
 
@@ -151,7 +153,7 @@ void ClipCard::setOpenAction(std::function<void()> open)
 
 CardTab ClipCard::tab() const
 {
-    return m_showsShelf ? CardTab::of(m_clip) : CardTab::none();
+    return m_showsShelf ? CardTab::of(m_clip, m_kit.display) : CardTab::none();
 }
 
 const FaceRecord &ClipCard::record() const

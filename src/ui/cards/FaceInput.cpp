@@ -1,6 +1,7 @@
 #include "ui/cards/FaceInput.h"
 
 #include "present/ClipDisplay.h"
+#include "present/DisplayContext.h"
 
 FaceInput::FaceInput(const Clip &clip, QDateTime now, CardTab tab, QString word,
                      const DisplayContext &display, QString imagesFolder)
@@ -9,6 +10,7 @@ FaceInput::FaceInput(const Clip &clip, QDateTime now, CardTab tab, QString word,
     , tab(tab)
     , word(std::move(word))
     , display(&display)
+    , libraryHeld(display.libraryHeld())
     , imagesFolder(std::move(imagesFolder))
 {
     if (this->clip.text.size() > TextCut::carried) {

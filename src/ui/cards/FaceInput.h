@@ -23,6 +23,9 @@ struct FaceInput
     // The search word the faces mark; empty marks nothing.
     QString word;
     const DisplayContext *display;
+    // The display's hold when the face was made, so that a face made before it changed
+    // differs from one made after.
+    bool libraryHeld;
     // The library's images folder, the only place a card reads local pictures from.
     QString imagesFolder;
 

@@ -14,7 +14,7 @@ const QString separator = QStringLiteral(" · ");
 
 DynamicColor tint(const CardTab &tab)
 {
-    return tab.kind() == CardTab::Kind::Sorting ? Theme::ink3 : Theme::ink;
+    return tab.kind() == CardTab::Kind::Shelf ? Theme::ink : Theme::ink3;
 }
 
 Record of(const CardTab &tab, const std::optional<QString> &rest, const CardFont &font,

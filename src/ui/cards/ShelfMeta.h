@@ -22,7 +22,7 @@ struct Record
     friend bool operator==(const Record &, const Record &) = default;
 };
 
-// The colour of a tab's word: ink for a shelf, faint for "Sorting…".
+// The colour of a tab's word: ink for a shelf, faint for "Sorting…" and where a clip stays.
 DynamicColor tint(const CardTab &tab);
 
 Record of(const CardTab &tab, const std::optional<QString> &rest,

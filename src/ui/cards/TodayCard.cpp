@@ -16,7 +16,17 @@ TodayCard::TodayCard(const KitContext &context, const TodaySummary &today, bool 
     setFace(CardFace::Paper);
     setFitsContent(compact);
     setContent(new TodayCardContent(*this));
-    content()->setAccessibleDescription(TodayCardRecord::summaryLine(today));
+    content()->setAccessibleDescription(TodayCardRecord::summaryLine(today, m_context.display));
+    if (const HeldLibrary *held = m_context.display.held)
+        connect(held, &HeldLibrary::changed, this, &TodayCard::recount);
+}
+
+// A hold changes what counts as sorting, not the summary.
+void TodayCard::recount()
+{
+    m_record.reset();
+    content()->setAccessibleDescription(TodayCardRecord::summaryLine(m_today, m_context.display));
+    static_cast<TodayCardContent *>(content())->rowsChanged();
 }
 
 void TodayCard::setToday(const TodaySummary &today)
@@ -25,7 +35,7 @@ void TodayCard::setToday(const TodaySummary &today)
         return;
     m_today = today;
     m_record.reset();
-    content()->setAccessibleDescription(TodayCardRecord::summaryLine(today));
+    content()->setAccessibleDescription(TodayCardRecord::summaryLine(today, m_context.display));
     updateGeometry();
     content()->updateGeometry();
     static_cast<TodayCardContent *>(content())->rowsChanged();

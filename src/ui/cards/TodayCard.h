@@ -34,6 +34,7 @@ public:
 
 private:
     friend class TodayCardContent;
+    void recount();
     void open(qsizetype row) const;
 
     const KitContext &m_context;

@@ -50,7 +50,7 @@ TodayCardRecord TodayCardRecord::of(const TodaySummary &today, bool compact, con
     record.compact = compact;
     record.heading = tr("Today");
     record.date = context.calendar.format(now, u"EEEEMMMd");
-    record.summary = summaryLine(today);
+    record.summary = summaryLine(today, context);
     if (!compact)
         record.bars = barsOf(today.shelves);
     const QList<Clip> reading = listable(today.toRead, compact ? compactReading : fullReading);
@@ -62,10 +62,10 @@ TodayCardRecord TodayCardRecord::of(const TodaySummary &today, bool compact, con
     return record;
 }
 
-QString TodayCardRecord::summaryLine(const TodaySummary &today)
+QString TodayCardRecord::summaryLine(const TodaySummary &today, const DisplayContext &context)
 {
     QStringList parts{tr("%1 copied today").arg(today.captured), tr("%1 filed").arg(today.filed)};
-    if (today.sorting >= 1)
+    if (today.sorting >= 1 && !context.libraryHeld())
         parts.append(tr("%1 sorting").arg(today.sorting));
     return parts.join(QStringLiteral(" · "));
 }

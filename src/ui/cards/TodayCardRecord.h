@@ -60,8 +60,9 @@ public:
     static TodayCardRecord of(const TodaySummary &today, bool compact, const QDateTime &now,
                               const DisplayContext &context);
 
-    // "12 copied today · 9 filed · 3 sorting"; the sorting part only while some are.
-    static QString summaryLine(const TodaySummary &today);
+    // "12 copied today · 9 filed · 3 sorting"; the sorting part only while some are, and
+    // never while the library is held: then nothing sorts until the user signs in.
+    static QString summaryLine(const TodaySummary &today, const DisplayContext &context);
     // The first barLimit shelves, scaled to the busiest of them.
     static QList<Bar> barsOf(const QList<TodaySummary::ShelfCount> &shelves);
     // A bar's length in an area of the given width, never shorter than minimumBar.

@@ -4,17 +4,33 @@
 
 #include <QCoreApplication>
 
-CardTab CardTab::of(const Clip &clip)
+namespace {
+
+bool carriesMark(const Clip &clip)
 {
     if (clip.sensitive || clip.kind == ClipKind::File)
-        return none();
-    if (clip.origin == ClipOrigin::Agent && !clip.kept && !clip.userCollection && !clip.collection)
+        return false;
+    return clip.origin != ClipOrigin::Agent || clip.kept || clip.userCollection || clip.collection;
+}
+
+} // namespace
+
+CardTab CardTab::of(const Clip &clip, const DisplayContext &display)
+{
+    if (!carriesMark(clip))
         return none();
     if (const std::optional<Collection> shelf = clip.shelf())
         return onShelf(*shelf);
     if (clip.aiState == AIState::Pending)
-        return sorting();
+        return display.libraryHeld() ? staysHere(true) : sorting();
+    if (clip.aiState == AIState::LocalOnly)
+        return staysHere(false);
     return none();
+}
+
+std::optional<Collection> CardTab::shelfOf(const Clip &clip)
+{
+    return carriesMark(clip) ? clip.shelf() : std::nullopt;
 }
 
 std::optional<QString> CardTab::words() const
@@ -24,6 +40,10 @@ std::optional<QString> CardTab::words() const
         return shelfName(*m_shelf);
     case Kind::Sorting:
         return QCoreApplication::translate("CardTab", "Sorting…");
+    case Kind::Stays:
+        return m_untilSignIn
+                   ? QCoreApplication::translate("CardTab", "Stays here until you sign in")
+                   : QCoreApplication::translate("CardTab", "Stays on this device");
     case Kind::None:
         return std::nullopt;
     }

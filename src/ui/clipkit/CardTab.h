@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clips/Clip.h"
+#include "present/DisplayContext.h"
 
 #include <QString>
 
@@ -10,21 +11,31 @@
 class CardTab
 {
 public:
-    enum class Kind { Shelf, Sorting, None };
+    // Stays: no mark on the edge, and the foot says the clip stays on this device.
+    enum class Kind { Shelf, Sorting, Stays, None };
 
     CardTab() = default;
     static CardTab onShelf(Collection shelf) { return CardTab(Kind::Shelf, shelf); }
     static CardTab sorting() { return CardTab(Kind::Sorting, std::nullopt); }
     static CardTab none() { return {}; }
+    // A clip the server refused, or, untilSignIn, one the held library keeps from it.
+    static CardTab staysHere(bool untilSignIn)
+    {
+        CardTab tab(Kind::Stays, std::nullopt);
+        tab.m_untilSignIn = untilSignIn;
+        return tab;
+    }
 
     // Secrets and files carry no mark; an agent's unkept run only once it is on a shelf.
-    static CardTab of(const Clip &clip);
+    static CardTab of(const Clip &clip, const DisplayContext &display);
+    // The shelf the mark of the clip names, if any.
+    static std::optional<Collection> shelfOf(const Clip &clip);
 
     Kind kind() const { return m_kind; }
     // Set only for Kind::Shelf.
     std::optional<Collection> shelf() const { return m_shelf; }
 
-    // "Sorting…", the shelf's name, or nothing.
+    // "Sorting…", the shelf's name, where the clip stays, or nothing.
     std::optional<QString> words() const;
 
     friend bool operator==(const CardTab &, const CardTab &) = default;
@@ -37,4 +48,5 @@ private:
 
     Kind m_kind = Kind::None;
     std::optional<Collection> m_shelf;
+    bool m_untilSignIn = false;
 };

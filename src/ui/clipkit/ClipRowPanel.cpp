@@ -132,6 +132,8 @@ QString ClipRow::panelMeta(const ClipDisplay &display)
         parts.append(*display.source);
     if (clip.readingMinutes)
         parts.append(PanelWords::minutes(*clip.readingMinutes));
+    if (const QString stays = display.stays(); !stays.isEmpty())
+        parts.append(stays);
     const QStringList tags = clip.userTags.value_or(clip.tags);
     if (!tags.isEmpty())
         parts.append(tags.first());
@@ -238,7 +240,7 @@ void ClipRowLooks::paintPanelLines(QPainter &painter, qreal left, const QRectF &
 void ClipRowLooks::paintCardEdge(QPainter &painter, const QRectF &bounds, const Clip &clip,
                                  bool selected, Appearance appearance)
 {
-    if (const std::optional<Collection> shelf = CardTab::of(clip).shelf()) {
+    if (const std::optional<Collection> shelf = CardTab::shelfOf(clip)) {
         QPainterPath strip;
         const QRectF area(bounds.left() + cardStripInset, bounds.top(), cardStripWidth,
                           cardStripHeight);

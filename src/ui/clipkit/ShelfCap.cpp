@@ -45,6 +45,7 @@ void ShelfCap::paint(QPainter &painter, QPointF topLeft, const CardTab &tab, App
     case CardTab::Kind::Sorting:
         paintDashes(painter, topLeft, appearance, pulse);
         return;
+    case CardTab::Kind::Stays:
     case CardTab::Kind::None:
         return;
     }
@@ -57,6 +58,8 @@ QString ShelfCap::accessibleName(const CardTab &tab)
         return shelfName(*tab.shelf());
     case CardTab::Kind::Sorting:
         return shelfTabAccessibleLabel(std::nullopt, true);
+    case CardTab::Kind::Stays:
+        return tab.words().value_or(QString());
     case CardTab::Kind::None:
         return {};
     }

@@ -95,6 +95,8 @@ ClipInspector::ClipInspector(const KitContext &kit, QWidget *parent)
             rebuild();
         }
     });
+    if (const HeldLibrary *held = m_kit.display.held)
+        connect(held, &HeldLibrary::changed, this, &ClipInspector::rebuild);
 }
 
 ClipInspector::~ClipInspector()

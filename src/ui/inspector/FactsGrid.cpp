@@ -156,6 +156,7 @@ QWidget *FactsGrid::value(const Fact &fact, const Clip &clip,
     }
     case Fact::Type::Copied:
     case Fact::Type::Expires:
+    case Fact::Type::Stays:
         break;
     }
     return new InkLabel(fact.value, m_font, Theme::ink, std::nullopt, this);

@@ -80,6 +80,15 @@ QList<Fact> of(const Clip &clip, const ClipDisplay &display, const SourceName &n
         facts.append({.type = Fact::Type::Expires,
                       .label = word(QT_TRANSLATE_NOOP("InspectorFacts", "Expires")),
                       .value = display.calendar.relativePhrase(*clip.expiresAt, display.now)});
+
+    if (!display.stays().isEmpty())
+        facts.append(
+            {.type = Fact::Type::Stays,
+             .label = word(QT_TRANSLATE_NOOP("InspectorFacts", "Sync")),
+             .value = display.heldUntilSignIn
+                          ? word(QT_TRANSLATE_NOOP("InspectorFacts",
+                                                   "Stays on this device until you sign in"))
+                          : word(QT_TRANSLATE_NOOP("InspectorFacts", "Stays on this device"))});
     return facts;
 }
 

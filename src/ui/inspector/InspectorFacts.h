@@ -17,7 +17,7 @@ namespace InspectorFacts {
 
 struct Fact
 {
-    enum class Type { TopicsEditor, Topics, Worth, Parameters, From, Link, Copied, Expires };
+    enum class Type { TopicsEditor, Topics, Worth, Parameters, From, Link, Copied, Expires, Stays };
     Type type = Type::From;
     QString label;
     QString value;

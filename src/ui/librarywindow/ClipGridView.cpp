@@ -96,6 +96,8 @@ ClipGridView::ClipGridView(LibraryViewState &state, ClipActionRunner &runner, co
     connect(&reader, &StoreReader::readFailed, this, &ClipGridView::takeAwaitedRows);
     connect(&parts.syncState, &SyncState::syncErrorChanged, this, &ClipGridView::relayout);
     connect(&lists, &LibraryLists::todayChanged, this, &ClipGridView::relayout);
+    if (const HeldLibrary *held = m_kit.display.held)
+        connect(held, &HeldLibrary::changed, viewport(), qOverload<>(&QWidget::update));
     connect(&parts.meaningSearch, &MeaningSearch::relatedChanged, this, [this] {
         refreshEmptyState();
         placeRelatedSection();
@@ -153,8 +155,8 @@ ClipGridView::accessibleCard(const QString &itemId) const
     AccessibleCard card;
     card.rect = cardRect(itemId).intersected(viewport()->rect());
     if (const Clip *clip = item.clip()) {
-        const FaceInput input(*clip, nowFor(*clip), CardTab::of(*clip), {}, m_kit.display,
-                              m_imagesFolder);
+        const FaceInput input(*clip, nowFor(*clip), CardTab::of(*clip, m_kit.display), {},
+                              m_kit.display, m_imagesFolder);
         card.name = input.strings().title;
         card.description = clip->pinned ? tr("Pinned") : QString();
         card.selected = m_state.selected() == clip->id;
@@ -330,7 +332,8 @@ QDateTime ClipGridView::nowFor(const Clip &clip) const
 const FaceRecord &ClipGridView::recordOf(const Clip &clip)
 {
     const QString id = clip.id.toString(QUuid::WithoutBraces).toUpper();
-    FaceInput input(clip, nowFor(clip), m_showsShelf ? CardTab::of(clip) : CardTab::none(), m_word,
+    FaceInput input(clip, nowFor(clip),
+                    m_showsShelf ? CardTab::of(clip, m_kit.display) : CardTab::none(), m_word,
                     m_kit.display, m_imagesFolder);
     auto cached = m_faces.find(id);
     if (cached == m_faces.end() || !(cached->input == input)) {
@@ -389,7 +392,7 @@ void ClipGridView::paintClip(QPainter &painter, const Clip &clip, const QRectF &
     const FaceRecord &record = recordOf(clip);
     const CardFace face = ClipCardFace::face(clip);
     const qreal lift = liftOf(clip.id);
-    const CardTab tab = m_showsShelf ? CardTab::of(clip) : CardTab::none();
+    const CardTab tab = m_showsShelf ? CardTab::of(clip, m_kit.display) : CardTab::none();
     painter.save();
     if (face == CardFace::Quiet)
         painter.setOpacity(IndexCard::quietOpacity);

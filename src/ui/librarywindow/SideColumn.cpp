@@ -154,7 +154,7 @@ void SideColumn::showPulled(const Clip &clip)
         enter();
     }
     // A clip found secret after it was pulled, as a picture whose text was read, turns over.
-    m_pulled->setTab(CardTab::of(clip));
+    m_pulled->setTab(CardTab::of(clip, m_kit.display));
     m_pulled->setFace(clip.sensitive ? CardFace::FaceDown : CardFace::Paper);
     ClipInspector::Options options;
     options.perform = [this](const ClipVerb &verb) {

@@ -113,6 +113,12 @@ QuickPanelView::QuickPanelView(const KitContext &kit, PreviewFactory preview, QW
     column->addWidget(buildBand(), 1);
     column->addWidget(buildFooter());
     styleScrollBars();
+    if (const HeldLibrary *held = m_kit.display.held)
+        connect(held, &HeldLibrary::changed, this, [this] {
+            m_list->viewport()->update();
+            m_previewed.reset();
+            schedulePreview();
+        });
 }
 
 QuickPanelView::~QuickPanelView() = default;
@@ -519,7 +525,7 @@ void QuickPanelView::rebuildPreview()
     if (m_previewed == clip->id && m_previewContent)
         return;
     m_previewed = clip->id;
-    m_previewCard->setTab(CardTab::of(*clip));
+    m_previewCard->setTab(CardTab::of(*clip, m_kit.display));
     m_previewCard->setFace(clip->sensitive ? CardFace::FaceDown : CardFace::Paper);
     auto *holder = new QWidget;
     auto *padding = new QVBoxLayout(holder);

@@ -256,8 +256,14 @@ void ClipMacApp::startKit()
     if (m_options.dark)
         m_appearance->setOverride(Appearance::Dark);
     m_sourceNames = std::make_unique<SourceName>(m_applications.get());
+    m_held = std::make_unique<HeldLibrary>();
+    const SyncState &sync = m_model->syncState();
+    const auto followHold = [this, &sync] { m_held->setHeld(sync.hold() != SyncHold::None); };
+    followHold();
+    // Before any screen's own following of the hold, so that they read it changed.
+    connect(&sync, &SyncState::holdChanged, m_held.get(), followHold);
     m_display = std::make_unique<DisplayContext>(
-        DisplayContext{*m_sourceNames, DisplayCalendar::current(), QDir::homePath()});
+        DisplayContext{*m_sourceNames, DisplayCalendar::current(), QDir::homePath(), m_held.get()});
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     m_images = std::make_unique<KitImages>(m_store->imagesDirectory(), cache + u"/pictures"_s,
                                            *m_applications);

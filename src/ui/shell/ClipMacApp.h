@@ -39,6 +39,7 @@ class URLRouter;
 class X11FrontWindow;
 class X11KeyGrabber;
 struct DisplayContext;
+class HeldLibrary;
 struct KitContext;
 
 // The application: creates the long-lived objects in their fixed order, hosts the tray
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<PortalDesktopPreferences> m_desktop;
     std::unique_ptr<ThemeAppearance> m_appearance;
     std::unique_ptr<SourceName> m_sourceNames;
+    std::unique_ptr<HeldLibrary> m_held;
     std::unique_ptr<DisplayContext> m_display;
     std::unique_ptr<KitImages> m_images;
     std::unique_ptr<KitContext> m_kit;

@@ -79,6 +79,9 @@ MenuPanel::MenuPanel(ShellContext &context, Actions actions, QWidget *parent)
     CaptureController &capture = m_context.capture;
     connect(&m_context.lists, &LibraryLists::recentChanged, this,
             [this] { rebuild(m_recent, &MenuPanel::makeRecent); });
+    if (const HeldLibrary *held = m_context.kit.display.held)
+        connect(held, &HeldLibrary::changed, this,
+                [this] { rebuild(m_recent, &MenuPanel::makeRecent); });
     for (auto signal : {&InstallRequests::skillUpdatesChanged, &InstallRequests::requestsChanged})
         connect(&m_context.installs, signal, this,
                 [this] { rebuild(m_needsYou, &MenuPanel::makeNeedsYou); });

@@ -33,8 +33,10 @@ inline Clip clip(ClipKind kind, const QString &text)
 struct Display
 {
     SourceName names;
+    // Off until a test holds the library.
+    HeldLibrary held;
     DisplayContext context{names, DisplayCalendar{QLocale(QLocale::English), QTimeZone::utc()},
-                           QStringLiteral("/home/ada")};
+                           QStringLiteral("/home/ada"), &held};
 };
 
 // A shelf line as it reads: the tab's word, then the rest.

@@ -1,5 +1,7 @@
 #include "ui/clipkit/CardTab.h"
 
+#include "KitDesk.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,6 +22,8 @@ struct CardTabCase
     const char *name;
     Clip clip;
     CardTab expected;
+    // The library is held until the user signs in.
+    bool held = false;
 };
 
 class CardTabCases : public testing::TestWithParam<CardTabCase>
@@ -27,7 +31,11 @@ class CardTabCases : public testing::TestWithParam<CardTabCase>
 
 TEST_P(CardTabCases, PicksTheFirstRuleThatApplies)
 {
-    EXPECT_EQ(CardTab::of(GetParam().clip), GetParam().expected);
+    KitDesk desk;
+    HeldLibrary held;
+    held.setHeld(GetParam().held);
+    desk.display.held = &held;
+    EXPECT_EQ(CardTab::of(GetParam().clip, desk.display), GetParam().expected);
 }
 
 const CardTabCase tabCases[] = {
@@ -72,7 +80,22 @@ const CardTabCase tabCases[] = {
      CardTab::onShelf(Collection::Shop)},
     {"Done", clipWith([](Clip &c) { c.aiState = AIState::Done; }), CardTab::none()},
     {"Failed", clipWith([](Clip &c) { c.aiState = AIState::Failed; }), CardTab::none()},
-    {"LocalOnly", clipWith([](Clip &c) { c.aiState = AIState::LocalOnly; }), CardTab::none()},
+    {"LocalOnly", clipWith([](Clip &c) { c.aiState = AIState::LocalOnly; }),
+     CardTab::staysHere(false)},
+    {"LocalOnlySecret", clipWith([](Clip &c) {
+         c.aiState = AIState::LocalOnly;
+         c.sensitive = SensitiveReason::Otp;
+     }),
+     CardTab::none()},
+    {"PendingWhileHeld", clipWith([](Clip &c) { c.aiState = AIState::Pending; }),
+     CardTab::staysHere(true), true},
+    {"PendingWithShelfWhileHeld", clipWith([](Clip &c) {
+         c.aiState = AIState::Pending;
+         c.collection = Collection::Shop;
+     }),
+     CardTab::onShelf(Collection::Shop), true},
+    {"LocalOnlyWhileHeld", clipWith([](Clip &c) { c.aiState = AIState::LocalOnly; }),
+     CardTab::staysHere(false), true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Clips, CardTabCases, testing::ValuesIn(tabCases),
@@ -85,6 +108,8 @@ TEST(CardTab, Words)
     EXPECT_EQ(CardTab::onShelf(Collection::Shop).words(), QStringLiteral("Shopping"));
     EXPECT_EQ(CardTab::sorting().words(), QString::fromUtf8("Sorting…"));
     EXPECT_EQ(CardTab::none().words(), std::nullopt);
+    EXPECT_EQ(CardTab::staysHere(false).words(), QStringLiteral("Stays on this device"));
+    EXPECT_EQ(CardTab::staysHere(true).words(), QStringLiteral("Stays here until you sign in"));
 }
 
 TEST(CardTab, EqualityComparesTheShelf)
@@ -92,6 +117,7 @@ TEST(CardTab, EqualityComparesTheShelf)
     EXPECT_NE(CardTab::onShelf(Collection::Read), CardTab::onShelf(Collection::Ideas));
     EXPECT_NE(CardTab::onShelf(Collection::Read), CardTab::sorting());
     EXPECT_EQ(CardTab(), CardTab::none());
+    EXPECT_NE(CardTab::staysHere(false), CardTab::staysHere(true));
 }
 
 } // namespace

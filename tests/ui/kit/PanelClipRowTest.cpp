@@ -108,6 +108,26 @@ TEST(PanelClipRow, MetaLineRules)
     EXPECT_EQ(ClipRow::panelMeta(display), display.detail.text);
 }
 
+// A clip that will not reach the server says so in the panels' rows too.
+TEST(PanelClipRow, MetaLineSaysWhereAClipStays)
+{
+    PanelRowFixture fixture;
+    HeldLibrary hold;
+    fixture.context.held = &hold;
+    const QList<std::tuple<const char *, AIState, bool, QString>> cases{
+        {"refused", AIState::LocalOnly, false, "stays on this device"},
+        {"refused while held", AIState::LocalOnly, true, "stays on this device"},
+        {"pending while held", AIState::Pending, true, "stays here until you sign in"},
+        {"ordinary pending", AIState::Pending, false, "Yesterday"},
+    };
+    for (const auto &[name, state, held, expected] : cases) {
+        hold.setHeld(held);
+        const AIState stored = state;
+        const Clip clip = panelClip(ClipKind::Text, "hello", [&](Clip &c) { c.aiState = stored; });
+        EXPECT_EQ(ClipRow::panelMeta(fixture.display(clip)), expected) << name;
+    }
+}
+
 TEST(PanelClipRow, GlyphRules)
 {
     using Kind = CardLead::Kind;

@@ -39,12 +39,13 @@ TEST(TodayCardRecord, SummaryLineNamesSortingOnlyWhileSomeAre)
         {4, 4, 0, "4 copied today · 4 filed"},
         {0, 0, 0, "0 copied today · 0 filed"},
     };
+    const Desk desk;
     for (const Case &c : cases) {
         TodaySummary today;
         today.captured = c.captured;
         today.filed = c.filed;
         today.sorting = c.sorting;
-        EXPECT_EQ(TodayCardRecord::summaryLine(today), QString::fromUtf8(c.line));
+        EXPECT_EQ(TodayCardRecord::summaryLine(today, desk.display), QString::fromUtf8(c.line));
     }
 }
 

@@ -144,6 +144,59 @@ TEST(ClipCardTest, onlyASortingCapKeepsTheTickerBusy)
     EXPECT_FALSE(gallery.still.isTicking()) << "a still desktop gets no pulse";
 }
 
+// A clip that will not reach the server says so on the card's foot and carries no sorting
+// cap; one held back says so only while the library is held, and a card already shown follows
+// the hold as it changes.
+TEST(ClipCardTest, theFootSaysWhereAClipThatWillNotReachTheServerStays)
+{
+    CardGallery gallery;
+    Clip refused = CardSamples::clip(ClipKind::Text, QStringLiteral("An eight megabyte log"));
+    refused.aiState = AIState::LocalOnly;
+    Clip pending = refused;
+    pending.id = QUuid::createUuid();
+    pending.aiState = AIState::Pending;
+    const std::unique_ptr<ClipCard> refusedCard = gallery.card(refused);
+    const std::unique_ptr<ClipCard> pendingCard = gallery.card(pending);
+    const auto footWord = [](const ClipCard &card) {
+        return std::get<TextFace::Record>(card.record()).foot.line.word.text();
+    };
+    struct Case
+    {
+        const char *name;
+        bool held;
+        const ClipCard *card;
+        CardTab::Kind tab;
+        const char *word;
+    };
+    const Case cases[] = {
+        {"refused", false, refusedCard.get(), CardTab::Kind::Stays, "Stays on this device"},
+        {"refused while held", true, refusedCard.get(), CardTab::Kind::Stays,
+         "Stays on this device"},
+        {"pending while held", true, pendingCard.get(), CardTab::Kind::Stays,
+         "Stays here until you sign in"},
+        {"ordinary pending", false, pendingCard.get(), CardTab::Kind::Sorting, "Sorting…"},
+    };
+    for (const Case &test : cases) {
+        gallery.display.held.setHeld(test.held);
+        EXPECT_EQ(test.card->tab().kind(), test.tab) << test.name;
+        EXPECT_EQ(footWord(*test.card), QString::fromUtf8(test.word)) << test.name;
+    }
+
+    Clip filed = refused;
+    filed.id = QUuid::createUuid();
+    filed.aiState = AIState::Done;
+    filed.collection = Collection::Ideas;
+    gallery.display.held.setHeld(true);
+    for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        gallery.shoot(QStringLiteral("stays-here"), appearance,
+                      {{QStringLiteral("refused"), refused},
+                       {QStringLiteral("pending, library held"), pending},
+                       {QStringLiteral("filed"), filed}},
+                      3);
+    }
+    gallery.display.held.setHeld(false);
+}
+
 // A web picture is asked for only through a RemoteImage of the card's own; a secret makes
 // none, so it sends nothing, whatever its address says.
 TEST(ClipCardTest, aSecretCardAsksForNoWebPicture)

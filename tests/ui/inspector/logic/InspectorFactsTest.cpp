@@ -15,6 +15,7 @@ struct Facts
 {
     FakeApplicationIndex applications;
     SourceName names{&applications};
+    HeldLibrary hold;
 
     Facts()
     {
@@ -24,7 +25,7 @@ struct Facts
 
     QList<Fact> of(const Clip &clip, bool editing = false)
     {
-        const ClipDisplay display(clip, testNow(), DisplayContext{names, usEnglish(), {}});
+        const ClipDisplay display(clip, testNow(), DisplayContext{names, usEnglish(), {}, &hold});
         return InspectorFacts::of(clip, display, names, editing);
     }
 
@@ -147,6 +148,39 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  Fact::Type::Topics, "Topics", "cats · dogs"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A clip that will not reach the server says so among its facts.
+TEST(InspectorFactsTest, SaysWhereAClipThatWillNotReachTheServerStays)
+{
+    struct Case
+    {
+        const char *name;
+        AIState state;
+        bool secret;
+        bool held;
+        std::optional<QString> value;
+    };
+    const Case cases[] = {
+        {"refused", AIState::LocalOnly, false, false, QStringLiteral("Stays on this device")},
+        {"a secret says so on its own", AIState::LocalOnly, true, false, std::nullopt},
+        {"pending while held", AIState::Pending, false, true,
+         QStringLiteral("Stays on this device until you sign in")},
+        {"ordinary pending", AIState::Pending, false, false, std::nullopt},
+        {"filed while held", AIState::Done, false, true, std::nullopt},
+    };
+    Facts facts;
+    for (const Case &test : cases) {
+        facts.hold.setHeld(test.held);
+        Clip clip = clipOf(ClipKind::Text, QStringLiteral("Words"));
+        clip.aiState = test.state;
+        if (test.secret)
+            clip.sensitive = SensitiveReason::PasswordLike;
+        const std::optional<Fact> fact = facts.find(clip, Fact::Type::Stays);
+        EXPECT_EQ(fact ? std::optional(fact->value) : std::nullopt, test.value) << test.name;
+        if (fact)
+            EXPECT_EQ(fact->label, QStringLiteral("Sync")) << test.name;
+    }
+}
 
 TEST(InspectorFactsTest, SecretTopicsAreNeverEditable)
 {
