@@ -92,6 +92,11 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         QStringLiteral("stall-timeout"),
         QStringLiteral("Time a request body may stop arriving before it is closed."),
         QStringLiteral("ms"), QString::number(transport.stallTimeout.count()));
+    const QCommandLineOption progressGrace(
+        QStringLiteral("progress-grace"),
+        QStringLiteral("Time after which a connection whose peer sends or takes nothing may be "
+                       "closed to make room for a new one."),
+        QStringLiteral("ms"), QString::number(transport.progressGrace.count()));
     const QCommandLineOption maxBuffered(
         QStringLiteral("max-buffered-mb"),
         QStringLiteral("Request bodies held at once, in all, in MiB."), QStringLiteral("count"),
@@ -114,8 +119,8 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
                        maxSockets,     maxPeerSockets,
                        headTimeout,    idleTimeout,
                        bodyTime,       stallTimeout,
-                       maxBuffered,    maxAnswers,
-                       socketTimeout});
+                       progressGrace,  maxBuffered,
+                       maxAnswers,     socketTimeout});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -168,6 +173,7 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     const std::optional<int> sockets = positiveNumber(parser.value(maxSockets), 1);
     const std::optional<int> peerSockets = positiveNumber(parser.value(maxPeerSockets), 1);
     const std::optional<int> stall = positiveNumber(parser.value(stallTimeout), 1);
+    const std::optional<int> grace = positiveNumber(parser.value(progressGrace), 1);
     const std::optional<int> head = positiveNumber(parser.value(headTimeout), 1);
     const std::optional<int> idle = positiveNumber(parser.value(idleTimeout), 1);
     const std::optional<int> body = positiveNumber(parser.value(bodyTime), 1);
@@ -175,7 +181,7 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     const std::optional<int> buffered = positiveNumber(parser.value(maxBuffered), 1);
     const std::optional<int> answers = positiveNumber(parser.value(maxAnswers), 1);
     if (!connections || !peerConnections || !sockets || !peerSockets || !head || !idle || !body ||
-        !stall || !socket || !buffered || !answers) {
+        !stall || !grace || !socket || !buffered || !answers) {
         *error = QStringLiteral("the connection limits and time-outs take whole numbers");
         return std::nullopt;
     }
@@ -184,6 +190,7 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     options.transport.maxSockets = *sockets;
     options.transport.maxPeerSockets = *peerSockets;
     options.transport.stallTimeout = std::chrono::milliseconds(*stall);
+    options.transport.progressGrace = std::chrono::milliseconds(*grace);
     options.transport.headTimeout = std::chrono::milliseconds(*head);
     options.transport.idleTimeout = std::chrono::milliseconds(*idle);
     options.transport.bodyTimePerMiB = std::chrono::milliseconds(*body);

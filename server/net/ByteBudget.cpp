@@ -19,12 +19,16 @@ ByteBudget::ByteBudget(qint64 total, qint64 share)
     , m_share(share)
 {}
 
+bool ByteBudget::fits(const QString &address, const QString &account, qint64 bytes) const
+{
+    return m_held + bytes <= m_total && m_byAddress.value(address) + bytes <= m_share &&
+           (account.isEmpty() || m_byAccount.value(account) + bytes <= m_share);
+}
+
 bool ByteBudget::take(const QString &address, const QString &account, qint64 bytes)
 {
     std::lock_guard lock(m_mutex);
-    const bool fits = m_held + bytes <= m_total && m_byAddress.value(address) + bytes <= m_share &&
-                      (account.isEmpty() || m_byAccount.value(account) + bytes <= m_share);
-    if (!fits)
+    if (!fits(address, account, bytes))
         return false;
     m_held += bytes;
     add(m_byAddress, address, bytes);
@@ -40,8 +44,8 @@ void ByteBudget::give(const QString &address, const QString &account, qint64 byt
     add(m_byAccount, account, -bytes);
 }
 
-bool ByteBudget::holdsShare(const QString &address) const
+bool ByteBudget::hasRoom(const QString &address, const QString &account, qint64 bytes) const
 {
     std::lock_guard lock(m_mutex);
-    return m_byAddress.value(address) >= m_share;
+    return fits(address, account, bytes);
 }

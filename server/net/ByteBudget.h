@@ -17,14 +17,17 @@ public:
     // when the whole or a share would pass its bound.
     bool take(const QString &address, const QString &account, qint64 bytes);
     void give(const QString &address, const QString &account, qint64 bytes);
-    // Whether the address holds its whole share.
-    bool holdsShare(const QString &address) const;
+    // Whether the address, the account (empty for none) and the whole each have room for
+    // this many bytes more.
+    bool hasRoom(const QString &address, const QString &account, qint64 bytes) const;
 
     // The share of a budget: an eighth, so that no four peers fill it, while a body as large
     // as the largest route takes still fits the default budget's share.
     static constexpr qint64 shareOf(qint64 total) { return total / 8; }
 
 private:
+    bool fits(const QString &address, const QString &account, qint64 bytes) const;
+
     const qint64 m_total;
     const qint64 m_share;
     mutable std::mutex m_mutex;

@@ -27,11 +27,13 @@ struct HttpListenerThreads;
 // that stops arriving is closed after the stall time; a connection has one answer in flight
 // at most: the next request is read once the answer has gone. Refusals answer and close.
 // Connections and WebSockets are counted in all and per address (an IPv6 peer by its /64);
-// WebSockets have caps of their own below the connections'. When the connections' total or
-// an address's cap is reached, the connection there that has waited longest on its peer,
-// for a head, a body or its next request, is closed to make room; without one the new
-// connection is closed at once. Endpoints run on a small pool of worker threads, never on
-// the thread that moves bytes.
+// WebSockets have caps of their own below the connections'. An IPv6 /48 may hold a quarter
+// of each total. A connection keeps its place by progress: one whose peer has sent or taken
+// nothing for the grace time (an idle connection, a head or body that stalled, an answer the
+// peer does not take) may be closed, abortively, to make room for a new one when a cap is
+// reached, from the /48 and then the address holding most, the longest stalled first;
+// without one the new connection is closed at once. Endpoints run on a small pool of worker
+// threads, never on the thread that moves bytes.
 class HttpListener
 {
 public:
@@ -50,6 +52,9 @@ public:
         std::chrono::milliseconds bodyTimePerMiB{60'000};
         // A body with nothing arriving for this long is closed, whatever came before.
         std::chrono::milliseconds stallTimeout{10'000};
+        // A connection whose peer has sent or taken nothing for this long may be closed to
+        // make room for a new one.
+        std::chrono::milliseconds progressGrace{2'000};
         // Bodies held at once, in all: an eighth of it, per address, takes the largest body.
         qint64 maxBufferedBytes = 512 * 1024 * 1024;
         // Answers not yet taken by their peers, in all; small answers are not counted.

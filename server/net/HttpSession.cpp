@@ -16,6 +16,7 @@
 #include <deque>
 #include <linux/sockios.h>
 #include <malloc.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 
 namespace asio = boost::asio;
@@ -199,7 +200,7 @@ public:
 
     void drainNow() override {}
 
-    std::optional<std::chrono::steady_clock::time_point> waitingSince() const override
+    std::optional<std::chrono::steady_clock::time_point> stalledSince() override
     {
         return std::nullopt;
     }
@@ -207,6 +208,7 @@ public:
     void abort() override
     {
         beast::error_code ignored;
+        beast::get_lowest_layer(m_socket).set_option(asio::socket_base::linger(true, 0), ignored);
         beast::get_lowest_layer(m_socket).close(ignored);
     }
 
@@ -308,18 +310,27 @@ void HttpSession::start()
     readHead();
 }
 
-std::optional<std::chrono::steady_clock::time_point> HttpSession::waitingSince() const
+std::optional<std::chrono::steady_clock::time_point> HttpSession::stalledSince()
 {
     switch (m_state) {
     case State::WaitingForRequest:
     case State::ReadingHead:
-    case State::ReadingBody:
         return m_waitingSince;
+    case State::ReadingBody:
+        return m_lastProgress;
+    case State::Writing: {
+        // The kernel's unsent queue not shrinking: the peer takes nothing.
+        const qint64 taken = takenOf(m_written);
+        if (taken > m_takenSeen) {
+            m_takenSeen = taken;
+            m_lastTaken = std::chrono::steady_clock::now();
+        }
+        return m_lastTaken;
+    }
     case State::Closing:
         // On its way out: the first to make room.
         return std::chrono::steady_clock::time_point::min();
     case State::Serving:
-    case State::Writing:
         break;
     }
     return std::nullopt;
@@ -337,6 +348,9 @@ void HttpSession::drainNow()
 
 void HttpSession::abort()
 {
+    // Closed with a reset: what the kernel holds unsent for the peer goes at once.
+    beast::error_code ignored;
+    m_socket.set_option(asio::socket_base::linger(true, 0), ignored);
     close();
 }
 
@@ -584,6 +598,7 @@ void HttpSession::admitted(std::optional<ServerAccount> account, bool failed)
         return;
     }
     m_state = State::ReadingBody;
+    m_lastProgress = std::chrono::steady_clock::now();
     // A body without a bearer earns no time as it arrives: it has the head's.
     if (account)
         startPace(Expiry::Pace);
@@ -640,6 +655,8 @@ void HttpSession::bodyRead(beast::error_code error)
     }
     if (m_request.account)
         keepPace(arrived);
+    else
+        m_lastProgress = std::chrono::steady_clock::now();
     readBody();
 }
 
@@ -657,13 +674,19 @@ void HttpSession::serve()
 
 void HttpSession::serveNow()
 {
-    // An address that holds its share of answers not yet read gets no more large ones until
-    // it reads; small answers are never held back.
-    if (m_lane == ListenerCore::Lane::Large && core().answers.holdsShare(m_answerClaim.address())) {
+    // A large request is not started while its address, its account or the whole has no room
+    // left for answers not yet read; small answers are never held back.
+    if (m_lane == ListenerCore::Lane::Large &&
+        !core().answers.hasRoom(m_answerClaim.address(), m_turnAccount, 1)) {
         core().endTurn(m_answerClaim.address(), m_turnAccount, m_lane);
         refuseBusy();
         return;
     }
+    m_answerClaim.setAccount(m_turnAccount);
+    // Called by the endpoint on the worker while the session waits for its answer.
+    m_request.answerRoom = [self = shared_from_this()](qsizetype bytes) {
+        return bytes <= HttpListener::smallAnswerBytes || self->m_answerClaim.hold(bytes);
+    };
     HttpResponder respond = [self = shared_from_this()](HttpAnswer answer) {
         asio::post(self->m_socket.get_executor(), [self, answer = std::move(answer)]() mutable {
             self->answer(std::move(answer), self->m_closeAfter);
@@ -674,13 +697,32 @@ void HttpSession::serveNow()
     asio::post(core().workers, [self = shared_from_this(), request = std::move(m_request),
                                 respond = std::move(respond), account = m_turnAccount,
                                 lane = m_lane]() mutable {
+        const auto endTurn = [self, account, lane] {
+            self->core().endTurn(self->m_answerClaim.address(), account, lane);
+        };
+        // A request whose peer has gone, while it waited for a worker, is not served.
+        if (self->peerGone()) {
+            asio::post(self->m_socket.get_executor(), [self, endTurn] {
+                endTurn();
+                self->close();
+            });
+            return;
+        }
         self->core().service.serve(self->m_route, std::move(request), std::move(respond));
         // The turn ends once the endpoint has returned: an answer that comes later (a page
         // being fetched) holds no worker meanwhile.
-        asio::post(self->m_socket.get_executor(), [self, account, lane] {
-            self->core().endTurn(self->m_answerClaim.address(), account, lane);
-        });
+        asio::post(self->m_socket.get_executor(), endTurn);
     });
+}
+
+bool HttpSession::peerGone()
+{
+    std::lock_guard lock(m_socketGuard);
+    if (!m_socket.is_open())
+        return true;
+    pollfd entry{m_socket.native_handle(), POLLRDHUP, 0};
+    return ::poll(&entry, 1, 0) == 1 &&
+           (entry.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 void HttpSession::answer(HttpAnswer answer, bool close)
@@ -703,6 +745,8 @@ void HttpSession::answer(HttpAnswer answer, bool close)
         m_head = headOf(busy, m_body.size(), true);
     }
     m_written = 0;
+    m_takenSeen = 0;
+    m_lastTaken = std::chrono::steady_clock::now();
     startPace(Expiry::Write);
     writeSome();
 }
@@ -804,5 +848,6 @@ void HttpSession::close()
     disarm();
     m_state = State::Closing;
     beast::error_code ignored;
+    std::lock_guard lock(m_socketGuard);
     m_socket.close(ignored);
 }
