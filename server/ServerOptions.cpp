@@ -1,6 +1,7 @@
 #include "server/ServerOptions.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 
 namespace {
 
@@ -18,7 +19,17 @@ std::optional<int> positiveNumber(const QString &text, int minimum)
 std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, QString *error)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The Quillmoor sync server."));
+    parser.setApplicationDescription(QStringLiteral(
+        "The Quillmoor sync server.\n\n"
+        "A connection keeps its place by progress: once its peer has sent or taken nothing for "
+        "the grace time (idle, a head not yet whole, a body whose bytes stopped, an answer it "
+        "does not take), it may be closed, with a reset, to make room for a new connection at a "
+        "cap, from the IPv6 /48 (or IPv4 address) holding most, then the address holding most. "
+        "A body arriving at its pace and a request being served keep their place.\n\n"
+        "Totals, each shared per address (an IPv6 /64) and per account, a /48 holding a quarter "
+        "at most, so that 32 addresses fill none of them: request bodies (past 64 KiB on disk "
+        "in DATA/spool) and unread answers above 64 KiB (on disk), connections and change-notice "
+        "WebSockets as set below; 128 article fetches at once, 2 per address and per account."));
     parser.addHelpOption();
     const QCommandLineOption listen(QStringLiteral("listen"),
                                     QStringLiteral("Address and port to listen on (port 0: any)."),
@@ -99,12 +110,24 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         QStringLiteral("ms"), QString::number(transport.progressGrace.count()));
     const QCommandLineOption maxBuffered(
         QStringLiteral("max-buffered-mb"),
-        QStringLiteral("Request bodies held at once, in all, in MiB."), QStringLiteral("count"),
-        QString::number(transport.maxBufferedBytes / optionMiB));
+        QStringLiteral("Request bodies held at once, in all, in MiB (past their first 64 KiB on "
+                       "disk, in the data folder)."),
+        QStringLiteral("count"), QString::number(transport.maxBufferedBytes / optionMiB));
     const QCommandLineOption maxAnswers(
         QStringLiteral("max-answers-mb"),
-        QStringLiteral("Answers not yet read by their peers, at once, in all, in MiB."),
+        QStringLiteral("Answers not yet read by their peers, at once, in all, in MiB (on disk, "
+                       "in the data folder)."),
         QStringLiteral("count"), QString::number(transport.maxAnswerBytes / optionMiB));
+    const QCommandLineOption maxPeerBuffered(
+        QStringLiteral("max-peer-buffered-mb"),
+        QStringLiteral("Request bodies held at once for one address or account, in MiB (at "
+                       "most an eighth of the whole)."),
+        QStringLiteral("count"), QString::number(transport.maxPeerBufferedBytes / optionMiB));
+    const QCommandLineOption maxPeerAnswers(
+        QStringLiteral("max-peer-answers-mb"),
+        QStringLiteral("Answers not yet read held for one address or account, in MiB (at most "
+                       "an eighth of the whole)."),
+        QStringLiteral("count"), QString::number(transport.maxPeerAnswerBytes / optionMiB));
     const QCommandLineOption socketTimeout(
         QStringLiteral("socket-timeout"),
         QStringLiteral("Time a WebSocket may leave a ping unanswered."), QStringLiteral("ms"),
@@ -120,7 +143,8 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
                        headTimeout,    idleTimeout,
                        bodyTime,       stallTimeout,
                        progressGrace,  maxBuffered,
-                       maxAnswers,     socketTimeout});
+                       maxAnswers,     maxPeerBuffered,
+                       maxPeerAnswers, socketTimeout});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -180,8 +204,10 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     const std::optional<int> socket = positiveNumber(parser.value(socketTimeout), 1);
     const std::optional<int> buffered = positiveNumber(parser.value(maxBuffered), 1);
     const std::optional<int> answers = positiveNumber(parser.value(maxAnswers), 1);
+    const std::optional<int> peerBuffered = positiveNumber(parser.value(maxPeerBuffered), 1);
+    const std::optional<int> peerAnswers = positiveNumber(parser.value(maxPeerAnswers), 1);
     if (!connections || !peerConnections || !sockets || !peerSockets || !head || !idle || !body ||
-        !stall || !grace || !socket || !buffered || !answers) {
+        !stall || !grace || !socket || !buffered || !answers || !peerBuffered || !peerAnswers) {
         *error = QStringLiteral("the connection limits and time-outs take whole numbers");
         return std::nullopt;
     }
@@ -197,5 +223,8 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     options.transport.socketTimeout = std::chrono::milliseconds(*socket);
     options.transport.maxBufferedBytes = qint64(*buffered) * optionMiB;
     options.transport.maxAnswerBytes = qint64(*answers) * optionMiB;
+    options.transport.maxPeerBufferedBytes = qint64(*peerBuffered) * optionMiB;
+    options.transport.maxPeerAnswerBytes = qint64(*peerAnswers) * optionMiB;
+    options.transport.spoolFolder = QDir(options.dataFolder).filePath(QStringLiteral("spool"));
     return options;
 }

@@ -183,8 +183,10 @@ ListenerCore::ListenerCore(const HttpListener::Limits &limits, HttpListener::Ser
     : limits(fitted(limits))
     , service(std::move(service))
     , workers(std::size_t(std::max(1, limits.workers)))
-    , bodies(limits.maxBufferedBytes, ByteBudget::shareOf(limits.maxBufferedBytes))
-    , answers(limits.maxAnswerBytes, ByteBudget::shareOf(limits.maxAnswerBytes))
+    , bodies(limits.maxBufferedBytes,
+             ByteBudget::shareOf(limits.maxBufferedBytes, limits.maxPeerBufferedBytes))
+    , answers(limits.maxAnswerBytes,
+              ByteBudget::shareOf(limits.maxAnswerBytes, limits.maxPeerAnswerBytes))
 {}
 
 asio::ip::address ListenerCore::networkOf(const asio::ip::address &peer)

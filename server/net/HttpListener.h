@@ -26,6 +26,7 @@ struct HttpListenerThreads;
 // MiB of an answer be taken by the peer, within a set time of the one before, and a body
 // that stops arriving is closed after the stall time; a connection has one answer in flight
 // at most: the next request is read once the answer has gone. Refusals answer and close.
+// Bodies and answers past their first 64 KiB wait in files of the spool folder.
 // Connections and WebSockets are counted in all and per address (an IPv6 peer by its /64);
 // WebSockets have caps of their own below the connections'. An IPv6 /48 may hold a quarter
 // of each total. A connection keeps its place by progress: one whose peer has sent or taken
@@ -39,11 +40,12 @@ class HttpListener
 public:
     struct Limits
     {
-        int maxConnections = 2048;
+        // 64 addresses fill the connections, 96 the WebSockets (see HACKING.md).
+        int maxConnections = 4096;
         int maxPeerConnections = 64;
         // WebSockets, in all and per address: the total leaves a quarter of the connections
         // to requests, and an address's cap leaves room for an office's devices.
-        int maxSockets = 1536;
+        int maxSockets = 3072;
         int maxPeerSockets = 32;
         std::chrono::milliseconds headTimeout{10'000};
         std::chrono::milliseconds idleTimeout{30'000};
@@ -55,10 +57,18 @@ public:
         // A connection whose peer has sent or taken nothing for this long may be closed to
         // make room for a new one.
         std::chrono::milliseconds progressGrace{2'000};
-        // Bodies held at once, in all: an eighth of it, per address, takes the largest body.
-        qint64 maxBufferedBytes = 512 * 1024 * 1024;
-        // Answers not yet taken by their peers, in all; small answers are not counted.
-        qint64 maxAnswerBytes = 128 * 1024 * 1024;
+        // Bodies held at once, in all, on disk past the first bytes of each; an address and
+        // an account may hold the largest body a route takes, and at most an eighth of all.
+        qint64 maxBufferedBytes = 4LL * 1024 * 1024 * 1024;
+        qint64 maxPeerBufferedBytes = 64 * 1024 * 1024;
+        // Answers not yet taken by their peers, in all, on disk; small answers are not
+        // counted. An address and an account may hold two of the largest pull pages or
+        // pictures, and at most an eighth of all.
+        qint64 maxAnswerBytes = 1024LL * 1024 * 1024;
+        qint64 maxPeerAnswerBytes = 16 * 1024 * 1024;
+        // Where bodies and answers past the first bytes wait; inside the data folder, so that
+        // its disk reserve covers them (empty: the system's temporary folder).
+        QString spoolFolder;
         // A WebSocket that answers no ping within this time is closed.
         std::chrono::milliseconds socketTimeout{60'000};
         // Requests served at once; a few may wait for the database's one writer.
@@ -82,6 +92,8 @@ public:
     };
 
     static constexpr qsizetype maxHeadBytes = 16 * 1024;
+    // What a connection holds in memory of a body or an answer; the rest waits in the spool.
+    static constexpr qsizetype memoryBytes = 64 * 1024;
     // Answers up to this size, head and all, are never refused for want of answer budget and
     // are not counted in it: a connection has one answer in flight at most, so the connection
     // cap bounds what they hold.

@@ -6,6 +6,7 @@
 #include "server/net/ByteArrayBody.h"
 #include "server/net/ByteBudget.h"
 #include "server/net/HttpListener.h"
+#include "server/net/SpoolFile.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -206,7 +207,11 @@ private:
     void serveNow();
     // Whether the peer has closed or reset the connection; safe from a worker.
     bool peerGone();
-    void answer(HttpAnswer answer, bool close);
+    // Sets a large answer's body aside in a spool file; safe from any thread.
+    std::shared_ptr<SpoolFile> spoolOf(HttpAnswer &answer) const;
+    void answer(HttpAnswer answer, bool close, std::shared_ptr<SpoolFile> spool);
+    // Moves what a body holds in memory past its share of it to the spool: false on a failure.
+    bool spillBody(bool whole);
     void writeSome();
     void wroteSome(boost::beast::error_code error, std::size_t bytes);
     void written(boost::beast::error_code error);
@@ -248,6 +253,12 @@ private:
     bool m_headOnly = false;
     bool m_draining = false;
     QByteArray m_head;
+    // The answer's body, or the part of its spool from m_windowAt on.
     QByteArray m_body;
+    std::shared_ptr<SpoolFile> m_answerSpool;
+    qint64 m_windowAt = 0;
+    qint64 m_bodySize = 0;
+    // The request body's bytes past what it holds in memory.
+    std::unique_ptr<SpoolFile> m_bodySpool;
     std::array<char, 4096> m_scratch{};
 };

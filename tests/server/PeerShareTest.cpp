@@ -393,6 +393,47 @@ INSTANTIATE_TEST_SUITE_P(
                             "Content-Length: 100\r\n\r\n{"}),
     [](const testing::TestParamInfo<Waiting> &info) { return info.param.name; });
 
+// Forty addresses, each holding all of a body it may (sent fast, then held), leave another
+// client room to push: an address's share is a small part of the whole.
+class NeighbourhoodsTest : public ServerTest
+{
+protected:
+    static constexpr int addresses = 40;
+    static constexpr int peerMiB = 1;
+
+    // A MiB per address and account, 64 in all: 64 addresses fill it. What is held stays
+    // held for the test's length.
+    QStringList serverArguments() const override
+    {
+        return {"--max-buffered-mb", "64",     "--max-peer-buffered-mb", QString::number(peerMiB),
+                "--stall-timeout",   "600000", "--body-time-per-mb",     "600000"};
+    }
+};
+
+TEST_F(NeighbourhoodsTest, LeaveAnotherClientRoomToPush)
+{
+    std::vector<QString> tokens;
+    for (int a = 0; a < addresses; ++a)
+        tokens.push_back(tokenFrom(server->port(), loopbackAddress(a).c_str()));
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int a = 0; a < addresses; ++a) {
+        held.push_back(std::make_unique<RawConnection>(server->port(), loopbackAddress(a).c_str()));
+        held.back()->send("POST /api/sync/push HTTP/1.1\r\n" + bearerOf(tokens[std::size_t(a)]) +
+                          "Content-Length: " + QByteArray::number(64 * shareMiB) + "\r\n\r\n" +
+                          QByteArray(peerMiB * shareMiB - 64 * 1024, ' '));
+    }
+    // The held bodies have been read once a later request of their last peer is answered.
+    RawConnection after(server->port(), loopbackAddress(addresses - 1).c_str());
+    after.send("GET /api/sign-in/providers HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(after.readHead(shareAnswerMs));
+
+    const QString token = anonymousToken();
+    const HttpProbe::Reply pushed =
+        push(token, {wireClip(newId(), QString(600 * 1024, u'h'), at(1))});
+
+    EXPECT_EQ(pushed.status, 200) << pushed.body.toStdString();
+}
+
 // A push whose body arrives at its pace, beside an idle connection of the same address,
 // when a third connection of that address comes: the idle one makes room.
 class ProgressTest : public ServerTest
