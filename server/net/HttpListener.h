@@ -21,8 +21,9 @@ struct HttpListenerThreads;
 // read: a route that needs a bearer is refused without one or with a token the account
 // store does not know (401) and a body above the route's cap is refused (413). Body bytes
 // are counted as they arrive, and answers above a small size until their peer has taken
-// them, each against a budget in all and an eighth of it per address (and, for bodies, per
-// account): beyond it a request is refused (503). Each MiB of a body must arrive, and each
+// them, each against a budget in all, a share of it per address and per account and a
+// quarter per IPv6 /48: beyond it a request is refused (503); an answer claims its room as
+// it is built. Each MiB of a body must arrive, and each
 // MiB of an answer be taken by the peer, within a set time of the one before, and a body
 // that stops arriving is closed after the stall time; a connection has one answer in flight
 // at most: the next request is read once the answer has gone. Refusals answer and close.
