@@ -94,6 +94,10 @@ QuillmoorServer::~QuillmoorServer() = default;
 
 quint16 QuillmoorServer::listen()
 {
+    if (!QDir().mkpath(m_options.transport.spoolFolder)) {
+        qCCritical(serverLog, "cannot create the spool folder");
+        return 0;
+    }
     m_listener = std::make_unique<HttpListener>(m_options.transport, service());
     const quint16 port = m_listener->listen(m_options.listenAddress, m_options.port);
     if (port == 0)

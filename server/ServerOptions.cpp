@@ -1,10 +1,19 @@
 #include "server/ServerOptions.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 
 namespace {
 
 constexpr qint64 optionMiB = 1024 * 1024;
+// What the write-ahead log may grow by before its checkpoint: 65,536 pages of 4 KiB.
+constexpr qint64 walGrowthMiB = 256;
+
+// Room for the log's growth and for every body and answer the listener may spool at once.
+qint64 reserveFor(qint64 bodyBytes, qint64 answerBytes)
+{
+    return walGrowthMiB * optionMiB + bodyBytes + answerBytes;
+}
 
 std::optional<int> positiveNumber(const QString &text, int minimum)
 {
@@ -18,7 +27,17 @@ std::optional<int> positiveNumber(const QString &text, int minimum)
 std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, QString *error)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The Quillmoor sync server."));
+    parser.setApplicationDescription(QStringLiteral(
+        "The Quillmoor sync server.\n\n"
+        "A connection keeps its place by progress: once its peer has sent or taken nothing for "
+        "the grace time (idle, a head not yet whole, a body whose bytes stopped, an answer it "
+        "does not take), it may be closed, with a reset, to make room for a new connection at a "
+        "cap, from the IPv6 /48 (or IPv4 address) holding most, then the address holding most. "
+        "A body arriving at its pace and a request being served keep their place.\n\n"
+        "Totals, each shared per address (an IPv6 /64) and per account, a /48 holding a quarter "
+        "at most, so that 32 addresses fill none of them: request bodies (past 64 KiB on disk "
+        "in DATA/spool) and unread answers above 64 KiB (on disk), connections and change-notice "
+        "WebSockets as set below; 128 article fetches at once, 2 per address and per account."));
     parser.addHelpOption();
     const QCommandLineOption listen(QStringLiteral("listen"),
                                     QStringLiteral("Address and port to listen on (port 0: any)."),
@@ -92,14 +111,31 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         QStringLiteral("stall-timeout"),
         QStringLiteral("Time a request body may stop arriving before it is closed."),
         QStringLiteral("ms"), QString::number(transport.stallTimeout.count()));
+    const QCommandLineOption progressGrace(
+        QStringLiteral("progress-grace"),
+        QStringLiteral("Time after which a connection whose peer sends or takes nothing may be "
+                       "closed to make room for a new one."),
+        QStringLiteral("ms"), QString::number(transport.progressGrace.count()));
     const QCommandLineOption maxBuffered(
         QStringLiteral("max-buffered-mb"),
-        QStringLiteral("Request bodies held at once, in all, in MiB."), QStringLiteral("count"),
-        QString::number(transport.maxBufferedBytes / optionMiB));
+        QStringLiteral("Request bodies held at once, in all, in MiB (past their first 64 KiB on "
+                       "disk, in the data folder)."),
+        QStringLiteral("count"), QString::number(transport.maxBufferedBytes / optionMiB));
     const QCommandLineOption maxAnswers(
         QStringLiteral("max-answers-mb"),
-        QStringLiteral("Answers not yet read by their peers, at once, in all, in MiB."),
+        QStringLiteral("Answers not yet read by their peers, at once, in all, in MiB (on disk, "
+                       "in the data folder)."),
         QStringLiteral("count"), QString::number(transport.maxAnswerBytes / optionMiB));
+    const QCommandLineOption maxPeerBuffered(
+        QStringLiteral("max-peer-buffered-mb"),
+        QStringLiteral("Request bodies held at once for one address or account, in MiB (at "
+                       "most an eighth of the whole)."),
+        QStringLiteral("count"), QString::number(transport.maxPeerBufferedBytes / optionMiB));
+    const QCommandLineOption maxPeerAnswers(
+        QStringLiteral("max-peer-answers-mb"),
+        QStringLiteral("Answers not yet read held for one address or account, in MiB (at most "
+                       "an eighth of the whole)."),
+        QStringLiteral("count"), QString::number(transport.maxPeerAnswerBytes / optionMiB));
     const QCommandLineOption socketTimeout(
         QStringLiteral("socket-timeout"),
         QStringLiteral("Time a WebSocket may leave a ping unanswered."), QStringLiteral("ms"),
@@ -124,11 +160,13 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     const QCommandLineOption diskReserve(
         QStringLiteral("disk-reserve-mb"),
         QStringLiteral("Free space kept on the data folder's file system, in MiB, for the "
-                       "write-ahead log's growth (256 MiB) and bodies spooled to disk. Under it "
-                       "a push or upload with new data is answered 503; deletions, sign-in "
-                       "merges and reads go on. Default: %1.")
-            .arg(storage.diskReserveBytes / optionMiB),
-        QStringLiteral("count"), QString::number(storage.diskReserveBytes / optionMiB));
+                       "write-ahead log's growth (%1 MiB) and the bodies and answers spooled "
+                       "to disk. Under it a push or upload with new data is answered 503; "
+                       "deletions, sign-in merges and reads go on. Default: the log's growth "
+                       "and the body and answer totals (%2).")
+            .arg(walGrowthMiB)
+            .arg(reserveFor(transport.maxBufferedBytes, transport.maxAnswerBytes) / optionMiB),
+        QStringLiteral("count"));
     const QCommandLineOption maxInstalls(
         QStringLiteral("max-install-requests"),
         QStringLiteral("Pending install requests one account may hold; beyond them 429. "
@@ -141,20 +179,22 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
                        "Default: %1.")
             .arg(storage.maxSiteRules),
         QStringLiteral("count"), QString::number(storage.maxSiteRules));
-    parser.addOptions({listen,          data,
-                       outbox,          appleTokens,
-                       catalogue,       publicUrl,
-                       devProvider,     allowLoopback,
-                       filerDelay,      pageSize,
-                       codeSends,       anonymousSignIns,
-                       maxConnections,  maxPeerConnections,
-                       maxSockets,      maxPeerSockets,
-                       headTimeout,     idleTimeout,
-                       bodyTime,        stallTimeout,
-                       maxBuffered,     maxAnswers,
-                       socketTimeout,   accountStorage,
-                       firstDayStorage, diskReserve,
-                       maxInstalls,     maxRules});
+    parser.addOptions({listen,         data,
+                       outbox,         appleTokens,
+                       catalogue,      publicUrl,
+                       devProvider,    allowLoopback,
+                       filerDelay,     pageSize,
+                       codeSends,      anonymousSignIns,
+                       maxConnections, maxPeerConnections,
+                       maxSockets,     maxPeerSockets,
+                       headTimeout,    idleTimeout,
+                       bodyTime,       stallTimeout,
+                       progressGrace,  maxBuffered,
+                       maxAnswers,     maxPeerBuffered,
+                       maxPeerAnswers, socketTimeout,
+                       accountStorage, firstDayStorage,
+                       diskReserve,    maxInstalls,
+                       maxRules});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -207,14 +247,17 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     const std::optional<int> sockets = positiveNumber(parser.value(maxSockets), 1);
     const std::optional<int> peerSockets = positiveNumber(parser.value(maxPeerSockets), 1);
     const std::optional<int> stall = positiveNumber(parser.value(stallTimeout), 1);
+    const std::optional<int> grace = positiveNumber(parser.value(progressGrace), 1);
     const std::optional<int> head = positiveNumber(parser.value(headTimeout), 1);
     const std::optional<int> idle = positiveNumber(parser.value(idleTimeout), 1);
     const std::optional<int> body = positiveNumber(parser.value(bodyTime), 1);
     const std::optional<int> socket = positiveNumber(parser.value(socketTimeout), 1);
     const std::optional<int> buffered = positiveNumber(parser.value(maxBuffered), 1);
     const std::optional<int> answers = positiveNumber(parser.value(maxAnswers), 1);
+    const std::optional<int> peerBuffered = positiveNumber(parser.value(maxPeerBuffered), 1);
+    const std::optional<int> peerAnswers = positiveNumber(parser.value(maxPeerAnswers), 1);
     if (!connections || !peerConnections || !sockets || !peerSockets || !head || !idle || !body ||
-        !stall || !socket || !buffered || !answers) {
+        !stall || !grace || !socket || !buffered || !answers || !peerBuffered || !peerAnswers) {
         *error = QStringLiteral("the connection limits and time-outs take whole numbers");
         return std::nullopt;
     }
@@ -223,16 +266,24 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     options.transport.maxSockets = *sockets;
     options.transport.maxPeerSockets = *peerSockets;
     options.transport.stallTimeout = std::chrono::milliseconds(*stall);
+    options.transport.progressGrace = std::chrono::milliseconds(*grace);
     options.transport.headTimeout = std::chrono::milliseconds(*head);
     options.transport.idleTimeout = std::chrono::milliseconds(*idle);
     options.transport.bodyTimePerMiB = std::chrono::milliseconds(*body);
     options.transport.socketTimeout = std::chrono::milliseconds(*socket);
     options.transport.maxBufferedBytes = qint64(*buffered) * optionMiB;
     options.transport.maxAnswerBytes = qint64(*answers) * optionMiB;
+    options.transport.maxPeerBufferedBytes = qint64(*peerBuffered) * optionMiB;
+    options.transport.maxPeerAnswerBytes = qint64(*peerAnswers) * optionMiB;
+    options.transport.spoolFolder = QDir(options.dataFolder).filePath(QStringLiteral("spool"));
 
     const std::optional<int> accountMiB = positiveNumber(parser.value(accountStorage), 0);
     const std::optional<int> firstDayMiB = positiveNumber(parser.value(firstDayStorage), 0);
-    const std::optional<int> reserveMiB = positiveNumber(parser.value(diskReserve), 0);
+    const std::optional<int> reserveMiB =
+        parser.isSet(diskReserve)
+            ? positiveNumber(parser.value(diskReserve), 0)
+            : int(reserveFor(options.transport.maxBufferedBytes, options.transport.maxAnswerBytes) /
+                  optionMiB);
     const std::optional<int> installs = positiveNumber(parser.value(maxInstalls), 0);
     const std::optional<int> rules = positiveNumber(parser.value(maxRules), 1);
     if (!accountMiB || !firstDayMiB || !reserveMiB || !installs || !rules) {

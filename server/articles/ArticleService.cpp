@@ -32,8 +32,8 @@ void release(QHash<QString, int> &counts, const QString &key)
 
 } // namespace
 
-void ArticleService::article(const QString &account, const QString &address, const QString &clipId,
-                             Done done)
+void ArticleService::article(const QString &account, const QString &address, const QString &site,
+                             const QString &clipId, Done done)
 {
     if (const std::optional<ArticleText> article = stored(account, clipId)) {
         done(Outcome::Found, *article);
@@ -46,24 +46,27 @@ void ArticleService::article(const QString &account, const QString &address, con
         return;
     }
     if (m_fetching >= maxFetches || m_fetchingFor.value(account) >= maxFetchesPerAccount ||
-        m_fetchingFrom.value(address) >= maxFetchesPerAddress) {
+        m_fetchingFrom.value(address) >= maxFetchesPerAddress ||
+        m_fetchingWithin.value(site) >= maxFetchesPerSite) {
         done(Outcome::Busy, {});
         return;
     }
     ++m_fetching;
     ++m_fetchingFor[account];
     ++m_fetchingFrom[address];
-    m_fetcher.fetch(*page,
-                    [this, account, address, clipId, done](std::optional<FetchedPage> fetched) {
-                        --m_fetching;
-                        release(m_fetchingFor, account);
-                        release(m_fetchingFrom, address);
-                        if (!fetched) {
-                            done(Outcome::None, {});
-                            return;
-                        }
-                        extractAndKeep(account, clipId, *fetched, done);
-                    });
+    ++m_fetchingWithin[site];
+    m_fetcher.fetch(
+        *page, [this, account, address, site, clipId, done](std::optional<FetchedPage> fetched) {
+            --m_fetching;
+            release(m_fetchingFor, account);
+            release(m_fetchingFrom, address);
+            release(m_fetchingWithin, site);
+            if (!fetched) {
+                done(Outcome::None, {});
+                return;
+            }
+            extractAndKeep(account, clipId, *fetched, done);
+        });
 }
 
 void ArticleService::extractAndKeep(const QString &account, const QString &clipId,

@@ -21,15 +21,18 @@ public:
     ArticleService(std::shared_ptr<Database> database, const SyncStore &clips, PageFetcher &fetcher,
                    const StorageGuard &storage, QObject *parent = nullptr);
 
-    // Calls done once, on this object's thread. The address is the asking peer's, as the
-    // per-address limits count it (an IPv6 peer by its /64).
-    void article(const QString &account, const QString &address, const QString &clipId, Done done);
+    // Calls done once, on this object's thread. The address and the site are the asking
+    // peer's, as the per-address limits count them (an IPv6 peer by its /64 and its /48).
+    void article(const QString &account, const QString &address, const QString &site,
+                 const QString &clipId, Done done);
 
-    static constexpr int maxFetches = 16;
+    // Fetches at once: 32 addresses take half of them (see HACKING.md).
+    static constexpr int maxFetches = 128;
     // What one account, and one address whatever its accounts, may fetch at once, so that
-    // slow pages of one leave the rest to others.
-    static constexpr int maxFetchesPerAccount = maxFetches / 4;
-    static constexpr int maxFetchesPerAddress = maxFetches / 4;
+    // slow pages of one leave the rest to others; a /48 may take a quarter of the whole.
+    static constexpr int maxFetchesPerAccount = 2;
+    static constexpr int maxFetchesPerAddress = 2;
+    static constexpr int maxFetchesPerSite = maxFetches / 4;
 
 private:
     std::optional<ArticleText> stored(const QString &account, const QString &clipId) const;
@@ -44,5 +47,6 @@ private:
     int m_fetching = 0;
     QHash<QString, int> m_fetchingFor;
     QHash<QString, int> m_fetchingFrom;
+    QHash<QString, int> m_fetchingWithin;
     QThreadPool m_extractors; // destroyed first: waits for running extractions
 };

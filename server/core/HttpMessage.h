@@ -44,8 +44,12 @@ struct HttpRequest
     QByteArray body;
     QHostAddress peer;
     std::optional<ServerAccount> account; // the bearer's, looked up before the body was read
+    // Claims room for the answer as it grows to this many bytes: false once the answer
+    // budget refuses it, and the answer is then not built further. Small answers always fit.
+    std::function<bool(qsizetype bytes)> answerRoom;
 
     QByteArray value(const QByteArray &name) const { return fields.value(name.toLower()); }
+    bool roomFor(qsizetype bytes) const { return !answerRoom || answerRoom(bytes); }
 };
 
 // One answer: a status, a typed body and any further header fields.

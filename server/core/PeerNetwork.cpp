@@ -5,10 +5,9 @@ namespace PeerNetwork {
 namespace {
 
 constexpr int subscriberPrefixBits = 64;
+constexpr int sitePrefixBits = 48;
 
-} // namespace
-
-QHostAddress of(const QHostAddress &address)
+QHostAddress prefixOf(const QHostAddress &address, int bits)
 {
     bool mapped = false;
     const quint32 v4 = address.toIPv4Address(&mapped);
@@ -17,8 +16,20 @@ QHostAddress of(const QHostAddress &address)
     if (address.protocol() != QAbstractSocket::IPv6Protocol)
         return address;
     Q_IPV6ADDR bytes = address.toIPv6Address();
-    std::fill(std::begin(bytes.c) + subscriberPrefixBits / 8, std::end(bytes.c), quint8(0));
+    std::fill(std::begin(bytes.c) + bits / 8, std::end(bytes.c), quint8(0));
     return QHostAddress(bytes);
+}
+
+} // namespace
+
+QHostAddress of(const QHostAddress &address)
+{
+    return prefixOf(address, subscriberPrefixBits);
+}
+
+QHostAddress siteOf(const QHostAddress &address)
+{
+    return prefixOf(address, sitePrefixBits);
 }
 
 } // namespace PeerNetwork

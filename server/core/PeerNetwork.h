@@ -8,5 +8,8 @@
 namespace PeerNetwork {
 
 QHostAddress of(const QHostAddress &address);
+// What orders eviction and holds a part of each total: an IPv4 address, or an IPv6 address's
+// /48, which one site or carrier usually holds.
+QHostAddress siteOf(const QHostAddress &address);
 
 } // namespace PeerNetwork

@@ -63,9 +63,9 @@ void ArticleEndpoints::article(const HttpRequest &request, HttpResponder respond
         QMetaObject::invokeMethod(
             &m_articles,
             [this, account = account->id, address = PeerNetwork::of(request.peer).toString(),
-             id = id.toLower(), respond] {
+             site = PeerNetwork::siteOf(request.peer).toString(), id = id.toLower(), respond] {
                 m_articles.article(
-                    account, address, id,
+                    account, address, site, id,
                     [respond](ArticleService::Outcome outcome, const ArticleText &article) {
                         respond(replyOf(outcome, article));
                     });

@@ -2,11 +2,10 @@
 
 #include "server/core/ChangeHub.h"
 #include "server/core/HttpReply.h"
+#include "server/core/ListAnswer.h"
 #include "server/core/Routes.h"
 #include "server/endpoints/StorageRefusal.h"
 #include "server/sync/ClipJson.h"
-
-#include <QJsonArray>
 
 using HttpReply::Failure;
 using HttpReply::Status;
@@ -42,10 +41,10 @@ void InstallEndpoints::addRoutes(HttpRouter &router)
 HttpAnswer InstallEndpoints::list(const HttpRequest &request) const
 {
     const ServerAccount account = m_auth.require(request);
-    QJsonArray requests;
+    ListAnswer requests(request, QLatin1StringView("requests"));
     for (const PendingInstall &install : m_installs.pending(account.id))
         requests.append(jsonOf(install));
-    return HttpReply::json({{QStringLiteral("requests"), requests}});
+    return std::move(requests).finish();
 }
 
 HttpAnswer InstallEndpoints::request(const HttpRequest &request)

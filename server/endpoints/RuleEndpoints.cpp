@@ -2,11 +2,10 @@
 
 #include "server/core/ChangeHub.h"
 #include "server/core/HttpReply.h"
+#include "server/core/ListAnswer.h"
 #include "server/core/Routes.h"
 #include "server/filing/FilingService.h"
 #include "server/sync/ClipJson.h"
-
-#include <QJsonArray>
 
 using HttpReply::Failure;
 using HttpReply::Status;
@@ -29,14 +28,14 @@ void RuleEndpoints::addRoutes(HttpRouter &router)
 HttpAnswer RuleEndpoints::list(const HttpRequest &request) const
 {
     const ServerAccount account = m_auth.require(request);
-    QJsonArray rules;
+    ListAnswer rules(request, QLatin1StringView("rules"));
     for (const SiteRuleRecord &rule : m_rules.rules(account.id)) {
         rules.append(
             QJsonObject{{QStringLiteral("site"), rule.site},
                         {QStringLiteral("collection"), rule.collection},
                         {QStringLiteral("createdAt"), ClipJson::dateText(rule.createdAt)}});
     }
-    return HttpReply::json({{QStringLiteral("rules"), rules}});
+    return std::move(rules).finish();
 }
 
 HttpAnswer RuleEndpoints::remove(const HttpRequest &request)

@@ -1,10 +1,10 @@
 #include "server/endpoints/SearchEndpoints.h"
 
 #include "server/core/HttpReply.h"
+#include "server/core/ListAnswer.h"
 #include "server/core/Routes.h"
 #include "server/sync/ClipJson.h"
 
-#include <QJsonArray>
 #include <QUrlQuery>
 
 using HttpReply::Failure;
@@ -32,11 +32,11 @@ HttpAnswer SearchEndpoints::search(const HttpRequest &request) const
             throw Failure(Status::BadRequest, QStringLiteral("\"limit\" must be a count"));
         limit = int(std::clamp<qint64>(*asked, 1, maxLimit));
     }
-    QJsonArray results;
+    ListAnswer results(request, QLatin1StringView("results"));
     for (const ClipSearch::Hit &hit : m_search.search(
              account.id, query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), limit)) {
         results.append(QJsonObject{{QStringLiteral("clip"), ClipJson::write(hit.clip)},
                                    {QStringLiteral("score"), hit.score}});
     }
-    return HttpReply::json({{QStringLiteral("results"), results}});
+    return std::move(results).finish();
 }

@@ -148,18 +148,25 @@ HttpAnswer SyncEndpoints::pull(const HttpRequest &request) const
     // by every pull, cost each one a mapping of its own.
     static constexpr QByteArrayView opening = "{\"clips\":[";
     QByteArray body = opening.toByteArray();
+    bool refused = false;
     const SyncStore::PageEnd end =
-        m_clips.pull(account.id, *since, m_pageSize, [&body](const ServerClip &clip) {
+        m_clips.pull(account.id, *since, m_pageSize, [&](const ServerClip &clip) {
             const QByteArray encoded =
                 QJsonDocument(ClipJson::write(clip)).toJson(QJsonDocument::Compact);
             const qsizetype written = body.size() - opening.size();
             if (written > 0 && written + 1 + encoded.size() > maxClipBytes)
+                return false;
+            // The page stops the moment the answers' budget has no room for it.
+            refused = !request.roomFor(body.size() + 1 + encoded.size());
+            if (refused)
                 return false;
             if (written > 0)
                 body += ',';
             body += encoded;
             return true;
         });
+    if (refused)
+        throw Failure(Status::ServiceUnavailable, QStringLiteral("busy; try again"));
     body += "],\"cursor\":" + QByteArray::number(end.cursor) +
             ",\"more\":" + (end.more ? "true" : "false") + '}';
     return {Status::Ok, QByteArrayLiteral("application/json"), std::move(body), {}};

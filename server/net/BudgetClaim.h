@@ -7,7 +7,8 @@
 class BudgetClaim
 {
 public:
-    BudgetClaim(ByteBudget &budget, QString address);
+    // Bytes held for the address (an IPv6 /64) and its /48.
+    BudgetClaim(ByteBudget &budget, QString address, QString site);
     ~BudgetClaim();
     BudgetClaim(const BudgetClaim &) = delete;
     BudgetClaim &operator=(const BudgetClaim &) = delete;
@@ -19,11 +20,11 @@ public:
     // the growth.
     bool hold(qint64 bytes);
     qint64 held() const { return m_held; }
-    const QString &address() const { return m_address; }
+    const QString &address() const { return m_holder.address; }
+    const ByteBudget::Holder &holder() const { return m_holder; }
 
 private:
     ByteBudget &m_budget;
-    const QString m_address;
-    QString m_account;
+    ByteBudget::Holder m_holder;
     qint64 m_held = 0;
 };

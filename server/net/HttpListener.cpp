@@ -21,6 +21,8 @@ constexpr auto acceptRetry = 1s;
 constexpr int listenBacklog = 1024;
 // The bits of an IPv6 address that name one subscriber, who usually holds the /64 whole.
 constexpr int subscriberPrefixBytes = 8;
+// The bits that name one site or carrier's block of subscribers.
+constexpr int sitePrefixBytes = 6;
 
 // The connections the descriptor limit allows, after raising the soft limit towards the
 // hard one if the wanted number does not fit.
@@ -59,6 +61,35 @@ asio::ip::address plainAddress(const asio::ip::address &address)
     if (address.is_v6() && address.to_v6().is_v4_mapped())
         return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
     return address;
+}
+
+asio::ip::address prefixOf(const asio::ip::address &peer, int prefixBytes)
+{
+    const asio::ip::address plain = plainAddress(peer);
+    if (!plain.is_v6())
+        return plain;
+    asio::ip::address_v6::bytes_type bytes = plain.to_v6().to_bytes();
+    std::fill(bytes.begin() + prefixBytes, bytes.end(), 0);
+    return asio::ip::address_v6(bytes);
+}
+
+// A /48 holds at most a quarter of a total, never less than one address may hold.
+int siteCap(int total, int perPeer)
+{
+    return std::max(total / 4, perPeer);
+}
+
+// The key of the counts that is largest among those the filter lets through.
+template<typename Filter>
+std::optional<std::pair<asio::ip::address, int>>
+largestOf(const std::map<asio::ip::address, int> &counts, Filter filter)
+{
+    std::optional<std::pair<asio::ip::address, int>> largest;
+    for (const auto &[key, count] : counts) {
+        if (filter(key) && (!largest || count > largest->second))
+            largest = {key, count};
+    }
+    return largest;
 }
 
 template<typename Tracked>
@@ -152,108 +183,145 @@ ListenerCore::ListenerCore(const HttpListener::Limits &limits, HttpListener::Ser
     : limits(fitted(limits))
     , service(std::move(service))
     , workers(std::size_t(std::max(1, limits.workers)))
-    , bodies(limits.maxBufferedBytes, ByteBudget::shareOf(limits.maxBufferedBytes))
-    , answers(limits.maxAnswerBytes, ByteBudget::shareOf(limits.maxAnswerBytes))
+    , bodies(limits.maxBufferedBytes,
+             ByteBudget::shareOf(limits.maxBufferedBytes, limits.maxPeerBufferedBytes))
+    , answers(limits.maxAnswerBytes,
+              ByteBudget::shareOf(limits.maxAnswerBytes, limits.maxPeerAnswerBytes))
 {}
 
 asio::ip::address ListenerCore::networkOf(const asio::ip::address &peer)
 {
-    const asio::ip::address plain = plainAddress(peer);
-    if (!plain.is_v6())
-        return plain;
-    asio::ip::address_v6::bytes_type bytes = plain.to_v6().to_bytes();
-    std::fill(bytes.begin() + subscriberPrefixBytes, bytes.end(), 0);
-    return asio::ip::address_v6(bytes);
+    return prefixOf(peer, subscriberPrefixBytes);
+}
+
+asio::ip::address ListenerCore::siteOf(const asio::ip::address &peer)
+{
+    return prefixOf(peer, sitePrefixBytes);
+}
+
+bool ListenerCore::Scope::holds(const Tracked &tracked) const
+{
+    return (!network || tracked.network == *network) && (!site || tracked.site == *site);
 }
 
 std::unique_ptr<ConnectionSlot> ListenerCore::admit(const asio::ip::address &peer)
 {
     const asio::ip::address network = networkOf(peer);
+    const asio::ip::address site = siteOf(peer);
     // Declared before the lock: a closed connection may go, and leave, once it is released.
-    std::shared_ptr<OpenConnection> madeRoom[2];
+    std::shared_ptr<OpenConnection> madeRoom[3];
     std::lock_guard lock(m_mutex);
     if (m_draining)
         return nullptr;
     if (countOf(m_perPeer, network) >= limits.maxPeerConnections &&
-        !(madeRoom[0] = closeLongestWaiting(&network)))
+        !(madeRoom[0] = closeStalled({&network, nullptr})))
         return nullptr;
-    if (m_open >= limits.maxConnections && !(madeRoom[1] = closeLongestWaiting(nullptr)))
+    if (countOf(m_perSite, site) >= siteCap(limits.maxConnections, limits.maxPeerConnections) &&
+        !(madeRoom[1] = closeStalled({nullptr, &site})))
+        return nullptr;
+    if (m_open >= limits.maxConnections && !(madeRoom[2] = closeStalled({})))
         return nullptr;
     ++m_perPeer[network];
+    ++m_perSite[site];
     ++m_open;
     const quint64 id = m_nextId++;
-    m_connections[id] = {{}, network};
+    m_connections[id] = {{}, network, site};
     return std::make_unique<ConnectionSlot>(shared_from_this(), id, peer);
 }
 
 bool ListenerCore::admitSocket(const ConnectionSlot &slot)
 {
-    std::shared_ptr<OpenConnection> madeRoom;
+    std::shared_ptr<OpenConnection> madeRoom[2];
     std::lock_guard lock(m_mutex);
     const auto tracked = m_connections.find(slot.id());
     if (tracked == m_connections.end())
         return false;
-    const asio::ip::address &network = tracked->second.network;
-    const int held = countOf(m_socketsPerPeer, network);
-    if (held >= limits.maxPeerSockets)
+    const Tracked &newcomer = tracked->second;
+    if (countOf(m_socketsPerPeer, newcomer.network) >= limits.maxPeerSockets)
         return false;
-    if (m_sockets >= limits.maxSockets) {
-        const auto largest = std::max_element(
-            m_socketsPerPeer.begin(), m_socketsPerPeer.end(),
-            [](const auto &one, const auto &other) { return one.second < other.second; });
-        if (largest == m_socketsPerPeer.end() || largest->second <= held + 1 ||
-            !(madeRoom = closeOldestSocketOf(largest->first)))
-            return false;
-    }
+    if (countOf(m_socketsPerSite, newcomer.site) >=
+            siteCap(limits.maxSockets, limits.maxPeerSockets) &&
+        !(madeRoom[0] = closeOldestSocket({nullptr, &newcomer.site}, newcomer)))
+        return false;
+    if (m_sockets >= limits.maxSockets && !(madeRoom[1] = closeOldestSocket({}, newcomer)))
+        return false;
     tracked->second.socket = true;
-    ++m_socketsPerPeer[network];
+    ++m_socketsPerPeer[newcomer.network];
+    ++m_socketsPerSite[newcomer.site];
     ++m_sockets;
     return true;
 }
 
-int ListenerCore::countOf(const std::map<asio::ip::address, int> &counts,
-                          const asio::ip::address &network)
+int ListenerCore::countOf(const Counts &counts, const asio::ip::address &network)
 {
     const auto count = counts.find(network);
     return count == counts.end() ? 0 : count->second;
 }
 
-std::shared_ptr<OpenConnection> ListenerCore::closeOldestSocketOf(const asio::ip::address &network)
+std::shared_ptr<OpenConnection> ListenerCore::closeOldestSocket(Scope scope,
+                                                                const Tracked &newcomer)
 {
+    // At the total the /48 holding most gives way, within a /48 the address holding most;
+    // only to one that holds fewer, so that sockets do not just change hands among equals.
+    const asio::ip::address *site = scope.site;
+    std::optional<std::pair<asio::ip::address, int>> largestSite;
+    if (!site) {
+        largestSite = largestOf(m_socketsPerSite, [](const asio::ip::address &) { return true; });
+        if (!largestSite || largestSite->second <= countOf(m_socketsPerSite, newcomer.site) + 1)
+            return nullptr;
+        site = &largestSite->first;
+    }
+    const auto largest = largestOf(m_socketsPerPeer, [site](const asio::ip::address &network) {
+        return siteOf(network) == *site;
+    });
+    if (!largest ||
+        (scope.site && largest->second <= countOf(m_socketsPerPeer, newcomer.network) + 1))
+        return nullptr;
     for (const auto &[id, tracked] : m_connections) {
-        if (!tracked.socket || tracked.network != network)
+        if (!tracked.socket || tracked.network != largest->first)
             continue;
-        std::shared_ptr<OpenConnection> connection = tracked.connection.lock();
-        if (!connection)
-            continue;
-        connection->abort();
-        forget(id);
-        return connection;
+        if (std::shared_ptr<OpenConnection> connection = tracked.connection.lock())
+            return closeTracked(id, std::move(connection));
     }
     return nullptr;
 }
 
-std::shared_ptr<OpenConnection> ListenerCore::closeLongestWaiting(const asio::ip::address *network)
+std::shared_ptr<OpenConnection> ListenerCore::closeStalled(Scope scope)
 {
-    std::shared_ptr<OpenConnection> longest;
-    quint64 longestId = 0;
-    auto since = std::chrono::steady_clock::time_point::max();
+    // The one to close: first one already closing, then from the /48 and then the address
+    // holding most, the longest stalled.
+    using Clock = std::chrono::steady_clock;
+    using Rank = std::tuple<bool, int, int, Clock::duration>;
+    const auto now = Clock::now();
+    std::shared_ptr<OpenConnection> chosen;
+    quint64 chosenId = 0;
+    std::optional<Rank> best;
     for (const auto &[id, tracked] : m_connections) {
-        if (network && tracked.network != *network)
+        if (!scope.holds(tracked))
             continue;
         std::shared_ptr<OpenConnection> connection = tracked.connection.lock();
-        const auto waiting = connection ? connection->waitingSince() : std::nullopt;
-        if (waiting && *waiting < since) {
-            since = *waiting;
-            longest = std::move(connection);
-            longestId = id;
+        const auto since = connection ? connection->stalledSince() : std::nullopt;
+        const bool closing = since == Clock::time_point::min();
+        if (!since || (!closing && now - *since < limits.progressGrace))
+            continue;
+        const Rank rank{closing, countOf(m_perSite, tracked.site),
+                        countOf(m_perPeer, tracked.network),
+                        closing ? Clock::duration() : now - *since};
+        if (!best || rank > *best) {
+            best = rank;
+            chosen = std::move(connection);
+            chosenId = id;
         }
     }
-    if (longest) {
-        longest->abort();
-        forget(longestId);
-    }
-    return longest;
+    return chosen ? closeTracked(chosenId, std::move(chosen)) : nullptr;
+}
+
+std::shared_ptr<OpenConnection>
+ListenerCore::closeTracked(quint64 id, std::shared_ptr<OpenConnection> connection)
+{
+    connection->abort();
+    forget(id);
+    return connection;
 }
 
 bool ListenerCore::mayStart(const Turns &turns, const QString &account, Lane lane) const
@@ -318,14 +386,16 @@ bool ListenerCore::forget(quint64 id)
     const auto tracked = m_connections.find(id);
     if (tracked == m_connections.end())
         return false;
-    const auto lower = [&](std::map<asio::ip::address, int> &counts) {
-        const auto count = counts.find(tracked->second.network);
+    const auto lower = [](Counts &counts, const asio::ip::address &key) {
+        const auto count = counts.find(key);
         if (count != counts.end() && --count->second == 0)
             counts.erase(count);
     };
-    lower(m_perPeer);
+    lower(m_perPeer, tracked->second.network);
+    lower(m_perSite, tracked->second.site);
     if (tracked->second.socket) {
-        lower(m_socketsPerPeer);
+        lower(m_socketsPerPeer, tracked->second.network);
+        lower(m_socketsPerSite, tracked->second.site);
         --m_sockets;
     }
     m_connections.erase(tracked);

@@ -21,28 +21,33 @@ struct HttpListenerThreads;
 // read: a route that needs a bearer is refused without one or with a token the account
 // store does not know (401) and a body above the route's cap is refused (413). Body bytes
 // are counted as they arrive, and answers above a small size until their peer has taken
-// them, each against a budget in all and an eighth of it per address (and, for bodies, per
-// account): beyond it a request is refused (503), and so is one the service will not store
-// (its answer, before the body). Each MiB of a body must arrive, and each
+// them, each against a budget in all, a share of it per address and per account and a
+// quarter per IPv6 /48: beyond it a request is refused (503), and so is one the service will
+// not store (its answer, before the body); an answer claims its room as it is built. Each MiB
+// of a body must arrive, and each
 // MiB of an answer be taken by the peer, within a set time of the one before, and a body
 // that stops arriving is closed after the stall time; a connection has one answer in flight
 // at most: the next request is read once the answer has gone. Refusals answer and close.
+// Bodies and answers past their first 64 KiB wait in files of the spool folder.
 // Connections and WebSockets are counted in all and per address (an IPv6 peer by its /64);
-// WebSockets have caps of their own below the connections'. When the connections' total or
-// an address's cap is reached, the connection there that has waited longest on its peer,
-// for a head, a body or its next request, is closed to make room; without one the new
-// connection is closed at once. Endpoints run on a small pool of worker threads, never on
-// the thread that moves bytes.
+// WebSockets have caps of their own below the connections'. An IPv6 /48 may hold a quarter
+// of each total. A connection keeps its place by progress: one whose peer has sent or taken
+// nothing for the grace time (an idle connection, a head or body that stalled, an answer the
+// peer does not take) may be closed, abortively, to make room for a new one when a cap is
+// reached, from the /48 and then the address holding most, the longest stalled first;
+// without one the new connection is closed at once. Endpoints run on a small pool of worker
+// threads, never on the thread that moves bytes.
 class HttpListener
 {
 public:
     struct Limits
     {
-        int maxConnections = 2048;
+        // 64 addresses fill the connections, 96 the WebSockets (see HACKING.md).
+        int maxConnections = 4096;
         int maxPeerConnections = 64;
         // WebSockets, in all and per address: the total leaves a quarter of the connections
         // to requests, and an address's cap leaves room for an office's devices.
-        int maxSockets = 1536;
+        int maxSockets = 3072;
         int maxPeerSockets = 32;
         std::chrono::milliseconds headTimeout{10'000};
         std::chrono::milliseconds idleTimeout{30'000};
@@ -51,10 +56,21 @@ public:
         std::chrono::milliseconds bodyTimePerMiB{60'000};
         // A body with nothing arriving for this long is closed, whatever came before.
         std::chrono::milliseconds stallTimeout{10'000};
-        // Bodies held at once, in all: an eighth of it, per address, takes the largest body.
-        qint64 maxBufferedBytes = 512 * 1024 * 1024;
-        // Answers not yet taken by their peers, in all; small answers are not counted.
-        qint64 maxAnswerBytes = 128 * 1024 * 1024;
+        // A connection whose peer has sent or taken nothing for this long may be closed to
+        // make room for a new one.
+        std::chrono::milliseconds progressGrace{2'000};
+        // Bodies held at once, in all, on disk past the first bytes of each; an address and
+        // an account may hold the largest body a route takes, and at most an eighth of all.
+        qint64 maxBufferedBytes = 4LL * 1024 * 1024 * 1024;
+        qint64 maxPeerBufferedBytes = 64 * 1024 * 1024;
+        // Answers not yet taken by their peers, in all, on disk; small answers are not
+        // counted. An address and an account may hold two of the largest pull pages or
+        // pictures, and at most an eighth of all.
+        qint64 maxAnswerBytes = 1024LL * 1024 * 1024;
+        qint64 maxPeerAnswerBytes = 16 * 1024 * 1024;
+        // Where bodies and answers past the first bytes wait; inside the data folder, so that
+        // its disk reserve covers them (empty: the system's temporary folder).
+        QString spoolFolder;
         // A WebSocket that answers no ping within this time is closed.
         std::chrono::milliseconds socketTimeout{60'000};
         // Requests served at once; a few may wait for the database's one writer.
@@ -84,6 +100,8 @@ public:
     };
 
     static constexpr qsizetype maxHeadBytes = 16 * 1024;
+    // What a connection holds in memory of a body or an answer; the rest waits in the spool.
+    static constexpr qsizetype memoryBytes = 64 * 1024;
     // Answers up to this size, head and all, are never refused for want of answer budget and
     // are not counted in it: a connection has one answer in flight at most, so the connection
     // cap bounds what they hold.

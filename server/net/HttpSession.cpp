@@ -16,6 +16,7 @@
 #include <deque>
 #include <linux/sockios.h>
 #include <malloc.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 
 namespace asio = boost::asio;
@@ -199,7 +200,7 @@ public:
 
     void drainNow() override {}
 
-    std::optional<std::chrono::steady_clock::time_point> waitingSince() const override
+    std::optional<std::chrono::steady_clock::time_point> stalledSince() override
     {
         return std::nullopt;
     }
@@ -207,6 +208,7 @@ public:
     void abort() override
     {
         beast::error_code ignored;
+        beast::get_lowest_layer(m_socket).set_option(asio::socket_base::linger(true, 0), ignored);
         beast::get_lowest_layer(m_socket).close(ignored);
     }
 
@@ -294,8 +296,10 @@ HttpSession::HttpSession(tcp::socket socket, std::unique_ptr<ConnectionSlot> slo
     : m_socket(std::move(socket))
     , m_slot(std::move(slot))
     , m_peer(hostAddressOf(m_slot->peer()))
-    , m_bodyClaim(core().bodies, PeerNetwork::of(m_peer).toString())
-    , m_answerClaim(core().answers, PeerNetwork::of(m_peer).toString())
+    , m_bodyClaim(core().bodies, PeerNetwork::of(m_peer).toString(),
+                  PeerNetwork::siteOf(m_peer).toString())
+    , m_answerClaim(core().answers, PeerNetwork::of(m_peer).toString(),
+                    PeerNetwork::siteOf(m_peer).toString())
     , m_timer(m_socket.get_executor())
     , m_buffer(sessionBufferBytes)
 {}
@@ -308,18 +312,27 @@ void HttpSession::start()
     readHead();
 }
 
-std::optional<std::chrono::steady_clock::time_point> HttpSession::waitingSince() const
+std::optional<std::chrono::steady_clock::time_point> HttpSession::stalledSince()
 {
     switch (m_state) {
     case State::WaitingForRequest:
     case State::ReadingHead:
-    case State::ReadingBody:
         return m_waitingSince;
+    case State::ReadingBody:
+        return m_lastProgress;
+    case State::Writing: {
+        // The kernel's unsent queue not shrinking: the peer takes nothing.
+        const qint64 taken = takenOf(m_written);
+        if (taken > m_takenSeen) {
+            m_takenSeen = taken;
+            m_lastTaken = std::chrono::steady_clock::now();
+        }
+        return m_lastTaken;
+    }
     case State::Closing:
         // On its way out: the first to make room.
         return std::chrono::steady_clock::time_point::min();
     case State::Serving:
-    case State::Writing:
         break;
     }
     return std::nullopt;
@@ -337,6 +350,9 @@ void HttpSession::drainNow()
 
 void HttpSession::abort()
 {
+    // Closed with a reset: what the kernel holds unsent for the peer goes at once.
+    beast::error_code ignored;
+    m_socket.set_option(asio::socket_base::linger(true, 0), ignored);
     close();
 }
 
@@ -441,6 +457,7 @@ void HttpSession::readHead()
     m_parser->body_limit(std::numeric_limits<std::uint64_t>::max());
     m_route = nullptr;
     m_request = {};
+    m_bodySpool.reset();
     arm(core().limits.headTimeout, Expiry::Head);
     awaitHeadStart();
 }
@@ -594,6 +611,7 @@ void HttpSession::admitted(std::optional<ServerAccount> account, bool failed)
         return;
     }
     m_state = State::ReadingBody;
+    m_lastProgress = std::chrono::steady_clock::now();
     // A body without a bearer earns no time as it arrives: it has the head's.
     if (account)
         startPace(Expiry::Pace);
@@ -638,8 +656,12 @@ void HttpSession::bodyRead(beast::error_code error)
         refuse(status, message);
         return;
     }
-    const qint64 arrived = m_parser->get().body().size();
+    const qint64 arrived = (m_bodySpool ? m_bodySpool->size() : 0) + m_parser->get().body().size();
     if (!m_bodyClaim.hold(arrived)) {
+        refuseBusy();
+        return;
+    }
+    if (!spillBody(false)) {
         refuseBusy();
         return;
     }
@@ -650,15 +672,35 @@ void HttpSession::bodyRead(beast::error_code error)
     }
     if (m_request.account)
         keepPace(arrived);
+    else
+        m_lastProgress = std::chrono::steady_clock::now();
     readBody();
+}
+
+bool HttpSession::spillBody(bool whole)
+{
+    QByteArray &held = m_parser->get().body();
+    if (held.isEmpty() || (!m_bodySpool && (whole || held.size() < HttpListener::memoryBytes)))
+        return true;
+    if (!m_bodySpool)
+        m_bodySpool = SpoolFile::create(core().limits.spoolFolder);
+    if (!m_bodySpool || !m_bodySpool->append(held))
+        return false;
+    held = QByteArray();
+    return true;
 }
 
 void HttpSession::serve()
 {
     m_state = State::Serving;
+    if (!spillBody(true)) {
+        refuseBusy();
+        return;
+    }
     m_request.body = std::move(m_parser->get().body());
-    m_largeExchange = m_request.body.size() >= largeExchangeBytes;
-    const bool large = m_request.body.size() > smallBodyBytes || (m_route && m_route->largeAnswer);
+    const qint64 bodySize = m_bodySpool ? m_bodySpool->size() : m_request.body.size();
+    m_largeExchange = bodySize >= largeExchangeBytes;
+    const bool large = bodySize > smallBodyBytes || (m_route && m_route->largeAnswer);
     m_lane = large ? ListenerCore::Lane::Large : ListenerCore::Lane::Small;
     m_turnAccount = m_request.account ? m_request.account->id : QString();
     core().takeTurn(m_answerClaim.address(), m_turnAccount, m_lane,
@@ -667,52 +709,102 @@ void HttpSession::serve()
 
 void HttpSession::serveNow()
 {
-    // An address that holds its share of answers not yet read gets no more large ones until
-    // it reads; small answers are never held back.
-    if (m_lane == ListenerCore::Lane::Large && core().answers.holdsShare(m_answerClaim.address())) {
+    // A large request is not started while its address, its account or the whole has no room
+    // left for answers not yet read; small answers are never held back.
+    m_answerClaim.setAccount(m_turnAccount);
+    if (m_lane == ListenerCore::Lane::Large && !core().answers.hasRoom(m_answerClaim.holder(), 1)) {
         core().endTurn(m_answerClaim.address(), m_turnAccount, m_lane);
         refuseBusy();
         return;
     }
+    // Called by the endpoint on the worker while the session waits for its answer.
+    m_request.answerRoom = [self = shared_from_this()](qsizetype bytes) {
+        return bytes <= HttpListener::smallAnswerBytes || self->m_answerClaim.hold(bytes);
+    };
     HttpResponder respond = [self = shared_from_this()](HttpAnswer answer) {
-        asio::post(self->m_socket.get_executor(), [self, answer = std::move(answer)]() mutable {
-            self->answer(std::move(answer), self->m_closeAfter);
-        });
+        std::shared_ptr<SpoolFile> spool = self->spoolOf(answer);
+        asio::post(self->m_socket.get_executor(),
+                   [self, answer = std::move(answer), spool = std::move(spool)]() mutable {
+                       self->answer(std::move(answer), self->m_closeAfter, std::move(spool));
+                   });
     };
     // The turn is kept apart from the session's: its answer may have gone, and the next
-    // request have taken a turn of its own, before this one is ended.
+    // request have taken a turn of its own, before this one is ended. A spooled body is read
+    // back there, off the thread that moves bytes.
     asio::post(core().workers, [self = shared_from_this(), request = std::move(m_request),
+                                spooled = std::shared_ptr<SpoolFile>(std::move(m_bodySpool)),
                                 respond = std::move(respond), account = m_turnAccount,
                                 lane = m_lane]() mutable {
+        const auto endTurn = [self, account, lane] {
+            self->core().endTurn(self->m_answerClaim.address(), account, lane);
+        };
+        // A request whose peer has gone, while it waited for a worker, is not served.
+        if (self->peerGone()) {
+            asio::post(self->m_socket.get_executor(), [self, endTurn] {
+                endTurn();
+                self->close();
+            });
+            return;
+        }
+        if (spooled)
+            request.body = spooled->read(0, spooled->size());
+        spooled.reset();
         self->core().service.serve(self->m_route, std::move(request), std::move(respond));
         // The turn ends once the endpoint has returned: an answer that comes later (a page
         // being fetched) holds no worker meanwhile.
-        asio::post(self->m_socket.get_executor(), [self, account, lane] {
-            self->core().endTurn(self->m_answerClaim.address(), account, lane);
-        });
+        asio::post(self->m_socket.get_executor(), endTurn);
     });
 }
 
-void HttpSession::answer(HttpAnswer answer, bool close)
+bool HttpSession::peerGone()
+{
+    std::lock_guard lock(m_socketGuard);
+    if (!m_socket.is_open())
+        return true;
+    pollfd entry{m_socket.native_handle(), POLLRDHUP, 0};
+    return ::poll(&entry, 1, 0) == 1 &&
+           (entry.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+std::shared_ptr<SpoolFile> HttpSession::spoolOf(HttpAnswer &answer) const
+{
+    if (m_headOnly || answer.body.size() <= HttpListener::memoryBytes)
+        return nullptr;
+    std::shared_ptr<SpoolFile> spool = SpoolFile::create(core().limits.spoolFolder);
+    if (!spool || !spool->append(answer.body)) {
+        answer = busyAnswer();
+        return nullptr;
+    }
+    answer.body = QByteArray();
+    return spool;
+}
+
+void HttpSession::answer(HttpAnswer answer, bool close, std::shared_ptr<SpoolFile> spool)
 {
     m_parser.reset();
     m_bodyClaim.hold(0);
     m_closeAfter = close || m_draining;
     m_state = State::Writing;
+    m_answerSpool = std::move(spool);
     m_body = m_headOnly ? QByteArray() : std::move(answer.body);
-    m_head = headOf(answer, m_body.size(), m_closeAfter);
-    m_largeExchange = m_largeExchange || answer.body.size() >= largeExchangeBytes ||
-                      m_body.size() >= largeExchangeBytes;
-    const qint64 size = m_head.size() + m_body.size();
+    m_windowAt = 0;
+    m_bodySize = m_answerSpool ? m_answerSpool->size() : m_body.size();
+    m_head = headOf(answer, m_bodySize, m_closeAfter);
+    m_largeExchange = m_largeExchange || m_bodySize >= largeExchangeBytes;
+    const qint64 size = m_head.size() + m_bodySize;
     if (!m_answerClaim.hold(size > HttpListener::smallAnswerBytes ? size : 0)) {
         // The address holds its share of unread answers, or the whole is held: this one gives
         // way to a short refusal, which is held outside the budget.
         const HttpAnswer busy = busyAnswer();
         m_closeAfter = true;
+        m_answerSpool.reset();
         m_body = m_headOnly ? QByteArray() : busy.body;
-        m_head = headOf(busy, m_body.size(), true);
+        m_bodySize = m_body.size();
+        m_head = headOf(busy, m_bodySize, true);
     }
     m_written = 0;
+    m_takenSeen = 0;
+    m_lastTaken = std::chrono::steady_clock::now();
     startPace(Expiry::Write);
     writeSome();
 }
@@ -720,7 +812,16 @@ void HttpSession::answer(HttpAnswer answer, bool close)
 void HttpSession::writeSome()
 {
     const qint64 fromHead = std::min<qint64>(m_written, m_head.size());
-    const qint64 fromBody = m_written - fromHead;
+    const qint64 bodyDone = m_written - fromHead;
+    if (m_answerSpool && bodyDone == m_windowAt + m_body.size() && bodyDone < m_bodySize) {
+        m_body = m_answerSpool->read(bodyDone, HttpListener::memoryBytes);
+        m_windowAt = bodyDone;
+        if (m_body.isEmpty()) {
+            written(asio::error::broken_pipe);
+            return;
+        }
+    }
+    const qint64 fromBody = bodyDone - m_windowAt;
     const std::array buffers{
         asio::const_buffer(m_head.constData() + fromHead, std::size_t(m_head.size() - fromHead)),
         asio::const_buffer(m_body.constData() + fromBody, std::size_t(m_body.size() - fromBody))};
@@ -738,7 +839,7 @@ void HttpSession::wroteSome(beast::error_code error, std::size_t bytes)
     }
     // The answer stays held, and counted, until the peer has taken all of it.
     m_written += qint64(bytes);
-    if (m_written == m_head.size() + m_body.size()) {
+    if (m_written == m_head.size() + m_bodySize) {
         written({});
         return;
     }
@@ -753,6 +854,7 @@ void HttpSession::written(beast::error_code error)
     disarm();
     m_head = QByteArray();
     m_body = QByteArray();
+    m_answerSpool.reset();
     m_answerClaim.hold(0);
     if (std::exchange(m_largeExchange, false))
         asio::post(core().workers, [] { malloc_trim(0); });
@@ -770,13 +872,13 @@ void HttpSession::written(beast::error_code error)
 void HttpSession::refuse(HttpStatus status, const char *message)
 {
     disarm();
-    answer(refusalAnswer(status, message), true);
+    answer(refusalAnswer(status, message), true, nullptr);
 }
 
 void HttpSession::refuseBusy()
 {
     disarm();
-    answer(busyAnswer(), true);
+    answer(busyAnswer(), true, nullptr);
 }
 
 void HttpSession::linger()
@@ -814,5 +916,6 @@ void HttpSession::close()
     disarm();
     m_state = State::Closing;
     beast::error_code ignored;
+    std::lock_guard lock(m_socketGuard);
     m_socket.close(ignored);
 }

@@ -6,6 +6,7 @@
 #include "server/net/ByteArrayBody.h"
 #include "server/net/ByteBudget.h"
 #include "server/net/HttpListener.h"
+#include "server/net/SpoolFile.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -28,9 +29,10 @@ public:
     virtual void drainNow() = 0;
     // Closes at once, whatever it was doing.
     virtual void abort() = 0;
-    // Since when it has waited for its peer: for a request's head or body to complete, or
-    // idle between requests. Nothing while it serves, answers, or carries a WebSocket.
-    virtual std::optional<std::chrono::steady_clock::time_point> waitingSince() const = 0;
+    // Since when its peer has made no progress: idle between requests, since its head
+    // started, since its body's last bytes arrived, since the peer last took some of its
+    // answer. Nothing while it serves or carries a WebSocket.
+    virtual std::optional<std::chrono::steady_clock::time_point> stalledSince() = 0;
 };
 
 // What the listener shares with its connections: the limits, the service, the I/O context
@@ -53,15 +55,19 @@ public:
     // What counts as one peer in the connection caps: an IPv4 address, or an IPv6 address's
     // /64, as the sign-ins and the budgets count them.
     static boost::asio::ip::address networkOf(const boost::asio::ip::address &peer);
+    // What orders eviction and holds a part of each total: an IPv4 address, or an IPv6
+    // address's /48, which one carrier or site usually holds.
+    static boost::asio::ip::address siteOf(const boost::asio::ip::address &peer);
 
     // A slot for a new connection from the peer, or nothing when the listener drains or a
-    // cap is reached and no connection there waits on its peer. Where one waits, the one
-    // that has waited longest is closed to make room. Runs on the I/O thread.
+    // cap is reached and no connection within it has stalled for the grace time. Where one
+    // has, one is closed to make room (see HttpListener). Runs on the I/O thread.
     std::unique_ptr<ConnectionSlot> admit(const boost::asio::ip::address &peer);
     void track(ConnectionSlot &slot, std::weak_ptr<OpenConnection> connection);
     // Counts the slot's connection as a WebSocket from now on: false when its address holds
-    // its cap of them, or the total is reached and no address holds more than one beyond
-    // this one's. Where one does, that address's oldest WebSocket is closed to make room.
+    // its cap of them, or its /48 or the total is reached and no address there (for the
+    // total: no /48) holds more than one beyond this one's. Where one does, the oldest
+    // WebSocket of the one holding most is closed to make room.
     bool admitSocket(const ConnectionSlot &slot);
 
     // Small requests (no large body, no large answer) and large ones of an address take
@@ -79,20 +85,30 @@ public:
 
 private:
     friend class ConnectionSlot;
+    using Counts = std::map<boost::asio::ip::address, int>;
     struct Tracked
     {
         std::weak_ptr<OpenConnection> connection;
         boost::asio::ip::address network;
+        boost::asio::ip::address site;
         bool socket = false;
+    };
+    // Where a cap was reached: one address, one /48, or the whole.
+    struct Scope
+    {
+        const boost::asio::ip::address *network = nullptr;
+        const boost::asio::ip::address *site = nullptr;
+        bool holds(const Tracked &tracked) const;
     };
 
     void leave(quint64 id);
     // Takes a connection out of the counts; false when it was out already.
     bool forget(quint64 id);
-    std::shared_ptr<OpenConnection> closeLongestWaiting(const boost::asio::ip::address *network);
-    std::shared_ptr<OpenConnection> closeOldestSocketOf(const boost::asio::ip::address &network);
-    static int countOf(const std::map<boost::asio::ip::address, int> &counts,
-                       const boost::asio::ip::address &network);
+    std::shared_ptr<OpenConnection> closeStalled(Scope scope);
+    std::shared_ptr<OpenConnection> closeOldestSocket(Scope scope, const Tracked &newcomer);
+    std::shared_ptr<OpenConnection> closeTracked(quint64 id,
+                                                 std::shared_ptr<OpenConnection> connection);
+    static int countOf(const Counts &counts, const boost::asio::ip::address &network);
     void finishDrain();
 
     struct Waiting
@@ -116,8 +132,10 @@ private:
 
     std::map<std::pair<QString, Lane>, Turns> m_turns; // on the I/O thread
     std::mutex m_mutex;
-    std::map<boost::asio::ip::address, int> m_perPeer;
-    std::map<boost::asio::ip::address, int> m_socketsPerPeer;
+    Counts m_perPeer;
+    Counts m_perSite;
+    Counts m_socketsPerPeer;
+    Counts m_socketsPerSite;
     std::map<quint64, Tracked> m_connections;
     quint64 m_nextId = 1;
     int m_open = 0;
@@ -157,7 +175,7 @@ public:
     void start();
     void drainNow() override;
     void abort() override;
-    std::optional<std::chrono::steady_clock::time_point> waitingSince() const override;
+    std::optional<std::chrono::steady_clock::time_point> stalledSince() override;
 
 private:
     enum class State { WaitingForRequest, ReadingHead, ReadingBody, Serving, Writing, Closing };
@@ -187,7 +205,13 @@ private:
     void bodyRead(boost::beast::error_code error);
     void serve();
     void serveNow();
-    void answer(HttpAnswer answer, bool close);
+    // Whether the peer has closed or reset the connection; safe from a worker.
+    bool peerGone();
+    // Sets a large answer's body aside in a spool file; safe from any thread.
+    std::shared_ptr<SpoolFile> spoolOf(HttpAnswer &answer) const;
+    void answer(HttpAnswer answer, bool close, std::shared_ptr<SpoolFile> spool);
+    // Moves what a body holds in memory past its share of it to the spool: false on a failure.
+    bool spillBody(bool whole);
     void writeSome();
     void wroteSome(boost::beast::error_code error, std::size_t bytes);
     void written(boost::beast::error_code error);
@@ -199,6 +223,8 @@ private:
     void close();
 
     boost::asio::ip::tcp::socket m_socket;
+    // Held while the socket is closed, and while a worker looks at it.
+    std::mutex m_socketGuard;
     std::unique_ptr<ConnectionSlot> m_slot;
     QHostAddress m_peer;
     BudgetClaim m_bodyClaim;
@@ -215,6 +241,9 @@ private:
     std::chrono::steady_clock::time_point m_waitingSince;
     std::chrono::steady_clock::time_point m_paceStart;
     std::chrono::steady_clock::time_point m_lastProgress;
+    // What the peer had taken of the answer when last looked at, and when that grew.
+    qint64 m_takenSeen = 0;
+    std::chrono::steady_clock::time_point m_lastTaken;
     qint64 m_paceMiB = 0;
     ListenerCore::Lane m_lane = ListenerCore::Lane::Small;
     QString m_turnAccount;
@@ -224,6 +253,12 @@ private:
     bool m_headOnly = false;
     bool m_draining = false;
     QByteArray m_head;
+    // The answer's body, or the part of its spool from m_windowAt on.
     QByteArray m_body;
+    std::shared_ptr<SpoolFile> m_answerSpool;
+    qint64 m_windowAt = 0;
+    qint64 m_bodySize = 0;
+    // The request body's bytes past what it holds in memory.
+    std::unique_ptr<SpoolFile> m_bodySpool;
     std::array<char, 4096> m_scratch{};
 };

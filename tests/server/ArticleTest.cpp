@@ -112,11 +112,12 @@ protected:
     QList<QTcpSocket *> m_held;
 };
 
-// Accounts of one address, each asking for as many slow pages as it may.
+// Accounts of one address or many, each asking for as many slow pages as it may.
 struct HeldFetches
 {
     const char *name;
-    int accounts;
+    int addresses;
+    int accounts; // of each address
     int requestsPerAccount;
 };
 
@@ -130,18 +131,22 @@ class FetchShareTest : public HeldFetchTest, public testing::WithParamInterface<
 
 TEST_P(FetchShareTest, LeavesOtherAddressesFetchSlotsWhileOneHoldsItsOwn)
 {
-    const int requests = GetParam().accounts * GetParam().requestsPerAccount;
+    const int requests = GetParam().addresses * GetParam().accounts * GetParam().requestsPerAccount;
     std::vector<std::unique_ptr<RawConnection>> held;
-    for (int a = 0; a < GetParam().accounts; ++a) {
-        const QString holder = anonymousToken();
-        for (int i = 0; i < GetParam().requestsPerAccount; ++i) {
-            const QString id = newId();
-            const QString address =
-                QStringLiteral("http://127.0.0.1:%1/slow").arg(m_silent.serverPort());
-            push(holder, {wireClip(id, address, at(1), {{"kind", "url"}})});
-            held.push_back(std::make_unique<RawConnection>(server->port(), "127.0.0.2"));
-            held.back()->send("GET /api/library/article?id=" + id.toUtf8() +
-                              " HTTP/1.1\r\nAuthorization: Bearer " + holder.toUtf8() + "\r\n\r\n");
+    for (int p = 0; p < GetParam().addresses; ++p) {
+        const std::string from = "127.0.1." + std::to_string(p + 1);
+        for (int a = 0; a < GetParam().accounts; ++a) {
+            const QString holder = anonymousToken();
+            for (int i = 0; i < GetParam().requestsPerAccount; ++i) {
+                const QString id = newId();
+                const QString address =
+                    QStringLiteral("http://127.0.0.1:%1/slow").arg(m_silent.serverPort());
+                push(holder, {wireClip(id, address, at(1), {{"kind", "url"}})});
+                held.push_back(std::make_unique<RawConnection>(server->port(), from.c_str()));
+                held.back()->send("GET /api/library/article?id=" + id.toUtf8() +
+                                  " HTTP/1.1\r\nAuthorization: Bearer " + holder.toUtf8() +
+                                  "\r\n\r\n");
+            }
         }
     }
     // Every request has either taken a slot or been told to come back.
@@ -161,8 +166,9 @@ TEST_P(FetchShareTest, LeavesOtherAddressesFetchSlotsWhileOneHoldsItsOwn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, FetchShareTest,
-                         testing::Values(HeldFetches{"OneAccount", 1, 16},
-                                         HeldFetches{"FourAccountsOfOneAddress", 4, 4}),
+                         testing::Values(HeldFetches{"OneAccount", 1, 1, 16},
+                                         HeldFetches{"FourAccountsOfOneAddress", 1, 4, 4},
+                                         HeldFetches{"ThirtyTwoAddresses", 32, 1, 4}),
                          [](const testing::TestParamInfo<HeldFetches> &info) {
                              return info.param.name;
                          });

@@ -68,3 +68,279 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PeerPair> &info) { return info.param.name; });
 
 } // namespace
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// A connection whose progress the test sets: stalled for so long, or progressing.
+class FakeConnection : public OpenConnection
+{
+public:
+    // Stalled for the longest time possible stands for one on its way out.
+    explicit FakeConnection(std::optional<Clock::duration> stalledFor)
+    {
+        if (stalledFor == Clock::duration::max())
+            m_since = Clock::time_point::min();
+        else if (stalledFor)
+            m_since = Clock::now() - *stalledFor;
+    }
+
+    void drainNow() override {}
+    void abort() override { aborted = true; }
+    std::optional<Clock::time_point> stalledSince() override { return m_since; }
+
+    bool aborted = false;
+
+private:
+    std::optional<Clock::time_point> m_since;
+};
+
+// Connections of one address, all stalled for the same time (or progressing).
+struct HeldGroup
+{
+    const char *address;
+    int count;
+    std::optional<Clock::duration> stalledFor;
+};
+
+struct HeldConnections
+{
+    std::vector<std::unique_ptr<ConnectionSlot>> places;
+    std::vector<std::shared_ptr<FakeConnection>> connections;
+    std::vector<int> groups;
+
+    // The groups whose connections were closed, once each.
+    std::vector<int> closedGroups() const
+    {
+        std::vector<int> closed;
+        for (std::size_t i = 0; i < connections.size(); ++i) {
+            if (connections[i]->aborted)
+                closed.push_back(groups[i]);
+        }
+        return closed;
+    }
+};
+
+HeldConnections hold(ListenerCore &core, const std::vector<HeldGroup> &groups, bool sockets)
+{
+    HeldConnections held;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (int c = 0; c < groups[g].count; ++c) {
+            std::unique_ptr<ConnectionSlot> slot =
+                core.admit(asio::ip::make_address(groups[g].address));
+            EXPECT_TRUE(slot) << groups[g].address;
+            if (!slot)
+                continue;
+            auto connection = std::make_shared<FakeConnection>(groups[g].stalledFor);
+            core.track(*slot, connection);
+            if (sockets)
+                EXPECT_TRUE(core.admitSocket(*slot)) << groups[g].address;
+            held.places.push_back(std::move(slot));
+            held.connections.push_back(std::move(connection));
+            held.groups.push_back(int(g));
+        }
+    }
+    return held;
+}
+
+// Connections that fill a cap, and a newcomer: which group, if any, gives way to it.
+struct Eviction
+{
+    const char *name;
+    std::vector<HeldGroup> held;
+    const char *newcomer;
+    bool admitted;
+    int closedGroup; // -1: none
+};
+
+void PrintTo(const Eviction &eviction, std::ostream *out)
+{
+    *out << eviction.name;
+}
+
+class EvictionTest : public testing::TestWithParam<Eviction>
+{
+protected:
+    // 16 connections in all, 2 per address, 4 (a quarter) per /48, a grace of a second.
+    static HttpListener::Limits limits()
+    {
+        HttpListener::Limits limits;
+        limits.maxConnections = 16;
+        limits.maxPeerConnections = 2;
+        limits.progressGrace = 1s;
+        limits.workers = 1;
+        return limits;
+    }
+};
+
+TEST_P(EvictionTest, ClosesOneStalledPastItsGraceFromWhereMostAreHeld)
+{
+    const auto core = std::make_shared<ListenerCore>(limits(), HttpListener::Service{});
+    const HeldConnections held = hold(*core, GetParam().held, false);
+
+    const std::unique_ptr<ConnectionSlot> newcomer =
+        core->admit(asio::ip::make_address(GetParam().newcomer));
+
+    EXPECT_EQ(newcomer != nullptr, GetParam().admitted);
+    EXPECT_EQ(held.closedGroups(), GetParam().closedGroup < 0
+                                       ? std::vector<int>{}
+                                       : std::vector<int>{GetParam().closedGroup});
+}
+
+constexpr auto stalled = std::optional<Clock::duration>(5s);
+constexpr auto longStalled = std::optional<Clock::duration>(50s);
+constexpr auto withinGrace = std::optional<Clock::duration>(0s);
+constexpr auto progressing = std::optional<Clock::duration>();
+constexpr auto closing = std::optional<Clock::duration>(Clock::duration::max());
+
+// Twelve connections of six IPv4 addresses, two each, stalled long ago.
+std::vector<HeldGroup> withSixFullAddresses(std::vector<HeldGroup> groups)
+{
+    for (const char *address :
+         {"192.0.2.1", "192.0.2.2", "192.0.2.3", "192.0.2.4", "192.0.2.5", "192.0.2.6"})
+        groups.push_back({address, 2, longStalled});
+    return groups;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, EvictionTest,
+    testing::Values(
+        Eviction{"AnAddressStalledPeerMakesRoom",
+                 {{"2001:db8:1:1::1", 2, stalled}},
+                 "2001:db8:1:1::2",
+                 true,
+                 0},
+        Eviction{"ProgressingPeersKeepTheirPlace",
+                 {{"2001:db8:1:1::1", 2, progressing}},
+                 "2001:db8:1:1::2",
+                 false,
+                 -1},
+        Eviction{"PeersWithinTheirGraceKeepTheirPlace",
+                 {{"2001:db8:1:1::1", 2, withinGrace}},
+                 "2001:db8:1:1::2",
+                 false,
+                 -1},
+        Eviction{"ASiteAtItsQuarterMakesRoomWithinIt",
+                 {{"2001:db8:1:1::1", 2, stalled}, {"2001:db8:1:2::1", 2, longStalled}},
+                 "2001:db8:1:3::1",
+                 true,
+                 1},
+        Eviction{"ASiteAtItsQuarterLeavesOthersTheirRoom",
+                 {{"2001:db8:1:1::1", 2, progressing}, {"2001:db8:1:2::1", 2, progressing}},
+                 "2001:db8:2:1::1",
+                 true,
+                 -1},
+        Eviction{"ASiteOfProgressingPeersTakesNoMore",
+                 {{"2001:db8:1:1::1", 2, progressing}, {"2001:db8:1:2::1", 2, progressing}},
+                 "2001:db8:1:3::1",
+                 false,
+                 -1},
+        Eviction{"AtTheTotalTheSiteHoldingMostGivesWayBeforeOlderStalls",
+                 withSixFullAddresses({{"2001:db8:1:1::1", 2, stalled},
+                                       {"2001:db8:1:2::1", 2, stalled}}),
+                 "198.51.100.1", true, 0},
+        Eviction{"AtTheTotalTheAddressHoldingMostGivesWay",
+                 withSixFullAddresses({{"2001:db8:1:1::1", 1, longStalled},
+                                       {"2001:db8:1:2::1", 1, longStalled},
+                                       {"2001:db8:1:3::1", 2, stalled}}),
+                 "198.51.100.1", true, 2},
+        Eviction{"AtTheTotalTheLongestStalledOfEqualsGoes",
+                 withSixFullAddresses({{"198.51.100.7", 2, stalled}, {"198.51.100.8", 2, stalled}}),
+                 "198.51.100.1", true, 2},
+        Eviction{"AtTheTotalAClosingConnectionGoesFirst",
+                 withSixFullAddresses({{"198.51.100.7", 2, longStalled},
+                                       {"198.51.100.8", 1, longStalled},
+                                       {"198.51.100.9", 1, closing}}),
+                 "198.51.100.1", true, 2},
+        Eviction{"AtTheTotalProgressingPeersKeepTheirPlace",
+                 {{"198.51.100.1", 2, progressing},
+                  {"198.51.100.2", 2, progressing},
+                  {"198.51.100.3", 2, progressing},
+                  {"198.51.100.4", 2, progressing},
+                  {"198.51.100.5", 2, progressing},
+                  {"198.51.100.6", 2, progressing},
+                  {"198.51.100.7", 2, withinGrace},
+                  {"198.51.100.8", 2, withinGrace}},
+                 "203.0.113.1",
+                 false,
+                 -1}),
+    [](const testing::TestParamInfo<Eviction> &info) { return info.param.name; });
+
+// WebSockets that fill a cap, and a newcomer's.
+class SocketEvictionTest : public testing::TestWithParam<Eviction>
+{
+protected:
+    // 8 WebSockets in all, 2 per address, 2 (a quarter) per /48; connections to spare.
+    static HttpListener::Limits limits()
+    {
+        HttpListener::Limits limits;
+        limits.maxConnections = 64;
+        limits.maxPeerConnections = 8;
+        limits.maxSockets = 8;
+        limits.maxPeerSockets = 2;
+        limits.workers = 1;
+        return limits;
+    }
+};
+
+TEST_P(SocketEvictionTest, ClosesTheOldestOfTheSiteHoldingMostForOneHoldingFewer)
+{
+    const auto core = std::make_shared<ListenerCore>(limits(), HttpListener::Service{});
+    const HeldConnections held = hold(*core, GetParam().held, true);
+    const std::unique_ptr<ConnectionSlot> newcomer =
+        core->admit(asio::ip::make_address(GetParam().newcomer));
+    ASSERT_TRUE(newcomer);
+
+    EXPECT_EQ(core->admitSocket(*newcomer), GetParam().admitted);
+    EXPECT_EQ(held.closedGroups(), GetParam().closedGroup < 0
+                                       ? std::vector<int>{}
+                                       : std::vector<int>{GetParam().closedGroup});
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SocketEvictionTest,
+                         testing::Values(Eviction{"ASlash64PerSocketFillsOnlyItsSitesQuarter",
+                                                  {{"2001:db8:1:1::1", 1, progressing},
+                                                   {"2001:db8:1:2::1", 1, progressing}},
+                                                  "2001:db8:1:3::1",
+                                                  false,
+                                                  -1},
+                                         Eviction{"ASiteAtItsQuarterLeavesOthersTheirRoom",
+                                                  {{"2001:db8:1:1::1", 1, progressing},
+                                                   {"2001:db8:1:2::1", 1, progressing}},
+                                                  "2001:db8:2:1::1",
+                                                  true,
+                                                  -1},
+                                         Eviction{"WithinASiteTheAddressHoldingMoreGivesWay",
+                                                  {{"2001:db8:1:1::1", 2, progressing}},
+                                                  "2001:db8:1:2::1",
+                                                  true,
+                                                  0},
+                                         Eviction{"AtTheTotalTheSiteHoldingMostGivesWay",
+                                                  {{"192.0.2.1", 1, progressing},
+                                                   {"192.0.2.2", 1, progressing},
+                                                   {"192.0.2.3", 2, progressing},
+                                                   {"192.0.2.4", 1, progressing},
+                                                   {"2001:db8:1:1::1", 1, progressing},
+                                                   {"2001:db8:2:1::1", 1, progressing},
+                                                   {"2001:db8:3:1::1", 1, progressing}},
+                                                  "198.51.100.1",
+                                                  true,
+                                                  2},
+                                         Eviction{"AtTheTotalEqualsKeepTheirSockets",
+                                                  {{"192.0.2.1", 1, progressing},
+                                                   {"192.0.2.2", 1, progressing},
+                                                   {"192.0.2.3", 2, progressing},
+                                                   {"192.0.2.4", 1, progressing},
+                                                   {"2001:db8:1:1::1", 1, progressing},
+                                                   {"2001:db8:2:1::1", 1, progressing},
+                                                   {"2001:db8:3:1::1", 1, progressing}},
+                                                  "192.0.2.1",
+                                                  false,
+                                                  -1}),
+                         [](const testing::TestParamInfo<Eviction> &info) {
+                             return info.param.name;
+                         });
+
+} // namespace

@@ -197,14 +197,18 @@ TEST_F(AnswerShareTest, RefusesAnAddressMoreUnreadAnswersThanItsShare)
         statuses.append(connection->status());
     }
 
-    // 8 MiB each: one 6 MiB answer is held for the address, the rest wait for it to read.
+    // 8 MiB each: one 6 MiB answer is held for the address, the rest wait for it to read;
+    // another account of another address pulls as large a page.
+    const QString other = anonymousToken();
+    ASSERT_EQ(push(other, QJsonArray{wireClip(newId(), QString(6 * shareMiB, u'p'), at(1))}).status,
+              200);
     EXPECT_EQ(statuses.count(200), 1) << testing::PrintToString(statuses);
     EXPECT_EQ(statuses.count(503), 3);
-    EXPECT_EQ(http->get("/api/sync/pull?since=0", token).status, 200);
+    EXPECT_EQ(http->get("/api/sync/pull?since=0", other).status, 200);
 }
 
-// Peers that read nothing (a receive buffer of 4 KiB) pull, from several addresses, a page
-// that takes, head and all, exactly an eighth of the answers' whole.
+// Peers that read nothing (a receive buffer of 4 KiB) pull, from several addresses, an
+// account each, a page that takes, head and all, exactly an eighth of the answers' whole.
 struct UnreadPulls
 {
     const char *name;
@@ -253,16 +257,17 @@ protected:
 
 TEST_P(UnreadPullsTest, AnswersSmallRequestsAndOtherAddressesPulls)
 {
-    const QString token = accountWithPageOf(answersMiB * shareMiB / 8);
     std::vector<std::unique_ptr<RawConnection>> unread;
     for (int a = 0; a < GetParam().addresses; ++a) {
+        const QString hostile = accountWithPageOf(answersMiB * shareMiB / 8);
         for (int p = 0; p < GetParam().pullsPerAddress; ++p) {
             unread.push_back(std::make_unique<RawConnection>(
                 server->port(), loopbackAddress(a).c_str(), 5000, unreadReceiveBuffer));
-            unread.back()->send("GET /api/sync/pull?since=0 HTTP/1.1\r\n" + bearerOf(token) +
+            unread.back()->send("GET /api/sync/pull?since=0 HTTP/1.1\r\n" + bearerOf(hostile) +
                                 "\r\n");
         }
     }
+    const QString token = accountWithPageOf(answersMiB * shareMiB / 8);
     for (const std::unique_ptr<RawConnection> &connection : unread)
         ASSERT_TRUE(connection->readHead(shareAnswerMs));
 
@@ -331,10 +336,11 @@ protected:
 
     QStringList serverArguments() const override
     {
+        // Any connection that does nothing is stalled by the time the next arrives.
         return {
             "--max-connections",  "40",    "--max-peer-connections", QString::number(perAddress),
             "--head-timeout",     "60000", "--idle-timeout",         "60000",
-            "--body-time-per-mb", "60000"};
+            "--body-time-per-mb", "60000", "--progress-grace",       "1"};
     }
 
     std::vector<std::unique_ptr<RawConnection>> fill(const Waiting &shape, const QString &token)
@@ -358,14 +364,18 @@ TEST_P(ConnectionCapTest, AnswersAFreshClientAndKeepsItsChangeNotices)
     ASSERT_TRUE(notices.open(server->baseUrl(), token)) << notices.error().toStdString();
     ASSERT_TRUE(notices.waitForMessage("hello"));
     const std::vector<std::unique_ptr<RawConnection>> held = fill(GetParam(), token);
-
-    QList<int> statuses;
-    for (int i = 0; i < 20; ++i) {
+    const auto freshStatus = [this] {
         RawConnection fresh(server->port());
         fresh.send("GET /api/sign-in/providers HTTP/1.1\r\nConnection: close\r\n\r\n");
         fresh.readUntilClosed(shareAnswerMs);
-        statuses.append(fresh.status());
-    }
+        return fresh.status();
+    };
+    // Each held connection has its grace once accepted.
+    ASSERT_TRUE(eventually([&] { return freshStatus() == 200; }, shareAnswerMs));
+
+    QList<int> statuses;
+    for (int i = 0; i < 20; ++i)
+        statuses.append(freshStatus());
     ASSERT_EQ(push(token, QJsonArray{wireClip(newId(), "noticed", at(1))}).status, 200);
 
     EXPECT_THAT(statuses, Each(Eq(200)));
@@ -382,6 +392,131 @@ INSTANTIATE_TEST_SUITE_P(
                             "POST /api/diagnostics HTTP/1.1\r\nAuthorization: Bearer {token}\r\n"
                             "Content-Length: 100\r\n\r\n{"}),
     [](const testing::TestParamInfo<Waiting> &info) { return info.param.name; });
+
+// Forty addresses, each holding all of a body it may (sent fast, then held), leave another
+// client room to push: an address's share is a small part of the whole.
+class NeighbourhoodsTest : public ServerTest
+{
+protected:
+    static constexpr int addresses = 40;
+    static constexpr int peerMiB = 1;
+
+    // A MiB per address and account, 64 in all: 64 addresses fill it. What is held stays
+    // held for the test's length.
+    QStringList serverArguments() const override
+    {
+        return {"--max-buffered-mb", "64",     "--max-peer-buffered-mb", QString::number(peerMiB),
+                "--stall-timeout",   "600000", "--body-time-per-mb",     "600000"};
+    }
+};
+
+TEST_F(NeighbourhoodsTest, LeaveAnotherClientRoomToPush)
+{
+    std::vector<QString> tokens;
+    for (int a = 0; a < addresses; ++a)
+        tokens.push_back(tokenFrom(server->port(), loopbackAddress(a).c_str()));
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int a = 0; a < addresses; ++a) {
+        held.push_back(std::make_unique<RawConnection>(server->port(), loopbackAddress(a).c_str()));
+        held.back()->send("POST /api/sync/push HTTP/1.1\r\n" + bearerOf(tokens[std::size_t(a)]) +
+                          "Content-Length: " + QByteArray::number(64 * shareMiB) + "\r\n\r\n" +
+                          QByteArray(peerMiB * shareMiB - 64 * 1024, ' '));
+    }
+    // The held bodies have been read once a later request of their last peer is answered.
+    RawConnection after(server->port(), loopbackAddress(addresses - 1).c_str());
+    after.send("GET /api/sign-in/providers HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(after.readHead(shareAnswerMs));
+
+    const QString token = anonymousToken();
+    const HttpProbe::Reply pushed =
+        push(token, {wireClip(newId(), QString(600 * 1024, u'h'), at(1))});
+
+    EXPECT_EQ(pushed.status, 200) << pushed.body.toStdString();
+}
+
+// A push whose body arrives at its pace, beside an idle connection of the same address,
+// when a third connection of that address comes: the idle one makes room.
+class ProgressTest : public ServerTest
+{
+protected:
+    static constexpr int graceMs = 300;
+
+    QStringList serverArguments() const override
+    {
+        return {"--max-peer-connections", "2", "--progress-grace", QString::number(graceMs)};
+    }
+};
+
+TEST_F(ProgressTest, KeepsABodyArrivingAtItsPaceAndClosesAnIdleConnectionAbortively)
+{
+    const QString token = anonymousToken();
+    const QByteArray body =
+        QJsonDocument(
+            QJsonObject{{"clips", QJsonArray{wireClip(newId(), QString(shareMiB, u'a'), at(1))}}})
+            .toJson(QJsonDocument::Compact);
+    RawConnection pushing(server->port(), "127.0.0.2");
+    pushing.send("POST /api/sync/push HTTP/1.1\r\n" + bearerOf(token) +
+                 "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n");
+    RawConnection idle(server->port(), "127.0.0.2");
+    idle.send("GET /api/sign-in/providers HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(idle.readHead(shareAnswerMs));
+
+    // The body goes a few KiB at a time while a newcomer of the address is refused, until the
+    // idle connection has stalled for its grace and makes room.
+    constexpr qsizetype step = 4 * 1024;
+    qsizetype sent = 0;
+    int newcomerStatus = 0;
+    const bool admitted = eventually(
+        [&] {
+            sent += pushing.send(body.mid(sent, std::min(step, body.size() - sent - 1)));
+            RawConnection newcomer(server->port(), "127.0.0.2");
+            newcomer.send("GET /api/sign-in/providers HTTP/1.1\r\nConnection: close\r\n\r\n");
+            newcomer.readUntilClosed(shareAnswerMs);
+            newcomerStatus = newcomer.status();
+            return newcomerStatus != 0;
+        },
+        shareAnswerMs);
+    pushing.send(body.mid(sent));
+
+    ASSERT_TRUE(admitted);
+    EXPECT_EQ(newcomerStatus, 200);
+    ASSERT_TRUE(pushing.readHead(shareAnswerMs));
+    EXPECT_EQ(pushing.status(), 200);
+    EXPECT_TRUE(idle.wasReset());
+}
+
+TEST_F(ProgressTest, ClosesAConnectionWhosePeerTakesNoneOfItsAnswersAbortively)
+{
+    const QString token = anonymousToken();
+    // Pages of about 60 KB, below the answers counted in the budget; sixteen of them pass
+    // what the kernel takes for a peer.
+    ASSERT_EQ(push(token, {wireClip(newId(), QString(60 * 1000, u'u'), at(1))}).status, 200);
+    std::vector<std::unique_ptr<RawConnection>> unread;
+    for (int i = 0; i < 2; ++i) {
+        unread.push_back(std::make_unique<RawConnection>(server->port(), "127.0.0.2", 5000,
+                                                         unreadReceiveBuffer));
+        unread.back()->send(
+            ("GET /api/sync/pull?since=0 HTTP/1.1\r\n" + bearerOf(token) + "\r\n").repeated(48));
+    }
+    for (const std::unique_ptr<RawConnection> &connection : unread)
+        ASSERT_TRUE(connection->readHead(shareAnswerMs));
+
+    // Until the unread answers have stalled for their grace, a newcomer is refused.
+    int newcomerStatus = 0;
+    const bool admitted = eventually(
+        [&] {
+            RawConnection newcomer(server->port(), "127.0.0.2");
+            newcomer.send("GET /api/sign-in/providers HTTP/1.1\r\nConnection: close\r\n\r\n");
+            newcomer.readUntilClosed(shareAnswerMs);
+            newcomerStatus = newcomer.status();
+            return newcomerStatus != 0;
+        },
+        shareAnswerMs);
+
+    ASSERT_TRUE(admitted);
+    EXPECT_EQ(newcomerStatus, 200);
+    EXPECT_TRUE(unread[0]->wasReset() || unread[1]->wasReset());
+}
 
 // Change-notice WebSockets opened from many addresses or one, each address with several
 // accounts, until the caps hold them; the client opened its own before.
@@ -523,6 +658,51 @@ INSTANTIATE_TEST_SUITE_P(
                     LargeRequests{"PushesOfLargeBodies", true, false},
                     LargeRequests{"PullsOfLargePagesThenAnotherAccountsPull", false, true}),
     [](const testing::TestParamInfo<LargeRequests> &info) { return info.param.name; });
+
+// A request whose peer closes its connection while the request waits for its turn is never
+// served: a large push so closed stores nothing, one behind it on an open connection does.
+class GoneBeforeItsTurnTest : public ServerTest
+{
+protected:
+    static constexpr int largeRequests = 12;
+
+    QStringList serverArguments() const override
+    {
+        return {"--max-buffered-mb", "1024", "--filer-delay", "600000"};
+    }
+
+    QByteArray pushOf(const QString &token, const QJsonObject &clip)
+    {
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{"clips", QJsonArray{clip}}}).toJson(QJsonDocument::Compact);
+        return "POST /api/sync/push HTTP/1.1\r\n" + bearerOf(token) +
+               "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
+};
+
+TEST_F(GoneBeforeItsTurnTest, StoresNothingOfAPushWhoseConnectionClosed)
+{
+    const QString token = anonymousToken();
+    std::vector<std::unique_ptr<RawConnection>> ahead;
+    for (int i = 0; i < largeRequests; ++i) {
+        ahead.push_back(std::make_unique<RawConnection>(server->port(), "127.0.0.2"));
+        ahead.back()->send(pushOf(token, wireClip(newId(), QString(shareMiB, u'b'), at(2))));
+    }
+    const QString goneId = newId();
+    const QString keptId = newId();
+    {
+        RawConnection gone(server->port(), "127.0.0.2");
+        gone.send(pushOf(token, wireClip(goneId, QString(8 * 1024, u'g'), at(3))));
+    }
+    RawConnection kept(server->port(), "127.0.0.2");
+    kept.send(pushOf(token, wireClip(keptId, QString(8 * 1024, u'k'), at(3))));
+    ASSERT_TRUE(kept.readHead(shareAnswerMs));
+    ASSERT_EQ(kept.status(), 200);
+
+    const QHash<QString, QJsonObject> stored = pullAll(token);
+    EXPECT_TRUE(stored.contains(keptId));
+    EXPECT_FALSE(stored.contains(goneId));
+}
 
 struct SocketKey
 {
