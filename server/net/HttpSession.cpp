@@ -594,7 +594,7 @@ void HttpSession::admitted(std::optional<ServerAccount> account, bool failed)
         if (std::optional<HttpAnswer> refusal =
                 core().service.admitBody(*m_route, m_request, length)) {
             disarm();
-            answer(std::move(*refusal), true);
+            answer(std::move(*refusal), true, nullptr);
             return;
         }
     }
