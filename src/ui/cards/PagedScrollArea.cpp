@@ -2,7 +2,8 @@
 
 #include "ui/cards/PagedText.h"
 
-#include <QEvent>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLayout>
 #include <QScrollBar>
 
@@ -14,10 +15,35 @@ constexpr int lineStep = 20;
 
 } // namespace
 
+// The application's filter, apart from the area's own filter on its viewport and content, so
+// that none of their events is handled twice: a widget takes focus by an event only it gets.
+class PagedScrollArea::FocusWatch : public QObject
+{
+public:
+    explicit FocusWatch(PagedScrollArea *area)
+        : QObject(area)
+        , m_area(area)
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+            m_area->focusMoved(*static_cast<QWidget *>(watched),
+                               static_cast<QFocusEvent *>(event)->reason());
+        return false;
+    }
+
+private:
+    PagedScrollArea *m_area;
+};
+
 PagedScrollArea::PagedScrollArea(QWidget *parent)
     : QScrollArea(parent)
 {
     viewport()->installEventFilter(this);
+    // A scroll area brings into view only the widget it holds, and this one holds none.
+    qApp->installEventFilter(new FocusWatch(this));
 }
 
 void PagedScrollArea::setContent(QWidget *content)
@@ -133,6 +159,24 @@ void PagedScrollArea::showPart(int top, int height)
         scroll->setValue(top);
     else if (top + height > scroll->value() + view)
         scroll->setValue(std::min(top, top + height - view));
+}
+
+// Focus moved by the keyboard or a shortcut brings its widget into view; a click, a window
+// active again or a closed popup leaves the view where the user has it. The text shows its
+// cursor rather than its top, which may be far from what the user reads.
+void PagedScrollArea::focusMoved(QWidget &widget, Qt::FocusReason reason)
+{
+    const bool moved = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                       reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
+    if (!moved || !m_content || !m_content->isAncestorOf(&widget))
+        return;
+    if (&widget == m_text) {
+        m_text->showOffset(m_text->cursorOffset());
+        return;
+    }
+    // Below the text, the part of it its window leaves out comes first.
+    const int top = widget.mapTo(m_content.data(), QPoint()).y();
+    showPart(top < textTop() ? top : top + hiddenText(), widget.height());
 }
 
 #include "moc_PagedScrollArea.cpp"

@@ -9,7 +9,8 @@ class PagedText;
 // holds no widget: the content is placed on the viewport by hand, its paged text made a window
 // at most a viewport tall that the text moves behind while the window fills the view, and the
 // range spans the content with the whole text in it. The content may change its paged text at
-// any time.
+// any time. Focus the keyboard or a shortcut moves into the content brings the focused widget
+// into view, the text its cursor.
 class PagedScrollArea : public QScrollArea
 {
     Q_OBJECT
@@ -28,6 +29,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    class FocusWatch;
+
     // Follows the paged text the content shows now, if any.
     void follow();
     // Lays out the content with the text's window and spans the range over the content.
@@ -40,6 +43,7 @@ private:
     int hiddenText() const;
     // Scrolls the least that brings this part of the content into view.
     void showPart(int top, int height);
+    void focusMoved(QWidget &widget, Qt::FocusReason reason);
 
     QPointer<QWidget> m_content;
     QPointer<PagedText> m_text;

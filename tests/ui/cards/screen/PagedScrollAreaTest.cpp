@@ -1,17 +1,19 @@
 #include "ui/cards/PagedScrollArea.h"
 
 #include "common/Eventually.h"
+#include "common/WindowShown.h"
 #include "ui/cards/PagedDocument.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -19,19 +21,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A column as the library window's side shows it: a line above the text, the text, and a
-// line after it.
+// A column as the library window's side shows it: a field above the text, the text, and a
+// field after it.
 struct Column
 {
     PagedScrollArea scroll;
+    QLineEdit *above = nullptr;
     PagedDocument *pages = nullptr;
-    QLabel *after = nullptr;
+    QLineEdit *after = nullptr;
 
     Column(const QString &text, qreal lineHeight)
     {
         auto *content = new QWidget;
         auto *stack = new QVBoxLayout(content);
-        stack->addWidget(new QLabel(u"Above"_s));
+        above = new QLineEdit(u"Above"_s);
+        stack->addWidget(above);
         pages = new PagedDocument(
             text, [lineHeight](QTextDocument &page, const PagedDocument::Part &part, Appearance) {
                 QTextBlockFormat line;
@@ -41,7 +45,7 @@ struct Column
                 cursor.insertText(part.text.toString());
             });
         stack->addWidget(pages);
-        after = new QLabel(u"After"_s);
+        after = new QLineEdit(u"After"_s);
         stack->addWidget(after);
         scroll.resize(300, 400);
         scroll.setContent(content);
@@ -51,6 +55,18 @@ struct Column
     QRect inView(const QWidget &widget, QRect rect) const
     {
         return rect.translated(widget.mapTo(scroll.viewport(), QPoint()));
+    }
+
+    bool showsWhole(const QWidget &widget) const
+    {
+        return scroll.viewport()->rect().contains(inView(widget, widget.rect()));
+    }
+
+    // The column has the keyboard and its text is set whole.
+    bool ready()
+    {
+        scroll.activateWindow();
+        return eventuallyActive(&scroll) && eventually([&] { return pages->isComplete(); });
     }
 };
 
@@ -114,5 +130,119 @@ TEST(PagedScrollAreaTest, ASelectionHeldPastTheFootScrollsOn)
     // More lines than the column showed when the drag began.
     EXPECT_GT(selected.count(u'\n'), 2 * foot / 18);
 }
+
+// Ways focus moves from one field to another without the mouse.
+struct FocusMove
+{
+    const char *name;
+    void (*move)(QLineEdit &from, QLineEdit &to, bool forward);
+};
+
+void PrintTo(const FocusMove &move, std::ostream *out)
+{
+    *out << move.name;
+}
+
+class FocusMoves : public testing::TestWithParam<FocusMove>
+{};
+
+// Focus moved past a text taller than the column to the field after it, then back to the
+// field above, brings each field into view whole.
+TEST_P(FocusMoves, BringTheFieldIntoView)
+{
+    Column column(numberedLines(300), 18);
+    ASSERT_TRUE(column.ready());
+    QScrollBar *bar = column.scroll.verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    ASSERT_FALSE(column.showsWhole(*column.after));
+
+    GetParam().move(*column.above, *column.after, true);
+    ASSERT_TRUE(column.after->hasFocus());
+    EXPECT_TRUE(column.showsWhole(*column.after)) << "scrolled to " << bar->value();
+    GetParam().move(*column.after, *column.above, false);
+    ASSERT_TRUE(column.above->hasFocus());
+    EXPECT_TRUE(column.showsWhole(*column.above)) << "scrolled to " << bar->value();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PagedScrollAreaTest, FocusMoves,
+    testing::Values(FocusMove{"Tab",
+                              [](QLineEdit &from, QLineEdit &, bool forward) {
+                                  QTest::keyClick(&from, forward ? Qt::Key_Tab : Qt::Key_Backtab);
+                              }},
+                    FocusMove{"Shortcut", [](QLineEdit &, QLineEdit &to,
+                                             bool) { to.setFocus(Qt::ShortcutFocusReason); }}),
+    [](const testing::TestParamInfo<FocusMove> &info) { return std::string(info.param.name); });
+
+// A text given focus by a shortcut shows its cursor, not its top.
+TEST(PagedScrollAreaTest, TheTextFocusedByAShortcutShowsItsCursor)
+{
+    Column column(numberedLines(300), 18);
+    ASSERT_TRUE(column.ready());
+    PagedDocument &pages = *column.pages;
+    const qsizetype offset = pages.toPlainText().indexOf(u"line 150\n"_s);
+    ASSERT_EQ(pages.textBetween(offset, offset + 8), u"line 150"_s);
+    pages.selectOffsets(offset, offset);
+    const QRect cursor = pages.characterRect(offset);
+    ASSERT_FALSE(column.scroll.viewport()->rect().contains(column.inView(pages, cursor)));
+
+    pages.setFocus(Qt::ShortcutFocusReason);
+    EXPECT_TRUE(column.scroll.viewport()->rect().contains(
+        column.inView(pages, pages.characterRect(offset))));
+}
+
+// Where a click gives focus: the text scrolled far from its cursor, or a field half in view.
+struct ClickCase
+{
+    const char *name;
+    // Scrolls the column there and gives the widget to click.
+    QWidget *(*scrollTo)(Column &column);
+};
+
+void PrintTo(const ClickCase &click, std::ostream *out)
+{
+    *out << click.name;
+}
+
+class Clicks : public testing::TestWithParam<ClickCase>
+{};
+
+// The user clicked what they see: the view stays where it is.
+TEST_P(Clicks, LeaveTheViewWhereItIs)
+{
+    Column column(numberedLines(300), 18);
+    ASSERT_TRUE(column.ready());
+    column.above->setFocus(Qt::OtherFocusReason);
+    QWidget *clicked = GetParam().scrollTo(column);
+    const int value = column.scroll.verticalScrollBar()->value();
+    const QRect seen = column.inView(*clicked, clicked->rect()) & column.scroll.viewport()->rect();
+    ASSERT_FALSE(seen.isEmpty());
+
+    QTest::mouseClick(clicked, Qt::LeftButton, {},
+                      seen.center() - clicked->mapTo(column.scroll.viewport(), QPoint()));
+    ASSERT_TRUE(clicked->hasFocus());
+    EXPECT_EQ(column.scroll.verticalScrollBar()->value(), value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PagedScrollAreaTest, Clicks,
+    testing::Values(ClickCase{"TheText",
+                              [](Column &column) -> QWidget * {
+                                  QScrollBar *bar = column.scroll.verticalScrollBar();
+                                  bar->setValue(bar->maximum() / 2);
+                                  return column.pages;
+                              }},
+                    ClickCase{"AFieldHalfInView",
+                              [](Column &column) -> QWidget * {
+                                  QScrollBar *bar = column.scroll.verticalScrollBar();
+                                  bar->setValue(bar->maximum());
+                                  const QWidget &after = *column.after;
+                                  const int top = column.inView(after, after.rect()).top();
+                                  const int wanted =
+                                      column.scroll.viewport()->height() - after.height() / 2;
+                                  bar->setValue(bar->value() - (wanted - top));
+                                  return column.after;
+                              }}),
+    [](const testing::TestParamInfo<ClickCase> &info) { return std::string(info.param.name); });
 
 } // namespace
