@@ -149,7 +149,38 @@ std::optional<ShownWindow> UserDesktop::waitForWindow(const QString &title, int 
             return shown.has_value();
         },
         timeoutMs);
-    return shown;
+    return shown ? settled(*shown, timeoutMs) : std::nullopt;
+}
+
+std::optional<ShownWindow> UserDesktop::settled(const ShownWindow &window, int timeoutMs) const
+{
+    // The manager frames a window after it maps, and the program may move it again once it
+    // learns the frame's size; three looks in a row agree once both are done.
+    std::optional<ShownWindow> now;
+    int sameLooks = 0;
+    const bool still = eventually(
+        [&] {
+            const std::optional<ShownWindow> before = std::exchange(now, window.now(m_x11));
+            if (!now)
+                return true;
+            const bool same = before && now->frame == before->frame &&
+                              now->geometry == before->geometry &&
+                              !m_x11.property(now->id, "_NET_FRAME_EXTENTS").isEmpty();
+            sameLooks = same ? sameLooks + 1 : 0;
+            return sameLooks >= 2;
+        },
+        timeoutMs);
+    return still ? now : std::nullopt;
+}
+
+bool UserDesktop::waitForChosenRow(const ShownWindow &quickPanel) const
+{
+    return eventually([&] {
+        const QImage picture = quickPanel.picture(m_x11);
+        return outlineOfColour(picture.copy(0, 0, picture.width() / 2, picture.height()),
+                               lightAccent)
+            .has_value();
+    });
 }
 
 bool UserDesktop::waitForFocus(const QString &title, int timeoutMs)
@@ -160,6 +191,14 @@ bool UserDesktop::waitForFocus(const QString &title, int timeoutMs)
             return focused && focused->title == title && keyboardIsFree(m_x11);
         },
         timeoutMs);
+}
+
+bool UserDesktop::waitUntilWorkingIn(const QString &title)
+{
+    return waitForFocus(title) && eventually([&] {
+               const std::optional<ShownWindow> active = ShownWindow::active(m_x11);
+               return active && active->title == title;
+           });
 }
 
 void UserDesktop::click(QPoint onScreen)
@@ -231,28 +270,46 @@ void UserDesktop::type(const QString &text)
 
 void UserDesktop::keepPictureOf(const ShownWindow &window, const QString &name) const
 {
-    keepSettledPicture(window.frame, window.geometry, name);
+    const std::optional<ShownWindow> now = settled(window);
+    QString fault;
+    if (now)
+        fault = keepSettledPicture(now->frame, now->geometry, name);
+    else
+        fault = window.now(m_x11) ? QStringLiteral("the window never stopped moving")
+                                  : QStringLiteral("the window is no longer shown");
+    if (!fault.isEmpty())
+        qWarning("the picture %s could not be kept: %s", qPrintable(name), qPrintable(fault));
 }
 
 void UserDesktop::keepPictureOf(const QRect &popup, const QString &name) const
 {
-    keepSettledPicture(popup, popup, name);
+    const QString fault = keepSettledPicture(popup, popup, name);
+    if (!fault.isEmpty())
+        qWarning("the picture %s could not be kept: %s", qPrintable(name), qPrintable(fault));
 }
 
-void UserDesktop::keepSettledPicture(const QRect &area, const QRect &inside,
-                                     const QString &name) const
+QString UserDesktop::keepSettledPicture(const QRect &area, const QRect &inside,
+                                        const QString &name) const
 {
     // A window draws itself after it shows: the picture is kept once its own area holds more
     // than one colour and two looks in a row agree.
     QImage picture;
-    const bool settled = eventually(
-        [&] {
-            const QImage previous = std::exchange(picture, screenPicture(m_x11, area));
-            return distinctColours(screenPicture(m_x11, inside)) > 1 && picture == previous;
-        },
-        5000);
-    if (!settled || !keepPicture(picture, name))
-        qWarning("the picture %s could not be kept", qPrintable(name));
+    bool drawn = false;
+    const bool settled = eventually([&] {
+        const QImage previous = std::exchange(picture, screenPicture(m_x11, area));
+        drawn = distinctColours(screenPicture(m_x11, inside)) > 1;
+        return drawn && !picture.isNull() && picture == previous;
+    });
+    if (picture.isNull())
+        return QStringLiteral("the screen shows none of it");
+    if (!drawn)
+        return QStringLiteral("it shows one colour only, not yet drawn");
+    if (!settled)
+        return QStringLiteral("it kept changing");
+    if (!keepPicture(picture, name))
+        return QStringLiteral("it could not be written under ") +
+               QStringLiteral(QUILLMOOR_E2E_PICTURES_DIR);
+    return {};
 }
 
 bool UserDesktop::addToLibrary(const QString &text)
