@@ -61,7 +61,7 @@ UserDesktop::UserDesktop(Tray tray)
     if (tray == Tray::Docking) {
         m_tray =
             std::make_unique<HelperProcess>(QStringLiteral(QUILLMOOR_TRAY_HOST), QStringList());
-        if (m_tray->waitForLine(QStringLiteral("ready"), 10'000).isEmpty())
+        if (m_tray->waitForLine(QStringLiteral("ready")).isEmpty())
             m_fault = QStringLiteral("the tray did not start");
     }
     m_home.useBus(m_bus.address());

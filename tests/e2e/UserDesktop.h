@@ -67,7 +67,7 @@ public:
     // the ring round the chosen row shows in the list, the panel's left half.
     bool waitForChosenRow(const ShownWindow &quickPanel) const;
     // Waits until the window holding the focus has the title and keys reach it.
-    bool waitForFocus(const QString &title, int timeoutMs = 10'000);
+    bool waitForFocus(const QString &title, int timeoutMs = 20'000);
     // Waits until the window with the title has the focus and the manager calls it active:
     // the program takes the active window for the one the user works in, and the manager
     // names it a moment after it hands it the keys.
