@@ -51,6 +51,8 @@ QList<QRect> standingInkBoxes(const UserDesktop &desktop, const ShownWindow &win
     QList<QRect> boxes;
     int sameLooks = 0;
     eventually([&] {
+        if (sameLooks >= 2)
+            return true;
         picture = window.picture(desktop.x11());
         const QList<QRect> last = std::exchange(boxes, inkBoxes(picture));
         const bool same = picture != before && boxes.size() == count && boxes == last;

@@ -72,9 +72,13 @@ TEST(InspectorEndToEnd, AMegabyteTextScrollsToItsEndAndNoFurther)
     // The text's pages are laid out on worker threads and drawn as they come: the foot fills
     // in once the page scrolled to is in, and must not stay blank.
     QImage end;
+    bool filled = false;
     EXPECT_TRUE(eventually([&] {
-        const QImage before = std::exchange(end, library->picture(desktop.x11()));
-        return end != chosen && end == before && coloursIn(end, foot, 3) > 2;
+        if (!filled) {
+            const QImage before = std::exchange(end, library->picture(desktop.x11()));
+            filled = end != chosen && end == before && coloursIn(end, foot, 3) > 2;
+        }
+        return filled;
     })) << "the foot of the column is blank\n"
         << app->readLog().toStdString();
     keepPicture(end, QStringLiteral("inspector-long-text-end"));

@@ -155,19 +155,23 @@ std::optional<ShownWindow> UserDesktop::waitForWindow(const QString &title, int 
 std::optional<ShownWindow> UserDesktop::settled(const ShownWindow &window, int timeoutMs) const
 {
     // The manager frames a window after it maps, and the program may move it again once it
-    // learns the frame's size; three looks in a row agree once both are done.
+    // learns the frame's size; three looks in a row agree once both are done. Once found,
+    // the answer stands: eventually asks once more after the condition held.
     std::optional<ShownWindow> now;
     int sameLooks = 0;
+    bool done = false;
     const bool still = eventually(
         [&] {
+            if (done)
+                return true;
             const std::optional<ShownWindow> before = std::exchange(now, window.now(m_x11));
             if (!now)
-                return true;
+                return done = true;
             const bool same = before && now->frame == before->frame &&
                               now->geometry == before->geometry &&
                               !m_x11.property(now->id, "_NET_FRAME_EXTENTS").isEmpty();
             sameLooks = same ? sameLooks + 1 : 0;
-            return sameLooks >= 2;
+            return done = sameLooks >= 2;
         },
         timeoutMs);
     return still ? now : std::nullopt;
@@ -292,13 +296,16 @@ QString UserDesktop::keepSettledPicture(const QRect &area, const QRect &inside,
                                         const QString &name) const
 {
     // A window draws itself after it shows: the picture is kept once its own area holds more
-    // than one colour and two looks in a row agree.
+    // than one colour and two looks in a row agree, and is not looked at again.
     QImage picture;
     bool drawn = false;
+    bool done = false;
     const bool settled = eventually([&] {
+        if (done)
+            return true;
         const QImage previous = std::exchange(picture, screenPicture(m_x11, area));
         drawn = distinctColours(screenPicture(m_x11, inside)) > 1;
-        return drawn && !picture.isNull() && picture == previous;
+        return done = drawn && !picture.isNull() && picture == previous;
     });
     if (picture.isNull())
         return QStringLiteral("the screen shows none of it");
