@@ -1,8 +1,9 @@
 # The layering of src/ and server/: each target of src/ shows only its own folder's headers,
-# and the check below fails the configuration when a target includes a folder it does not
-# link, when a core target or a server folder links a target its list below does not name,
-# when those lists form a cycle, when a screen includes a screen that is not below it, or when
-# a widget-free target pulls in Qt Widgets.
+# and the check below fails the configuration when a library or a program includes, in quotes
+# or angle brackets, a folder it does not link itself, or climbs out with "..", when a core
+# target or a server folder links a target its list below does not name, when those lists form
+# a cycle, when a screen includes a screen that is not below it, or when a widget-free target
+# links or includes Qt Widgets.
 
 # Makes "<folder>/Header.h" find the headers of the target's folder, named by its path under
 # src/ ("clips/Clip.h", "ui/kit/Theme.h"), for it and for whatever links it, and nothing else
@@ -13,6 +14,25 @@ function(quillmoor_own_headers target)
     get_filename_component(parent ${root}/${folder} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
     file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+    target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# For a target that shares its folder with another: makes "<folder>/Header.h" find only the
+# headers it lists among its sources, for it and for whatever links it.
+function(quillmoor_own_header_files target)
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+    set(root ${CMAKE_BINARY_DIR}/headers/${target})
+    file(MAKE_DIRECTORY ${root}/${folder})
+    get_target_property(sources ${target} SOURCES)
+    set(headers)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "\\.h$")
+            get_filename_component(name ${source} NAME)
+            file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${name} ${root}/${folder}/${name} SYMBOLIC)
+            list(APPEND headers ${folder}/${name})
+        endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES QUILLMOOR_HEADERS "${headers}")
     target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
@@ -52,7 +72,7 @@ quillmoor_may_use(server_endpoints server_accounts server_articles server_catalo
     server_sync server_core)
 quillmoor_may_use(quillmoor_server_core server_endpoints server_net server_accounts
     server_articles server_catalogue server_filing server_sync server_core store)
-quillmoor_may_use(quillmoor-server quillmoor_server_core stopsignals)
+quillmoor_may_use(quillmoor-server quillmoor_server_core server_core stopsignals)
 
 # Each screen's widget-free part, tested headless: a model/ folder beside the screen, as
 # <screen>:<model>. A model stands on its screen's rung.
@@ -62,7 +82,8 @@ set(QUILLMOOR_SCREEN_MODELS clipkit:clipkitmodel skillsui:skillsmodel reader:rea
 
 # The targets that never link Qt Widgets: the base helpers, which every target may use; the
 # core; and the screens' models.
-set(QUILLMOOR_WIDGET_FREE base clips store api sync skills library present platform capture)
+set(QUILLMOOR_WIDGET_FREE base clips store api sync skills library present platform stopsignals
+    capture)
 foreach(pair IN LISTS QUILLMOOR_SCREEN_MODELS)
     string(REGEX REPLACE "^.*:" "" model ${pair})
     list(APPEND QUILLMOOR_WIDGET_FREE ${model})
@@ -92,8 +113,10 @@ function(quillmoor_screen_uses target)
     set_property(GLOBAL PROPERTY QUILLMOOR_MAY_USE_${target} ${ARGN})
 endfunction()
 
-# What each screen draws from the core, written from what it uses: the kit knows clips and
-# nothing of the library, the cards read stored clips but never sync, and so on up.
+# The core targets each screen and screen's model may link itself and include, written from
+# what it uses: the kit links clips and not the library, the cards include no header of sync,
+# and so on up. Only its own links and includes are held to its list: what a target it links
+# brings in publicly is not (the cards reach sync through clipkit's library).
 quillmoor_screen_uses(kit base clips platform)
 quillmoor_screen_uses(clipkit base clips library platform present store)
 quillmoor_screen_uses(clipkitmodel base clips library)
@@ -220,13 +243,24 @@ function(quillmoor_folder_of target out)
     set(${out} ${dir} PARENT_SCOPE)
 endfunction()
 
-# The files whose includes count for <target>: the headers and templates of its folder and the
+# The files whose includes count for <target>: the headers and templates of its folder, or
+# only those it lists as its own when it shares the folder, or none for a program; and the
 # sources it compiles from there (not another target's beside them).
 function(quillmoor_checked_files target out)
     quillmoor_folder_of(${target} dir)
     get_target_property(source_dir ${target} SOURCE_DIR)
     get_target_property(sources ${target} SOURCES)
-    file(GLOB files ${dir}/*.h ${dir}/*.in)
+    get_target_property(type ${target} TYPE)
+    get_target_property(own_headers ${target} QUILLMOOR_HEADERS)
+    set(files)
+    if(own_headers)
+        foreach(header IN LISTS own_headers)
+            get_filename_component(name ${header} NAME)
+            list(APPEND files ${dir}/${name})
+        endforeach()
+    elseif(NOT type STREQUAL "EXECUTABLE")
+        file(GLOB files ${dir}/*.h ${dir}/*.in)
+    endif()
     foreach(source IN LISTS sources)
         get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
         get_filename_component(source_folder ${source} DIRECTORY)
@@ -354,15 +388,47 @@ function(quillmoor_check_screen_uses ui)
     endforeach()
 endfunction()
 
-# Fails when <file> of <target> includes <folder>: one no target owns, by its path from the
-# root; one of a target <target> does not link; or a screen's, or a screen model's, that is not
-# below <target>.
-function(quillmoor_check_include target file folder direct)
-    set(used ${owner_of_${folder}})
-    if(NOT used)
+# The target owning the longest folder that holds <path>; empty for none.
+function(quillmoor_folder_owner path out)
+    get_filename_component(folder ${path} DIRECTORY)
+    while(folder AND NOT DEFINED owner_of_${folder})
+        get_filename_component(folder ${folder} DIRECTORY)
+    endwhile()
+    set(${out} "${owner_of_${folder}}" PARENT_SCOPE)
+endfunction()
+
+# Fails when <file> of <target> includes <path> and the target may not: a path that climbs
+# out with "..", one into a folder no target owns by its path from the root, a header of a
+# target <target> does not link itself, a screen's or a screen model's that is not below
+# <target>, or Qt Widgets in a widget-free target.
+function(quillmoor_check_include target file path direct)
+    if(path MATCHES "(^|/)\\.\\.(/|$)")
+        message(FATAL_ERROR "${file} includes ${path}, a path with \"..\"; include a linked "
+            "target's folder (\"store/...\", \"server/sync/...\") instead")
+    endif()
+    if(target IN_LIST QUILLMOOR_WIDGET_FREE AND (path MATCHES "^QtWidgets(/|$)"
+       OR path IN_LIST QUILLMOOR_QT_WIDGETS_HEADERS))
+        message(FATAL_ERROR "${file} includes ${path} of Qt Widgets, which the widget-free "
+            "${target} may not")
+    endif()
+    get_filename_component(folder ${path} DIRECTORY)
+    if(NOT folder MATCHES "^[a-z][a-z/]*$")
+        return()
+    endif()
+    # A header its own target lists (owner_of_<path>) lies in its folder's too, which shows it.
+    quillmoor_folder_owner(${path} folder_owner)
+    set(owners ${owner_of_${path}} ${folder_owner})
+    if(NOT owners)
         quillmoor_check_rooted_include(${file} ${folder})
         return()
     endif()
+    list(GET owners 0 used)
+    foreach(owner IN LISTS owners)
+        if(owner STREQUAL target OR owner IN_LIST direct)
+            set(used ${owner})
+            break()
+        endif()
+    endforeach()
     if(used STREQUAL target)
         return()
     endif()
@@ -372,6 +438,64 @@ function(quillmoor_check_include target file folder direct)
     if(NOT used IN_LIST direct)
         message(FATAL_ERROR "${file} includes ${folder}/ but ${target} does not link ${used}")
     endif()
+endfunction()
+
+# Checks every include of <file> of <target>, written with quotes or angle brackets, against
+# what <direct>, the target's own links, allow.
+function(quillmoor_check_file_includes target file direct)
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*" "\\1" path
+            "${line}")
+        quillmoor_check_include(${target} ${file} ${path} "${direct}")
+    endforeach()
+endfunction()
+
+# Sets owner_of_<folder> in the caller for the folder of each of <libraries>, named by its
+# path under src/ ("store", "ui/kit") or under the source root for the server ("server/sync"),
+# and owner_of_<header> for each header a target that shares its folder lists as its own.
+macro(quillmoor_own_folders libraries)
+    foreach(target IN ITEMS ${libraries})
+        get_target_property(own_headers ${target} QUILLMOOR_HEADERS)
+        if(own_headers)
+            foreach(header IN LISTS own_headers)
+                set(owner_of_${header} ${target})
+            endforeach()
+            continue()
+        endif()
+        quillmoor_folder_of(${target} dir)
+        file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${dir})
+        string(REGEX REPLACE "^src/" "" folder "${folder}")
+        set(owner_of_${folder} ${target})
+    endforeach()
+endmacro()
+
+# The programs of src/ and server/: quillmoor and quillmoor-server.
+function(quillmoor_programs out)
+    quillmoor_targets_under(${CMAKE_SOURCE_DIR} targets)
+    set(found)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(dir ${target} SOURCE_DIR)
+        file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${dir})
+        if(type STREQUAL "EXECUTABLE" AND folder MATCHES "^(src|server)(/|$)")
+            list(APPEND found ${target})
+        endif()
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The headers of Qt Widgets by the names a source includes them by: <QWidget>, <QApplication>.
+function(quillmoor_qt_widgets_headers out)
+    set(names)
+    get_target_property(dirs Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(dir IN LISTS dirs)
+        if(dir MATCHES "/QtWidgets$")
+            file(GLOB found RELATIVE ${dir} ${dir}/Q*)
+            list(APPEND names ${found})
+        endif()
+    endforeach()
+    set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
 # Fails unless every target includes only its own folder and the folders of targets it links
@@ -397,26 +521,17 @@ function(quillmoor_check_layering)
         endif()
     endforeach()
     quillmoor_check_screen_uses("${ui}")
-    # Includes name a folder by its path under src/ ("store/"), or under the source root for
-    # the server ("server/sync/").
     quillmoor_libraries_under(${CMAKE_SOURCE_DIR}/server server)
-    set(checked ${QUILLMOOR_WIDGET_FREE} ${ui} ${server} quillmoor)
-    list(REMOVE_DUPLICATES checked)
-    foreach(target IN LISTS checked)
-        quillmoor_folder_of(${target} dir)
-        file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${dir})
-        string(REGEX REPLACE "^src/" "" folder "${folder}")
-        set(owner_of_${folder} ${target})
-    endforeach()
-    foreach(target IN LISTS checked)
+    set(libraries ${QUILLMOOR_WIDGET_FREE} ${ui} ${server})
+    list(REMOVE_DUPLICATES libraries)
+    quillmoor_own_folders("${libraries}")
+    quillmoor_qt_widgets_headers(QUILLMOOR_QT_WIDGETS_HEADERS)
+    quillmoor_programs(programs)
+    foreach(target IN LISTS libraries programs)
         get_target_property(direct ${target} LINK_LIBRARIES)
         quillmoor_checked_files(${target} files)
         foreach(file IN LISTS files)
-            file(STRINGS ${file} includes REGEX "^#include \"[a-z/]+/[^/\"]+\"")
-            foreach(line IN LISTS includes)
-                string(REGEX REPLACE "^#include \"([a-z/]+)/[^/\"]+\".*" "\\1" folder "${line}")
-                quillmoor_check_include(${target} ${file} ${folder} "${direct}")
-            endforeach()
+            quillmoor_check_file_includes(${target} ${file} "${direct}")
         endforeach()
         if(DEFINED rung_of_${target})
             foreach(link IN LISTS direct)

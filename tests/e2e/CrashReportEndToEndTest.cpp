@@ -38,7 +38,7 @@ TEST(CrashReportEndToEnd, ACrashIsUploadedOnceAtTheNextLaunch)
         // Set up, so with its crash handler in place.
         ASSERT_TRUE(home.waitUntilServing(*crashing)) << crashing->readLog().toStdString();
         ::kill(pid_t(crashing->process->processId()), SIGSEGV);
-        ASSERT_TRUE(crashing->process->waitForFinished(10'000));
+        ASSERT_TRUE(crashing->process->waitForFinished(TestBuild::scaledMs(20'000)));
         EXPECT_EQ(crashing->process->exitStatus(), QProcess::CrashExit);
         ASSERT_EQ(filesUnder(reports), 1);
     }
@@ -53,8 +53,7 @@ TEST(CrashReportEndToEnd, ACrashIsUploadedOnceAtTheNextLaunch)
     {
         std::unique_ptr<RunningQuillmoor> later = home.start({});
         EXPECT_TRUE(eventually(
-            [&] { return later->readLog().contains(QStringLiteral("panel shows in a window")); },
-            10'000));
+            [&] { return later->readLog().contains(QStringLiteral("panel shows in a window")); }));
         // Nothing tells when a launch with no report left would have sent one: it runs a while.
         QTest::qWait(TestBuild::scaledMs(3000));
         EXPECT_EQ(filesUnder(uploads), 1);

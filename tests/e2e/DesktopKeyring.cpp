@@ -28,13 +28,11 @@ DesktopKeyring::DesktopKeyring(const QString &busAddress, const QString &home,
     m_daemon.write("private");
     m_daemon.closeWriteChannel();
     m_control = std::make_unique<KeyringControl>(m_bus);
-    m_running = eventually(
-        [&] {
-            return m_bus.interface()
-                ->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"))
-                .value();
-        },
-        10'000);
+    m_running = eventually([&] {
+        return m_bus.interface()
+            ->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"))
+            .value();
+    });
 }
 
 DesktopKeyring::~DesktopKeyring()

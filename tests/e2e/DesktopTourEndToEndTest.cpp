@@ -51,6 +51,8 @@ QList<QRect> standingInkBoxes(const UserDesktop &desktop, const ShownWindow &win
     QList<QRect> boxes;
     int sameLooks = 0;
     eventually([&] {
+        if (sameLooks >= 2)
+            return true;
         picture = window.picture(desktop.x11());
         const QList<QRect> last = std::exchange(boxes, inkBoxes(picture));
         const bool same = picture != before && boxes.size() == count && boxes == last;
@@ -93,15 +95,17 @@ TEST(DesktopTourEndToEnd, ACopyInAnotherProgramLandsInTheLibraryBesideTheTray)
     // In another program's field, the hot key's panel pastes the newest clip with Return.
     HelperProcess target(QStringLiteral(QUILLMOOR_TEST_WINDOW), {});
     ASSERT_FALSE(target.waitForLine(QStringLiteral("window")).isEmpty());
-    ASSERT_TRUE(desktop.waitForFocus(QStringLiteral("PasteTarget")));
-    desktop.press({XK_Super_L, XK_Shift_L, XK_v});
-    ASSERT_TRUE(eventually([&] {
-        const std::optional<ShownWindow> focused = ShownWindow::focused(desktop.x11());
-        return focused && focused->title != QStringLiteral("PasteTarget");
-    })) << app->readLog().toStdString();
-    const ShownWindow panel = *ShownWindow::focused(desktop.x11());
-    desktop.keepPictureOf(panel, QStringLiteral("quick-panel-hot-key"));
-    ASSERT_TRUE(desktop.pressIn(panel.title, {XK_Return}));
+    ASSERT_TRUE(desktop.waitUntilWorkingIn(QStringLiteral("PasteTarget")))
+        << app->readLog().toStdString();
+    ASSERT_TRUE(desktop.pressIn(QStringLiteral("PasteTarget"), {XK_Super_L, XK_Shift_L, XK_v}));
+    ASSERT_TRUE(desktop.waitForFocus(quickPanelTitle)) << app->readLog().toStdString();
+    const std::optional<ShownWindow> panel = desktop.waitForWindow(quickPanelTitle);
+    ASSERT_TRUE(panel) << app->readLog().toStdString();
+    // The library holds the one clip, so a row chosen is the copied clip, listed first.
+    ASSERT_EQ(desktop.libraryTexts(), QStringList{QStringLiteral("a line copied in a terminal")});
+    EXPECT_TRUE(desktop.waitForChosenRow(*panel)) << app->readLog().toStdString();
+    desktop.keepPictureOf(*panel, QStringLiteral("quick-panel-hot-key"));
+    ASSERT_TRUE(desktop.pressIn(quickPanelTitle, {XK_Return}));
     EXPECT_EQ(target.waitForLine(QStringLiteral("text")),
               QStringLiteral("a line copied in a terminal"))
         << app->readLog().toStdString();

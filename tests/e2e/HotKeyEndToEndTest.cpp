@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString quickPanelTitle = QStringLiteral("Quick Paste");
 const QList<quint32> hotKey{XK_Super_L, XK_Shift_L, XK_v};
 
 // The program on the desktop, docked in the tray, with one clip copied in another program.
@@ -30,17 +29,6 @@ protected:
             << app->readLog().toStdString();
     }
 
-    // The window has the keys and the window manager calls it active: the program takes the
-    // active window for the one the user works in, and the manager names it a moment after it
-    // hands it the keys.
-    bool waitUntilWorkingIn(const QString &title)
-    {
-        return desktop.waitForFocus(title) && eventually([&] {
-                   const std::optional<ShownWindow> active = ShownWindow::active(desktop.x11());
-                   return active && active->title == title;
-               });
-    }
-
     const QByteArray clip = "acme anvil, order 42";
     UserDesktop desktop;
     std::unique_ptr<RunningQuillmoor> app;
@@ -50,10 +38,12 @@ protected:
 TEST_F(HotKeyEndToEnd, EachPressShowsOrHidesTheQuickPanel)
 {
     HelperProcess target(QStringLiteral(QUILLMOOR_TEST_WINDOW), {});
-    ASSERT_TRUE(waitUntilWorkingIn(QStringLiteral("PasteTarget")));
+    ASSERT_TRUE(desktop.waitUntilWorkingIn(QStringLiteral("PasteTarget")));
     ASSERT_TRUE(desktop.pressIn(QStringLiteral("PasteTarget"), hotKey));
     ASSERT_TRUE(desktop.waitForFocus(quickPanelTitle)) << app->readLog().toStdString();
-    desktop.keepPictureOf(*ShownWindow::focused(desktop.x11()), QStringLiteral("quick-panel-open"));
+    const std::optional<ShownWindow> panel = desktop.waitForWindow(quickPanelTitle);
+    ASSERT_TRUE(panel) << app->readLog().toStdString();
+    desktop.keepPictureOf(*panel, QStringLiteral("quick-panel-open"));
     ASSERT_TRUE(desktop.pressIn(quickPanelTitle, {XK_Escape}));
     ASSERT_TRUE(desktop.waitForFocus(QStringLiteral("PasteTarget")));
     for (int press = 1; press <= 4; ++press) {
@@ -100,9 +90,13 @@ TEST_F(HotKeyEndToEnd, AClipChosenWithReturnLandsInTheWindowInFront)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         HelperProcess target(c.program, c.arguments);
-        ASSERT_TRUE(waitUntilWorkingIn(c.title));
+        ASSERT_TRUE(desktop.waitUntilWorkingIn(c.title));
         ASSERT_TRUE(desktop.pressIn(c.title, hotKey));
         ASSERT_TRUE(desktop.waitForFocus(quickPanelTitle)) << app->readLog().toStdString();
+        const std::optional<ShownWindow> panel = desktop.waitForWindow(quickPanelTitle);
+        ASSERT_TRUE(panel) << app->readLog().toStdString();
+        // The rows listed before the search keep the clip chosen while the search runs.
+        ASSERT_TRUE(desktop.waitForChosenRow(*panel)) << app->readLog().toStdString();
         desktop.type(QStringLiteral("acme"));
         ASSERT_TRUE(desktop.pressIn(quickPanelTitle, {XK_Return}));
         EXPECT_TRUE(eventually([&] { return c.text(target) == QString::fromUtf8(clip); }))

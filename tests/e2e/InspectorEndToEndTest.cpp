@@ -69,10 +69,19 @@ TEST(InspectorEndToEnd, AMegabyteTextScrollsToItsEndAndNoFurther)
         QPoint(library->geometry.width() * 5 / 6, library->geometry.height() / 2));
     desktop.pointAt(column);
     desktop.scrollDown(column, 12'000);
-    const QImage end = settledAfter(chosen);
-    ASSERT_FALSE(end.isNull()) << app->readLog().toStdString();
+    // The text's pages are laid out on worker threads and drawn as they come: the foot fills
+    // in once the page scrolled to is in, and must not stay blank.
+    QImage end;
+    bool filled = false;
+    EXPECT_TRUE(eventually([&] {
+        if (!filled) {
+            const QImage before = std::exchange(end, library->picture(desktop.x11()));
+            filled = end != chosen && end == before && coloursIn(end, foot, 3) > 2;
+        }
+        return filled;
+    })) << "the foot of the column is blank\n"
+        << app->readLog().toStdString();
     keepPicture(end, QStringLiteral("inspector-long-text-end"));
-    EXPECT_GT(coloursIn(end, foot, 3), 2) << "the foot of the column is blank";
 }
 
 } // namespace

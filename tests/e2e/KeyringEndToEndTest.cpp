@@ -205,8 +205,11 @@ TEST_F(KeyringEndToEnd, ASignOutWhileLockedHoldsOnceUnlocked)
     const std::unique_ptr<HelperProcess> copy = Xclip::copy(u"UTF8_STRING"_s, text.toUtf8());
     EXPECT_TRUE(eventually([&] { return inSignedInAccount(text) == std::optional(false); }))
         << app->readLog().toStdString();
-    EXPECT_EQ(secrets->lookup(TokenStore::serviceFor(desktop.server().baseUrl())).status,
-              SecretBackend::Lookup::Status::NotFound);
+    // The item goes once the program hears of the unlock, which need not be before the copy.
+    EXPECT_TRUE(eventually([&] {
+        return secrets->lookup(TokenStore::serviceFor(desktop.server().baseUrl())).status ==
+               SecretBackend::Lookup::Status::NotFound;
+    })) << app->readLog().toStdString();
     EXPECT_FALSE(deleteRow(*settings)) << "the signed-in layout came back";
     desktop.keepPictureOf(*settings, u"settings-account-after-unlock"_s);
 }

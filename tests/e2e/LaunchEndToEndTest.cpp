@@ -49,8 +49,10 @@ TEST(LaunchEndToEnd, ALaterLaunchsSwitchesReachTheRunningProgram)
         EXPECT_EQ(desktop.home().run(c.arguments, &log), 0) << log.toStdString();
         if (!c.title.isEmpty()) {
             ASSERT_TRUE(desktop.waitForFocus(c.title, 20'000)) << app->readLog().toStdString();
+            const std::optional<ShownWindow> shown = desktop.waitForWindow(c.title);
+            ASSERT_TRUE(shown) << app->readLog().toStdString();
             if (!c.picture.isEmpty())
-                desktop.keepPictureOf(*ShownWindow::focused(desktop.x11()), c.picture);
+                desktop.keepPictureOf(*shown, c.picture);
             ASSERT_TRUE(desktop.pressIn(c.title, c.closeKeys));
             EXPECT_TRUE(eventually([&] { return !ShownWindow::titled(desktop.x11(), c.title); }));
         } else if (!c.closeKeys.isEmpty()) {

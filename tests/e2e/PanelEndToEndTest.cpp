@@ -44,11 +44,10 @@ TEST(PanelEndToEnd, TypingIntoTheTrayPanelAtOnceOpensTheQuickPanel)
     desktop.keepPictureOf(panel->geometry, QStringLiteral("tray-panel"));
 
     desktop.type(QStringLiteral("fox"));
-    EXPECT_TRUE(eventually([&] {
-        return !ProgramPopup::find(desktop.x11(), "quillmoor") &&
-               ShownWindow::focused(desktop.x11()).has_value();
-    })) << app->readLog().toStdString();
-    if (const std::optional<ShownWindow> quickPanel = ShownWindow::focused(desktop.x11()))
+    EXPECT_TRUE(eventually([&] { return !ProgramPopup::find(desktop.x11(), "quillmoor"); }))
+        << app->readLog().toStdString();
+    ASSERT_TRUE(desktop.waitForFocus(quickPanelTitle)) << app->readLog().toStdString();
+    if (const std::optional<ShownWindow> quickPanel = desktop.waitForWindow(quickPanelTitle))
         desktop.keepPictureOf(*quickPanel, QStringLiteral("quick-panel"));
 }
 

@@ -54,10 +54,13 @@ QByteArray longArticle()
 std::optional<QRect> inkButton(const UserDesktop &desktop, const ShownWindow &window)
 {
     std::optional<QRect> box;
-    const bool still = eventually([&] {
+    bool still = false;
+    eventually([&] {
+        if (still)
+            return true;
         const std::optional<QRect> before =
             std::exchange(box, outlineOfColour(window.picture(desktop.x11()), lightInk));
-        return box && box == before;
+        return still = box && box == before;
     });
     return still ? box : std::nullopt;
 }

@@ -48,6 +48,8 @@ struct ShownWindow
 
 // The ink of the light appearance, which fills the main buttons.
 inline constexpr QRgb lightInk = 0x1C1B19;
+// The accent of the light appearance, which rings the chosen row.
+inline constexpr QRgb lightAccent = 0x007AFF;
 
 // The whole screen's rectangle.
 QRect screenRect(const X11Connection &x11);

@@ -64,17 +64,17 @@ TEST(TrayEndToEnd, TheIconDocksAndAClickOpensThePanel)
     const std::optional<X11Connection> x11 = X11Connection::ofApplication();
     ASSERT_TRUE(x11);
     HelperProcess tray(QStringLiteral(QUILLMOOR_TRAY_HOST), {});
-    ASSERT_FALSE(tray.waitForLine(QStringLiteral("ready"), 5000).isEmpty());
+    ASSERT_FALSE(tray.waitForLine(QStringLiteral("ready")).isEmpty());
     QuillmoorHome home;
     std::unique_ptr<RunningQuillmoor> app = home.start({});
-    const QStringList docked = tray.waitForLine(QStringLiteral("docked"), 10'000).split(u' ');
+    const QStringList docked = tray.waitForLine(QStringLiteral("docked")).split(u' ');
     ASSERT_EQ(docked.size(), 3) << app->readLog().toStdString();
     EXPECT_FALSE(panelShown(*x11)) << app->readLog().toStdString();
     // The click lands on the icon once the tray has shown it and the program serves it.
     ASSERT_TRUE(eventually([&] { return ScreenState::isViewable(*x11, docked[0].toUInt()); }));
     ASSERT_TRUE(home.waitUntilServing(*app)) << app->readLog().toStdString();
     XTestPointer::click(*x11, QPoint(docked[1].toInt() + 12, docked[2].toInt() + 12));
-    EXPECT_TRUE(eventually([&] { return panelShown(*x11); }, 5000)) << app->readLog().toStdString();
+    EXPECT_TRUE(eventually([&] { return panelShown(*x11); })) << app->readLog().toStdString();
     waitOutTheTrayCheck();
     EXPECT_FALSE(app->readLog().contains(QStringLiteral("no tray")));
     app->process->terminate();
@@ -98,7 +98,7 @@ TEST(TrayEndToEnd, AStatusNotifierItemRegistersAndItsActivationOpensThePanelAtTh
     QuillmoorHome home;
     home.useBus(bus.address());
     std::unique_ptr<RunningQuillmoor> app = home.start({});
-    ASSERT_TRUE(eventually([&] { return !watcher.items().isEmpty(); }, 10'000))
+    ASSERT_TRUE(eventually([&] { return !watcher.items().isEmpty(); }))
         << app->readLog().toStdString();
     EXPECT_EQ(watcher.items().size(), 1);
     EXPECT_FALSE(panelShown(*x11));
@@ -110,16 +110,13 @@ TEST(TrayEndToEnd, AStatusNotifierItemRegistersAndItsActivationOpensThePanelAtTh
         watcher.items().first(), QStringLiteral("/StatusNotifierItem"),
         QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
     activate.setArguments({300, 200});
-    const QDBusMessage answer = host.call(activate, QDBus::Block, 5000);
+    const QDBusMessage answer = host.call(activate, QDBus::Block, TestBuild::scaledMs(20'000));
     EXPECT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
     std::optional<ProgramPopup> panel;
-    EXPECT_TRUE(eventually(
-        [&] {
-            panel = ProgramPopup::find(*x11, "quillmoor");
-            return panel.has_value();
-        },
-        5000))
-        << app->readLog().toStdString();
+    EXPECT_TRUE(eventually([&] {
+        panel = ProgramPopup::find(*x11, "quillmoor");
+        return panel.has_value();
+    })) << app->readLog().toStdString();
     EXPECT_EQ(panel ? panel->geometry.topLeft() : QPoint(), QPoint(300, 200));
     waitOutTheTrayCheck();
     EXPECT_FALSE(app->readLog().contains(QStringLiteral("no tray"))) << app->log.toStdString();

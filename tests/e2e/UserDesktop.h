@@ -20,6 +20,9 @@ class LibraryStore;
 #include <memory>
 #include <optional>
 
+// The title of the program's quick panel.
+inline const QString quickPanelTitle = QStringLiteral("Quick Paste");
+
 // The desktop a Linux user has, on the test process's display: a window manager, a tray
 // that docks icons, a session bus, a browser and the loopback server, whose development
 // provider stands in for Google and which reads pages the test serves on loopback addresses
@@ -55,10 +58,20 @@ public:
     // to click it.
     std::optional<QPoint> trayIcon(RunningQuillmoor &app);
 
-    // Waits for a window with the title to show; it must come up active, with the focus.
+    // Waits for a window with the title to show and settle in its place: as it settled.
     std::optional<ShownWindow> waitForWindow(const QString &title, int timeoutMs = 20'000);
+    // Waits until the window is framed by the manager and stops moving: its frame and its own
+    // area then; none when it is gone or never settles.
+    std::optional<ShownWindow> settled(const ShownWindow &window, int timeoutMs = 20'000) const;
+    // Waits until the quick panel has listed its rows and chosen one, which Return pastes:
+    // the ring round the chosen row shows in the list, the panel's left half.
+    bool waitForChosenRow(const ShownWindow &quickPanel) const;
     // Waits until the window holding the focus has the title and keys reach it.
-    bool waitForFocus(const QString &title, int timeoutMs = 10'000);
+    bool waitForFocus(const QString &title, int timeoutMs = 20'000);
+    // Waits until the window with the title has the focus and the manager calls it active:
+    // the program takes the active window for the one the user works in, and the manager
+    // names it a moment after it hands it the keys.
+    bool waitUntilWorkingIn(const QString &title);
     void click(QPoint onScreen);
     void pointAt(QPoint onScreen);
     void scrollDown(QPoint onScreen, int notches);
@@ -96,7 +109,8 @@ public:
 
 private:
     std::unique_ptr<LibraryStore> openLibrary() const;
-    void keepSettledPicture(const QRect &area, const QRect &inside, const QString &name) const;
+    // Empty once the picture of the area is kept; else why it could not be.
+    QString keepSettledPicture(const QRect &area, const QRect &inside, const QString &name) const;
 
     X11Connection m_x11;
     WindowManager m_windowManager;

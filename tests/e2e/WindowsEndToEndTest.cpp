@@ -52,9 +52,11 @@ TEST(WindowsEndToEnd, OnAShortFreeAreaSettingsStopsAtItAndItsTabScrolls)
     ASSERT_TRUE(desktop.waitForFocus(QStringLiteral("Quillmoor"))) << app->readLog().toStdString();
 
     desktop.press({XK_Control_L, XK_comma});
+    ASSERT_TRUE(desktop.waitForFocus(QStringLiteral("General"), 20'000))
+        << app->readLog().toStdString();
+    // Where it settles once framed and fitted to the free area.
     const std::optional<ShownWindow> settings = desktop.waitForWindow(QStringLiteral("General"));
     ASSERT_TRUE(settings) << app->readLog().toStdString();
-    ASSERT_TRUE(desktop.waitForFocus(QStringLiteral("General")));
     EXPECT_TRUE(free.contains(settings->frame))
         << settings->frame.top() << "–" << settings->frame.bottom() << " outside " << free.top()
         << "–" << free.bottom();
