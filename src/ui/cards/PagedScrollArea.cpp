@@ -96,16 +96,21 @@ void PagedScrollArea::follow()
             [this](int by) { verticalScrollBar()->setValue(verticalScrollBar()->value() + by); });
 }
 
+PagedText *PagedScrollArea::text() const
+{
+    return m_text && m_content && m_content->isAncestorOf(m_text) ? m_text.data() : nullptr;
+}
+
 void PagedScrollArea::place()
 {
     if (!m_content)
         return;
     follow();
     const QWidget *view = viewport();
-    if (m_text) {
-        const int window = std::min(m_text->fullHeight(), view->height());
-        if (m_text->height() != window)
-            m_text->setFixedHeight(window);
+    if (PagedText *shown = text()) {
+        const int window = std::min(shown->fullHeight(), view->height());
+        if (shown->height() != window)
+            shown->setFixedHeight(window);
     }
     m_content->resize(view->width(), pageHeight());
     if (QLayout *layout = m_content->layout())
@@ -128,12 +133,14 @@ int PagedScrollArea::pageHeight() const
 
 int PagedScrollArea::textTop() const
 {
-    return m_text ? m_text->mapTo(m_content, QPoint()).y() : 0;
+    const PagedText *shown = text();
+    return shown ? shown->mapTo(m_content, QPoint()).y() : 0;
 }
 
 int PagedScrollArea::hiddenText() const
 {
-    return m_text && m_text->isVisibleTo(m_content) ? m_text->fullHeight() - m_text->height() : 0;
+    const PagedText *shown = text();
+    return shown && shown->isVisibleTo(m_content) ? shown->fullHeight() - shown->height() : 0;
 }
 
 int PagedScrollArea::contentHeight() const
@@ -147,8 +154,8 @@ void PagedScrollArea::showFrom(int value)
         return;
     const int shownFrom = std::clamp(value - textTop(), 0, hiddenText());
     m_content->move(0, shownFrom - value);
-    if (m_text)
-        m_text->setShownFrom(shownFrom);
+    if (PagedText *shown = text())
+        shown->setShownFrom(shownFrom);
 }
 
 void PagedScrollArea::showPart(int top, int height)
@@ -170,8 +177,8 @@ void PagedScrollArea::focusMoved(QWidget &widget, Qt::FocusReason reason)
                        reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
     if (!moved || !m_content || !m_content->isAncestorOf(&widget))
         return;
-    if (&widget == m_text) {
-        m_text->showOffset(m_text->cursorOffset());
+    if (PagedText *shown = text(); shown && &widget == shown) {
+        shown->showOffset(shown->cursorOffset());
         return;
     }
     // Below the text, the part of it its window leaves out comes first.

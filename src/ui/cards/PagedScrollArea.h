@@ -33,6 +33,10 @@ private:
 
     // Follows the paged text the content shows now, if any.
     void follow();
+    // The followed text while it is still in the content: one the content dropped waits out
+    // of the tree to be deleted, and scrolls may come before the layout pass that follows the
+    // next one.
+    PagedText *text() const;
     // Lays out the content with the text's window and spans the range over the content.
     void place();
     // Shows the content from this height down.

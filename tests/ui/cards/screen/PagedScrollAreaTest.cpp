@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -100,6 +103,25 @@ TEST(PagedScrollAreaTest, TheLastLineOfATextTallerThanAWidgetIsReachedThenWhatFo
     const QRect after = column.inView(*column.after, column.after->rect());
     EXPECT_TRUE(view.contains(after)) << "what follows the text stands out of view";
     EXPECT_GE(after.top(), lastLine.bottom());
+}
+
+// The column drops its text as the inspector does when the clip changes: out of the tree at
+// once, deleted later. A scroll that comes before the column is laid out again leaves the
+// dropped text alone, and the range then holds only what the column still shows.
+TEST(PagedScrollAreaTest, AScrollBeforeTheLayoutPassLeavesADroppedTextAlone)
+{
+    Column column(numberedLines(3000), 18);
+    ASSERT_TRUE(eventually([&] { return column.pages->isComplete(); }));
+    QScrollBar *bar = column.scroll.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const std::unique_ptr<PagedDocument> dropped(std::exchange(column.pages, nullptr));
+    const int shownFrom = dropped->shownFrom();
+    dropped->hide();
+    dropped->setParent(nullptr);
+
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(dropped->shownFrom(), shownFrom);
+    EXPECT_TRUE(eventually([&] { return bar->maximum() == 0; })) << bar->maximum();
 }
 
 void drag(QWidget &widget, QEvent::Type type, QPoint at)
