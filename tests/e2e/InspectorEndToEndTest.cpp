@@ -32,6 +32,7 @@ TEST(InspectorEndToEnd, AMegabyteTextScrollsToItsEndAndNoFurther)
     const std::optional<ShownWindow> library = desktop.waitForWindow(QStringLiteral("Quillmoor"));
     ASSERT_TRUE(library) << app->readLog().toStdString();
 
+    const QImage empty = library->picture(desktop.x11());
     QStringList lines;
     for (int line = 1; line <= 13'001; ++line)
         lines.append(QStringLiteral("%1 the quick brown fox jumps over the lazy dog, then naps "
@@ -44,43 +45,43 @@ TEST(InspectorEndToEnd, AMegabyteTextScrollsToItsEndAndNoFurther)
     ASSERT_TRUE(eventually([&] { return desktop.libraryClipOf(text).has_value(); }))
         << app->readLog().toStdString();
 
-    // A look of the window that two pictures in a row agree on, after it changed from `from`.
-    const auto settledAfter = [&](const QImage &from) {
+    // The column's foot: the last of its height, right of the grid and left of its scroll bar.
+    const QRect foot(library->frame.width() * 2 / 3, library->frame.height() - 140,
+                     library->frame.width() / 3 - 80, 100);
+    // Right of the column, where the window's background shows once the column slid in place.
+    const QPoint margin(library->frame.width() - 12, foot.center().y());
+    // A look of the window that two pictures in a row agree on, with the column in its place
+    // and text in its foot.
+    const auto settledFilled = [&](const QImage &from) {
         QImage shown;
         bool settled = false;
         eventually([&] {
             if (!settled) {
                 const QImage before = std::exchange(shown, library->picture(desktop.x11()));
-                settled = !shown.isNull() && shown != from && shown == before;
+                settled = !shown.isNull() && shown != from && shown == before &&
+                          shown.pixel(margin) == empty.pixel(margin) &&
+                          coloursIn(shown, foot, 3) > 2;
             }
             return settled;
         });
         return settled ? shown : QImage();
     };
-    const QImage empty = library->picture(desktop.x11());
-    desktop.click(library->onScreen(QPoint(150, 170)));
-    const QImage chosen = settledAfter(empty);
+    ASSERT_TRUE(desktop.chooseCard(*library, QPoint(150, 170), empty))
+        << app->readLog().toStdString();
+    // The column shows the text from its start, down past its foot.
+    const QImage chosen = settledFilled(empty);
     ASSERT_FALSE(chosen.isNull()) << app->readLog().toStdString();
     keepPicture(chosen, QStringLiteral("inspector-long-text"));
-    // The column's foot: the last of its height, right of the grid and left of its scroll bar.
-    const QRect foot(library->frame.width() * 2 / 3, library->frame.height() - 140,
-                     library->frame.width() / 3 - 80, 100);
     const QPoint column = library->onScreen(
         QPoint(library->geometry.width() * 5 / 6, library->geometry.height() / 2));
     desktop.pointAt(column);
     desktop.scrollDown(column, 12'000);
     // The text's pages are laid out on worker threads and drawn as they come: the foot fills
     // in once the page scrolled to is in, and must not stay blank.
-    QImage end;
-    bool filled = false;
-    EXPECT_TRUE(eventually([&] {
-        if (!filled) {
-            const QImage before = std::exchange(end, library->picture(desktop.x11()));
-            filled = end != chosen && end == before && coloursIn(end, foot, 3) > 2;
-        }
-        return filled;
-    })) << "the foot of the column is blank\n"
-        << app->readLog().toStdString();
+    const QImage end = settledFilled(chosen);
+    ASSERT_EQ(app->process->state(), QProcess::Running) << "the program ended while scrolled";
+    EXPECT_FALSE(end.isNull()) << "the foot of the column is blank\n"
+                               << app->readLog().toStdString();
     keepPicture(end, QStringLiteral("inspector-long-text-end"));
 }
 

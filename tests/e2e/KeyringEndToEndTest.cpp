@@ -199,13 +199,17 @@ TEST_F(KeyringEndToEnd, ASignOutWhileLockedHoldsOnceUnlocked)
     EXPECT_TRUE(eventually([&] { return accountsOnServer() == accounts + 1; }))
         << app->readLog().toStdString();
     EXPECT_TRUE(eventually([&] { return !deleteRow(*settings); }));
+    // The new session is kept only once the server has answered, which under load may come
+    // after the layout changed: an unlock before then would let it into the keyring.
+    ASSERT_TRUE(eventually([&] { return QFile::exists(fallbackFile()); }))
+        << app->readLog().toStdString();
 
     ASSERT_EQ(keyring.control().unlockLogin(), QString());
     const QString text = u"copied after the unlock"_s;
     const std::unique_ptr<HelperProcess> copy = Xclip::copy(u"UTF8_STRING"_s, text.toUtf8());
     EXPECT_TRUE(eventually([&] { return inSignedInAccount(text) == std::optional(false); }))
         << app->readLog().toStdString();
-    // The item goes once the program hears of the unlock, which need not be before the copy.
+    // The item goes at the first token read after the unlock, the copy's pass at the latest.
     EXPECT_TRUE(eventually([&] {
         return secrets->lookup(TokenStore::serviceFor(desktop.server().baseUrl())).status ==
                SecretBackend::Lookup::Status::NotFound;

@@ -107,6 +107,7 @@ TEST(ReaderEndToEnd, ALongArticleReadsWholeAtAnyWidthAndInTheDark)
     const std::optional<ShownWindow> library = desktop.waitForWindow(QStringLiteral("Quillmoor"));
     ASSERT_TRUE(library) << app->readLog().toStdString();
 
+    const QImage empty = library->picture(desktop.x11());
     const std::unique_ptr<HelperProcess> copy =
         Xclip::copy(QStringLiteral("UTF8_STRING"), address.toUtf8());
     // The server files the link on the read shelf, where the library offers to read it.
@@ -116,7 +117,8 @@ TEST(ReaderEndToEnd, ALongArticleReadsWholeAtAnyWidthAndInTheDark)
     })) << app->readLog().toStdString();
     // The pointer then stays on the card: a move just after XTest's click can reach the grid
     // with the button still down, and drag the card.
-    desktop.click(library->onScreen(QPoint(150, 170)));
+    ASSERT_TRUE(desktop.chooseCard(*library, QPoint(150, 170), empty))
+        << app->readLog().toStdString();
     const std::optional<QRect> read = inkButton(desktop, *library);
     ASSERT_TRUE(read) << app->readLog().toStdString();
     desktop.click(library->frame.topLeft() + read->center());

@@ -187,6 +187,27 @@ bool UserDesktop::waitForChosenRow(const ShownWindow &quickPanel) const
     });
 }
 
+bool UserDesktop::chooseCard(const ShownWindow &window, QPoint inWindow, const QImage &empty)
+{
+    // Pictures hold the frame; the point is in the window's own area.
+    const QPoint inPicture = window.onScreen(inWindow) - window.frame.topLeft();
+    const QRect spot(inPicture - QPoint(20, 20), QSize(40, 40));
+    QImage shown;
+    const bool drawn = eventually([&] {
+        const QImage before = std::exchange(shown, window.picture(m_x11).copy(spot));
+        return !shown.isNull() && shown != empty.copy(spot) && shown == before;
+    });
+    if (!drawn)
+        return false;
+    click(window.onScreen(inWindow));
+    return eventually([&] {
+        const QImage picture = window.picture(m_x11);
+        return outlineOfColour(picture.copy(0, 0, picture.width() / 2, picture.height()),
+                               lightAccent)
+            .has_value();
+    });
+}
+
 bool UserDesktop::waitForFocus(const QString &title, int timeoutMs)
 {
     return eventually(

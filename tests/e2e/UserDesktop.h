@@ -66,6 +66,10 @@ public:
     // Waits until the quick panel has listed its rows and chosen one, which Return pastes:
     // the ring round the chosen row shows in the list, the panel's left half.
     bool waitForChosenRow(const ShownWindow &quickPanel) const;
+    // Clicks the card at the point of the window once it is drawn there, where `empty`, a
+    // picture of the window from before it came, showed none; true once the card is chosen:
+    // the ring round it shows left of the window's middle, where the grid stands.
+    bool chooseCard(const ShownWindow &window, QPoint inWindow, const QImage &empty);
     // Waits until the window holding the focus has the title and keys reach it.
     bool waitForFocus(const QString &title, int timeoutMs = 20'000);
     // Waits until the window with the title has the focus and the manager calls it active:
