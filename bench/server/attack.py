@@ -307,6 +307,7 @@ class Bodies(Shape):
                     block = b"a" * 65536
                     with lock:
                         counts["opened"] += 1
+                        stats.update(counts)
                     while sent < self.SIZE - len(suffix) and not stop.is_set():
                         due = started + sent / rate
                         wait = due - time.monotonic()
