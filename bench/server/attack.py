@@ -646,7 +646,9 @@ def main():
         stop.set()
         attacker.join(30)
         if attacker.is_alive():
+            # Killed, it may hold the event's lock: the event is not touched again.
             attacker.kill()
+            stop = None
         result = {"shape": args.shape, "server": args.server, "seconds": args.seconds,
                   "rounds": rounds,
                   "honest": {name: "%d/%d" % tuple(done) for name, done in honest.steps.items()},
@@ -655,7 +657,8 @@ def main():
                   "affinity": sorted(os.sched_getaffinity(0))}
         print(json.dumps(result))
     finally:
-        stop.set()
+        if stop:
+            stop.set()
         server.terminate()
         try:
             server.wait(15)
