@@ -37,7 +37,8 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         "Totals, each shared per address (an IPv6 /64) and per account, a /48 holding a quarter "
         "at most, so that 32 addresses fill none of them: request bodies (past 64 KiB on disk "
         "in DATA/spool) and unread answers above 64 KiB (on disk), connections and change-notice "
-        "WebSockets as set below; 128 article fetches at once, 2 per address and per account."));
+        "WebSockets as set below; 128 article fetches at once, 2 per address and per account. "
+        "The kernel holds at most 128 KiB unsent for each connection."));
     parser.addHelpOption();
     const QCommandLineOption listen(QStringLiteral("listen"),
                                     QStringLiteral("Address and port to listen on (port 0: any)."),

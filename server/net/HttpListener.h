@@ -106,6 +106,10 @@ public:
     // are not counted in it: a connection has one answer in flight at most, so the connection
     // cap bounds what they hold.
     static constexpr qsizetype smallAnswerBytes = 64 * 1024;
+    // Each connection's send buffer in the kernel, which doubles it for its bookkeeping: set,
+    // so that the connection cap bounds what the kernel holds unsent, where its own sizing
+    // lets a peer that reads nothing hold a megabyte of pipelined answers on each connection.
+    static constexpr int sendBufferBytes = 64 * 1024;
 
     HttpListener(const Limits &limits, Service service);
     ~HttpListener();

@@ -309,6 +309,11 @@ HttpSession::~HttpSession() = default;
 void HttpSession::start()
 {
     core().track(*m_slot, weak_from_this());
+    beast::error_code error;
+    m_socket.set_option(asio::socket_base::send_buffer_size(HttpListener::sendBufferBytes), error);
+    if (error)
+        qCWarning(serverLog, "a connection's send buffer stays unbounded: %s",
+                  error.message().c_str());
     readHead();
 }
 

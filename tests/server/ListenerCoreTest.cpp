@@ -343,4 +343,36 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SocketEvictionTest,
                              return info.param.name;
                          });
 
+// The default limits, as far as the descriptors allow them: one device behind each of the
+// 1,534 /64s of a carrier's /48 opens its WebSocket.
+TEST(SiteSocketTest, OneSlash48OfOneSocketPerSlash64TakesItsQuarterAndLeavesTheRest)
+{
+    const auto core =
+        std::make_shared<ListenerCore>(HttpListener::Limits{}, HttpListener::Service{});
+    const HttpListener::Limits &limits = core->limits;
+    std::vector<std::unique_ptr<ConnectionSlot>> places;
+    std::vector<std::shared_ptr<FakeConnection>> devices;
+    int sockets = 0;
+    for (int n = 1; n <= 1534; ++n) {
+        const auto address = asio::ip::make_address("2001:db8:1:" + std::to_string(n) + "::1");
+        std::unique_ptr<ConnectionSlot> slot = core->admit(address);
+        if (!slot)
+            continue;
+        devices.push_back(std::make_shared<FakeConnection>(progressing));
+        core->track(*slot, devices.back());
+        sockets += core->admitSocket(*slot) ? 1 : 0;
+        places.push_back(std::move(slot));
+    }
+    const std::unique_ptr<ConnectionSlot> otherSite =
+        core->admit(asio::ip::make_address("2001:db8:2:1::1"));
+    const std::unique_ptr<ConnectionSlot> ipv4 = core->admit(asio::ip::make_address("192.0.2.1"));
+
+    EXPECT_EQ(sockets, std::min({1534, limits.maxConnections / 4, limits.maxSockets / 4}));
+    EXPECT_TRUE(std::none_of(devices.begin(), devices.end(),
+                             [](const auto &device) { return device->aborted; }));
+    ASSERT_TRUE(otherSite && ipv4);
+    EXPECT_TRUE(core->admitSocket(*otherSite));
+    EXPECT_TRUE(core->admitSocket(*ipv4));
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "server/accounts/AddressRate.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <gmock/gmock.h>
 
@@ -516,6 +517,50 @@ TEST_F(ProgressTest, ClosesAConnectionWhosePeerTakesNoneOfItsAnswersAbortively)
     ASSERT_TRUE(admitted);
     EXPECT_EQ(newcomerStatus, 200);
     EXPECT_TRUE(unread[0]->wasReset() || unread[1]->wasReset());
+}
+
+// What the kernel holds unsent, or not yet acknowledged, on the server's end of a loopback
+// connection from the given port: -1 when it has no such connection.
+qsizetype unsentOnServerEnd(quint16 serverPort, quint16 clientPort)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    // Fields: sl, local address:port, remote address:port, state, tx_queue:rx_queue, ...
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 5 || fields[1].split(':').value(1).toUInt(nullptr, 16) != serverPort ||
+            fields[2].split(':').value(1).toUInt(nullptr, 16) != clientPort)
+            continue;
+        return fields[4].split(':').value(0).toLongLong(nullptr, 16);
+    }
+    return -1;
+}
+
+TEST_F(ProgressTest, HoldsNoMoreUnsentInTheKernelThanASendBufferForAPeerThatReadsNothing)
+{
+    const QString token = anonymousToken();
+    ASSERT_EQ(push(token, {wireClip(newId(), QString(60 * 1000, u'u'), at(1))}).status, 200);
+    const QByteArray pull = "GET /api/sync/pull?since=0 HTTP/1.1\r\n" + bearerOf(token) + "\r\n";
+    RawConnection probe(server->port());
+    probe.send(pull);
+    ASSERT_TRUE(probe.readAnswer(shareAnswerMs));
+    const qsizetype answerBytes = probe.received().size();
+    // Sixteen pipelined pulls: the kernel's own sizing would take most of their answers at
+    // once, a megabyte that no budget counts, on every such connection.
+    constexpr int pulls = 16;
+    RawConnection unread(server->port(), "127.0.0.2", 5000, unreadReceiveBuffer);
+    unread.send(pull.repeated(pulls));
+    const auto unsent = [&] { return unsentOnServerEnd(server->port(), unread.localPort()); };
+    ASSERT_TRUE(eventually([&] { return unsent() >= answerBytes; }, shareAnswerMs));
+
+    qsizetype mostUnsent = unsent();
+    const bool whole = unread.readBytes(pulls * answerBytes, shareAnswerMs,
+                                        [&] { mostUnsent = std::max(mostUnsent, unsent()); });
+
+    EXPECT_TRUE(whole);
+    // The send buffer of 64 KiB, which the kernel doubles for its bookkeeping.
+    EXPECT_LE(mostUnsent, 128 * 1024);
 }
 
 // Change-notice WebSockets opened from many addresses or one, each address with several

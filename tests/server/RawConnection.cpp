@@ -127,6 +127,24 @@ bool RawConnection::readAnswer(int timeoutMs)
     return whole();
 }
 
+bool RawConnection::readBytes(qsizetype total, int timeoutMs, const std::function<void()> &each)
+{
+    const QDeadlineTimer deadline(TestBuild::scaledMs(timeoutMs));
+    while (m_received.size() < total && readSome(int(deadline.remainingTime())))
+        each();
+    return m_received.size() >= total;
+}
+
+quint16 RawConnection::localPort() const
+{
+    sockaddr_in local{};
+    socklen_t length = sizeof(local);
+    if (!isOpen() ||
+        ::getsockname(m_descriptor, reinterpret_cast<sockaddr *>(&local), &length) != 0)
+        return 0;
+    return ntohs(local.sin_port);
+}
+
 bool RawConnection::wasReset() const
 {
     pollfd entry{m_descriptor, 0, 0};

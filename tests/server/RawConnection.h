@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 // A plain TCP connection to the server, for what HTTP clients never send: half heads,
 // lying lengths, bodies that trickle. Every wait is bounded by a time-out, stretched for
 // slower builds as TestBuild::scaledMs stretches it.
@@ -27,6 +29,13 @@ public:
     // Reads until a whole answer, its body as long as its Content-Length, has arrived or the
     // time-out passes.
     bool readAnswer(int timeoutMs);
+
+    // Reads until the given bytes in all have arrived or the time-out passes, calling each
+    // after every read; true when they have.
+    bool readBytes(qsizetype total, int timeoutMs, const std::function<void()> &each);
+
+    // The port this end is bound to.
+    quint16 localPort() const;
 
     // True once the peer has reset the connection, without reading what it sent.
     bool wasReset() const;

@@ -1,0 +1,673 @@
+#!/usr/bin/env python3
+"""Loopback attack harness for quillmoor-server: a tool, not a test.
+
+Starts the given server binary on a free loopback port with a fresh data folder and the
+default limits, runs one hostile shape from 32 loopback addresses (127.0.2.x, free accounts)
+and meanwhile an honest client from 127.0.0.1 that, every few seconds, signs in, pushes a
+1 MB clip, pulls it, and asks something cheap from a fresh address (127.0.3.x); with the
+article shape it also looks up a fast loopback page's article, with the socket shape it opens
+a fresh device's change-notice WebSocket. A step succeeds with its expected status within
+5 s. Prints the success of each step as JSON.
+
+    taskset -c 4-7 python3 bench/server/attack.py --server build/server/quillmoor-server \
+        --shape pulls --seconds 180
+
+Shapes: pulls (64 connections an address, pipelined pulls of a 60 KB page each, a 4 KiB
+receive window, nothing read, reset and reopened every 59 s), answers (two 8 MB pull pages an
+address, read 4 KiB at a time just above the pace the server asks), bodies (64 MiB push heads,
+bodies sent at pace), articles (lookups of a page that dribbles, from many accounts), sockets
+(change-notice WebSockets, as many as each address may open, pings answered).
+"""
+
+import argparse
+import base64
+import http.client
+import http.server
+import json
+import multiprocessing
+import os
+import random
+import re
+import selectors
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import uuid
+
+HONEST = "127.0.0.1"
+STEP_SECONDS = 5.0
+
+
+def attacker_address(index):
+    return "127.0.2.%d" % (index + 1)
+
+
+def request(port, frm, method, path, body=b"", token=None, timeout=STEP_SECONDS):
+    connection = http.client.HTTPConnection(
+        "127.0.0.1", port, timeout=timeout, source_address=(frm, 0))
+    try:
+        headers = {"Content-Type": "application/json", "Connection": "close"}
+        if token:
+            headers["Authorization"] = "Bearer " + token
+        connection.request(method, path, body=body, headers=headers)
+        response = connection.getresponse()
+        data = response.read()
+        return response.status, response.getheader("set-auth-token"), data
+    finally:
+        connection.close()
+
+
+def clip(text, kind="text", source=None):
+    value = {"id": str(uuid.uuid4()), "createdAt": "2026-03-01T09:00:00.000Z",
+             "updatedAt": "2026-03-01T10:00:00.000Z", "kind": kind, "text": text,
+             "contentHash": "h" + uuid.uuid4().hex[:8], "pinned": False, "copyCount": 1}
+    if source:
+        value["sourceUrl"] = source
+    return value
+
+
+def push_body(clips):
+    return json.dumps({"clips": clips}).encode()
+
+
+def sign_in(port, frm, timeout=30):
+    status, token, _ = request(port, frm, "POST", "/api/auth/sign-in/anonymous", b"{}",
+                               timeout=timeout)
+    if status != 200 or not token:
+        raise RuntimeError("sign-in from %s: %d" % (frm, status))
+    return token
+
+
+def reset(sock):
+    try:
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        sock.close()
+    except OSError:
+        pass
+
+
+def open_socket(port, frm, receive_window=None, timeout=2.0):
+    sock = socket.socket()
+    if receive_window:
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_window)
+    sock.bind((frm, 0))
+    sock.settimeout(timeout)
+    sock.connect(("127.0.0.1", port))
+    return sock
+
+
+# --- The page server: a fast article and a page that dribbles -------------------------------
+
+FAST_PAGE = ("<html><head><title>Fast page</title></head><body><article><h1>Fast page</h1>"
+             + "<p>" + "A plain paragraph of words for the reader to keep. " * 40 + "</p>" * 1
+             + "</article></body></html>").encode()
+
+
+class PageHandler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        if self.path.startswith("/fast"):
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", str(len(FAST_PAGE)))
+            self.end_headers()
+            self.wfile.write(FAST_PAGE)
+            return
+        # A slow page: a byte a second, for longer than any fetch is given.
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.end_headers()
+        try:
+            self.wfile.write(b"<html><body><p>")
+            for _ in range(120):
+                time.sleep(1)
+                self.wfile.write(b"x")
+                self.wfile.flush()
+        except OSError:
+            pass
+
+
+def serve_pages(port_queue):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), PageHandler)
+    server.daemon_threads = True
+    server.request_queue_size = 1024
+    port_queue.put(server.server_address[1])
+    server.serve_forever()
+
+
+# --- Shapes ---------------------------------------------------------------------------------
+
+class Shape:
+    """Prepares accounts in the main process, then attacks in a process of its own."""
+
+    def __init__(self, args, port, pages_port):
+        self.args = args
+        self.port = port
+        self.pages_port = pages_port
+
+    def prepare(self):
+        pass
+
+    def attack(self, stop, stats):
+        raise NotImplementedError
+
+
+class Pulls(Shape):
+    def prepare(self):
+        self.tokens = []
+        for a in range(self.args.addresses):
+            frm = attacker_address(a)
+            token = sign_in(self.port, frm)
+            status, _, _ = request(self.port, frm, "POST", "/api/sync/push",
+                                   push_body([clip("u" * 60000)]), token, 60)
+            if status != 200:
+                raise RuntimeError("attacker push: %d" % status)
+            self.tokens.append(token)
+
+    def attack(self, stop, stats):
+        held = []
+        opened = refused = 0
+        while not stop.is_set():
+            for sock in held:
+                reset(sock)
+            held = []
+            for a, token in enumerate(self.tokens):
+                line = ("GET /api/sync/pull?since=0 HTTP/1.1\r\nHost: q\r\n"
+                        "Authorization: Bearer %s\r\n\r\n" % token).encode()
+                for _ in range(self.args.per_address):
+                    try:
+                        sock = open_socket(self.port, attacker_address(a), 4096)
+                        sock.sendall(line * self.args.pipeline)
+                        held.append(sock)
+                        opened += 1
+                    except OSError:
+                        refused += 1
+            stats["opened"] = opened
+            stats["failed"] = refused
+            stop.wait(self.args.reopen)
+        for sock in held:
+            reset(sock)
+
+
+class Answers(Shape):
+    """Two 8 MB pull pages an address, each read 4 KiB at a time, just above the pace."""
+
+    def prepare(self):
+        self.tokens = []
+        for a in range(self.args.addresses):
+            frm = attacker_address(a)
+            token = sign_in(self.port, frm)
+            clips = [clip(("%d" % i) * 990000) for i in range(9)]
+            status, _, data = request(self.port, frm, "POST", "/api/sync/push",
+                                      push_body(clips), token, 120)
+            if status != 200:
+                raise RuntimeError("attacker push: %d %s" % (status, data[:200]))
+            self.tokens.append(token)
+
+    def attack(self, stop, stats):
+        line = "GET /api/sync/pull?since=0 HTTP/1.1\r\nHost: q\r\nAuthorization: Bearer %s\r\n\r\n"
+        conns = {}
+        counts = {"opened": 0, "answers": 0, "busy": 0, "closed": 0}
+
+        def reopen(key):
+            a = key[0]
+            try:
+                sock = open_socket(self.port, attacker_address(a), 4096)
+                sock.sendall((line % self.tokens[a]).encode())
+                sock.setblocking(False)
+                conns[key] = [sock, b"", None, 0]
+                counts["opened"] += 1
+            except OSError:
+                conns[key] = None
+
+        for a in range(len(self.tokens)):
+            for c in range(self.args.per_address):
+                reopen((a, c))
+        while not stop.is_set():
+            for key, entry in list(conns.items()):
+                if entry is None:
+                    reopen(key)
+                    continue
+                sock = entry[0]
+                try:
+                    chunk = sock.recv(4096)
+                except BlockingIOError:
+                    continue
+                except OSError:
+                    chunk = b""
+                if not chunk:
+                    counts["closed"] += 1
+                    reset(sock)
+                    reopen(key)
+                    continue
+                if entry[2] is None:
+                    entry[1] += chunk
+                    end = entry[1].find(b"\r\n\r\n")
+                    if end < 0:
+                        continue
+                    head = entry[1][:end].decode("latin-1")
+                    length = int(re.search(r"(?i)content-length: *(\d+)", head).group(1))
+                    entry[2] = length
+                    entry[3] = len(entry[1]) - end - 4
+                    if head.split(" ")[1] == "503":
+                        counts["busy"] += 1
+                    else:
+                        counts["answers"] += 1
+                else:
+                    entry[3] += len(chunk)
+                if entry[3] >= entry[2]:
+                    # The answer is whole: ask for the page again.
+                    reset(sock)
+                    reopen(key)
+            stats.update(counts)
+            stop.wait(self.args.read_every)
+        for entry in conns.values():
+            if entry:
+                reset(entry[0])
+
+
+class Bodies(Shape):
+    """64 MiB push heads, bodies sent at a pace, two connections an address, staggered."""
+
+    SIZE = 64 * 1024 * 1024
+
+    def prepare(self):
+        self.tokens = [sign_in(self.port, attacker_address(a))
+                       for a in range(self.args.addresses)]
+
+    def attack(self, stop, stats):
+        rate = self.args.body_mbit * 1e6 / 8 / (len(self.tokens) * self.args.per_address)
+        counts = {"opened": 0, "answered": 0, "busy": 0, "failed": 0}
+        lock = threading.Lock()
+        prefix = b'{"clips":[],"pad":"'
+        suffix = b'"}'
+
+        def sender(a, c):
+            # Staggered so that an address's connections hold different amounts.
+            stop.wait(c * self.SIZE / rate / self.args.per_address)
+            while not stop.is_set():
+                try:
+                    sock = open_socket(self.port, attacker_address(a), timeout=30)
+                    sock.sendall(("POST /api/sync/push HTTP/1.1\r\nHost: q\r\n"
+                                  "Authorization: Bearer %s\r\nContent-Type: application/json\r\n"
+                                  "Content-Length: %d\r\n\r\n"
+                                  % (self.tokens[a], self.SIZE)).encode())
+                    sock.sendall(prefix)
+                    sent = len(prefix)
+                    started = time.monotonic()
+                    block = b"a" * 65536
+                    with lock:
+                        counts["opened"] += 1
+                        stats.update(counts)
+                    while sent < self.SIZE - len(suffix) and not stop.is_set():
+                        due = started + sent / rate
+                        wait = due - time.monotonic()
+                        if wait > 0:
+                            stop.wait(wait)
+                        part = block[:min(len(block), self.SIZE - len(suffix) - sent)]
+                        sock.sendall(part)
+                        sent += len(part)
+                    sock.sendall(suffix)
+                    sock.settimeout(60)
+                    status = sock.recv(64).split(b" ")[1]
+                    with lock:
+                        counts["busy" if status == b"503" else "answered"] += 1
+                    reset(sock)
+                except (OSError, IndexError):
+                    with lock:
+                        counts["failed"] += 1
+                    stop.wait(0.5)
+                with lock:
+                    stats.update(counts)
+
+        threads = [threading.Thread(target=sender, args=(a, c), daemon=True)
+                   for a in range(len(self.tokens)) for c in range(self.args.per_address)]
+        for thread in threads:
+            thread.start()
+        stop.wait()
+
+
+class Articles(Shape):
+    """Lookups of a page that dribbles, each account keeping more in flight than it may."""
+
+    def prepare(self):
+        self.lookups = []
+        for a in range(self.args.addresses):
+            frm = attacker_address(a)
+            for _ in range(self.args.accounts):
+                token = sign_in(self.port, frm)
+                page = "http://127.0.0.1:%d/slow/%s" % (self.pages_port, uuid.uuid4().hex)
+                value = clip(page, kind="url")
+                status, _, _ = request(self.port, frm, "POST", "/api/sync/push",
+                                       push_body([value]), token, 60)
+                if status != 200:
+                    raise RuntimeError("attacker push: %d" % status)
+                self.lookups.append((frm, token, value["id"]))
+
+    def attack(self, stop, stats):
+        counts = {"asked": 0, "busy": 0, "other": 0}
+        lock = threading.Lock()
+
+        def asker(frm, token, clip_id):
+            while not stop.is_set():
+                try:
+                    status, _, _ = request(self.port, frm, "GET",
+                                           "/api/library/article?id=" + clip_id, token=token,
+                                           timeout=60)
+                except OSError:
+                    status = 0
+                with lock:
+                    counts["asked"] += 1
+                    counts["busy" if status == 503 else "other"] += 1
+                    stats.update(counts)
+                if status == 503:
+                    stop.wait(0.2)
+
+        threads = [threading.Thread(target=asker, args=lookup, daemon=True)
+                   for lookup in self.lookups for _ in range(self.args.per_account)]
+        for thread in threads:
+            thread.start()
+        stop.wait()
+
+
+def websocket_open(port, frm, token, timeout=STEP_SECONDS):
+    """Opens a change-notice WebSocket: the socket once the server answered 101, else None."""
+    sock = open_socket(port, frm, timeout=timeout)
+    key = base64.b64encode(os.urandom(16)).decode()
+    sock.sendall(("GET /ws HTTP/1.1\r\nHost: q\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                  "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n"
+                  "Authorization: Bearer %s\r\n\r\n" % (key, token)).encode())
+    head = b""
+    while b"\r\n\r\n" not in head:
+        chunk = sock.recv(4096)
+        if not chunk:
+            break
+        head += chunk
+    if head.startswith(b"HTTP/1.1 101"):
+        return sock, head[head.find(b"\r\n\r\n") + 4:]
+    reset(sock)
+    return None, b""
+
+
+def pong_frame(payload):
+    mask = os.urandom(4)
+    masked = bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
+    return bytes([0x8A, 0x80 | len(payload)]) + mask + masked
+
+
+class Sockets(Shape):
+    """As many change-notice WebSockets as each address may open, pings answered."""
+
+    def prepare(self):
+        self.tokens = [[sign_in(self.port, attacker_address(a))
+                        for _ in range(self.args.accounts)]
+                       for a in range(self.args.addresses)]
+
+    def attack(self, stop, stats):
+        selector = selectors.DefaultSelector()
+        buffers = {}
+        counts = {"open": 0, "refused": 0}
+
+        def fill():
+            for a, tokens in enumerate(self.tokens):
+                held = sum(1 for owner in buffers.values() if owner[0] == a)
+                for n in range(held, self.args.per_address):
+                    try:
+                        sock, rest = websocket_open(self.port, attacker_address(a),
+                                                    tokens[n % len(tokens)])
+                    except OSError:
+                        sock = None
+                    if not sock:
+                        counts["refused"] += 1
+                        break
+                    sock.setblocking(False)
+                    buffers[sock] = [a, rest]
+                    selector.register(sock, selectors.EVENT_READ)
+
+        fill()
+        next_fill = time.monotonic() + 10
+        while not stop.is_set():
+            for key, _ in selector.select(0.5):
+                sock = key.fileobj
+                try:
+                    chunk = sock.recv(65536)
+                except BlockingIOError:
+                    continue
+                except OSError:
+                    chunk = b""
+                if not chunk:
+                    selector.unregister(sock)
+                    del buffers[sock]
+                    reset(sock)
+                    continue
+                data = buffers[sock][1] + chunk
+                # Server frames are unmasked; pings are answered, the rest dropped.
+                while len(data) >= 2:
+                    length = data[1] & 0x7F
+                    at = 2
+                    if length == 126:
+                        if len(data) < 4:
+                            break
+                        length = struct.unpack(">H", data[2:4])[0]
+                        at = 4
+                    elif length == 127:
+                        if len(data) < 10:
+                            break
+                        length = struct.unpack(">Q", data[2:10])[0]
+                        at = 10
+                    if len(data) < at + length:
+                        break
+                    if data[0] & 0x0F == 0x9:
+                        try:
+                            sock.sendall(pong_frame(data[at:at + length]))
+                        except OSError:
+                            pass
+                    data = data[at + length:]
+                buffers[sock][1] = data
+            counts["open"] = len(buffers)
+            stats.update(counts)
+            if time.monotonic() > next_fill:
+                fill()
+                next_fill = time.monotonic() + 10
+        for sock in list(buffers):
+            reset(sock)
+
+
+SHAPES = {"pulls": Pulls, "answers": Answers, "bodies": Bodies, "articles": Articles,
+          "sockets": Sockets}
+
+
+def run_attack(shape, stop, stats):
+    try:
+        shape.attack(stop, stats)
+    except Exception as failure:  # reported in the figures
+        stats["attacker_error"] = repr(failure)
+
+
+# --- The honest client ----------------------------------------------------------------------
+
+class Honest:
+    def __init__(self, args, port, pages_port):
+        self.args = args
+        self.port = port
+        self.pages_port = pages_port
+        self.steps = {}
+        self.slowest = {}
+
+    def step(self, name, call):
+        started = time.monotonic()
+        try:
+            ok = call()
+        except (OSError, http.client.HTTPException, RuntimeError, ValueError):
+            ok = False
+        took = time.monotonic() - started
+        ok = bool(ok) and took <= STEP_SECONDS
+        done = self.steps.setdefault(name, [0, 0])
+        done[0] += int(ok)
+        done[1] += 1
+        self.slowest[name] = max(self.slowest.get(name, 0.0), round(took, 2))
+        return ok
+
+    def round(self, number):
+        token = None
+
+        def signin():
+            nonlocal token
+            status, token, _ = request(self.port, HONEST, "POST",
+                                       "/api/auth/sign-in/anonymous", b"{}")
+            return status == 200 and token
+
+        def push():
+            status, _, data = request(self.port, HONEST, "POST", "/api/sync/push",
+                                      push_body([clip("x" * 1000000)]), token)
+            return status == 200 and b'"rejected":[]' in data
+
+        def pull():
+            status, _, data = request(self.port, HONEST, "GET", "/api/sync/pull?since=0",
+                                      token=token)
+            return status == 200 and len(data) > 1000000
+
+        def fresh():
+            frm = "127.0.3.%d" % (number % 250 + 1)
+            status, _, _ = request(self.port, frm, "GET", "/api/sign-in/providers")
+            return status == 200
+
+        def article():
+            value = clip("http://127.0.0.1:%d/fast/%s" % (self.pages_port, uuid.uuid4().hex),
+                         kind="url")
+            status, _, _ = request(self.port, HONEST, "POST", "/api/sync/push",
+                                   push_body([value]), token)
+            if status != 200:
+                return False
+            status, _, _ = request(self.port, HONEST, "GET",
+                                   "/api/library/article?id=" + value["id"], token=token)
+            return status == 200
+
+        def notice_socket():
+            sock, _ = websocket_open(self.port, HONEST, token)
+            if sock:
+                sock.close()
+            return sock is not None
+
+        self.step("signin", signin)
+        self.step("push", push)
+        self.step("pull", pull)
+        self.step("fresh", fresh)
+        if self.args.shape == "articles":
+            self.step("article", article)
+        if self.args.shape == "sockets":
+            self.step("socket", notice_socket)
+
+
+# --- The server -----------------------------------------------------------------------------
+
+def start_server(args, data):
+    command = [args.server, "--data", data, "--listen", "127.0.0.1:0",
+               "--fetch-allow-loopback"] + args.server_arg
+    log = open(os.path.join(data, "..", "server.log"), "w")
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=log, text=True)
+    line = process.stdout.readline()
+    found = re.search(r"listening on [\d.]+:(\d+)", line)
+    if not found:
+        process.kill()
+        raise RuntimeError("the server did not start: %r" % line)
+    threading.Thread(target=process.stdout.read, daemon=True).start()
+    return process, int(found.group(1))
+
+
+def kernel_tcp_pages():
+    with open("/proc/net/sockstat") as sockstat:
+        found = re.search(r"TCP:.* mem (\d+)", sockstat.read())
+    return int(found.group(1)) if found else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--server", required=True)
+    parser.add_argument("--shape", choices=sorted(SHAPES), required=True)
+    parser.add_argument("--seconds", type=float, default=180)
+    parser.add_argument("--addresses", type=int, default=32)
+    parser.add_argument("--per-address", type=int, default=None,
+                        help="connections or sockets an address holds (shape's default)")
+    parser.add_argument("--accounts", type=int, default=4, help="accounts an address makes")
+    parser.add_argument("--per-account", type=int, default=3,
+                        help="article lookups each account keeps in flight")
+    parser.add_argument("--pipeline", type=int, default=3, help="pulls pipelined (pulls)")
+    parser.add_argument("--reopen", type=float, default=59)
+    parser.add_argument("--read-every", type=float, default=0.15)
+    parser.add_argument("--body-mbit", type=float, default=288,
+                        help="body bytes sent in all (bodies), Mbit/s")
+    parser.add_argument("--period", type=float, default=3.0, help="seconds between rounds")
+    parser.add_argument("--server-arg", action="append", default=[],
+                        help="an extra server argument, such as --disk-reserve-mb=0")
+    args = parser.parse_args()
+    if args.per_address is None:
+        args.per_address = {"pulls": 64, "answers": 2, "bodies": 2, "articles": 0,
+                            "sockets": 40}[args.shape]
+
+    folder = tempfile.mkdtemp(prefix="quillmoor-attack-")
+    data = os.path.join(folder, "data")
+    os.makedirs(data)
+    pages_ports = multiprocessing.Queue()
+    pages = multiprocessing.Process(target=serve_pages, args=(pages_ports,), daemon=True)
+    pages.start()
+    pages_port = pages_ports.get()
+    server, port = start_server(args, data)
+    manager = multiprocessing.Manager()
+    stats = manager.dict()
+    stop = multiprocessing.Event()
+    try:
+        shape = SHAPES[args.shape](args, port, pages_port)
+        shape.prepare()
+        attacker = multiprocessing.Process(target=run_attack, args=(shape, stop, stats))
+        attacker.start()
+        # The attack takes its places first.
+        time.sleep(5)
+        honest = Honest(args, port, pages_port)
+        peak_pages = 0
+        rounds = 0
+        end = time.monotonic() + args.seconds
+        while time.monotonic() < end:
+            started = time.monotonic()
+            rounds += 1
+            honest.round(rounds)
+            peak_pages = max(peak_pages, kernel_tcp_pages())
+            time.sleep(max(0.0, started + args.period - time.monotonic()))
+        attacker_stats = dict(stats)
+        stop.set()
+        attacker.join(30)
+        if attacker.is_alive():
+            # Killed, it may hold the event's lock: the event is not touched again.
+            attacker.kill()
+            stop = None
+        result = {"shape": args.shape, "server": args.server, "seconds": args.seconds,
+                  "rounds": rounds,
+                  "honest": {name: "%d/%d" % tuple(done) for name, done in honest.steps.items()},
+                  "slowest_s": honest.slowest, "attacker": attacker_stats,
+                  "kernel_tcp_mib_peak": round(peak_pages * 4096 / 2**20),
+                  "affinity": sorted(os.sched_getaffinity(0))}
+        print(json.dumps(result))
+    finally:
+        if stop:
+            stop.set()
+        server.terminate()
+        try:
+            server.wait(15)
+        except subprocess.TimeoutExpired:
+            server.kill()
+        pages.terminate()
+        manager.shutdown()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
