@@ -8,6 +8,7 @@
 
 #include <X11/keysym.h>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -30,6 +31,19 @@ TEST_F(PanelX11Fixture, EveryPressOfTheHotKeyTogglesThePanelHoweverItWasLeft)
     const std::function<bool()> closed = [&] {
         return !controller->panel()->isVisible() && activator.hasKeyboard(target->id);
     };
+    // What a failed wait saw: where the keyboard is, which window the manager names active,
+    // and where the panel would hand the keyboard back.
+    const auto seen = [&] {
+        const std::optional<AppWindow> front = frontWindow.frontWindow();
+        const std::optional<AppWindow> &previous = controller->previousWindow();
+        return "panel shown: " + std::to_string(controller->panel()->isVisible()) +
+               ", keyboard on the target: " + std::to_string(activator.hasKeyboard(target->id)) +
+               ", on the panel: " +
+               std::to_string(activator.hasKeyboard(quint32(controller->panel()->winId()))) +
+               ", active window: " + (front ? std::to_string(front->id) : "none") +
+               ", target: " + std::to_string(target->id) +
+               ", panel hands back to: " + (previous ? std::to_string(previous->id) : "none");
+    };
     enum class Before { closedByEscape, closedByPaste, leftOpen, hotKeyChanged };
     const QList<std::pair<const char *, Before>> befores{
         {"closed by Escape", Before::closedByEscape},
@@ -49,7 +63,7 @@ TEST_F(PanelX11Fixture, EveryPressOfTheHotKeyTogglesThePanelHoweverItWasLeft)
             const QList<quint32> chord = changed ? QList<quint32>{XK_Control_L, XK_Alt_L, XK_v}
                                                  : QList<quint32>{XK_Super_L, XK_Shift_L, XK_v};
             hands.hold(chord, hold);
-            ASSERT_TRUE(eventually(open, 10'000));
+            ASSERT_TRUE(eventually(open, 10'000)) << seen();
             if (before == Before::closedByPaste) {
                 QSignalSpy pastes(controller.get(), &QuickPanelController::pasted);
                 hands.tap({XK_Return});
@@ -58,7 +72,7 @@ TEST_F(PanelX11Fixture, EveryPressOfTheHotKeyTogglesThePanelHoweverItWasLeft)
                 hands.tap({XK_Escape});
             }
             bool shown = before == Before::leftOpen;
-            ASSERT_TRUE(eventually(shown ? open : closed, 10'000));
+            ASSERT_TRUE(eventually(shown ? open : closed, 10'000)) << seen();
 
             QSignalSpy shows(controller.get(), &QuickPanelController::shown);
             for (int press = 1; press <= 4; ++press) {
@@ -66,12 +80,12 @@ TEST_F(PanelX11Fixture, EveryPressOfTheHotKeyTogglesThePanelHoweverItWasLeft)
                 hands.hold(chord, hold);
                 EXPECT_TRUE(eventually(shown ? open : closed, 10'000))
                     << "press " << press << " should leave the panel "
-                    << (shown ? "open" : "closed");
+                    << (shown ? "open" : "closed") << "; " << seen();
             }
             EXPECT_EQ(shows.count(), 2) << "every press counts once";
             if (shown)
                 controller->hide();
-            ASSERT_TRUE(eventually(closed, 10'000));
+            ASSERT_TRUE(eventually(closed, 10'000)) << seen();
         }
     }
 }
