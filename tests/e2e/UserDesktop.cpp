@@ -177,14 +177,16 @@ std::optional<ShownWindow> UserDesktop::settled(const ShownWindow &window, int t
     return still ? now : std::nullopt;
 }
 
+bool UserDesktop::ringsInLeftHalf(const ShownWindow &window) const
+{
+    const QImage picture = window.picture(m_x11);
+    return outlineOfColour(picture.copy(0, 0, picture.width() / 2, picture.height()), lightAccent)
+        .has_value();
+}
+
 bool UserDesktop::waitForChosenRow(const ShownWindow &quickPanel) const
 {
-    return eventually([&] {
-        const QImage picture = quickPanel.picture(m_x11);
-        return outlineOfColour(picture.copy(0, 0, picture.width() / 2, picture.height()),
-                               lightAccent)
-            .has_value();
-    });
+    return eventually([&] { return ringsInLeftHalf(quickPanel); });
 }
 
 bool UserDesktop::chooseCard(const ShownWindow &window, QPoint inWindow, const QImage &empty)
@@ -200,12 +202,7 @@ bool UserDesktop::chooseCard(const ShownWindow &window, QPoint inWindow, const Q
     if (!drawn)
         return false;
     click(window.onScreen(inWindow));
-    return eventually([&] {
-        const QImage picture = window.picture(m_x11);
-        return outlineOfColour(picture.copy(0, 0, picture.width() / 2, picture.height()),
-                               lightAccent)
-            .has_value();
-    });
+    return eventually([&] { return ringsInLeftHalf(window); });
 }
 
 bool UserDesktop::waitForFocus(const QString &title, int timeoutMs)

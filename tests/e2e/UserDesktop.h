@@ -112,6 +112,8 @@ public:
     const PrivateBus &bus() const { return m_bus; }
 
 private:
+    // The accent's ring, round a chosen row or card, shows in the window's left half.
+    bool ringsInLeftHalf(const ShownWindow &window) const;
     std::unique_ptr<LibraryStore> openLibrary() const;
     // Empty once the picture of the area is kept; else why it could not be.
     QString keepSettledPicture(const QRect &area, const QRect &inside, const QString &name) const;
