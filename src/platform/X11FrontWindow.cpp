@@ -17,18 +17,25 @@ X11FrontWindow::X11FrontWindow(const X11Connection &connection)
 std::optional<AppWindow> X11FrontWindow::frontWindow() const
 {
     xcb_window_t window = XCB_WINDOW_NONE;
-    if (m_x11.windowManagerRunning())
-        window = m_x11.windowProperty(m_x11.root(), "_NET_ACTIVE_WINDOW").value_or(XCB_WINDOW_NONE);
-    else
-        window = focusedTopLevel();
+    if (m_x11.windowManagerRunning()) {
+        // The keyboard first: the manager names its active window only once it has handled
+        // the focus change, a moment after the keyboard moved.
+        window = focusedTopLevel("WM_STATE");
+        if (window == XCB_WINDOW_NONE)
+            window =
+                m_x11.windowProperty(m_x11.root(), "_NET_ACTIVE_WINDOW").value_or(XCB_WINDOW_NONE);
+    } else {
+        window = focusedTopLevel("WM_CLASS");
+    }
     if (window == XCB_WINDOW_NONE)
         return std::nullopt;
     return describe(window);
 }
 
-// The focus may sit on a child of the application's window; its top level is the
-// nearest ancestor that carries a class.
-xcb_window_t X11FrontWindow::focusedTopLevel() const
+// The focus may sit on a child of the application's window; its top level is the nearest
+// ancestor that carries the marking property: the state a manager gives the windows it
+// manages, or the class every application names its windows with.
+xcb_window_t X11FrontWindow::focusedTopLevel(const char *marking) const
 {
     std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
         xcb_get_input_focus_reply(m_x11.raw(), xcb_get_input_focus(m_x11.raw()), nullptr),
@@ -38,7 +45,7 @@ xcb_window_t X11FrontWindow::focusedTopLevel() const
     for (xcb_window_t window = focus->focus;
          window != XCB_WINDOW_NONE && window != pointerRoot && window != m_x11.root();
          window = m_x11.parentOf(window)) {
-        if (!m_x11.property(window, "WM_CLASS").isEmpty())
+        if (!m_x11.property(window, marking).isEmpty())
             return window;
     }
     return XCB_WINDOW_NONE;

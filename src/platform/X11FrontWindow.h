@@ -3,8 +3,8 @@
 #include "platform/FrontWindow.h"
 #include "platform/X11Connection.h"
 
-// The front window on X11: the window manager's active window, or the input focus
-// when no window manager runs.
+// The front window on X11: the managed window that holds the keyboard, else the window
+// manager's active window; without a window manager, the window that holds the keyboard.
 class X11FrontWindow final : public FrontWindow
 {
 public:
@@ -16,7 +16,7 @@ public:
     std::optional<AppWindow> describe(xcb_window_t window) const;
 
 private:
-    xcb_window_t focusedTopLevel() const;
+    xcb_window_t focusedTopLevel(const char *marking) const;
 
     X11Connection m_x11;
 };

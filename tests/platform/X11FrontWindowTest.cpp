@@ -23,6 +23,14 @@ protected:
     X11FrontWindow front{x11};
 };
 
+// Puts the keyboard in the window directly, past any window manager.
+void giveKeyboard(const X11Connection &x11, xcb_window_t window)
+{
+    std::free(xcb_request_check(x11.raw(),
+                                xcb_set_input_focus_checked(x11.raw(), XCB_INPUT_FOCUS_POINTER_ROOT,
+                                                            window, XCB_CURRENT_TIME)));
+}
+
 std::optional<quint32> frontId(const X11FrontWindow &front)
 {
     const std::optional<AppWindow> window = front.frontWindow();
@@ -58,6 +66,45 @@ TEST_F(X11FrontWindowTest, PasswordManagerWindowResolvesToAConcealedSource)
     EXPECT_TRUE(SensitiveDetector::concealedSources().contains(identifier.value_or(QString())));
 }
 
+// A manager names its active window only once it has handled the focus change: meanwhile
+// the window that holds the keyboard is the front one, and the manager's word counts only
+// while the keyboard is in none of the windows it manages.
+TEST_F(X11FrontWindowTest, TheKeyboardOutrunsTheWindowManagersWord)
+{
+    WindowManager windowManager;
+    ASSERT_TRUE(windowManager.start());
+    HelperProcess editor(QStringLiteral(QUILLMOOR_TEST_WINDOW),
+                         {"--class", "gedit,Gedit", "--title", "notes.txt"});
+    const quint32 editorId = editor.waitForLine(QStringLiteral("window")).toUInt();
+    ASSERT_TRUE(eventually([&] { return frontId(front) == editorId; }, 20'000));
+    HelperProcess terminal(QStringLiteral(QUILLMOOR_TEST_WINDOW),
+                           {"--class", "xterm,XTerm", "--title", "shell"});
+    const quint32 terminalId = terminal.waitForLine(QStringLiteral("window")).toUInt();
+    ASSERT_TRUE(eventually(
+        [&] {
+            return frontId(front) == terminalId &&
+                   x11.windowProperty(x11.root(), "_NET_ACTIVE_WINDOW") == terminalId;
+        },
+        20'000));
+
+    windowManager.pause();
+    const struct
+    {
+        const char *keyboard;
+        xcb_window_t focus;
+        quint32 expected;
+    } cases[] = {
+        {"in the editor, which the manager has not heard of yet", editorId, editorId},
+        {"on no window", XCB_INPUT_FOCUS_POINTER_ROOT, terminalId},
+    };
+    for (const auto &[keyboard, focus, expected] : cases) {
+        SCOPED_TRACE(keyboard);
+        giveKeyboard(x11, focus);
+        EXPECT_EQ(frontId(front), expected);
+    }
+    windowManager.resume();
+}
+
 TEST_F(X11FrontWindowTest, WithoutWindowManagerTheInputFocusTellsTheFrontWindow)
 {
     HelperProcess editor(QStringLiteral(QUILLMOOR_TEST_WINDOW),
@@ -69,9 +116,7 @@ TEST_F(X11FrontWindowTest, WithoutWindowManagerTheInputFocusTellsTheFrontWindow)
     ASSERT_TRUE(eventually([&] { return x11.windowExists(id); }, 20'000));
     ASSERT_TRUE(eventually(
         [&] {
-            std::free(xcb_request_check(
-                x11.raw(), xcb_set_input_focus_checked(x11.raw(), XCB_INPUT_FOCUS_POINTER_ROOT, id,
-                                                       XCB_CURRENT_TIME)));
+            giveKeyboard(x11, id);
             return frontId(front) == id;
         },
         20'000));

@@ -4,6 +4,8 @@
 #include "platform/X11Connection.h"
 #include "x11/ChildProcess.h"
 
+#include <csignal>
+
 namespace {
 
 // The manager announces itself before it handles requests, and a window whose map request
@@ -51,4 +53,16 @@ void WindowManager::stop()
     const std::optional<X11Connection> x11 = X11Connection::ofApplication();
     if (x11 && !eventually([&x11] { return !x11->windowManagerRunning(); }, 20'000))
         qWarning("the killed window manager still holds the screen");
+}
+
+void WindowManager::pause()
+{
+    if (m_pid > 0)
+        kill(m_pid, SIGSTOP);
+}
+
+void WindowManager::resume()
+{
+    if (m_pid > 0)
+        kill(m_pid, SIGCONT);
 }

@@ -16,6 +16,9 @@ public:
     // Kills it at once; like a crashed one, it leaves its announcement on the root window.
     // Returns once the server has let go of it.
     void stop();
+    // Stops and resumes it, as a busy machine would: while paused it handles nothing.
+    void pause();
+    void resume();
 
 private:
     pid_t m_pid = -1;

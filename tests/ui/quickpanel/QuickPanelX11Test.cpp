@@ -68,6 +68,9 @@ TEST_F(PanelX11Fixture, EveryPressOfTheHotKeyTogglesThePanelHoweverItWasLeft)
                 QSignalSpy pastes(controller.get(), &QuickPanelController::pasted);
                 hands.tap({XK_Return});
                 ASSERT_TRUE(eventually([&] { return pastes.count() == 1; }, 10'000));
+                EXPECT_EQ(pastes.first().first().value<AutoPaste::Outcome>(),
+                          AutoPaste::Outcome::pasted)
+                    << "typed into the window in front; " << seen();
             } else if (before != Before::leftOpen) {
                 hands.tap({XK_Escape});
             }
