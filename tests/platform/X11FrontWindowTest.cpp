@@ -37,15 +37,21 @@ std::optional<quint32> frontId(const X11FrontWindow &front)
     return window ? std::optional<quint32>(window->id) : std::nullopt;
 }
 
+// The helper's window once it is the front one; 0 if it never becomes so.
+quint32 frontWindowOf(const X11FrontWindow &front, HelperProcess &helper)
+{
+    const quint32 id = helper.waitForLine(QStringLiteral("window")).toUInt();
+    return id != 0 && eventually([&] { return frontId(front) == id; }, 20'000) ? id : 0;
+}
+
 TEST_F(X11FrontWindowTest, PasswordManagerWindowResolvesToAConcealedSource)
 {
     WindowManager windowManager;
     ASSERT_TRUE(windowManager.start());
     HelperProcess keepass(QStringLiteral(QUILLMOOR_TEST_WINDOW),
                           {"--class", "keepassxc,KeePassXC", "--title", "Passwords - KeePassXC"});
-    const quint32 id = keepass.waitForLine(QStringLiteral("window")).toUInt();
+    const quint32 id = frontWindowOf(front, keepass);
     ASSERT_NE(id, 0u);
-    ASSERT_TRUE(eventually([&] { return frontId(front) == id; }, 20'000));
 
     const AppWindow window = *front.frontWindow();
     EXPECT_EQ(window.instanceName, QStringLiteral("keepassxc"));
@@ -75,16 +81,14 @@ TEST_F(X11FrontWindowTest, TheKeyboardOutrunsTheWindowManagersWord)
     ASSERT_TRUE(windowManager.start());
     HelperProcess editor(QStringLiteral(QUILLMOOR_TEST_WINDOW),
                          {"--class", "gedit,Gedit", "--title", "notes.txt"});
-    const quint32 editorId = editor.waitForLine(QStringLiteral("window")).toUInt();
-    ASSERT_TRUE(eventually([&] { return frontId(front) == editorId; }, 20'000));
+    const quint32 editorId = frontWindowOf(front, editor);
+    ASSERT_NE(editorId, 0u);
     HelperProcess terminal(QStringLiteral(QUILLMOOR_TEST_WINDOW),
                            {"--class", "xterm,XTerm", "--title", "shell"});
-    const quint32 terminalId = terminal.waitForLine(QStringLiteral("window")).toUInt();
+    const quint32 terminalId = frontWindowOf(front, terminal);
+    ASSERT_NE(terminalId, 0u);
     ASSERT_TRUE(eventually(
-        [&] {
-            return frontId(front) == terminalId &&
-                   x11.windowProperty(x11.root(), "_NET_ACTIVE_WINDOW") == terminalId;
-        },
+        [&] { return x11.windowProperty(x11.root(), "_NET_ACTIVE_WINDOW") == terminalId; },
         20'000));
 
     windowManager.pause();
