@@ -82,7 +82,7 @@ QuillmoorServer::QuillmoorServer(const ServerOptions &options, ServerClock clock
     , m_auth(m_accounts)
     , m_filing(m_database, m_catalogue, std::chrono::milliseconds(options.filerDelayMs))
     , m_fetcher(AddressPolicy(options.fetchAllowLoopback), PageFetcher::Limits())
-    , m_articles(m_database, m_clips, m_fetcher, m_storage)
+    , m_articles(m_database, m_clips, m_fetcher, m_storage, options.fetchSlots)
     , m_completion(m_accounts, m_hub, m_filing, m_diagnostics)
 {
     QObject::connect(&m_filing, &FilingService::filed, &m_hub, &ChangeHub::changed,

@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 optionMiB = 1024 * 1024;
@@ -38,7 +40,10 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         "at most, so that 32 addresses fill none of them: request bodies (past 64 KiB on disk "
         "in DATA/spool) and unread answers above 64 KiB (on disk), connections and change-notice "
         "WebSockets as set below; 128 article fetches at once, 2 per address and per account. "
-        "The kernel holds at most 128 KiB unsent for each connection."));
+        "The kernel holds at most 128 KiB unsent for each connection.\n\n"
+        "An article lookup that finds every fetch slot held waits for one, 4 s at most; "
+        "meanwhile the fetch of the page sending least, under 16 KiB a second over its first 2 s "
+        "or more, gives its slot up and is answered as a page without readable text."));
     parser.addHelpOption();
     const QCommandLineOption listen(QStringLiteral("listen"),
                                     QStringLiteral("Address and port to listen on (port 0: any)."),
@@ -141,6 +146,11 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         QStringLiteral("socket-timeout"),
         QStringLiteral("Time a WebSocket may leave a ping unanswered."), QStringLiteral("ms"),
         QString::number(transport.socketTimeout.count()));
+    const FetchSlots::Limits fetchSlots;
+    const QCommandLineOption maxFetches(
+        QStringLiteral("max-fetches"),
+        QStringLiteral("Article pages fetched at once (a quarter for one /48 or IPv4 address)."),
+        QStringLiteral("count"), QString::number(fetchSlots.total));
     const StorageGuard::Limits storage;
     const QCommandLineOption accountStorage(
         QStringLiteral("account-storage-mb"),
@@ -195,7 +205,7 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
                        maxPeerAnswers, socketTimeout,
                        accountStorage, firstDayStorage,
                        diskReserve,    maxInstalls,
-                       maxRules});
+                       maxRules,       maxFetches});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -277,6 +287,14 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     options.transport.maxPeerBufferedBytes = qint64(*peerBuffered) * optionMiB;
     options.transport.maxPeerAnswerBytes = qint64(*peerAnswers) * optionMiB;
     options.transport.spoolFolder = QDir(options.dataFolder).filePath(QStringLiteral("spool"));
+
+    const std::optional<int> fetches = positiveNumber(parser.value(maxFetches), 1);
+    if (!fetches) {
+        *error = QStringLiteral("--max-fetches takes a whole number");
+        return std::nullopt;
+    }
+    options.fetchSlots.total = *fetches;
+    options.fetchSlots.perSite = std::max(*fetches / 4, 1);
 
     const std::optional<int> accountMiB = positiveNumber(parser.value(accountStorage), 0);
     const std::optional<int> firstDayMiB = positiveNumber(parser.value(firstDayStorage), 0);

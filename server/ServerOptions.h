@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/articles/FetchSlots.h"
 #include "server/net/HttpListener.h"
 #include "server/sync/StorageGuard.h"
 
@@ -28,6 +29,7 @@ struct ServerOptions
     int anonymousSignInsPerMinute = 60;
     HttpListener::Limits transport;
     StorageGuard::Limits storage;
+    FetchSlots::Limits fetchSlots;
 
     // Nothing, with the reason in error, when the arguments are unusable.
     static std::optional<ServerOptions> parse(const QStringList &arguments, QString *error);

@@ -337,7 +337,10 @@ class Bodies(Shape):
 
 
 class Articles(Shape):
-    """Lookups of a page that dribbles, each account keeping more in flight than it may."""
+    """Lookups of a page that dribbles, each account keeping more in flight than it may.
+
+    Every fetch slot held: --addresses 64 --accounts 1 --per-account 2.
+    """
 
     def prepare(self):
         self.lookups = []

@@ -4,13 +4,18 @@
 #include "server/sync/ClipAddress.h"
 
 ArticleService::ArticleService(std::shared_ptr<Database> database, const SyncStore &clips,
-                               PageFetcher &fetcher, const StorageGuard &storage, QObject *parent)
+                               PageFetcher &fetcher, const StorageGuard &storage,
+                               FetchSlots::Limits fetchSlots, QObject *parent)
     : QObject(parent)
     , m_database(std::move(database))
     , m_clips(clips)
     , m_fetcher(fetcher)
     , m_storage(storage)
-{}
+    , m_slots(fetchSlots)
+{
+    m_lookAgain.setSingleShot(true);
+    connect(&m_lookAgain, &QTimer::timeout, this, &ArticleService::admit);
+}
 
 namespace {
 
@@ -22,12 +27,6 @@ qint64 bytesOf(const ArticleText &article)
     return articleRowBytes + article.markdown.toUtf8().size() +
            article.title.value_or(QString()).toUtf8().size() +
            article.byline.value_or(QString()).toUtf8().size() + article.source.toUtf8().size();
-}
-
-void release(QHash<QString, int> &counts, const QString &key)
-{
-    if (--counts[key] == 0)
-        counts.remove(key);
 }
 
 } // namespace
@@ -45,28 +44,85 @@ void ArticleService::article(const QString &account, const QString &address, con
         done(Outcome::None, {});
         return;
     }
-    if (m_fetching >= maxFetches || m_fetchingFor.value(account) >= maxFetchesPerAccount ||
-        m_fetchingFrom.value(address) >= maxFetchesPerAddress ||
-        m_fetchingWithin.value(site) >= maxFetchesPerSite) {
+    const FetchSlots::Lookup id = ++m_lastLookup;
+    if (!m_slots.join(id, {account, address, site}, FetchSlots::Clock::now())) {
         done(Outcome::Busy, {});
         return;
     }
-    ++m_fetching;
-    ++m_fetchingFor[account];
-    ++m_fetchingFrom[address];
-    ++m_fetchingWithin[site];
-    m_fetcher.fetch(
-        *page, [this, account, address, site, clipId, done](std::optional<FetchedPage> fetched) {
-            --m_fetching;
-            release(m_fetchingFor, account);
-            release(m_fetchingFrom, address);
-            release(m_fetchingWithin, site);
-            if (!fetched) {
-                done(Outcome::None, {});
-                return;
-            }
-            extractAndKeep(account, clipId, *fetched, done);
+    m_lookups.insert(id, Lookup{account, clipId, *page, std::move(done), std::nullopt});
+    admit();
+}
+
+// Starts what the free slots allow, freeing the slots of fetches below the floor while
+// lookups wait; answers the lookups that waited too long. A fetch ended on the way comes
+// back here through fetched, which leaves the work to the run under way.
+void ArticleService::admit()
+{
+    if (m_admitting)
+        return;
+    m_admitting = true;
+    const FetchSlots::Clock::time_point now = FetchSlots::Clock::now();
+    for (const FetchSlots::Lookup id : m_slots.overdue(now))
+        answer(id, Outcome::Busy);
+    for (;;) {
+        if (const std::optional<FetchSlots::Lookup> next = m_slots.takeSlot(now)) {
+            start(*next);
+        } else if (const std::optional<FetchSlots::Lookup> slow =
+                       m_slots.slowest(now, readSoFar())) {
+            m_fetcher.cancel(*m_lookups.value(*slow).fetch);
+        } else {
+            break;
+        }
+    }
+    m_admitting = false;
+    lookAgainLater();
+}
+
+void ArticleService::start(FetchSlots::Lookup id)
+{
+    const PageFetcher::Ticket fetch =
+        m_fetcher.fetch(m_lookups.value(id).page, [this, id](std::optional<FetchedPage> page) {
+            fetched(id, std::move(page));
         });
+    // The fetch may have ended already, its address refused before any connection.
+    if (const auto lookup = m_lookups.find(id); lookup != m_lookups.end())
+        lookup->fetch = fetch;
+}
+
+void ArticleService::fetched(FetchSlots::Lookup id, std::optional<FetchedPage> page)
+{
+    m_slots.leave(id);
+    const Lookup lookup = m_lookups.take(id);
+    if (page)
+        extractAndKeep(lookup.account, lookup.clipId, *page, lookup.done);
+    else
+        lookup.done(Outcome::None, {});
+    admit();
+}
+
+void ArticleService::answer(FetchSlots::Lookup id, Outcome outcome)
+{
+    m_lookups.take(id).done(outcome, {});
+}
+
+void ArticleService::lookAgainLater()
+{
+    const std::optional<FetchSlots::Clock::time_point> next = m_slots.nextLook(readSoFar());
+    if (!next) {
+        m_lookAgain.stop();
+        return;
+    }
+    const auto wait =
+        std::chrono::ceil<std::chrono::milliseconds>(*next - FetchSlots::Clock::now());
+    m_lookAgain.start(std::max(wait, std::chrono::milliseconds(1)));
+}
+
+FetchSlots::Received ArticleService::readSoFar() const
+{
+    return [this](FetchSlots::Lookup id) {
+        const auto lookup = m_lookups.constFind(id);
+        return lookup != m_lookups.cend() && lookup->fetch ? m_fetcher.received(*lookup->fetch) : 0;
+    };
 }
 
 void ArticleService::extractAndKeep(const QString &account, const QString &clipId,

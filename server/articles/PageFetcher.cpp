@@ -12,8 +12,10 @@ namespace {
 
 constexpr QLatin1String userAgent("QuillmoorServer/0.1 (article reader)");
 
+} // namespace
+
 // One fetch, with its redirects; deletes itself when done.
-class PageFetch : public QObject
+class PageFetcher::PageFetch : public QObject
 {
 public:
     PageFetch(const AddressPolicy &policy, const PageFetcher::Limits &limits,
@@ -52,6 +54,10 @@ public:
             resolved(info);
         });
     }
+
+    qint64 received() const { return m_received; }
+
+    void fail() { finish(std::nullopt); }
 
 private:
     void resolved(const QHostInfo &info)
@@ -100,11 +106,11 @@ private:
     {
         QTcpSocket *socket = m_socket;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-            m_reader->feed(socket->readAll());
+            feed(socket->readAll());
             afterRead();
         });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_reader->feed(socket->readAll());
+            feed(socket->readAll());
             m_reader->finish();
             afterRead();
         });
@@ -115,6 +121,12 @@ private:
                         return;
                     fail();
                 });
+    }
+
+    void feed(const QByteArray &bytes)
+    {
+        m_received += bytes.size();
+        m_reader->feed(bytes);
     }
 
     void sendRequest()
@@ -161,8 +173,6 @@ private:
         finish(FetchedPage{m_url, m_reader->header("Content-Type"), m_reader->body()});
     }
 
-    void fail() { finish(std::nullopt); }
-
     // Silences the socket before closing it, so that its last signals reach no one.
     void dropSocket()
     {
@@ -190,11 +200,10 @@ private:
     QUrl m_url;
     int m_lookupId = -1;
     int m_redirects = 0;
+    qint64 m_received = 0;
     QPointer<QTcpSocket> m_socket;
     std::optional<PageResponseReader> m_reader;
 };
-
-} // namespace
 
 PageFetcher::PageFetcher(AddressPolicy policy, Limits limits, QObject *parent)
     : QObject(parent)
@@ -202,10 +211,31 @@ PageFetcher::PageFetcher(AddressPolicy policy, Limits limits, QObject *parent)
     , m_limits(limits)
 {}
 
-void PageFetcher::fetch(const QUrl &url, Done done)
+PageFetcher::Ticket PageFetcher::fetch(const QUrl &url, Done done)
 {
-    auto *fetch = new PageFetch(m_policy, m_limits, std::move(done), this);
+    const Ticket ticket = ++m_lastTicket;
+    auto *fetch = new PageFetch(
+        m_policy, m_limits,
+        [this, ticket, done = std::move(done)](std::optional<FetchedPage> page) {
+            m_underWay.remove(ticket);
+            done(std::move(page));
+        },
+        this);
+    m_underWay.insert(ticket, fetch);
     fetch->start(url);
+    return ticket;
+}
+
+qint64 PageFetcher::received(Ticket ticket) const
+{
+    const PageFetch *fetch = m_underWay.value(ticket);
+    return fetch ? fetch->received() : 0;
+}
+
+void PageFetcher::cancel(Ticket ticket)
+{
+    if (PageFetch *fetch = m_underWay.value(ticket))
+        fetch->fail();
 }
 
 #include "moc_PageFetcher.cpp"

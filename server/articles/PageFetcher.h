@@ -2,6 +2,7 @@
 
 #include "server/articles/AddressPolicy.h"
 
+#include <QHash>
 #include <QObject>
 #include <QUrl>
 
@@ -34,13 +35,24 @@ public:
     };
 
     using Done = std::function<void(std::optional<FetchedPage>)>;
+    using Ticket = quint64;
 
     PageFetcher(AddressPolicy policy, Limits limits, QObject *parent = nullptr);
 
-    // Calls done once, on this object's thread: the page of a 200 answer, or nothing.
-    void fetch(const QUrl &url, Done done);
+    // Calls done once, on this object's thread: the page of a 200 answer, or nothing; it may
+    // be called before fetch returns.
+    Ticket fetch(const QUrl &url, Done done);
+    // What the page's servers have sent so far for a fetch under way, heads and redirects
+    // included; 0 once it has ended.
+    qint64 received(Ticket ticket) const;
+    // Ends a fetch under way: its done is called at once, with nothing.
+    void cancel(Ticket ticket);
 
 private:
+    class PageFetch;
+
     AddressPolicy m_policy;
     Limits m_limits;
+    Ticket m_lastTicket = 0;
+    QHash<Ticket, PageFetch *> m_underWay;
 };

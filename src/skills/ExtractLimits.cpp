@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <unicode/uchar.h>
+
 #include <numeric>
 #include <utility>
 
@@ -15,14 +17,27 @@ SkillInstallError ExtractLimits::tooLarge()
 namespace {
 
 // A character that would move the cursor, ring, recolour a terminal or turn the text's
-// direction where the error is printed or shown, or that shows nothing at all. The joiners
-// (U+200C, U+200D) stay: emoji and scripts need them.
+// direction where the error is printed or shown, or that shows nothing at all: controls,
+// format characters (direction marks, invisible operators, tags), line and paragraph
+// separators, code points no character has been given yet, and the letters meant to be
+// invisible (the Hangul fillers). The joiners and the variation selectors stay: emoji and
+// scripts need them, and they are marks, not format characters.
 bool isControl(char32_t code)
 {
-    return QChar::category(code) == QChar::Other_Control || code == 0x2028 || code == 0x2029 ||
-           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) ||
-           code == 0x200E || code == 0x200F || code == 0x061C || code == 0x200B ||
-           (code >= 0x2060 && code <= 0x2064) || code == 0xFEFF;
+    if (code == 0x200C || code == 0x200D)
+        return false;
+    switch (u_charType(UChar32(code))) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_UNASSIGNED:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+        return true;
+    case U_OTHER_LETTER:
+        return u_hasBinaryProperty(UChar32(code), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+    default:
+        return false;
+    }
 }
 
 QString escaped(char32_t code)
@@ -35,8 +50,10 @@ QString escaped(char32_t code)
     case u'\t':
         return QStringLiteral("\\t");
     default:
-        return code < 0x100 ? QStringLiteral("\\x%1").arg(uint(code), 2, 16, QChar(u'0'))
-                            : QStringLiteral("\\u%1").arg(uint(code), 4, 16, QChar(u'0'));
+        if (code < 0x100)
+            return QStringLiteral("\\x%1").arg(uint(code), 2, 16, QChar(u'0'));
+        return code < 0x10000 ? QStringLiteral("\\u%1").arg(uint(code), 4, 16, QChar(u'0'))
+                              : QStringLiteral("\\U%1").arg(uint(code), 8, 16, QChar(u'0'));
     }
 }
 

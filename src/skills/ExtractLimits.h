@@ -17,8 +17,8 @@ struct ExtractLimits
     static constexpr qsizetype shownCharacters = 200;
 
     // The text as an error shows it: control characters (and those that turn the text's
-    // direction or show nothing) escaped as \n, \t, \r, \xHH or \uHHHH; one longer than the
-    // limit keeps its start and its end around "…".
+    // direction or show nothing) escaped as \n, \t, \r, \xHH, \uHHHH or \UHHHHHHHH; one
+    // longer than the limit keeps its start and its end around "…".
     static QString shown(const QString &text, qsizetype limit = shownCharacters);
     // What befell a member, as one shown text naming it once: where the words name the member
     // or the folder of it they are about, that name, else the member's before them; the name

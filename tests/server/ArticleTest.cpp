@@ -4,6 +4,7 @@
 #include <QHttpServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -172,6 +173,143 @@ INSTANTIATE_TEST_SUITE_P(Hostile, FetchShareTest,
                          [](const testing::TestParamInfo<HeldFetches> &info) {
                              return info.param.name;
                          });
+
+// A site whose pages come at a pace of its own: "/quiet" sends nothing at all; "/paced/N" an
+// article of N pieces of 25,600 bytes, one every 100 ms (256 KB a second), then closes.
+class PacedSite
+{
+public:
+    PacedSite()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                ++m_connections;
+                QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                                 [socket] { answer(socket); });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    QString page(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    }
+    int connections() const { return m_connections; }
+
+private:
+    static void answer(QTcpSocket *socket)
+    {
+        const QByteArray head = socket->property("head").toByteArray() + socket->readAll();
+        socket->setProperty("head", head);
+        if (!head.contains("\r\n\r\n") || socket->property("answering").toBool())
+            return;
+        socket->setProperty("answering", true);
+        const QByteArray path = head.left(head.indexOf("\r\n")).split(' ').value(1);
+        if (!path.startsWith("/paced/"))
+            return;
+        socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body><article>");
+        const int pieces = path.mid(7).toInt();
+        auto *pace = new QTimer(socket);
+        QObject::connect(
+            pace, &QTimer::timeout, socket, [socket, pace, pieces, sent = 0]() mutable {
+                socket->write("<p>" + QByteArray("Kestrels hover and hunt. ").repeated(1024) +
+                              "</p>");
+                if (++sent < pieces)
+                    return;
+                pace->stop();
+                socket->write("</article></body></html>");
+                socket->disconnectFromHost();
+            });
+        pace->start(100);
+    }
+
+    QTcpServer m_server;
+    int m_connections = 0;
+};
+
+// Every fetch slot held by pages of the given paces, one lookup from each of four addresses,
+// then one more lookup of a fast page.
+struct SlotsHeld
+{
+    const char *name;
+    QStringList pages;
+    int status;                // of the lookup that finds the slots held
+    QList<int> holderStatuses; // 0: still fetching once that lookup is answered
+};
+
+void PrintTo(const SlotsHeld &shape, std::ostream *out)
+{
+    *out << shape.name;
+}
+
+class SlowSlotTest : public ArticleTest, public testing::WithParamInterface<SlotsHeld>
+{
+protected:
+    QStringList serverArguments() const override
+    {
+        return {"--fetch-allow-loopback", "--max-fetches", "4"};
+    }
+
+    PacedSite m_paced;
+};
+
+TEST_P(SlowSlotTest, AWaitingLookupTakesTheSlotOfTheFetchFurthestBelowTheFloor)
+{
+    std::vector<std::unique_ptr<RawConnection>> holders;
+    for (const QString &path : GetParam().pages) {
+        const QString holder = anonymousToken();
+        const QString id = newId();
+        push(holder, {wireClip(id, m_paced.page(path), at(1), {{"kind", "url"}})});
+        const std::string from = "127.0.1." + std::to_string(holders.size() + 1);
+        holders.push_back(std::make_unique<RawConnection>(server->port(), from.c_str()));
+        holders.back()->send("GET /api/library/article?id=" + id.toUtf8() +
+                             " HTTP/1.1\r\nAuthorization: Bearer " + holder.toUtf8() + "\r\n\r\n");
+        // One after the other, so that their ages are in the order asked.
+        ASSERT_TRUE(eventually([&] { return m_paced.connections() == int(holders.size()); }));
+    }
+
+    const QString other = anonymousToken();
+    const HttpProbe::Reply reply =
+        http->get("/api/library/article?id=" + savedLink(other, "/kestrel"), other);
+
+    EXPECT_EQ(reply.status, GetParam().status) << reply.body.toStdString();
+    QList<int> statuses;
+    const auto answered = [&] {
+        statuses.clear();
+        for (size_t at = 0; at < holders.size(); ++at) {
+            holders[at]->readHead(0);
+            statuses.append(holders[at]->status());
+        }
+        for (int at = 0; at < statuses.size(); ++at) {
+            if (GetParam().holderStatuses[at] != 0 && statuses[at] == 0)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(eventually(answered));
+    EXPECT_EQ(statuses, GetParam().holderStatuses);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paces, SlowSlotTest,
+    testing::Values(SlotsHeld{"QuietPagesTheOldestGivesWay",
+                              {"/quiet", "/quiet", "/quiet", "/quiet"},
+                              200,
+                              {404, 0, 0, 0}},
+                    SlotsHeld{"OnlyTheQuietPageGivesWayNotTheOlderPacedOnes",
+                              {"/paced/120", "/paced/120", "/paced/120", "/quiet"},
+                              200,
+                              {0, 0, 0, 404}},
+                    SlotsHeld{"PagesAtPaceKeepTheirSlotsAndTheWaitEnds",
+                              {"/paced/120", "/paced/120", "/paced/120", "/paced/120"},
+                              503,
+                              {0, 0, 0, 0}},
+                    SlotsHeld{"AFetchThatEndsLeavesItsSlotToTheWaitingLookup",
+                              {"/paced/30", "/paced/30", "/paced/30", "/paced/30"},
+                              200,
+                              {200, 200, 200, 200}}),
+    [](const testing::TestParamInfo<SlotsHeld> &info) { return info.param.name; });
 
 class GuardedArticleTest : public ArticleTest
 {
