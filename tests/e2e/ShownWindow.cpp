@@ -166,6 +166,21 @@ void ShownWindow::resize(const X11Connection &x11, QSize size) const
     xcb_flush(x11.raw());
 }
 
+void ShownWindow::minimise(const X11Connection &x11) const
+{
+    constexpr uint32_t iconicState = 3;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = x11.atom("WM_CHANGE_STATE");
+    event.data.data32[0] = iconicState;
+    xcb_send_event(x11.raw(), 0, x11.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(x11.raw());
+}
+
 QImage ShownWindow::picture(const X11Connection &x11) const
 {
     return screenPicture(x11, frame);

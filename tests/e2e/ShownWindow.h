@@ -40,6 +40,8 @@ struct ShownWindow
     // Asks the window manager for another size of the window's own area, as a user dragging
     // its edge does.
     void resize(const X11Connection &x11, QSize size) const;
+    // Asks the window manager to minimise it, as its title bar's button or a task bar does.
+    void minimise(const X11Connection &x11) const;
     // What the screen shows of it, frame included.
     QImage picture(const X11Connection &x11) const;
     // A point of the window's own area on the screen.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
+#include <functional>
 
 namespace {
 
@@ -35,6 +36,79 @@ TEST(WindowsEndToEnd, EachWindowFitsTheScreenAndCtrlWClosesIt)
     EXPECT_TRUE(eventually([&] { return !settings->now(desktop.x11()); }));
     EXPECT_EQ(app->process->state(), QProcess::Running) << app->readLog().toStdString();
     EXPECT_TRUE(library->now(desktop.x11()));
+}
+
+// Settings left open behind the library window, or minimised, comes back to the front with
+// the keyboard, both from Ctrl+, in the library and from the tray panel's Settings: typing
+// then goes to it.
+TEST(WindowsEndToEnd, SettingsLeftBehindOrMinimisedComesToTheFrontWithTheKeys)
+{
+    UserDesktop desktop;
+    ASSERT_TRUE(desktop.fault().isEmpty()) << desktop.fault().toStdString();
+    std::unique_ptr<RunningQuillmoor> app = desktop.start({QStringLiteral("--library")});
+    const std::optional<QPoint> icon = desktop.trayIcon(*app);
+    ASSERT_TRUE(icon) << app->readLog().toStdString();
+    const std::optional<ShownWindow> library = desktop.waitForWindow(QStringLiteral("Quillmoor"));
+    ASSERT_TRUE(library) << app->readLog().toStdString();
+    ASSERT_TRUE(desktop.pressIn(QStringLiteral("Quillmoor"), {XK_Control_L, XK_comma}));
+    const std::optional<ShownWindow> settings = desktop.waitForWindow(QStringLiteral("General"));
+    ASSERT_TRUE(settings) << app->readLog().toStdString();
+    ASSERT_TRUE(desktop.waitUntilWorkingIn(QStringLiteral("General")));
+    // On the library's grid, clear of Settings.
+    const QPoint onLibrary = library->onScreen(QPoint(60, library->geometry.height() / 2));
+    ASSERT_FALSE(settings->frame.contains(onLibrary));
+
+    struct Away
+    {
+        const char *name;
+        std::function<void()> leave;
+    };
+    const QList<Away> aways{
+        {"behind the library", [&] { desktop.click(onLibrary); }},
+        {"minimised",
+         [&] {
+             settings->minimise(desktop.x11());
+             EXPECT_TRUE(eventually([&] { return !settings->now(desktop.x11()); }));
+             desktop.click(onLibrary);
+         }},
+    };
+    struct Ask
+    {
+        const char *name;
+        std::function<void()> ask;
+    };
+    const QList<Ask> asks{
+        {"Ctrl+,",
+         [&] {
+             desktop.press({XK_Control_L, XK_comma});
+         }},
+        {"the tray's Settings",
+         [&] {
+             desktop.click(*icon);
+             std::optional<ProgramPopup> panel;
+             ASSERT_TRUE(eventually([&] {
+                 panel = ProgramPopup::find(desktop.x11(), "quillmoor");
+                 return panel.has_value();
+             }));
+             // The gear, second from the right in the panel's foot: buttons 26 wide, 12 apart
+             // and from the edge.
+             const QRect foot = panel->geometry;
+             desktop.click(QPoint(foot.x() + foot.width() - 12 - 26 - 12 - 13, foot.bottom() - 22));
+         }},
+    };
+    for (const Away &away : aways) {
+        for (const Ask &ask : asks) {
+            away.leave();
+            ASSERT_TRUE(desktop.waitUntilWorkingIn(QStringLiteral("Quillmoor")))
+                << away.name << '\n'
+                << app->readLog().toStdString();
+            ask.ask();
+            EXPECT_TRUE(desktop.waitUntilWorkingIn(QStringLiteral("General")))
+                << ask.name << " left Settings " << away.name << '\n'
+                << app->readLog().toStdString();
+            EXPECT_TRUE(settings->now(desktop.x11())) << ask.name << ", " << away.name;
+        }
+    }
 }
 
 // A desktop bar keeps most of the screen: Settings stops at the free area's foot, and the

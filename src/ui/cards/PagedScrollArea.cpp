@@ -1,9 +1,11 @@
 #include "ui/cards/PagedScrollArea.h"
 
 #include "ui/cards/PagedText.h"
+#include "ui/kit/ScrollKeys.h"
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QScrollBar>
 
@@ -63,6 +65,14 @@ bool PagedScrollArea::eventFilter(QObject *watched, QEvent *event)
         (watched == viewport() && event->type() == QEvent::Resize))
         place();
     return QScrollArea::eventFilter(watched, event);
+}
+
+void PagedScrollArea::keyPressEvent(QKeyEvent *event)
+{
+    if (const auto action = ScrollKeys::toEnds(*event))
+        verticalScrollBar()->triggerAction(*action);
+    else
+        QScrollArea::keyPressEvent(event);
 }
 
 void PagedScrollArea::scrollContentsBy(int, int)

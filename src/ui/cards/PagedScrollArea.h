@@ -10,7 +10,7 @@ class PagedText;
 // at most a viewport tall that the text moves behind while the window fills the view, and the
 // range spans the content with the whole text in it. The content may change its paged text at
 // any time. Focus the keyboard or a shortcut moves into the content brings the focused widget
-// into view, the text its cursor.
+// into view, the text its cursor. Home and End that the content leaves go to the ends.
 class PagedScrollArea : public QScrollArea
 {
     Q_OBJECT
@@ -26,6 +26,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 KeyboardHome::KeyboardHome(QWidget *window, QWidget *grid, QObject *parent)
@@ -26,16 +27,36 @@ bool KeyboardHome::eventFilter(QObject *watched, QEvent *event)
         returnHome();
         return false;
     }
+    if (watched == m_window && event->type() == QEvent::KeyPress)
+        return leaveText(*static_cast<QKeyEvent *>(event));
     if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
     if (!inWindow(widget))
         return false;
-    if (chosen(widget, static_cast<QFocusEvent *>(event)->reason()))
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    if (chosen(widget, reason)) {
         m_home = widget;
-    else
-        returnHome();
+        return false;
+    }
+    // A click off every text fell through to a container: the user left the text.
+    if (reason == Qt::MouseFocusReason)
+        m_home = m_grid;
+    returnHome();
     return false;
+}
+
+// An Escape that nothing in the window took, pressed in a text clicked into: the keys go
+// back to the grid, which the Escape never reaches.
+bool KeyboardHome::leaveText(const QKeyEvent &key)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (key.key() != Qt::Key_Escape || key.modifiers() != Qt::NoModifier || !inWindow(focus) ||
+        !isText(*focus))
+        return false;
+    m_home = m_grid;
+    m_grid->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 // After the event that moved the keyboard is over: a closing popup or dialog hands the
@@ -75,7 +96,14 @@ bool KeyboardHome::chosen(const QWidget *widget, Qt::FocusReason reason) const
 {
     return widget == m_grid || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
            widget->testAttribute(Qt::WA_InputMethodEnabled) ||
-           (reason == Qt::MouseFocusReason && widget->focusPolicy() == Qt::ClickFocus);
+           (reason == Qt::MouseFocusReason && isText(*widget));
+}
+
+// A text to select and copy from: it takes the keyboard from a click only, and no typing.
+bool KeyboardHome::isText(const QWidget &widget)
+{
+    return widget.focusPolicy() == Qt::ClickFocus &&
+           !widget.testAttribute(Qt::WA_InputMethodEnabled);
 }
 
 #include "moc_KeyboardHome.cpp"

@@ -9,6 +9,7 @@
 #include "ui/cards/DocumentObjects.h"
 #include "ui/cards/PictureLoads.h"
 #include "ui/kit/ActionButton.h"
+#include "ui/kit/ScrollKeys.h"
 #include "ui/kit/SlimScrollBar.h"
 #include "ui/kit/Spinner.h"
 #include "ui/kit/Theme.h"
@@ -76,11 +77,7 @@ std::optional<QAbstractSlider::SliderAction> scrollFor(const QKeyEvent &key)
     const bool plain = modifiers == Qt::NoModifier;
     if (key.key() == Qt::Key_Space && (plain || modifiers == Qt::ShiftModifier))
         return plain ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub;
-    if (key.matches(QKeySequence::MoveToStartOfDocument) || (key.key() == Qt::Key_Home && plain))
-        return QAbstractSlider::SliderToMinimum;
-    if (key.matches(QKeySequence::MoveToEndOfDocument) || (key.key() == Qt::Key_End && plain))
-        return QAbstractSlider::SliderToMaximum;
-    return std::nullopt;
+    return ScrollKeys::toEnds(key);
 }
 
 void setRole(QWidget *widget, QPalette::ColorRole role, const QColor &color)

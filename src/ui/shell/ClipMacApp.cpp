@@ -395,12 +395,13 @@ void ClipMacApp::received(const QStringList &arguments)
 
 void ClipMacApp::openWindow(const QString &name)
 {
+    m_panel->closePopup();
     m_windows->open(name);
 }
 
 void ClipMacApp::openSettings()
 {
-    m_windows->open(u"settings"_s);
+    openWindow(u"settings"_s);
 }
 
 void ClipMacApp::togglePanel(const QRect &anchor)

@@ -105,6 +105,15 @@ void PanelPopup::close()
         m_window->close();
 }
 
+void PanelPopup::closePopup()
+{
+    if (!m_window || m_window->windowType() != Qt::Popup)
+        return;
+    m_window->close();
+    // Closed by the program: no click of the user's closed it, so none is kept from opening it.
+    m_closedAt = {};
+}
+
 bool PanelPopup::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Hide)

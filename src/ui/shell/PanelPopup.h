@@ -35,6 +35,9 @@ public:
     // Shows the panel in an ordinary window.
     void showWindow();
     void close();
+    // Closes the panel when it is a pop-up, which holds the keyboard and the pointer while
+    // open: a window brought to the front would not get them. A panel in a window stays.
+    void closePopup();
     bool isOpen() const;
     // The window the panel is in while shown.
     QWidget *window() const { return m_window.data(); }

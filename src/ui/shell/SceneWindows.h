@@ -13,11 +13,11 @@
 class QAction;
 
 // The shell's top-level windows: one each of the named windows ("welcome", "skills",
-// "library"), made by their registered makers, kept, raised again when asked for; and one
-// reader window per clip. A window whose maker is not registered yet is not opened: the
-// request is logged. Readers open "Reader", 780×900 at most, never under 560×600. No window
-// has a menu bar: each takes the application's shortcuts as window shortcuts, and Ctrl+W
-// closes it.
+// "library"), made by their registered makers, kept, brought back (a minimised one too) and
+// raised again when asked for; and one reader window per clip. A window whose maker is not
+// registered yet is not opened: the request is logged. Readers open "Reader", 780×900 at most,
+// never under 560×600. No window has a menu bar: each takes the application's shortcuts as
+// window shortcuts, and Ctrl+W closes it.
 class SceneWindows : public QObject
 {
     Q_OBJECT

@@ -38,6 +38,7 @@
 #include <functional>
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -440,6 +441,122 @@ TEST_F(LibraryWindowTest, AClickBesideThePulledCardsTextsLeavesTheKeysWithTheGri
     EXPECT_EQ(QApplication::focusWidget(), &grid());
     QTest::keyClick(window->windowHandle(), Qt::Key_Right);
     EXPECT_EQ(state().selected(), older.id);
+}
+
+// After a click in a text of the pulled card, a click on the column off its texts (on the
+// blank foot, beside "Copy") or an Escape gives the keys back to the grid: the next arrow moves
+// the selection, which the Escape left alone, and the column stays where the user has it.
+TEST_F(LibraryWindowTest, AClickOffThePulledCardsTextsOrEscapeGivesTheKeysBackToTheGrid)
+{
+    QStringList lines;
+    for (int line = 1; line <= 800; ++line)
+        lines.append(QStringLiteral("line %1 of a long text").arg(line, 4, 10, QChar(u'0')));
+    struct Text
+    {
+        const char *name;
+        std::function<void(Clip &)> clip;
+        const char *objectName;
+    };
+    const QList<Text> texts{
+        {"the text box",
+         [&](Clip &clip) {
+             clip.title = QStringLiteral("Directions");
+             clip.text = lines.mid(0, 80).join(u'\n');
+         },
+         "textBox"},
+        {"the paged text", [&](Clip &clip) { clip.text = lines.join(u'\n'); }, "headline"},
+    };
+    // Moves the column to what the user acts on, which it gives, and the act.
+    using Show = std::function<QWidget *(ClipInspector &, PagedScrollArea &)>;
+    struct Act
+    {
+        const char *name;
+        Show show;
+        std::function<void(QWidget &)> act;
+    };
+    const auto wholly = [](QWidget &widget, PagedScrollArea &column) {
+        const QRect at(widget.mapTo(column.viewport(), QPoint()), widget.size());
+        return column.viewport()->rect().contains(at);
+    };
+    const Show foot = [](ClipInspector &inspector, PagedScrollArea &column) {
+        column.verticalScrollBar()->setValue(column.verticalScrollBar()->maximum());
+        return inspector.parentWidget();
+    };
+    // Copy in view, after the paged text or above the text box.
+    const Show copy = [&](ClipInspector &inspector, PagedScrollArea &column) -> QWidget * {
+        for (ActionButton *button : inspector.findChildren<ActionButton *>(u"primary"_s)) {
+            if (!button->isVisible())
+                continue;
+            foot(inspector, column);
+            if (!wholly(*button, column))
+                column.verticalScrollBar()->setValue(0);
+            return wholly(*button, column) ? button : nullptr;
+        }
+        return nullptr;
+    };
+    const QList<Act> acts{
+        {"a click on the blank foot", foot,
+         [](QWidget &content) {
+             QTest::mouseClick(&content, Qt::LeftButton, {},
+                               QPoint(content.width() / 2, content.height() - 8));
+         }},
+        {"a click beside Copy", copy,
+         [](QWidget &button) {
+             QTest::mouseClick(button.parentWidget(), Qt::LeftButton, {},
+                               button.geometry().center() + QPoint(button.width() + 60, 0));
+         }},
+        {"Escape", foot,
+         [this](QWidget &) { QTest::keyClick(window->windowHandle(), Qt::Key_Escape); }},
+    };
+    Clip before = add(QStringLiteral("an older clip"));
+    open();
+    ASSERT_TRUE(eventuallyActive(window.get()));
+    for (const Text &t : texts) {
+        for (const Act &a : acts) {
+            const std::string name = std::string(t.name) + ", " + a.name;
+            const Clip clip = add(t.name, t.clip);
+            ASSERT_TRUE(settle()) << name;
+            QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centreOf(clip));
+            ASSERT_EQ(state().selected(), clip.id) << name;
+            ClipInspector *inspector = view().side()->inspector();
+            ASSERT_NE(inspector, nullptr) << name;
+            auto *text = inspector->findChild<QWidget *>(QString::fromLatin1(t.objectName));
+            ASSERT_TRUE(eventually([&] {
+                auto *paged = qobject_cast<PagedDocument *>(text);
+                return text->isVisible() && (!paged || paged->isComplete());
+            })) << name;
+            PagedScrollArea *column = nullptr;
+            for (QWidget *up = inspector->parentWidget(); up && !column; up = up->parentWidget())
+                column = qobject_cast<PagedScrollArea *>(up);
+            ASSERT_NE(column, nullptr) << name;
+            QScrollBar *bar = column->verticalScrollBar();
+
+            // The keys go to the text, clicked at its top, which the column then leaves to show
+            // what is acted on.
+            bar->setValue(0);
+            const QPoint top(14, std::max(0, text->mapFrom(column->viewport(), QPoint()).y()) + 5);
+            ASSERT_TRUE(text->rect().contains(top)) << name;
+            QTest::mouseClick(text, Qt::LeftButton, {}, top);
+            QCoreApplication::sendPostedEvents();
+            ASSERT_EQ(QApplication::focusWidget(), text) << name;
+            QWidget *target = a.show(*inspector, *column);
+            ASSERT_NE(target, nullptr) << name;
+            const int scrolled = bar->value();
+
+            a.act(*target);
+            EXPECT_TRUE(eventually([&] { return QApplication::focusWidget() == &grid(); }))
+                << name << ": the keys are with "
+                << (QApplication::focusWidget()
+                        ? QApplication::focusWidget()->metaObject()->className()
+                        : "nothing");
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(bar->value(), scrolled) << name << ": the column moved";
+            EXPECT_EQ(state().selected(), clip.id) << name;
+            QTest::keyClick(window->windowHandle(), Qt::Key_Right);
+            EXPECT_EQ(state().selected(), before.id) << name << ": Right left the selection";
+            before = clip;
+        }
+    }
 }
 
 // Ctrl+F, the desktop's key for finding, from anywhere in the window.

@@ -105,6 +105,44 @@ TEST(PagedScrollAreaTest, TheLastLineOfATextTallerThanAWidgetIsReachedThenWhatFo
     EXPECT_GE(after.top(), lastLine.bottom());
 }
 
+// Home and End in a text taller than the column bring its first and its last line into view,
+// with or without Ctrl, from the other end of the column.
+TEST(PagedScrollAreaTest, HomeAndEndInTheTextShowItsFirstAndLastLine)
+{
+    Column column(numberedLines(3000), 18);
+    ASSERT_TRUE(column.ready());
+    PagedDocument &pages = *column.pages;
+    pages.setFocus(Qt::MouseFocusReason);
+    QScrollBar *bar = column.scroll.verticalScrollBar();
+    const qsizetype last = pages.textLength() - 1;
+    ASSERT_EQ(pages.textBetween(last - 8, last + 1), u"line 3000"_s);
+    struct Case
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int from;
+        qsizetype shown;
+    };
+    const Case cases[] = {
+        {"Home", Qt::Key_Home, Qt::NoModifier, bar->maximum(), 0},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, bar->maximum(), 0},
+        {"End", Qt::Key_End, Qt::NoModifier, 0, last},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 0, last},
+    };
+    for (const Case &c : cases) {
+        bar->setValue(c.from);
+        const auto lineShown = [&] {
+            return column.scroll.viewport()->rect().contains(
+                column.inView(pages, pages.characterRect(c.shown)));
+        };
+        ASSERT_FALSE(lineShown()) << c.name;
+        QTest::keyClick(&pages, c.key, c.modifiers);
+        EXPECT_TRUE(lineShown()) << c.name << " left the column at " << bar->value();
+        EXPECT_TRUE(pages.hasFocus()) << c.name;
+    }
+}
+
 // The column drops its text as the inspector does when the clip changes: out of the tree at
 // once, deleted later. A scroll that comes before the column is laid out again leaves the
 // dropped text alone, and the range then holds only what the column still shows.
