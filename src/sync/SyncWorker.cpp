@@ -212,9 +212,9 @@ Task<void> SyncWorker::syncOnce()
     applyOwnerRule(*m_account);
     co_await pushChanges();
     co_await pullChanges();
-    co_await pushWaiting();
     if (epoch != m_accountEpoch)
         co_return;
+    co_await pushWaiting();
     try {
         const AccountInfo again = co_await m_api.account();
         if (epoch == m_accountEpoch)
