@@ -50,6 +50,10 @@ struct Clip
     std::optional<int> readingValue;
     std::optional<QString> readingReason;
     std::optional<QString> ruleSite;
+    // When the server last refused the clip's change for want of room on the account: the
+    // change stays here, unsent and winning over older copies the server sends, until there
+    // may be room. Stored, never sent.
+    std::optional<QDateTime> roomRefusedAt;
     // Set when text holds only the beginning of the clip's text, as lists read it; not
     // stored or sent.
     std::optional<TextCut> cut;

@@ -279,8 +279,9 @@ QString ClipDisplay::stays() const
 {
     if (heldUntilSignIn)
         return tr("stays here until you sign in");
-    // A clip the server refused; a secret says so on its own.
-    if (clip.aiState == AIState::LocalOnly && !clip.sensitive)
+    // A clip the server refused, or one whose change waits for room there; a secret says so
+    // on its own.
+    if ((clip.aiState == AIState::LocalOnly || clip.roomRefusedAt) && !clip.sensitive)
         return tr("stays on this device");
     return {};
 }

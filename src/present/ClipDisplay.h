@@ -66,8 +66,9 @@ public:
     // "Temporary · Firefox · expires in 2 hours · 4 min read · ×3", leaving out what does
     // not apply.
     QString meta() const;
-    // "stays on this device" for a clip the server refused, "stays here until you sign in"
-    // for one the held library keeps; empty for any other clip.
+    // "stays on this device" for a clip the server refused or whose change waits for room
+    // there, "stays here until you sign in" for one the held library keeps; empty for any
+    // other clip.
     QString stays() const;
 
     // The host of a link, without "www."; nothing when the text is not a link with a host.

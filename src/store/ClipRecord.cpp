@@ -155,6 +155,7 @@ const QStringList &ClipRecord::columns()
         QStringLiteral("ruleSite"),
         QStringLiteral("dirty"),
         QStringLiteral("syncedAt"),
+        QStringLiteral("roomRefusedAt"),
         QStringLiteral("textLines"),
         QStringLiteral("textFilledLines"),
         QStringLiteral("textBeginning"),
@@ -227,6 +228,7 @@ QVariantList ClipRecord::values() const
         textValue(clip.ruleSite),
         dirty ? 1 : 0,
         dateValue(syncedAt),
+        dateValue(clip.roomRefusedAt),
     };
     values.append(listedTextValues(clip.text));
     return values;
@@ -279,6 +281,7 @@ Clip clipOf(const Row &row, std::optional<TextCut> cut)
         .readingValue = readInteger(row, QStringLiteral("readingValue")),
         .readingReason = optionalText("readingReason"),
         .ruleSite = optionalText("ruleSite"),
+        .roomRefusedAt = readDate(row, QStringLiteral("roomRefusedAt")),
         .cut = cut,
     };
 }

@@ -133,27 +133,24 @@ void keepTextBeginnings(Connection &db)
         });
 }
 
-// Rebuilds clip with its text last, keeping every row's rowid, which the full-text index
-// knows rows by, and its indexes and triggers. The rich texts wait in a table of their own
-// meanwhile: dropping the table they refer to would delete them. A deleted clip's rich text,
-// saved after its deletion, is left behind.
-void moveTextLast(Connection &db)
+QString columnNames(Connection &db)
+{
+    return *db.firstRow(
+        QStringLiteral("SELECT group_concat(name, ', ') AS names FROM pragma_table_info('clip')"),
+        {}, [](const Row &row) { return row.text(QStringLiteral("names")); });
+}
+
+// Rebuilds clip as the script defines and fills clip_rebuilt, keeping every row's rowid,
+// which the full-text index knows rows by, and its indexes and triggers. The rich texts wait
+// in a table of their own meanwhile: dropping the table they refer to would delete them. A
+// deleted clip's rich text, saved after its deletion, is left behind.
+void rebuildClip(Connection &db, const QString &rebuilt)
 {
     const QStringList indexesAndTriggers =
         db.rows(QStringLiteral("SELECT sql FROM sqlite_schema WHERE tbl_name = 'clip' AND "
                                "type IN ('index', 'trigger') AND sql IS NOT NULL"),
                 {}, [](const Row &row) { return row.text(QStringLiteral("sql")); });
-    const QString columns = *db.firstRow(
-        QStringLiteral("SELECT group_concat(name, ', ') AS names FROM pragma_table_info('clip')"),
-        {}, [](const Row &row) { return row.text(QStringLiteral("names")); });
-    keepTextBeginnings(db);
-    db.executeScript(
-        textLastTable +
-        QStringLiteral("INSERT INTO clip_rebuilt (rowid, %1, textLines, textFilledLines, "
-                       "textBeginning) SELECT clip.rowid, %1, lines, filledLines, beginning FROM "
-                       "clip LEFT JOIN clip_beginning ON clipRow = clip.rowid;\n"
-                       "DROP TABLE clip_beginning;\n")
-            .arg(columns));
+    db.executeScript(rebuilt);
     db.executeScript(QStringLiteral("CREATE TABLE clipRich_kept AS SELECT * FROM clipRich;\n"
                                     "DROP TABLE clipRich;\n"
                                     "DROP TABLE clip;\n"
@@ -166,6 +163,53 @@ void moveTextLast(Connection &db)
                                     "DROP TABLE clipRich_kept;\n"));
     for (const QString &sql : indexesAndTriggers)
         db.executeScript(sql);
+}
+
+void moveTextLast(Connection &db)
+{
+    const QString columns = columnNames(db);
+    keepTextBeginnings(db);
+    rebuildClip(db, textLastTable +
+                        QStringLiteral(
+                            "INSERT INTO clip_rebuilt (rowid, %1, textLines, textFilledLines, "
+                            "textBeginning) SELECT clip.rowid, %1, lines, filledLines, beginning "
+                            "FROM clip LEFT JOIN clip_beginning ON clipRow = clip.rowid;\n"
+                            "DROP TABLE clip_beginning;\n")
+                            .arg(columns));
+}
+
+// The definition of one column as the table holds it.
+QString columnDefinition(const Row &row)
+{
+    QString definition = row.text(QStringLiteral("name")) + u' ' + row.text(QStringLiteral("type"));
+    if (row.integer(QStringLiteral("required")) != 0)
+        definition += QStringLiteral(" NOT NULL");
+    if (row.integer(QStringLiteral("pk")) != 0)
+        definition += QStringLiteral(" PRIMARY KEY");
+    if (const std::optional<QString> fallback = row.optionalText(QStringLiteral("fallback")))
+        definition += QStringLiteral(" DEFAULT ") + *fallback;
+    return definition;
+}
+
+// Adds a column to clip just before its text, which stays last, by a rebuild.
+void addColumnBeforeText(Connection &db, const QString &added)
+{
+    QStringList definitions;
+    QString text;
+    db.forEachRow(QStringLiteral("SELECT name, type, \"notnull\" AS required, pk, dflt_value AS "
+                                 "fallback FROM pragma_table_info('clip') ORDER BY cid"),
+                  {}, [&](const Row &row) {
+                      if (row.text(QStringLiteral("name")) == QLatin1String("text"))
+                          text = columnDefinition(row);
+                      else
+                          definitions.append(columnDefinition(row));
+                  });
+    definitions << added << text;
+    const QString columns = columnNames(db);
+    rebuildClip(db, QStringLiteral("CREATE TABLE clip_rebuilt (\n  %1\n);\n"
+                                   "INSERT INTO clip_rebuilt (rowid, %2) SELECT rowid, %2 FROM "
+                                   "clip;\n")
+                        .arg(definitions.join(QStringLiteral(",\n  ")), columns));
 }
 
 void addColumns(Connection &db, const QStringList &definitions)
@@ -307,5 +351,14 @@ QList<Database::Migration> libraryMigrations()
          }},
         // A long text is indexed by its beginning only.
         {QStringLiteral("v18-indexed-beginning"), [](Connection &db) { TextIndex::renew(db); }},
+        // A change the server refused for want of room waits under the time of its refusal;
+        // the few waiting are found, and the last refusal read, from an index of their own.
+        {QStringLiteral("v19-room-refusals"),
+         [](Connection &db) {
+             addColumnBeforeText(db, QStringLiteral("roomRefusedAt DATETIME"));
+             db.executeScript(
+                 QStringLiteral("CREATE INDEX clip_room_refusals ON clip(roomRefusedAt) "
+                                "WHERE roomRefusedAt IS NOT NULL"));
+         }},
     };
 }

@@ -68,6 +68,7 @@ Clip LibraryStore::ingest(const Clip &clip)
         merged.clip.copyCount += 1;
         merged.clip.sourceApp = stored->clip.sourceApp ? stored->clip.sourceApp : clip.sourceApp;
         merged.clip.sourceURL = stored->clip.sourceURL ? stored->clip.sourceURL : clip.sourceURL;
+        merged.clip.roomRefusedAt.reset();
         merged.dirty = true;
         ClipTable::writeBack(db, merged);
         return merged.clip;
@@ -141,6 +142,9 @@ void LibraryStore::update(const QUuid &id, const std::function<void(Clip &)> &mu
             return;
         mutation(record->clip);
         record->clip.updatedAt = stamp;
+        // A change of its own is asked for afresh: it may fit where the refused one did not,
+        // and a deletion always goes.
+        record->clip.roomRefusedAt.reset();
         record->dirty = true;
         ClipTable::writeBack(db, *record);
     });

@@ -89,17 +89,29 @@ public:
     QList<Clip> imagesAwaitingText(int limit);
 
     // Sync bookkeeping.
+    // The oldest changes to push, leaving out those waiting for room.
     QList<Clip> outbox(int limit, bool includeImages);
+    // The changes waiting for room that may leave, by the same rules, oldest first and after
+    // the given one.
+    QList<Clip> waitingForRoom(int limit, bool includeImages, const std::optional<Clip> &after);
+    // When the server last refused a change that still waits for room.
+    std::optional<QDateTime> lastRoomRefusal();
+    // Every clip that is not secret goes up again, nothing waiting for room.
     void markAllDirty();
     void markSynced(const QList<Clip> &clips, const QDateTime &at);
     // Marked synced, and those the server was still to file stay on this device: "local_only"
     // instead of "pending", so that they no longer count as sorting.
     void markRefused(const QList<Clip> &clips, const QDateTime &at);
+    // Refused for want of room, for now: they stay dirty, winning over older copies pulled,
+    // wait under the time of the refusal, and no longer count as sorting. A clip changed since
+    // its copy was read is left to go as any other change.
+    void markWaitingForRoom(const QList<Clip> &clips, const QDateTime &at);
     void applyRemote(const Clip &clip, const QDateTime &serverTime);
     // The same for a page of pulled clips, each at the time now gives as it is applied, in one
     // transaction, so that a page costs one commit and one refresh of every observation. A
     // clip that fails is undone alone: those before it stay applied, and its error is thrown.
-    void applyRemote(const QList<Clip> &clips, const std::function<QDateTime()> &now);
+    // Gives how many clips here the page deleted.
+    int applyRemote(const QList<Clip> &clips, const std::function<QDateTime()> &now);
     QList<Clip> imagesToUpload(int limit);
     void markMediaUploaded(const QUuid &id);
     QList<Clip> imagesToDownload(int limit);

@@ -52,7 +52,8 @@ std::optional<QString> mergedImageLocation(Connection &db, const ClipRecord &sto
     return stored.clip.imageURL;
 }
 
-void applyPulled(Connection &db, const Clip &clip, const QDateTime &serverTime)
+// Gives whether the pulled clip deleted one that was here and not deleted.
+bool applyPulled(Connection &db, const Clip &clip, const QDateTime &serverTime)
 {
     const std::optional<ClipRecord> stored = ClipTable::find(db, clip.id);
     ClipRecord pulled{clip, false, serverTime};
@@ -60,13 +61,25 @@ void applyPulled(Connection &db, const Clip &clip, const QDateTime &serverTime)
         if (isLocalFile(clip.imageURL))
             pulled.clip.imageURL.reset();
         ClipTable::insert(db, pulled);
-        return;
+        return false;
     }
     if (stored->dirty && stored->clip.updatedAt > clip.updatedAt)
-        return;
+        return false;
     pulled.clip.imageURL = mergedImageLocation(db, *stored, clip);
     pulled.storedId = stored->storedId;
     ClipTable::writeBack(db, pulled);
+    return clip.deletedAt && !stored->clip.deletedAt;
+}
+
+// The dirty clips that may leave: never a secret or a file, an image the server has never
+// acknowledged only when images may go (the first argument) or once its text asks for
+// filing, and no picture whose text is still to be read.
+QString leaving()
+{
+    return QStringLiteral("sensitive IS NULL AND kind <> 'file' "
+                          "AND ((kind <> 'image' OR ?) OR aiState = 'pending' OR syncedAt IS NOT "
+                          "NULL) AND dirty = 1 AND NOT ") +
+           pictureAwaitingText;
 }
 
 // Undoes the clip since its savepoint, so that the clips before it are committed. An error
@@ -93,19 +106,45 @@ QList<Clip> LibraryStore::outbox(int limit, bool includeImages)
     return m_db->read([&](Connection &db) {
         return ClipTable::clips(
             db,
-            QStringLiteral(
-                "SELECT * FROM clip WHERE sensitive IS NULL AND kind <> 'file' "
-                "AND ((kind <> 'image' OR ?) OR aiState = 'pending' OR syncedAt IS NOT NULL) "
-                "AND dirty = 1 AND NOT ") +
-                pictureAwaitingText + QStringLiteral(" ORDER BY updatedAt ASC LIMIT ?"),
+            QStringLiteral("SELECT * FROM clip WHERE roomRefusedAt IS NULL AND ") + leaving() +
+                QStringLiteral(" ORDER BY updatedAt ASC LIMIT ?"),
             {includeImages, limit});
+    });
+}
+
+QList<Clip> LibraryStore::waitingForRoom(int limit, bool includeImages,
+                                         const std::optional<Clip> &after)
+{
+    const QString afterUpdate = after ? StoreDate::toText(after->updatedAt) : QString();
+    const QString afterId = after ? ClipRecord::idText(after->id) : QString();
+    return m_db->read([&](Connection &db) {
+        return ClipTable::clips(
+            db,
+            QStringLiteral("SELECT * FROM clip WHERE roomRefusedAt IS NOT NULL AND ") + leaving() +
+                QStringLiteral(" AND (updatedAt, id) > (?, ?) ORDER BY updatedAt ASC, id ASC "
+                               "LIMIT ?"),
+            {includeImages, afterUpdate, afterId, limit});
+    });
+}
+
+std::optional<QDateTime> LibraryStore::lastRoomRefusal()
+{
+    return m_db->read([](Connection &db) -> std::optional<QDateTime> {
+        const std::optional<std::optional<QString>> last = db.firstRow(
+            QStringLiteral("SELECT MAX(roomRefusedAt) AS last FROM clip "
+                           "WHERE roomRefusedAt IS NOT NULL"),
+            {}, [](const Row &row) { return row.optionalText(QStringLiteral("last")); });
+        if (!last || !*last)
+            return std::nullopt;
+        return StoreDate::fromText(**last);
     });
 }
 
 void LibraryStore::markAllDirty()
 {
     m_db->write([](Connection &db) {
-        db.execute(QStringLiteral("UPDATE clip SET dirty = 1 WHERE sensitive IS NULL"));
+        db.execute(QStringLiteral(
+            "UPDATE clip SET dirty = 1, roomRefusedAt = NULL WHERE sensitive IS NULL"));
     });
 }
 
@@ -114,10 +153,12 @@ void LibraryStore::markSynced(const QList<Clip> &clips, const QDateTime &at)
     const QString syncedAt = StoreDate::toText(at);
     m_db->write([&](Connection &db) {
         for (const Clip &clip : clips) {
-            db.execute(
-                QStringLiteral(
-                    "UPDATE clip SET dirty = 0, syncedAt = ? WHERE id = ? AND updatedAt = ?"),
-                {syncedAt, ClipRecord::idText(clip.id), StoreDate::toText(clip.updatedAt)});
+            // A clip that waited for room is the server's to file now.
+            db.execute(QStringLiteral("UPDATE clip SET dirty = 0, syncedAt = ?, aiState = CASE "
+                                      "WHEN roomRefusedAt IS NOT NULL AND aiState = 'local_only' "
+                                      "THEN 'pending' ELSE aiState END, roomRefusedAt = NULL "
+                                      "WHERE id = ? AND updatedAt = ?"),
+                       {syncedAt, ClipRecord::idText(clip.id), StoreDate::toText(clip.updatedAt)});
         }
     });
 }
@@ -128,9 +169,22 @@ void LibraryStore::markRefused(const QList<Clip> &clips, const QDateTime &at)
     m_db->write([&](Connection &db) {
         for (const Clip &clip : clips) {
             db.execute(QStringLiteral("UPDATE clip SET dirty = 0, syncedAt = ?, aiState = CASE "
-                                      "aiState WHEN 'pending' THEN 'local_only' ELSE aiState END "
-                                      "WHERE id = ? AND updatedAt = ?"),
+                                      "aiState WHEN 'pending' THEN 'local_only' ELSE aiState END, "
+                                      "roomRefusedAt = NULL WHERE id = ? AND updatedAt = ?"),
                        {syncedAt, ClipRecord::idText(clip.id), StoreDate::toText(clip.updatedAt)});
+        }
+    });
+}
+
+void LibraryStore::markWaitingForRoom(const QList<Clip> &clips, const QDateTime &at)
+{
+    const QString refusedAt = StoreDate::toText(at);
+    m_db->write([&](Connection &db) {
+        for (const Clip &clip : clips) {
+            db.execute(QStringLiteral("UPDATE clip SET roomRefusedAt = ?, aiState = CASE aiState "
+                                      "WHEN 'pending' THEN 'local_only' ELSE aiState END "
+                                      "WHERE id = ? AND updatedAt = ? AND dirty = 1"),
+                       {refusedAt, ClipRecord::idText(clip.id), StoreDate::toText(clip.updatedAt)});
         }
     });
 }
@@ -141,14 +195,15 @@ void LibraryStore::applyRemote(const Clip &clip, const QDateTime &serverTime)
     removeReleasedPictures();
 }
 
-void LibraryStore::applyRemote(const QList<Clip> &clips, const std::function<QDateTime()> &now)
+int LibraryStore::applyRemote(const QList<Clip> &clips, const std::function<QDateTime()> &now)
 {
     std::exception_ptr failure;
+    int deletions = 0;
     m_db->write([&](Connection &db) {
         for (const Clip &clip : clips) {
             db.execute(QStringLiteral("SAVEPOINT pulled"));
             try {
-                applyPulled(db, clip, now());
+                deletions += applyPulled(db, clip, now()) ? 1 : 0;
             } catch (...) {
                 failure = std::current_exception();
                 undoClip(db, failure);
@@ -160,6 +215,7 @@ void LibraryStore::applyRemote(const QList<Clip> &clips, const std::function<QDa
     removeReleasedPictures();
     if (failure)
         std::rethrow_exception(failure);
+    return deletions;
 }
 
 QList<Clip> LibraryStore::imagesToUpload(int limit)

@@ -214,6 +214,7 @@ Task<void> SyncWorker::syncOnce()
     co_await pullChanges();
     if (epoch != m_accountEpoch)
         co_return;
+    co_await pushWaiting();
     try {
         const AccountInfo again = co_await m_api.account();
         if (epoch == m_accountEpoch)
@@ -269,8 +270,45 @@ bool SyncWorker::includeImages() const
 
 Task<void> SyncWorker::pushChanges()
 {
+    co_await pushFrom(Outbox::Changes);
+}
+
+// Changes refused for want of room are offered again once there may be room: after a
+// deletion went up or came down, and otherwise an hour after the last refusal.
+Task<void> SyncWorker::pushWaiting()
+{
+    if (!roomMayBeMade())
+        co_return;
+    co_await pushFrom(Outbox::WaitingForRoom);
+    m_roomMade = false;
+}
+
+bool SyncWorker::roomMayBeMade()
+{
+    if (m_roomMade)
+        return true;
+    const std::optional<QDateTime> last = m_store.lastRoomRefusal();
+    if (!last)
+        return false;
+    const QDateTime now = m_clock.now();
+    // A refusal dated after now was dated by a clock set back since: long ago, for all we know.
+    return *last > now || last->msecsTo(now) >= std::chrono::milliseconds(roomRetry).count();
+}
+
+QList<Clip> SyncWorker::readOutbox(Outbox outbox, int limit, const std::optional<Clip> &after)
+{
+    if (outbox == Outbox::WaitingForRoom)
+        return m_store.waitingForRoom(limit, includeImages(), after);
+    return m_store.outbox(limit, includeImages());
+}
+
+// Sends what the outbox holds, batch by batch, while the server names any of a batch; changes
+// waiting for room stop at the first batch it refuses whole.
+Task<void> SyncWorker::pushFrom(Outbox outbox)
+{
     int batchLimit = pushBatch;
-    QList<Clip> batch = m_store.outbox(batchLimit, includeImages());
+    std::optional<Clip> after;
+    QList<Clip> batch = readOutbox(outbox, batchLimit, after);
     while (!batch.isEmpty()) {
         QList<WireClip> wire;
         for (const Clip &clip : batch)
@@ -296,35 +334,33 @@ Task<void> SyncWorker::pushChanges()
             qCCritical(Log::sync, "sync failed: clip %s is too large for the server",
                        qPrintable(batch.first().id.toString(QUuid::WithoutBraces)));
             m_store.markRefused(batch, m_clock.now());
-            batch = m_store.outbox(batchLimit, includeImages());
+            batch = readOutbox(outbox, batchLimit, after);
             continue;
         }
 
-        QSet<QString> accepted;
-        for (const PushResult::Ack &ack : reply.accepted)
-            accepted.insert(ack.id);
-        // A clip refused as stale is not left here: the server holds a newer copy, which the
-        // pull brings.
-        QSet<QString> refused;
-        for (const PushResult::Reject &reject : reply.rejected)
-            (reject.reason == QLatin1String("stale") ? accepted : refused).insert(reject.id);
-        QList<Clip> synced;
-        QList<Clip> stayHere;
-        for (const Clip &clip : batch) {
-            const QString id = clip.id.toString(QUuid::WithoutBraces);
-            if (refused.contains(id))
-                stayHere.append(clip);
-            else if (accepted.contains(id))
-                synced.append(clip);
-        }
+        const PushAnswer answer = PushAnswer::of(reply, batch);
         // A reply that names none of the batch would send the same batch for ever.
-        if (synced.isEmpty() && stayHere.isEmpty())
+        if (answer.namesNone())
             co_return;
-        const QDateTime now = m_clock.now();
-        m_store.markSynced(synced, now);
-        m_store.markRefused(stayHere, now);
-        batch = m_store.outbox(batchLimit, includeImages());
+        record(answer);
+        if (outbox == Outbox::WaitingForRoom && answer.waiting.size() == batch.size())
+            co_return;
+        after = batch.last();
+        batch = readOutbox(outbox, batchLimit, after);
     }
+}
+
+void SyncWorker::record(const PushAnswer &answer)
+{
+    const QDateTime now = m_clock.now();
+    m_store.markSynced(answer.synced, now);
+    m_store.markRefused(answer.setAside, now);
+    m_store.markWaitingForRoom(answer.waiting, now);
+    // In this order: a deletion in the batch may have made room after a refusal before it.
+    if (!answer.waiting.isEmpty())
+        m_roomMade = false;
+    if (answer.deletionTaken)
+        m_roomMade = true;
 }
 
 Task<void> SyncWorker::pullChanges()
@@ -339,7 +375,8 @@ Task<void> SyncWorker::pullChanges()
         }
         // One transaction per page. A failure keeps the clips applied before it and leaves
         // the page's cursor unstored, so the next pass pulls the whole page again.
-        m_store.applyRemote(clips, [this] { return m_clock.now(); });
+        if (m_store.applyRemote(clips, [this] { return m_clock.now(); }) > 0)
+            m_roomMade = true;
         m_store.setMeta(cursorKey, QString::number(page.cursor));
         if (!page.more)
             co_return;

@@ -7,6 +7,7 @@
 #include "sync/ChangeListener.h"
 #include "sync/KeyringWait.h"
 #include "sync/LibraryHold.h"
+#include "sync/PushAnswer.h"
 #include "sync/Task.h"
 #include "sync/WakeUps.h"
 
@@ -39,6 +40,8 @@ public:
     static constexpr int pushBatch = 200;
     static constexpr int picturesPerPass = 20;
     static constexpr std::chrono::milliseconds pauseAfterPass{800};
+    // How long changes refused for want of room wait, unless room may have been made sooner.
+    static constexpr std::chrono::hours roomRetry{1};
 
     // Reports its work through the engine's signals.
     SyncWorker(const APIClient &api, LibraryStore &store, Clock &clock, SettingsFile settings,
@@ -68,9 +71,17 @@ public:
     Task<void> deleteAccount();
 
 private:
+    // What a push reads: the changes, or those waiting for room.
+    enum class Outbox { Changes, WaitingForRoom };
+
     Task<void> loop(std::shared_ptr<bool> running);
     Task<void> tick(std::shared_ptr<bool> running, std::chrono::milliseconds interval);
     Task<void> pushChanges();
+    Task<void> pushWaiting();
+    Task<void> pushFrom(Outbox outbox);
+    QList<Clip> readOutbox(Outbox outbox, int limit, const std::optional<Clip> &after);
+    bool roomMayBeMade();
+    void record(const PushAnswer &answer);
     Task<void> pullChanges();
     Task<void> syncMedia();
     Task<void> uploadPictures();
@@ -102,6 +113,9 @@ private:
     bool m_watchesInstalls = false;
     std::optional<QString> m_mediaDirectory;
     std::optional<AccountInfo> m_account;
+    // A deletion went up or came down since the server last refused a change for want of
+    // room, or since those waiting were last offered.
+    bool m_roomMade = false;
     LibraryHold m_libraryHold;
     // Read from where it is kept on first use.
     std::optional<SyncHold> m_hold;

@@ -92,7 +92,8 @@ TEST_F(LibraryOpening, OlderLibraryReachesTheLastMigrationWithItsRows)
                                u"v15-forgotten-words"_s,
                                u"v16-secret-expiry"_s,
                                u"v17-text-last"_s,
-                               u"v18-indexed-beginning"_s};
+                               u"v18-indexed-beginning"_s,
+                               u"v19-room-refusals"_s};
     EXPECT_EQ(recordedMigrations(), expected);
     LibraryStore::openFile(databasePath(), dir.filePath(u"Clip/images"_s));
     EXPECT_EQ(recordedMigrations(), expected) << "reopening applies nothing twice";

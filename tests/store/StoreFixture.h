@@ -25,10 +25,11 @@ public:
                     .contentHash = ContentHash::ofText(text)};
     }
 
-    // Writes a record into a library from before the listed-text columns: its fields only.
+    // Writes a record into a library from before the listed-text columns: its fields and
+    // the bookkeeping that library had.
     static void insertIntoOlderLibrary(Connection &db, const ClipRecord &record)
     {
-        const qsizetype fields = ClipRecord::columns().indexOf(QStringLiteral("textLines"));
+        const qsizetype fields = ClipRecord::columns().indexOf(QStringLiteral("syncedAt")) + 1;
         db.execute(QStringLiteral("INSERT INTO clip (%1) VALUES (%2)")
                        .arg(ClipRecord::columns().mid(0, fields).join(QStringLiteral(", ")),
                             QStringList(fields, QStringLiteral("?")).join(QStringLiteral(", "))),

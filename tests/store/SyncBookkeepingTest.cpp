@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -349,6 +351,110 @@ TEST_F(SyncBookkeeping, DownloadedPictureIsNeitherPushedNorUploaded)
     EXPECT_TRUE(store->outbox(200, true).isEmpty());
     EXPECT_TRUE(store->imagesToDownload(20).isEmpty());
     EXPECT_TRUE(store->imagesToUpload(20).isEmpty());
+}
+
+// A change refused for want of room stays dirty but leaves the outbox, no longer counts as
+// sorting and wins over an older copy pulled, until one of its ways out.
+TEST_F(SyncBookkeeping, AChangeWaitingForRoomHoldsUntilOneOfItsWaysOut)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(LibraryStore &, const Clip &)> end;
+        bool inOutbox;
+        bool waits;
+        AIState state;
+    };
+    const auto pulledCopy = [](const Clip &waiting, int seconds) {
+        Clip copy = waiting;
+        copy.updatedAt = waiting.updatedAt.addSecs(seconds);
+        copy.note = u"the server's copy"_s;
+        copy.aiState = AIState::Done;
+        copy.roomRefusedAt.reset();
+        return copy;
+    };
+    const Case cases[] = {
+        {"an older copy pulled",
+         [&](LibraryStore &s, const Clip &c) { s.applyRemote(pulledCopy(c, -60), now()); }, false,
+         true, AIState::LocalOnly},
+        {"a change of its own",
+         [](LibraryStore &s, const Clip &c) {
+             s.update(c.id, [](Clip &clip) { clip.pinned = true; });
+         },
+         true, false, AIState::LocalOnly},
+        {"a change of account", [](LibraryStore &s, const Clip &) { s.markAllDirty(); }, true,
+         false, AIState::LocalOnly},
+        {"taken by the server",
+         [this](LibraryStore &s, const Clip &c) { s.markSynced({c}, now()); }, false, false,
+         AIState::Pending},
+        {"refused for good", [this](LibraryStore &s, const Clip &c) { s.markRefused({c}, now()); },
+         false, false, AIState::LocalOnly},
+        {"a newer copy pulled",
+         [&](LibraryStore &s, const Clip &c) { s.applyRemote(pulledCopy(c, 60), now()); }, false,
+         false, AIState::Done},
+    };
+    for (const Case &test : cases) {
+        const auto library = LibraryStore::openInMemory(store->imagesDirectory());
+        library->setClock(clock);
+        Clip clip = textClip(u"a note grown past the room"_s);
+        clip.note = u"grown"_s;
+        clip = library->ingest(clip);
+        ASSERT_EQ(library->counts().value(u"_sorting"_s), 1);
+        const QDateTime refusedAt = now();
+        library->markWaitingForRoom({clip}, refusedAt);
+        const Clip waiting = *library->clip(clip.id);
+        EXPECT_EQ(waiting.roomRefusedAt, refusedAt) << test.name;
+        EXPECT_EQ(library->lastRoomRefusal(), refusedAt) << test.name;
+        EXPECT_TRUE(library->outbox(200, true).isEmpty()) << test.name;
+        EXPECT_EQ(library->counts().value(u"_sorting"_s), 0) << test.name;
+
+        clock.setNow(base.addSecs(1));
+        test.end(*library, waiting);
+        clock.setNow(base);
+        const Clip after = *library->clip(clip.id);
+        EXPECT_EQ(ids(library->outbox(200, true)).contains(clip.id), test.inOutbox) << test.name;
+        EXPECT_EQ(ids(library->waitingForRoom(200, true, std::nullopt)).contains(clip.id),
+                  test.waits)
+            << test.name;
+        EXPECT_EQ(after.roomRefusedAt.has_value(), test.waits) << test.name;
+        EXPECT_EQ(after.aiState, test.state) << test.name;
+        if (test.waits)
+            EXPECT_EQ(after.note, u"grown"_s) << test.name;
+    }
+}
+
+// The changes waiting for room are read oldest first, each batch after the last one offered,
+// and never a deletion: it is no longer waiting once made.
+TEST_F(SyncBookkeeping, WaitingChangesAreReadAfterTheLastOneOffered)
+{
+    const Clip first = addText(u"first"_s, 30);
+    const Clip second = addText(u"second"_s, 20);
+    const Clip third = addText(u"third"_s, 10);
+    store->markWaitingForRoom({first, second, third}, now());
+    EXPECT_EQ(ids(store->waitingForRoom(2, true, std::nullopt)),
+              (QList<QUuid>{first.id, second.id}));
+    EXPECT_EQ(ids(store->waitingForRoom(2, true, second)), QList<QUuid>{third.id});
+    store->deleteClip(third.id);
+    EXPECT_TRUE(store->waitingForRoom(2, true, second).isEmpty());
+    EXPECT_EQ(ids(store->outbox(200, true)), QList<QUuid>{third.id});
+}
+
+// A page tells how many clips here it deleted: not one deleted here already, whose deletion
+// comes back, nor one never here.
+TEST_F(SyncBookkeeping, APulledPageCountsTheClipsItDeletedHere)
+{
+    const Clip kept = addText(u"kept here"_s, 30);
+    const Clip deletedHere = addText(u"deleted here"_s, 20);
+    store->deleteClip(deletedHere.id);
+    const auto tombstone = [this](Clip clip) {
+        clip.updatedAt = base.addSecs(5);
+        clip.deletedAt = base.addSecs(5);
+        clip.text.clear();
+        return clip;
+    };
+    const QList<Clip> page{tombstone(kept), tombstone(*store->clip(deletedHere.id)),
+                           tombstone(textClip(u"never here"_s))};
+    EXPECT_EQ(store->applyRemote(page, [this] { return now(); }), 1);
 }
 
 TEST_F(SyncBookkeeping, MetaKeepsOneValuePerKey)

@@ -19,6 +19,9 @@ CardTab CardTab::of(const Clip &clip, const DisplayContext &display)
 {
     if (!carriesMark(clip))
         return none();
+    // A change the server has no room for says so, on a shelf or not.
+    if (clip.roomRefusedAt)
+        return staysHere(false);
     if (const std::optional<Collection> shelf = clip.shelf())
         return onShelf(*shelf);
     if (clip.aiState == AIState::Pending)

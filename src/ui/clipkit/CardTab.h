@@ -18,7 +18,8 @@ public:
     static CardTab onShelf(Collection shelf) { return CardTab(Kind::Shelf, shelf); }
     static CardTab sorting() { return CardTab(Kind::Sorting, std::nullopt); }
     static CardTab none() { return {}; }
-    // A clip the server refused, or, untilSignIn, one the held library keeps from it.
+    // A clip the server refused or whose change waits for room there, or, untilSignIn, one
+    // the held library keeps from it.
     static CardTab staysHere(bool untilSignIn)
     {
         CardTab tab(Kind::Stays, std::nullopt);

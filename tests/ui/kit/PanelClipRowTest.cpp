@@ -114,16 +114,25 @@ TEST(PanelClipRow, MetaLineSaysWhereAClipStays)
     PanelRowFixture fixture;
     HeldLibrary hold;
     fixture.context.held = &hold;
-    const QList<std::tuple<const char *, AIState, bool, QString>> cases{
-        {"refused", AIState::LocalOnly, false, "stays on this device"},
-        {"refused while held", AIState::LocalOnly, true, "stays on this device"},
-        {"pending while held", AIState::Pending, true, "stays here until you sign in"},
-        {"ordinary pending", AIState::Pending, false, "Yesterday"},
+    // The last flag: filed, its edit waiting for room on the server.
+    const QList<std::tuple<const char *, AIState, bool, bool, QString>> cases{
+        {"refused", AIState::LocalOnly, false, false, "stays on this device"},
+        {"refused while held", AIState::LocalOnly, true, false, "stays on this device"},
+        {"pending while held", AIState::Pending, true, false, "stays here until you sign in"},
+        {"ordinary pending", AIState::Pending, false, false, "Yesterday"},
+        {"filed, its edit waiting for room", AIState::Done, false, true, "stays on this device"},
     };
-    for (const auto &[name, state, held, expected] : cases) {
+    for (const auto &[name, state, held, editWaits, expected] : cases) {
         hold.setHeld(held);
         const AIState stored = state;
-        const Clip clip = panelClip(ClipKind::Text, "hello", [&](Clip &c) { c.aiState = stored; });
+        const bool waits = editWaits;
+        const Clip clip = panelClip(ClipKind::Text, "hello", [&](Clip &c) {
+            c.aiState = stored;
+            if (waits) {
+                c.collection = Collection::Ideas;
+                c.roomRefusedAt = c.createdAt;
+            }
+        });
         EXPECT_EQ(ClipRow::panelMeta(fixture.display(clip)), expected) << name;
     }
 }

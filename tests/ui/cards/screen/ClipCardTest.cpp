@@ -186,13 +186,23 @@ TEST(ClipCardTest, theFootSaysWhereAClipThatWillNotReachTheServerStays)
     filed.id = QUuid::createUuid();
     filed.aiState = AIState::Done;
     filed.collection = Collection::Ideas;
+    Clip editWaits = filed;
+    editWaits.id = QUuid::createUuid();
+    // A shelf whose clips keep the text face.
+    editWaits.collection = Collection::Reference;
+    editWaits.roomRefusedAt = editWaits.createdAt;
+    const std::unique_ptr<ClipCard> editWaitsCard = gallery.card(editWaits);
+    EXPECT_EQ(editWaitsCard->tab().kind(), CardTab::Kind::Stays);
+    EXPECT_EQ(footWord(*editWaitsCard), QStringLiteral("Stays on this device"))
+        << "a filed clip whose edit waits for room";
     gallery.display.held.setHeld(true);
     for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
         gallery.shoot(QStringLiteral("stays-here"), appearance,
                       {{QStringLiteral("refused"), refused},
                        {QStringLiteral("pending, library held"), pending},
-                       {QStringLiteral("filed"), filed}},
-                      3);
+                       {QStringLiteral("filed"), filed},
+                       {QStringLiteral("filed, edit waiting for room"), editWaits}},
+                      4);
     }
     gallery.display.held.setHeld(false);
 }

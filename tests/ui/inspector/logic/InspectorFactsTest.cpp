@@ -158,21 +158,28 @@ TEST(InspectorFactsTest, SaysWhereAClipThatWillNotReachTheServerStays)
         AIState state;
         bool secret;
         bool held;
+        // Its edit waits for room on the server.
+        bool editWaits;
         std::optional<QString> value;
     };
     const Case cases[] = {
-        {"refused", AIState::LocalOnly, false, false, QStringLiteral("Stays on this device")},
-        {"a secret says so on its own", AIState::LocalOnly, true, false, std::nullopt},
-        {"pending while held", AIState::Pending, false, true,
+        {"refused", AIState::LocalOnly, false, false, false,
+         QStringLiteral("Stays on this device")},
+        {"a secret says so on its own", AIState::LocalOnly, true, false, false, std::nullopt},
+        {"pending while held", AIState::Pending, false, true, false,
          QStringLiteral("Stays on this device until you sign in")},
-        {"ordinary pending", AIState::Pending, false, false, std::nullopt},
-        {"filed while held", AIState::Done, false, true, std::nullopt},
+        {"ordinary pending", AIState::Pending, false, false, false, std::nullopt},
+        {"filed while held", AIState::Done, false, true, false, std::nullopt},
+        {"filed, its edit waiting for room", AIState::Done, false, false, true,
+         QStringLiteral("Stays on this device")},
     };
     Facts facts;
     for (const Case &test : cases) {
         facts.hold.setHeld(test.held);
         Clip clip = clipOf(ClipKind::Text, QStringLiteral("Words"));
         clip.aiState = test.state;
+        if (test.editWaits)
+            clip.roomRefusedAt = clip.createdAt;
         if (test.secret)
             clip.sensitive = SensitiveReason::PasswordLike;
         const std::optional<Fact> fact = facts.find(clip, Fact::Type::Stays);

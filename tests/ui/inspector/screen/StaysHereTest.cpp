@@ -52,12 +52,17 @@ TEST(StaysHere, Gallery)
         HeldLibrary hold;
         hold.setHeld(true);
         gallery.desk.display.held = &hold;
+        Clip editWaits = waitingClip(AIState::Done);
+        editWaits.collection = Collection::Ideas;
+        editWaits.note = QStringLiteral("A note grown past the account's room");
+        editWaits.roomRefusedAt = editWaits.createdAt;
         gallery.shoot(
             QStringLiteral("stays-here"), appearance,
             {{QStringLiteral("refused"), waitingClip(AIState::LocalOnly), hosts.library()},
              {QStringLiteral("pending, library held"), waitingClip(AIState::Pending),
-              hosts.library()}},
-            2);
+              hosts.library()},
+             {QStringLiteral("filed, edit waiting for room"), editWaits, hosts.library()}},
+            3);
     }
 }
 
