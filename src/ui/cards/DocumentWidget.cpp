@@ -1,6 +1,7 @@
 #include "ui/cards/DocumentWidget.h"
 
 #include "ui/cards/DocumentObjects.h"
+#include "ui/cards/DrawnText.h"
 #include "ui/cards/MarkdownDocument.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -14,7 +15,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 
 namespace {
 
@@ -192,7 +192,8 @@ QTextCursor DocumentWidget::selection() const
 
 QString DocumentWidget::selectedText() const
 {
-    return selection().selection().toPlainText();
+    return DrawnText::between(m_document, std::min(m_anchor, m_cursor),
+                              std::max(m_anchor, m_cursor));
 }
 
 void DocumentWidget::selectAll()
