@@ -13,7 +13,7 @@ constexpr qreal digestNumberGap = 8;
 
 DigestCard::DigestCard(const std::optional<QString> &summary, const QStringList &points,
                        bool compact, bool serif, QWidget *parent)
-    : DocumentWidget(nullptr, parent)
+    : DocumentWidget(parent)
     , m_summary(summary)
     , m_points(points)
     , m_compact(compact)
@@ -23,7 +23,7 @@ DigestCard::DigestCard(const std::optional<QString> &summary, const QStringList 
     rebuild();
 }
 
-void DigestCard::build(MarkdownDocument &document)
+void DigestCard::build(MarkdownDocument &document) const
 {
     const Theme::Design design = m_serif ? Theme::Design::Serif : Theme::Design::Default;
     const QFont textFont =

@@ -16,7 +16,7 @@ public:
                bool serif, QWidget *parent = nullptr);
 
 protected:
-    void build(MarkdownDocument &document) override;
+    void build(MarkdownDocument &document) const override;
 
 private:
     std::optional<QString> m_summary;

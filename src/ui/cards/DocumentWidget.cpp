@@ -1,6 +1,7 @@
 #include "ui/cards/DocumentWidget.h"
 
 #include "ui/cards/DocumentObjects.h"
+#include "ui/cards/DrawnText.h"
 #include "ui/cards/MarkdownDocument.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -14,36 +15,48 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 
-DocumentWidget::DocumentWidget(RemoteImageCache *pictures, QWidget *parent)
-    : QWidget(parent)
-    , m_pictures(pictures)
+namespace {
+
+void setUpDocument(QTextDocument &document)
 {
-    m_document.setDocumentMargin(0);
-    m_document.setUndoRedoEnabled(false);
+    document.setDocumentMargin(0);
+    document.setUndoRedoEnabled(false);
+}
+
+} // namespace
+
+// The document changes only when it is built again, which tells the layout itself: its size
+// reported as it is laid out at a new width says nothing a layout does not know.
+DocumentWidget::DocumentWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setUpDocument(m_document);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setFocusPolicy(Qt::ClickFocus);
     // The pointer shows where a link is.
     setMouseTracking(true);
-    connect(m_document.documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] {
-                updateGeometry();
-                update();
-            });
 }
 
 DocumentWidget::~DocumentWidget() = default;
 
+void DocumentWidget::fill(QTextDocument &document) const
+{
+    // The document's objects go with what it held.
+    qDeleteAll(document.findChildren<DocumentObjects *>(Qt::FindDirectChildrenOnly));
+    document.clear();
+    auto *objects = new DocumentObjects(document, nullptr, appearanceOf(palette()));
+    MarkdownDocument builder(document, objects, appearanceOf(palette()));
+    build(builder);
+}
+
 void DocumentWidget::rebuild()
 {
-    delete m_objects;
-    m_document.clear();
-    m_objects = new DocumentObjects(m_document, m_pictures, appearanceOf(palette()));
-    MarkdownDocument builder(m_document, m_objects, appearanceOf(palette()));
-    build(builder);
+    fill(m_document);
+    m_measured.reset();
+    m_heights.clear();
     // Built again in another appearance, the text is the same: a selection stays.
     const int last = m_document.characterCount() - 1;
     m_anchor = std::min(m_anchor, last);
@@ -54,11 +67,18 @@ void DocumentWidget::rebuild()
 
 int DocumentWidget::heightForWidth(int width) const
 {
-    auto &document = const_cast<QTextDocument &>(m_document);
-    const qreal old = document.textWidth();
-    document.setTextWidth(width);
-    const int height = qCeil(document.size().height());
-    document.setTextWidth(old);
+    if (width == m_document.textWidth())
+        return qCeil(m_document.size().height());
+    if (const auto known = m_heights.constFind(width); known != m_heights.cend())
+        return *known;
+    if (!m_measured) {
+        m_measured = std::make_unique<QTextDocument>();
+        setUpDocument(*m_measured);
+        fill(*m_measured);
+    }
+    m_measured->setTextWidth(width);
+    const int height = qCeil(m_measured->size().height());
+    m_heights.insert(width, height);
     return height;
 }
 
@@ -172,7 +192,8 @@ QTextCursor DocumentWidget::selection() const
 
 QString DocumentWidget::selectedText() const
 {
-    return selection().selection().toPlainText();
+    return DrawnText::between(m_document, std::min(m_anchor, m_cursor),
+                              std::max(m_anchor, m_cursor));
 }
 
 void DocumentWidget::selectAll()

@@ -1,23 +1,25 @@
 #pragma once
 
+#include <QHash>
 #include <QTextDocument>
 #include <QUrl>
 #include <QWidget>
 
-class DocumentObjects;
+#include <memory>
+
 class MarkdownDocument;
-class RemoteImageCache;
 
 // A widget that draws a document built with MarkdownDocument, as tall as the document is
 // at its width. It builds the document again when the appearance changes. Text is selected
 // with the mouse and copied; a click on a link is announced, and what opens it is the host's
-// choice.
+// choice. Its height at another width is measured on a document of its own: asking never
+// lays out again what is shown.
 class DocumentWidget : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit DocumentWidget(RemoteImageCache *pictures = nullptr, QWidget *parent = nullptr);
+    explicit DocumentWidget(QWidget *parent = nullptr);
     ~DocumentWidget() override;
 
     bool hasHeightForWidth() const override { return true; }
@@ -36,7 +38,7 @@ signals:
     void linkActivated(const QUrl &address);
 
 protected:
-    virtual void build(MarkdownDocument &document) = 0;
+    virtual void build(MarkdownDocument &document) const = 0;
     // Builds the document afresh from the subclass's fields.
     void rebuild();
 
@@ -50,11 +52,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // Sets the subclass's content into an empty document.
+    void fill(QTextDocument &document) const;
     QTextCursor selection() const;
 
-    RemoteImageCache *m_pictures;
     QTextDocument m_document;
-    DocumentObjects *m_objects = nullptr;
+    // The content again, laid out at the widths a layout asks about, and their heights.
+    mutable std::unique_ptr<QTextDocument> m_measured;
+    mutable QHash<int, int> m_heights;
     // The link under the press, opened only when the release is on it too.
     QUrl m_pressed;
     // The selection's ends, as positions in the document.

@@ -32,7 +32,7 @@ QFont bodyFont()
 
 MarkdownBody::MarkdownBody(const QString &text, std::optional<int> lineLimit, bool showsTitle,
                            QWidget *parent)
-    : DocumentWidget(nullptr, parent)
+    : DocumentWidget(parent)
     , m_text(text)
     , m_lineLimit(lineLimit)
     , m_showsTitle(showsTitle)
@@ -40,7 +40,7 @@ MarkdownBody::MarkdownBody(const QString &text, std::optional<int> lineLimit, bo
     rebuild();
 }
 
-void MarkdownBody::build(MarkdownDocument &document)
+void MarkdownBody::build(MarkdownDocument &document) const
 {
     setRows(document, MarkdownPreview::rows(m_text, m_lineLimit, m_showsTitle), false);
 }

@@ -23,7 +23,7 @@ public:
                         bool continues);
 
 protected:
-    void build(MarkdownDocument &document) override;
+    void build(MarkdownDocument &document) const override;
 
 private:
     QString m_text;

@@ -214,10 +214,14 @@ void MarkdownDocument::appendMarked(const QString &marker, const QTextCharFormat
     hanging.setTabPositions(tabs);
     QTextCursor cursor = startBlock(hanging);
     cursor.setBlockCharFormat(format);
+    QTextCharFormat tab = format;
+    tab.setProperty(layoutOnlyProperty, true);
+    QTextCharFormat markerRun = markerFormat;
+    markerRun.setProperty(markerProperty, true);
     if (right)
-        cursor.insertText(QStringLiteral("\t"), format);
-    cursor.insertText(marker, markerFormat);
-    cursor.insertText(QStringLiteral("\t"), format);
+        cursor.insertText(QStringLiteral("\t"), tab);
+    cursor.insertText(marker, markerRun);
+    cursor.insertText(QStringLiteral("\t"), tab);
     insertInline(cursor, text, format);
 }
 

@@ -46,6 +46,10 @@ public:
     static constexpr qreal ruleThickness = 1;
     static constexpr int codeOpenAboveProperty = QTextFormat::UserProperty + 26;
     static constexpr int codeOpenBelowProperty = QTextFormat::UserProperty + 27;
+    // Characters of a list row that only place its marker, the tabs before and after it, and
+    // the marker itself: a copy takes the marker followed by one space.
+    static constexpr int layoutOnlyProperty = QTextFormat::UserProperty + 29;
+    static constexpr int markerProperty = QTextFormat::UserProperty + 30;
     static constexpr qreal codeGroundRadius = 8;
     static constexpr qreal codePadding = 12;
 

@@ -1,5 +1,6 @@
 #include "ui/cards/PagedText.h"
 
+#include "ui/cards/DrawnText.h"
 #include "ui/cards/MarkdownDocument.h"
 #include "ui/kit/OffsetTextAccessible.h"
 
@@ -15,7 +16,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTimerEvent>
 
@@ -283,7 +283,7 @@ QString PagedText::toPlainText() const
 {
     QString text;
     for (qsizetype index = 0; index < pageCount(); ++index) {
-        text += page(index).toPlainText();
+        text += DrawnText::between(page(index), 0, page(index).characterCount() - 1);
         if (index + 1 < pageCount() && !runsOn(index))
             text += u'\n';
     }
@@ -296,10 +296,7 @@ QString PagedText::selectedText() const
     QString text;
     for (qsizetype index = first.page; first != last && index <= last.page; ++index) {
         const Range range = selected(index);
-        QTextCursor cursor(m_pages[size_t(index)].get());
-        cursor.setPosition(range.start);
-        cursor.setPosition(range.end, QTextCursor::KeepAnchor);
-        text += cursor.selection().toPlainText();
+        text += DrawnText::between(page(index), range.start, range.end);
         if (index < last.page && !runsOn(index))
             text += u'\n';
     }

@@ -54,7 +54,7 @@ public:
     void setShownFrom(int top);
     int shownFrom() const { return m_shownFrom; }
 
-    // The text of every page, blocks a line each.
+    // The text of every page as it is drawn, blocks a line each: what a copy of all gives.
     QString toPlainText() const;
     QString selectedText() const;
     void selectAll();

@@ -63,38 +63,61 @@ FactsGrid::FactsGrid(AppIconCache &icons, bool compact, QWidget *parent)
 void FactsGrid::setFacts(const QList<Fact> &facts, const Clip &clip,
                          const std::optional<QString> &sourceBundle, const SaveTags &saveTags)
 {
-    if (m_shownClip && facts == m_shownFacts && clip == *m_shownClip &&
-        sourceBundle == m_shownBundle)
-        return;
-    m_shownFacts = facts;
-    m_shownClip = clip;
-    m_shownBundle = sourceBundle;
-    while (QLayoutItem *item = m_grid->takeAt(0)) {
-        if (QWidget *widget = item->widget(); widget && widget != m_tags) {
-            // Out of the tree at once; deleted later, as a child may be emitting.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
+    if (m_tags)
+        m_tags->setTags(clip.displayTags());
+    for (int at = 0; at < facts.size(); ++at) {
+        // Only the source's row shows its icon.
+        const std::optional<QString> bundle =
+            facts[at].type == Fact::Type::From ? sourceBundle : std::nullopt;
+        if (at < m_rows.size() && m_rows[at].fact == facts[at] && m_rows[at].bundle == bundle)
+            continue;
+        if (at < m_rows.size())
+            dropRow(m_rows[at]);
+        addRow(at, facts[at], clip, bundle, saveTags);
     }
-    bool keepsEditor = false;
-    int row = 0;
-    for (const Fact &fact : facts) {
-        auto *label = new InkLabel(fact.label, m_font, Theme::secondary, 1, this);
-        label->setWordWrap(false);
-        m_grid->addWidget(label, row, 0, Qt::AlignLeading | Qt::AlignTop);
-        m_grid->addWidget(value(fact, clip, sourceBundle, saveTags), row, 1, Qt::AlignTop);
-        if (fact.type == Fact::Type::TopicsEditor) {
-            // Level with the middle of the chips' first line, which is taller than the label.
-            const int drop = (m_tags->lineHeight() - label->sizeHint().height()) / 2;
-            label->setContentsMargins(0, std::max(0, drop), 0, 0);
-        }
-        keepsEditor = keepsEditor || fact.type == Fact::Type::TopicsEditor;
-        ++row;
-    }
+    while (m_rows.size() > facts.size())
+        dropRow(m_rows.takeLast());
+    const bool keepsEditor = std::any_of(facts.begin(), facts.end(), [](const Fact &fact) {
+        return fact.type == Fact::Type::TopicsEditor;
+    });
     if (m_tags && !keepsEditor)
         delete m_tags;
+}
+
+void FactsGrid::addRow(int at, const Fact &fact, const Clip &clip,
+                       const std::optional<QString> &bundle, const SaveTags &saveTags)
+{
+    auto *label = new InkLabel(fact.label, m_font, Theme::secondary, 1, this);
+    label->setWordWrap(false);
+    QWidget *shown = value(fact, clip, bundle, saveTags);
+    if (fact.type == Fact::Type::TopicsEditor) {
+        // Level with the middle of the chips' first line, which is taller than the label.
+        const int drop = (m_tags->lineHeight() - label->sizeHint().height()) / 2;
+        label->setContentsMargins(0, std::max(0, drop), 0, 0);
+    }
+    m_grid->addWidget(label, at, 0, Qt::AlignLeading | Qt::AlignTop);
+    m_grid->addWidget(shown, at, 1, Qt::AlignTop);
+    const Row row{fact, bundle, label, shown};
+    if (at < m_rows.size())
+        m_rows[at] = row;
+    else
+        m_rows.append(row);
+}
+
+// Out of the tree at once; deleted later, as a child may be emitting. The topics editor stays
+// for the row that shows it next.
+void FactsGrid::dropRow(const Row &row)
+{
+    for (QWidget *widget : {row.label.data(), row.value.data()}) {
+        if (!widget)
+            continue;
+        m_grid->removeWidget(widget);
+        if (widget == m_tags)
+            continue;
+        widget->hide();
+        widget->setParent(nullptr);
+        widget->deleteLater();
+    }
 }
 
 // The stars, then two blanks' room, then the reason, which wraps beside them.
@@ -124,7 +147,6 @@ QWidget *FactsGrid::value(const Fact &fact, const Clip &clip,
             m_tags = new TagEditor(clip.displayTags(), saveTags, this);
             connect(m_tags, &TagEditor::typingDone, this, &FactsGrid::typingDone);
         }
-        m_tags->setTags(clip.displayTags());
         m_tags->show();
         return m_tags;
     case Fact::Type::Topics:

@@ -25,8 +25,9 @@ public:
 
     FactsGrid(AppIconCache &icons, bool compact, QWidget *parent = nullptr);
 
-    // sourceBundle: the application whose icon goes before the source's name. The same facts
-    // of the same clip again leave the grid as it is.
+    // sourceBundle: the application whose icon goes before the source's name. Only the rows
+    // whose fact changed are built again; the others stay as they are, with what is selected in
+    // them, and the topics editor takes the clip's topics in place.
     void setFacts(const QList<InspectorFacts::Fact> &facts, const Clip &clip,
                   const std::optional<QString> &sourceBundle, const SaveTags &saveTags);
     TagEditor *tagEditor() const { return m_tags; }
@@ -36,6 +37,18 @@ signals:
     void typingDone();
 
 private:
+    // One row as it is shown: its fact, the source whose icon it shows, and its widgets.
+    struct Row
+    {
+        InspectorFacts::Fact fact;
+        std::optional<QString> bundle;
+        QPointer<QWidget> label;
+        QPointer<QWidget> value;
+    };
+
+    void addRow(int at, const InspectorFacts::Fact &fact, const Clip &clip,
+                const std::optional<QString> &bundle, const SaveTags &saveTags);
+    void dropRow(const Row &row);
     QWidget *worth(const InspectorFacts::Fact &fact);
     QWidget *value(const InspectorFacts::Fact &fact, const Clip &clip,
                    const std::optional<QString> &sourceBundle, const SaveTags &saveTags);
@@ -45,7 +58,5 @@ private:
     QFont m_font;
     QGridLayout *m_grid;
     QPointer<TagEditor> m_tags;
-    QList<InspectorFacts::Fact> m_shownFacts;
-    std::optional<Clip> m_shownClip;
-    std::optional<QString> m_shownBundle;
+    QList<Row> m_rows;
 };

@@ -372,7 +372,7 @@ TEST_F(LibraryWindowTest, ATextOfThePulledCardKeepsTheKeysItWasSelectedIn)
          },
          [](ClipInspector &inspector) { return inspector.findChild<MarkdownBody *>(); },
          // The text as it is shown, its bullets with it.
-         QStringLiteral("Packing\n\n\t•\ttent\n\t•\tstove")},
+         QStringLiteral("Packing\n\n• tent\n• stove")},
     };
     add(QStringLiteral("an older clip"));
     open();
