@@ -63,6 +63,11 @@ SignInResult AccountStore::signIn(const SignInIdentity &identity,
         if (merging && account(db, *caller)) {
             AccountMerge::finish(db, *caller, target, m_rowsPerWrite);
             StorageGuard::carryOver(db, *caller, target);
+            // The device that asked keeps its session, now the account's: when the answer
+            // never reached it (a large library merged past its time limit, a lost
+            // connection), its next call finds it signed in instead of refused.
+            db.execute(QStringLiteral("UPDATE session SET account = ? WHERE account = ?"),
+                       {target, *caller});
             db.execute(QStringLiteral("DELETE FROM account WHERE id = ?"), {*caller});
             mergedFrom = caller;
         }

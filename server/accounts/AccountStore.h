@@ -40,8 +40,9 @@ public:
 
     // Finds or makes the identity's account and opens a session for it. When the caller
     // came from another, anonymous account, that account's data moves in and it goes,
-    // whatever the storage bounds: the account may stand over them afterwards. The clips
-    // move a slice a write, and the session opens with the last.
+    // whatever the storage bounds: the account may stand over them afterwards, and the
+    // anonymous account's session becomes one of the account's. The clips move a slice a
+    // write, and the session opens with the last.
     SignInResult signIn(const SignInIdentity &identity, const std::optional<QString> &caller,
                         const QString &neighbourhood);
 
