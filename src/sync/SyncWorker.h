@@ -39,6 +39,9 @@ public:
     static constexpr int pushBatch = 200;
     static constexpr int picturesPerPass = 20;
     static constexpr std::chrono::milliseconds pauseAfterPass{800};
+    // How long a sign-in whose answer never came is followed, and how often it is asked after.
+    static constexpr std::chrono::minutes signInFollowLimit{10};
+    static constexpr std::chrono::seconds signInFollowPause{2};
 
     // Reports its work through the engine's signals.
     SyncWorker(const APIClient &api, LibraryStore &store, Clock &clock, SettingsFile settings,
@@ -86,6 +89,10 @@ private:
     SyncHold hold();
     void publishHold();
     void recordSignedIn(const AccountInfo &account);
+    bool knownSignedIn();
+    Task<void> signInExchange(std::function<QFuture<void>()> exchange);
+    Task<void> followSignIn(QString sent, std::exception_ptr unanswered);
+    void adoptAccount(const AccountInfo &account);
     bool sessionRefused(const SyncError &error, const std::optional<QString> &sent, quint64 epoch);
     Task<void> listenerSession();
     template<typename T> Task<T> underLiveSession(std::function<QFuture<T>()> call);
