@@ -105,10 +105,7 @@ TEST_F(EmailSignInTest, KeepsTheAnonymousLibraryAcrossSignIn)
     EXPECT_EQ(clips.value(clipId).value("text").toString(), "made before signing in");
     EXPECT_EQ(clips.value(pictureId).value("imageUrl").toString(), "media:" + pictureId);
     EXPECT_EQ(http->get("/api/media/" + pictureId, token).body, jpeg);
-    // The anonymous account is gone, and its session, the device's, went with the library.
-    const QJsonObject after = account(anonymous);
-    EXPECT_EQ(after.value("email").toString(), "ann@example.com");
-    EXPECT_EQ(after.value("userId"), account(token).value("userId"));
+    EXPECT_EQ(http->get("/api/account", anonymous).status, 401); // the anonymous account is gone
 }
 
 TEST_F(EmailSignInTest, SettlesAClashOnOneIdentifierByUpdateTime)

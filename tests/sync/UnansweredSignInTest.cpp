@@ -1,6 +1,7 @@
 #include "SyncTestSupport.h"
 #include "api/ServerRelay.h"
 #include "api/TransportError.h"
+#include "server/HttpProbe.h"
 
 using namespace Qt::StringLiterals;
 using Hold = ServerRelay::Hold;
@@ -28,11 +29,9 @@ std::ostream &operator<<(std::ostream &out, const UnansweredCase &c)
     return out << c.name;
 }
 
-// A sign-in from an anonymous library that the server completes while the device no longer
-// waits for it: the merge of a large library outlasts the client's limits, or the connection
-// closes before the answer. The server is the real one, behind a relay that keeps the answer
-// from the device.
-class UnansweredSignIn : public testing::TestWithParam<UnansweredCase>
+// A sign-in from an anonymous library through the real server, behind a relay that keeps
+// the answer from the device as the test asks.
+class RelayedSignIn : public testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(server.isRunning()) << server.errors().toStdString(); }
@@ -61,6 +60,11 @@ protected:
     ServerProcess server;
     ServerRelay relay{server.baseUrl()};
 };
+
+// The server completes the sign-in while the device no longer waits for it: the merge of a
+// large library outlasts the client's limits, or the connection closes before the answer.
+class UnansweredSignIn : public RelayedSignIn, public testing::WithParamInterface<UnansweredCase>
+{};
 
 // The form is told it worked, the device is signed in to the account with its library, and
 // no account but that one exists: the session the sign-in was asked under went over to it.
@@ -93,6 +97,54 @@ INSTANTIATE_TEST_SUITE_P(
                                    CallLimits{.jsonDeadline = shortLimit()}},
                     UnansweredCase{"connectionClosed", Hold::CutOff, CallLimits{}}),
     [](const testing::TestParamInfo<UnansweredCase> &info) { return info.param.name; });
+
+struct AnsweredCase
+{
+    const char *name;
+    bool passMeanwhile;
+};
+
+std::ostream &operator<<(std::ostream &out, const AnsweredCase &c)
+{
+    return out << c.name;
+}
+
+class AnsweredSignIn : public RelayedSignIn, public testing::WithParamInterface<AnsweredCase>
+{};
+
+// The answer arrives, at once or after a pass has run under the token the sign-in was asked
+// with (its calls may leave before the answer comes and reach the server after the sign-in
+// is done): the device goes on signed in under the new token, the one session left.
+TEST_P(AnsweredSignIn, LeavesTheNewTokenTheOnlySession)
+{
+    Device device(relay.base());
+    const QString code = readyToSignIn(device);
+    const std::optional<QString> asked = device.api.tokens().read();
+
+    relay.hold(verifyPath, Hold::Release);
+    const QFuture<void> signingIn = device.engine->signIn(bea, code);
+    ASSERT_TRUE(eventually([&] { return relay.waiting(verifyPath) == 1; }));
+    if (GetParam().passMeanwhile)
+        device.syncNow();
+    relay.release(verifyPath);
+    settled(signingIn);
+    ASSERT_NE(device.api.tokens().read(), asked);
+
+    device.syncNow();
+    EXPECT_EQ(device.engine->lastError(), std::nullopt);
+    EXPECT_EQ(device.engine->hold(), SyncHold::None);
+    ASSERT_TRUE(device.engine->account());
+    EXPECT_EQ(device.engine->account()->email, bea);
+    EXPECT_EQ(onServer(u"session"_s), 1);
+    EXPECT_EQ(HttpProbe(server.baseUrl()).get("/api/account", *asked).status, 401);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AnsweredSignIn,
+                         testing::Values(AnsweredCase{"atOnce", false},
+                                         AnsweredCase{"afterAPass", true}),
+                         [](const testing::TestParamInfo<AnsweredCase> &info) {
+                             return info.param.name;
+                         });
 
 // The sign-in never reached the server: once followed to its limit, it fails as it came, and
 // the device keeps its own anonymous account; a new code then signs it in.
