@@ -58,20 +58,36 @@ SignInResult AccountStore::signIn(const SignInIdentity &identity,
         }
     }
     return m_database->write([&](Connection &db) {
+        const std::optional<ServerAccount> signedIn = account(db, target);
+        if (!signedIn)
+            throw HttpReply::Failure(HttpReply::Status::NotFound,
+                                     QStringLiteral("the account was deleted"));
+        const QString token = openSession(db, target);
         // Another sign-in from the same session may have finished the merge meanwhile.
         std::optional<QString> mergedFrom;
         if (merging && account(db, *caller)) {
             AccountMerge::finish(db, *caller, target, m_rowsPerWrite);
             StorageGuard::carryOver(db, *caller, target);
+            twinSessions(db, *caller, target, token);
             db.execute(QStringLiteral("DELETE FROM account WHERE id = ?"), {*caller});
             mergedFrom = caller;
         }
-        const std::optional<ServerAccount> signedIn = account(db, target);
-        if (!signedIn)
-            throw HttpReply::Failure(HttpReply::Status::NotFound,
-                                     QStringLiteral("the account was deleted"));
-        return SignInResult{*signedIn, openSession(db, target), mergedFrom};
+        return SignInResult{*signedIn, token, mergedFrom};
     });
+}
+
+// The device that asked keeps its session, now the account's, as the new session's twin:
+// when the answer never reached it (a large library merged past its time limit, a lost
+// connection), its next call finds it signed in instead of refused. Whichever of the two is
+// used first ends the other.
+void AccountStore::twinSessions(Connection &db, const QString &from, const QString &to,
+                                const QString &token)
+{
+    const QString opened = tokenHash(token);
+    db.execute(QStringLiteral("UPDATE session SET account = ?, twins = ? WHERE account = ?"),
+               {to, opened, from});
+    db.execute(QStringLiteral("UPDATE session SET twins = ? WHERE tokenHash = ?"),
+               {opened, opened});
 }
 
 std::pair<QString, bool> AccountStore::findTarget(Connection &db, const SignInIdentity &identity,
@@ -101,12 +117,50 @@ std::pair<QString, bool> AccountStore::findTarget(Connection &db, const SignInId
 
 std::optional<ServerAccount> AccountStore::accountForToken(const QString &token) const
 {
-    return m_database->read([&](Connection &db) {
-        return db.firstRow(QStringLiteral("SELECT account.id, account.email, account.anonymous "
-                                          "FROM session JOIN account ON account.id = "
-                                          "session.account WHERE session.tokenHash = ?"),
-                           {tokenHash(token)}, accountOf);
+    return m_database->read(
+        [&](Connection &db) { return sessionAccount(db, tokenHash(token), answersLostBefore()); });
+}
+
+std::optional<ServerAccount> AccountStore::settleTwins(const QString &token)
+{
+    const QString hash = tokenHash(token);
+    return m_database->write([&](Connection &db) {
+        std::optional<ServerAccount> found = sessionAccount(db, hash, answersLostBefore());
+        if (found && found->settlesTwins) {
+            db.execute(QStringLiteral("DELETE FROM session WHERE twins = (SELECT twins FROM "
+                                      "session WHERE tokenHash = ?) AND tokenHash <> ?"),
+                       {hash, hash});
+            db.execute(QStringLiteral("UPDATE session SET twins = NULL WHERE tokenHash = ?"),
+                       {hash});
+            found->settlesTwins = false;
+        }
+        return found;
     });
+}
+
+// The use of a sign-in's new session settles its twins at once; the older twin's only once
+// the new one was opened before lostBefore (in milliseconds).
+std::optional<ServerAccount> AccountStore::sessionAccount(Connection &db, const QString &hash,
+                                                          qint64 lostBefore)
+{
+    return db.firstRow(
+        QStringLiteral("SELECT account.id, account.email, account.anonymous, "
+                       "session.twins IS NOT NULL AND (session.twins = session.tokenHash OR "
+                       "IFNULL(opened.createdAt, 0) <= ?) AS settles "
+                       "FROM session JOIN account ON account.id = session.account "
+                       "LEFT JOIN session AS opened ON opened.tokenHash = session.twins "
+                       "WHERE session.tokenHash = ?"),
+        {lostBefore, hash}, [](const Row &row) {
+            ServerAccount found = accountOf(row);
+            found.settlesTwins = row.integer(QStringLiteral("settles")) != 0;
+            return found;
+        });
+}
+
+// A sign-in answered before this time, in milliseconds, has had its answer arrive or be lost.
+qint64 AccountStore::answersLostBefore() const
+{
+    return nowMs() - std::chrono::milliseconds(answerTransit).count();
 }
 
 std::optional<ServerAccount> AccountStore::account(const QString &id) const

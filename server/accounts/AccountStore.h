@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -38,14 +39,25 @@ public:
     // An account made here remembers the neighbourhood it was made from (StorageGuard).
     SignInResult signInAnonymously(const QString &neighbourhood);
 
+    // A device that got a sign-in's answer uses its new token within this time: until then
+    // a call under the token it asked with may be one sent before the answer arrived.
+    static constexpr std::chrono::seconds answerTransit{30};
+
     // Finds or makes the identity's account and opens a session for it. When the caller
     // came from another, anonymous account, that account's data moves in and it goes,
-    // whatever the storage bounds: the account may stand over them afterwards. The clips
-    // move a slice a write, and the session opens with the last.
+    // whatever the storage bounds: the account may stand over them afterwards. Its session
+    // then becomes the account's too, a twin of the new one, for a device that never got the
+    // answer. The clips move a slice a write, and the session opens with the last.
     SignInResult signIn(const SignInIdentity &identity, const std::optional<QString> &caller,
                         const QString &neighbourhood);
 
+    // One read. The account's settlesTwins says that this use of the token, a twin's first,
+    // is to end the other twin: the new session's use at once, the older one's once the
+    // answer's transit time has passed (its use before then ends nothing).
     std::optional<ServerAccount> accountForToken(const QString &token) const;
+    // The twin's first use, in one write: the other twin ends and this one stays. Nothing
+    // when the other was used first and this session has ended.
+    std::optional<ServerAccount> settleTwins(const QString &token);
     std::optional<ServerAccount> account(const QString &id) const;
 
     // Removes the account with everything it holds, its sessions included: its clips a
@@ -58,6 +70,11 @@ private:
                                         const std::optional<QString> &caller,
                                         const QString &neighbourhood) const;
     static std::optional<ServerAccount> account(Connection &db, const QString &id);
+    static std::optional<ServerAccount> sessionAccount(Connection &db, const QString &hash,
+                                                       qint64 lostBefore);
+    static void twinSessions(Connection &db, const QString &from, const QString &to,
+                             const QString &token);
+    qint64 answersLostBefore() const;
     QString openSession(Connection &db, const QString &account) const;
     qint64 nowMs() const;
 

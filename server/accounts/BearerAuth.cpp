@@ -6,13 +6,7 @@ namespace {
 
 constexpr qsizetype longestToken = 512;
 
-} // namespace
-
-BearerAuth::BearerAuth(const AccountStore &accounts)
-    : m_accounts(accounts)
-{}
-
-std::optional<ServerAccount> BearerAuth::accountOf(const QByteArray &authorization) const
+std::optional<QString> tokenOf(const QByteArray &authorization)
 {
     constexpr QLatin1String scheme("bearer ");
     if (!authorization.toLower().startsWith(QByteArray(scheme.data())))
@@ -20,14 +14,29 @@ std::optional<ServerAccount> BearerAuth::accountOf(const QByteArray &authorizati
     const QString token = QString::fromUtf8(authorization.mid(scheme.size())).trimmed();
     if (token.isEmpty() || token.size() > longestToken)
         return std::nullopt;
-    return m_accounts.accountForToken(token);
+    return token;
+}
+
+} // namespace
+
+BearerAuth::BearerAuth(AccountStore &accounts)
+    : m_accounts(accounts)
+{}
+
+std::optional<ServerAccount> BearerAuth::accountOf(const QByteArray &authorization) const
+{
+    const std::optional<QString> token = tokenOf(authorization);
+    return token ? m_accounts.accountForToken(*token) : std::nullopt;
 }
 
 std::optional<ServerAccount> BearerAuth::optionalAccount(const HttpRequest &request) const
 {
-    if (request.account)
-        return request.account;
-    return accountOf(request.value("Authorization"));
+    const QByteArray authorization = request.value("Authorization");
+    const std::optional<ServerAccount> found =
+        request.account ? request.account : accountOf(authorization);
+    if (!found || !found->settlesTwins)
+        return found;
+    return m_accounts.settleTwins(*tokenOf(authorization));
 }
 
 ServerAccount BearerAuth::require(const HttpRequest &request) const

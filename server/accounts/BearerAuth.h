@@ -8,13 +8,16 @@
 class BearerAuth
 {
 public:
-    explicit BearerAuth(const AccountStore &accounts);
+    explicit BearerAuth(AccountStore &accounts);
 
+    // One read, for the thread that moves bytes: a sign-in's twin is not settled here.
     std::optional<ServerAccount> accountOf(const QByteArray &authorization) const;
+    // The request's account, with the twin its session ends ended first: nothing when the
+    // twin was used first.
     std::optional<ServerAccount> optionalAccount(const HttpRequest &request) const;
     // A 401 failure without a valid token.
     ServerAccount require(const HttpRequest &request) const;
 
 private:
-    const AccountStore &m_accounts;
+    AccountStore &m_accounts;
 };

@@ -323,6 +323,14 @@ QString textIndexUnderEachAccount()
              values(QStringLiteral("new.")), values(QStringLiteral("old.")), values({}));
 }
 
+// A sign-in that moves an anonymous library in hands that library's session to the account
+// beside the one it opens: both carry the new session's hash until one of them is used and
+// ends the other (AccountStore).
+const char *const twinSessions = R"SQL(
+ALTER TABLE session ADD COLUMN twins TEXT;
+CREATE INDEX session_twins ON session(twins) WHERE twins IS NOT NULL;
+)SQL";
+
 } // namespace
 
 QList<Database::Migration> migrations()
@@ -337,7 +345,9 @@ QList<Database::Migration> migrations()
              [](Connection &db) { db.executeScript(QString::fromUtf8(expiringAgentClips)); }},
             {QStringLiteral("server-v5"), countStoredBytes},
             {QStringLiteral("server-v6"),
-             [](Connection &db) { db.executeScript(textIndexUnderEachAccount()); }}};
+             [](Connection &db) { db.executeScript(textIndexUnderEachAccount()); }},
+            {QStringLiteral("server-v7"),
+             [](Connection &db) { db.executeScript(QString::fromUtf8(twinSessions)); }}};
 }
 
 std::shared_ptr<Database> open(const QString &path, int readers)

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int requestTimeoutMs = 30'000;
 const QString makerAddress = QStringLiteral("https://quillmoor.app");
 
 // A session neither keeps nor sends cookies.
@@ -83,7 +82,7 @@ OutgoingRequest APIClient::makeRequest(const QString &path, const QByteArray &me
                                        const std::optional<QByteArray> &body, bool authorized) const
 {
     QNetworkRequest request(RequestPath::join(m_baseURL, path));
-    request.setTransferTimeout(requestTimeoutMs);
+    request.setTransferTimeout(int(m_limits.silence.count()));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);

@@ -60,10 +60,11 @@ public:
     static QString userAgent();
     static QString userAgentFor(const QString &version);
 
-    // The builder every call shares: the base joined with the path, a 30 s time-out, the
-    // JSON deadline and answer cap, no cache, "User-Agent", "Origin" (the base as configured),
-    // "X-Clip-Device", "Content-Type" "application/json" with a body, and "Authorization" "Bearer
-    // <token>" when authorized. Throws SyncError::noToken() when authorized and no token is stored.
+    // The builder every call shares: the base joined with the path, the silence time-out
+    // (30 s), the JSON deadline and answer cap, no cache, "User-Agent", "Origin" (the base as
+    // configured), "X-Clip-Device", "Content-Type" "application/json" with a body, and
+    // "Authorization" "Bearer <token>" when authorized. Throws SyncError::noToken() when authorized
+    // and no token is stored.
     OutgoingRequest makeRequest(const QString &path, const QByteArray &method,
                                 const std::optional<QByteArray> &body, bool authorized) const;
 

@@ -1,10 +1,12 @@
 #include "sync/SyncWorker.h"
 
 #include "api/SyncError.h"
+#include "api/TransportError.h"
 #include "base/Log.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncErrorText.h"
 
+#include <QException>
 #include <QMutexLocker>
 
 namespace {
@@ -22,6 +24,23 @@ KeyringWait keyringWaitOf(const std::optional<SyncError> &error)
     if (error && error->kind() == SyncError::Case::KeyringSilent)
         return KeyringWait::Silent;
     return KeyringWait::None;
+}
+
+// The call went out and no answer came back: its deadline or its silence time-out passed,
+// or the connection closed first. The server may have done what it asked all the same.
+bool wentUnanswered(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TransportError &error) {
+        return error.code() == QNetworkReply::TimeoutError ||
+               error.code() == QNetworkReply::OperationCanceledError ||
+               error.code() == QNetworkReply::RemoteHostClosedError;
+    } catch (const QUnhandledException &unhandled) {
+        return unhandled.exception() && wentUnanswered(unhandled.exception());
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace
@@ -457,8 +476,83 @@ void SyncWorker::leaveAccount()
 
 Task<void> SyncWorker::signIn(QString email, QString code)
 {
-    co_await m_api.verifyCode(email, code);
-    co_await takeNewAccount();
+    co_await signInExchange([=, this] { return m_api.verifyCode(email, code); });
+}
+
+// Whether the stored token is known to be a signed-in account's: as last read, else as the
+// library last recorded it.
+bool SyncWorker::knownSignedIn()
+{
+    if (m_account)
+        return !m_account->anonymous;
+    const std::optional<std::optional<QString>> mark =
+        logged("sync.signedIn", [this] { return m_store.meta(signedInKey); });
+    return mark && *mark == QStringLiteral("1");
+}
+
+// A sign-in, then the new account at once. The server answers a sign-in from an anonymous
+// session only once that library has moved into the account, which for a large library can
+// outlast the call's time limits; the server completes it all the same and hands the asking
+// session over to the account. So a sign-in from an anonymous session that went unanswered
+// is not yet a failure: the account behind the token it was asked under tells how it ended.
+Task<void> SyncWorker::signInExchange(std::function<QFuture<void>()> exchange)
+{
+    const std::optional<QString> sent = m_api.tokens().read();
+    const bool fromAnonymous = sent && !knownSignedIn();
+    std::exception_ptr unanswered;
+    try {
+        co_await exchange();
+    } catch (...) {
+        if (!fromAnonymous || !wentUnanswered(std::current_exception()))
+            throw;
+        unanswered = std::current_exception();
+    }
+    if (unanswered)
+        co_await followSignIn(*sent, unanswered);
+    else
+        co_await takeNewAccount();
+}
+
+// Asks for the account behind the token every few seconds until it is a signed-in one, the
+// session is refused, another sign-in or a sign-out takes over, or the limit passes; all but
+// the first end with the sign-in's own failure.
+Task<void> SyncWorker::followSignIn(QString sent, std::exception_ptr unanswered)
+{
+    qCInfo(Log::sync, "the sign-in went unanswered: asking the server how it ended");
+    const quint64 epoch = m_accountEpoch;
+    const auto end = m_clock.monotonic() + signInFollowLimit;
+    for (;;) {
+        std::optional<AccountInfo> account;
+        bool refused = false;
+        try {
+            account = co_await m_api.account();
+        } catch (const SyncError &error) {
+            refused = error.kind() == SyncError::Case::Http && error.status() == 401;
+        } catch (...) {
+            // Out of reach for now: asked again after the pause.
+        }
+        if (refused || epoch != m_accountEpoch || m_api.tokens().read() != sent)
+            break;
+        if (account && !account->anonymous) {
+            adoptAccount(*account);
+            co_return;
+        }
+        if (m_clock.monotonic() >= end)
+            break;
+        co_await m_clock.sleep(signInFollowPause);
+    }
+    qCInfo(Log::sync, "the unanswered sign-in did not go through");
+    std::rethrow_exception(unanswered);
+}
+
+// The account a sign-in that went unanswered reached. A pass that read it first has already
+// started over for it.
+void SyncWorker::adoptAccount(const AccountInfo &account)
+{
+    if (m_account == account)
+        return;
+    accountChanged();
+    setAccount(account);
 }
 
 // A sign-in call that carries the session token. When the server refuses the token, the
@@ -497,9 +591,10 @@ Task<void> SyncWorker::signInWithApple(QString identityToken, QString rawNonce,
     // Not under a live session's retry: the server also answers 401 to an identity token it
     // refuses, which says nothing of the session.
     co_await ensureSession();
-    co_await m_api.signInWithApple(identityToken, rawNonce, authorizationCode, givenName,
-                                   familyName);
-    co_await takeNewAccount();
+    co_await signInExchange([=, this] {
+        return m_api.signInWithApple(identityToken, rawNonce, authorizationCode, givenName,
+                                     familyName);
+    });
 }
 
 Task<QUrl> SyncWorker::startBrowserSignIn(BrowserSignIn::Provider provider, QString challenge)
@@ -515,8 +610,7 @@ Task<void> SyncWorker::sendCode(QString email)
 
 Task<void> SyncWorker::finishBrowserSignIn(QString code, QString verifier)
 {
-    co_await m_api.finishBrowserSignIn(code, verifier);
-    co_await takeNewAccount();
+    co_await signInExchange([=, this] { return m_api.finishBrowserSignIn(code, verifier); });
 }
 
 Task<void> SyncWorker::signOut()

@@ -42,6 +42,9 @@ public:
     static constexpr std::chrono::milliseconds pauseAfterPass{800};
     // How long changes refused for want of room wait, unless room may have been made sooner.
     static constexpr std::chrono::hours roomRetry{1};
+    // How long a sign-in whose answer never came is followed, and how often it is asked after.
+    static constexpr std::chrono::minutes signInFollowLimit{10};
+    static constexpr std::chrono::seconds signInFollowPause{2};
 
     // Reports its work through the engine's signals.
     SyncWorker(const APIClient &api, LibraryStore &store, Clock &clock, SettingsFile settings,
@@ -97,6 +100,10 @@ private:
     SyncHold hold();
     void publishHold();
     void recordSignedIn(const AccountInfo &account);
+    bool knownSignedIn();
+    Task<void> signInExchange(std::function<QFuture<void>()> exchange);
+    Task<void> followSignIn(QString sent, std::exception_ptr unanswered);
+    void adoptAccount(const AccountInfo &account);
     bool sessionRefused(const SyncError &error, const std::optional<QString> &sent, quint64 epoch);
     Task<void> listenerSession();
     template<typename T> Task<T> underLiveSession(std::function<QFuture<T>()> call);

@@ -32,16 +32,14 @@ void LocalResponder::accept()
     }
 }
 
-void LocalResponder::serve(QTcpSocket *socket)
+std::optional<RecordedRequest> RecordedRequest::take(QByteArray &received)
 {
-    QByteArray &buffer = m_pending[socket];
-    buffer += socket->readAll();
-    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    const qsizetype headEnd = received.indexOf("\r\n\r\n");
     if (headEnd < 0)
-        return;
+        return std::nullopt;
 
     RecordedRequest request;
-    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+    const QList<QByteArray> lines = received.left(headEnd).split('\n');
     const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
     request.method = requestLine.value(0);
     request.target = requestLine.value(1);
@@ -52,11 +50,22 @@ void LocalResponder::serve(QTcpSocket *socket)
                                    lines[at].mid(colon + 1).trimmed());
     }
     const qsizetype length = request.headers.value("content-length", "0").toLongLong();
-    if (buffer.size() < headEnd + 4 + length)
+    if (received.size() < headEnd + 4 + length)
+        return std::nullopt;
+    request.body = received.mid(headEnd + 4, length);
+    received.remove(0, headEnd + 4 + length);
+    return request;
+}
+
+void LocalResponder::serve(QTcpSocket *socket)
+{
+    QByteArray &buffer = m_pending[socket];
+    buffer += socket->readAll();
+    const std::optional<RecordedRequest> request = RecordedRequest::take(buffer);
+    if (!request)
         return;
-    request.body = buffer.mid(headEnd + 4, length);
     buffer.clear();
-    m_requests.append(request);
+    m_requests.append(*request);
 
     const CannedAnswer answer = m_answers.isEmpty() ? CannedAnswer() : m_answers.takeFirst();
     if (answer.held) {

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <optional>
 #include <utility>
 
 // One request as it arrived on the wire.
@@ -30,6 +31,9 @@ struct RecordedRequest
     {
         return target.indexOf('?') < 0 ? QByteArray() : target.mid(target.indexOf('?') + 1);
     }
+
+    // The request at the start of what a connection sent, once it is whole; taken out of it.
+    static std::optional<RecordedRequest> take(QByteArray &received);
 };
 
 struct CannedAnswer

@@ -38,10 +38,11 @@ template<typename T> T settled(QFuture<T> future)
 class Device
 {
 public:
-    explicit Device(const QUrl &base, std::shared_ptr<SecretBackend> secretStore = nullptr)
+    explicit Device(const QUrl &base, std::shared_ptr<SecretBackend> secretStore = nullptr,
+                    const CallLimits &limits = {})
         : store(LibraryStore::openFile(libraryPath(), imagesFolder()))
         , api(base, ClientEnvironment{secretStore ? secretStore : secrets, folder.path(),
-                                      SecureRandom::uuid().toString()})
+                                      SecureRandom::uuid().toString(), limits})
     {
         // The interval start() asks for never ends: only wake-ups start passes.
         clock->holdWaitsFrom(std::chrono::hours(1));

@@ -141,9 +141,10 @@ Task<void> SignInFormState::check(QPointer<SignInFormState> state, SyncEngine *s
         if (!syncState || !sync)
             throw SyncError::noToken();
         co_await sync->signIn(address, code);
-        // The model's next copy of the engine's state brings the signed-in account.
+        // The engine has dropped the old account and read the new one, unless the server
+        // did not say yet; a pass still running must not hide it until it ends.
         if (syncState)
-            syncState->setAccount(std::nullopt);
+            syncState->setAccount(sync->account());
     } catch (...) {
         if (state) {
             state->setError(KeyringAdvice::forFailure(std::current_exception())

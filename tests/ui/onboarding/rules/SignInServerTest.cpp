@@ -54,8 +54,8 @@ TEST_F(SignInServerTest, AMailedCodeSignsInTheAddressTypedWithSpaces)
 }
 
 // The form may close while its send or check runs: both go on, and a successful check still
-// takes the account the model showed away, until the engine's state brings the new one (the
-// engine is not running here, so nothing brings it).
+// replaces the account the model showed with the one the engine read as it signed in (the
+// engine is not running here, so no pass brings it).
 TEST_F(SignInServerTest, SendAndCheckGoOnAfterTheFormCloses)
 {
     auto closing = std::make_unique<SignInFormState>(fixture.parts(), fixture.environment());
@@ -75,7 +75,10 @@ TEST_F(SignInServerTest, SendAndCheckGoOnAfterTheFormCloses)
     closing->verify();
     closing.reset();
 
-    EXPECT_TRUE(eventually([&] { return !fixture.model().account().has_value(); }));
+    EXPECT_TRUE(eventually([&] {
+        return fixture.model().account() &&
+               fixture.model().account()->email == u"ann@example.com"_s;
+    }));
     EXPECT_EQ(fixture.accountOnServer().email, u"ann@example.com"_s);
 }
 

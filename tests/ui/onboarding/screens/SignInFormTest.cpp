@@ -2,12 +2,15 @@
 
 #include "../SignInFixture.h"
 #include "api/LocalResponder.h"
+#include "api/ServerRelay.h"
 #include "common/WindowShown.h"
 #include "fakes/FakeUrlOpener.h"
 #include "server/ServerProcess.h"
 #include "ui/kit/TintedLabel.h"
 #include "ui/onboarding/BrowserSignInButton.h"
 #include "ui/onboarding/ProviderButton.h"
+#include "ui/settings/AccountView.h"
+#include "ui/settings/ShownTexts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -142,6 +145,39 @@ TEST(SignInFormScreen, TheBrowserComingBackBringsTheFormsWindowToTheFront)
 
     EXPECT_TRUE(eventuallyActive(&window));
     EXPECT_TRUE(eventually([&] { return fixture.emailOnServer() == u"bob@dev.invalid"_s; }));
+}
+
+// Signed in while a pass is at work (a large library pushes and pulls for minutes): the
+// Account tab shows who signed in once the engine has read the account, not when the pass
+// ends.
+TEST(SignInFormScreen, TheAccountTabShowsWhoSignedInWhileAPassStillPulls)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.isRunning()) << server.errors().toStdString();
+    ServerRelay relay(server.baseUrl());
+    SignInFixture fixture(relay.base());
+    fixture.model().startSync();
+    ASSERT_TRUE(eventually([&] { return fixture.model().account().has_value(); }));
+    AccountView tab(fixture.model().syncState(), fixture.model().serverOperations(),
+                    [&fixture] { return new SignInForm(fixture.parts(), fixture.environment()); });
+    tab.show();
+    auto *form = qobject_cast<SignInForm *>(tab.signInForm());
+    ASSERT_TRUE(form);
+    QTest::keyClicks(form->emailField(), u"ann@example.com"_s);
+    QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return form->codeField()->isVisible(); }));
+
+    const QByteArray pull = "/api/sync/pull";
+    relay.hold(pull, ServerRelay::Hold::Release);
+    QTest::keyClicks(form->codeField(), mailedCode(server, u"ann@example.com"_s));
+    QTest::mouseClick(form->verifyButton(), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return relay.waiting(pull) == 1; }));
+
+    EXPECT_TRUE(eventually([&] { return shownTexts(tab).contains(u"Signed in as"_s); }));
+    EXPECT_TRUE(shownTexts(tab).contains(u"ann@example.com"_s));
+    EXPECT_TRUE(tab.signOutButton());
+    EXPECT_EQ(relay.waiting(pull), 1) << "the pass has ended";
+    relay.release(pull);
 }
 
 TEST(ProviderButtonLook, EachProviderHasItsOwnColoursInLightAndDark)
