@@ -2,9 +2,11 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QImageReader>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -82,13 +84,35 @@ void PasteboardWatcher::take(qint64 change)
     m_clipboard.read(change, &PasteboardWatcher::wantedFormats);
 }
 
+// Decoding a large text or picture would keep the main thread from taking the changes after
+// it.
 void PasteboardWatcher::readDone(qint64 change, const std::optional<ClipboardSnapshot> &content)
 {
     const auto taken = m_reads.constFind(change);
     if (taken == m_reads.constEnd())
         return;
-    const std::optional<CopyEvent> event = content ? eventFrom(*content, *taken) : std::nullopt;
-    m_reads.erase(taken);
+    if (!content) {
+        deliver(change, std::nullopt);
+        return;
+    }
+    qsizetype bytes = 0;
+    for (const QByteArray &data : content->data)
+        bytes += data.size();
+    if (bytes < largeReadBytes) {
+        deliver(change, eventFrom(*content, *taken));
+        return;
+    }
+    auto *conversion = new QFutureWatcher<std::optional<CopyEvent>>(this);
+    connect(conversion, &QFutureWatcherBase::finished, this, [this, change, conversion] {
+        deliver(change, conversion->result());
+        conversion->deleteLater();
+    });
+    conversion->setFuture(QtConcurrent::run(&PasteboardWatcher::eventFrom, *content, *taken));
+}
+
+void PasteboardWatcher::deliver(qint64 change, const std::optional<CopyEvent> &event)
+{
+    m_reads.remove(change);
     if (event && m_started)
         emit copied(*event);
 }

@@ -22,6 +22,8 @@ public:
     static inline const QString &selfMarker = ClipboardFormats::selfMarker;
     static inline const QString chromiumSourceURL = QStringLiteral("chromium/x-source-url");
     static constexpr qsizetype maxImageBytes = 12'000'000;
+    // From this size on, what a read found is turned into a copy event on the thread pool.
+    static constexpr qsizetype largeReadBytes = 1'000'000;
 
     // The identifier of the application in front at the moment of a read.
     using FrontmostApp = std::function<std::optional<QString>()>;
@@ -43,7 +45,7 @@ public:
     // Stops the delivery and sends finished(). Idempotent.
     void stop();
     bool isStarted() const { return m_started; }
-    // A change taken is still being read.
+    // A change taken is still being read, or what it found turned into a copy event.
     bool isReading() const { return !m_reads.isEmpty(); }
 
     ClipboardAccess accessBehavior() const { return m_clipboard.accessBehavior(); }
@@ -73,6 +75,7 @@ private:
 
     void take(qint64 change);
     void readDone(qint64 change, const std::optional<ClipboardSnapshot> &content);
+    void deliver(qint64 change, const std::optional<CopyEvent> &event);
     // The clock's time, after that of the copy before even within one tick of the clock.
     QDateTime copyTime();
     // Every format the read of a copy offering the types needs, in the order of reading.

@@ -302,16 +302,15 @@ TEST(IncrementalCopies, OwnerFallingSilentIsGivenUpAndTheNextCopyIsStored)
     EXPECT_EQ(copies.texts(), QStringList{"sentinel"});
 }
 
-// A large or slow copy, still being handed out when quick small copies follow it.
+// A large or slow copy, still being handed out when small copies follow it.
 struct LargeCopyRow
 {
     const char *name;
     qsizetype bytes;
-    // Returns once the owner has the clipboard and has begun handing the text out, where it
-    // tells.
-    std::function<Copy(const QByteArray &text)> copy;
+    // How the helper program hands the text out, or none for xclip.
+    const char *helper;
     // Sent to the owner once its transfer has begun, if any.
-    std::optional<int> signal;
+    const char *signal;
     // Whether its owner hands it out to the end.
     bool served;
 };
@@ -321,60 +320,73 @@ void PrintTo(const LargeCopyRow &row, std::ostream *out)
     *out << row.name;
 }
 
-Copy helperTransfer(const QStringList &arguments, const QByteArray &text)
-{
-    Copy copy = helperCopy(QStringList{"--raw"} + arguments, text);
-    EXPECT_FALSE(copy->waitForLine(QStringLiteral("delivered")).isEmpty());
-    return copy;
-}
-
 // 2 MiB in pieces of 64 KiB a tenth of a second apart: over three seconds, while the small
 // copies are made.
-const QStringList slowPieces{"--chunk", "65536", "--pause", "100"};
+const char slowPieces[] = "--chunk 65536 --pause 100";
 
 const LargeCopyRow largeCopyRows[] = {
-    {"xclip_answering_the_time_with_its_text", qsizetype(16) << 20,
-     [](const QByteArray &text) { return xclip(text); }, std::nullopt, true},
+    {"xclip_answering_the_time_with_its_text", qsizetype(16) << 20, nullptr, "", true},
     {"owner_answering_the_time_with_its_text", qsizetype(2) << 20,
-     [](const QByteArray &text) {
-         return helperTransfer({"--timestamp-as-text", "--chunk", "65536", "--pause", "5"}, text);
-     },
-     std::nullopt, true},
-    {"slow_owner", qsizetype(2) << 20,
-     [](const QByteArray &text) { return helperTransfer(slowPieces, text); }, std::nullopt, true},
-    {"owner_that_stops_answering", qsizetype(2) << 20,
-     [](const QByteArray &text) { return helperTransfer(slowPieces, text); }, SIGSTOP, false},
-    {"owner_that_goes_away", qsizetype(2) << 20,
-     [](const QByteArray &text) { return helperTransfer(slowPieces, text); }, SIGKILL, false},
+     "--timestamp-as-text --chunk 65536 --pause 5", "", true},
+    {"slow_owner", qsizetype(2) << 20, slowPieces, "", true},
+    {"owner_that_stops_answering", qsizetype(2) << 20, slowPieces, "STOP", false},
+    {"owner_that_goes_away", qsizetype(2) << 20, slowPieces, "KILL", false},
 };
+
+// The copies are made by a script, whatever the test's own thread is doing meanwhile: the
+// large one from file $2; once it is on the clipboard, small ones by xclip, the first at once and
+// the others half a second apart.
+// The helper program is $1; what it tells goes to file $3, and its process is told as "owner".
+QString copyScript(const LargeCopyRow &row, const QList<QByteArray> &small)
+{
+    QString script = row.helper
+                         ? QStringLiteral("\"$1\" --raw %1 < \"$2\" > \"$3\" & owner=$!;"
+                                          "echo \"owner $owner\";"
+                                          "until grep -q copied \"$3\"; do sleep 0.05; done;")
+                               .arg(QString::fromUtf8(row.helper))
+                         : QStringLiteral("xclip -selection clipboard \"$2\";");
+    if (*row.signal)
+        script += QStringLiteral("until grep -q delivered \"$3\"; do sleep 0.01; done;"
+                                 "kill -%1 $owner;")
+                      .arg(QString::fromUtf8(row.signal));
+    for (const QByteArray &text : small)
+        script += QStringLiteral("sleep %1; printf '%2' | xclip -selection clipboard;")
+                      .arg(text == small.first() ? "0.1" : "0.5", QString::fromUtf8(text));
+    return script;
+}
 
 class LargeCopyTest : public ::testing::TestWithParam<LargeCopyRow>
 {};
 
-// Each small copy is made once the one before owns the clipboard, half a second later,
-// while the large one is still being read: each is kept once, the library lists every copy in
-// the order they were made, and the large one is kept when its owner hands it out to the end,
-// read once.
-TEST_P(LargeCopyTest, QuickSmallCopiesAfterItAreEachKeptInCopyOrder)
+// Each small copy is kept once, the library lists every copy in the order they were made,
+// and the large one is kept when its owner hands it out to the end, handed out once.
+TEST_P(LargeCopyTest, SmallCopiesMadeWhileItIsReadAreEachKeptInCopyOrder)
 {
     const LargeCopyRow &row = GetParam();
     ClipboardCopies copies;
-    const OwnerProbe probe;
+    QTemporaryDir files;
     const QByteArray large = numberedLines(row.bytes);
-    const Copy owner = row.copy(large);
-    ASSERT_TRUE(eventually([&] { return copies.isReading() || copies.texts().size() == 1; }));
-    if (row.signal)
-        ASSERT_EQ(::kill(pid_t(owner->pid()), *row.signal), 0);
-
+    QFile text(files.filePath(QStringLiteral("large.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly) && text.write(large) == large.size());
+    text.close();
+    const QString told = files.filePath(QStringLiteral("owner.txt"));
     QList<QByteArray> small;
-    std::vector<Copy> smallOwners;
-    for (int number = 1; number <= 5; ++number) {
+    for (int number = 1; number <= 5; ++number)
         small.append("https://example.org/after-a-large-copy/" + QByteArray::number(number));
-        const xcb_window_t before = probe.owner();
-        smallOwners.push_back(xclip(small.last()));
-        ASSERT_TRUE(eventually([&] { return probe.owner() != before; }));
-        QTest::qWait(500);
-    }
+
+    HelperProcess script(QStringLiteral("/bin/sh"),
+                         {"-c", copyScript(row, small), "copies",
+                          QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER), text.fileName(), told});
+    ASSERT_TRUE(script.waitForExit(60'000));
+    const struct Owner
+    {
+        pid_t pid;
+        ~Owner()
+        {
+            if (pid > 0)
+                ::kill(pid, SIGKILL);
+        }
+    } owner{pid_t(script.latest(QStringLiteral("owner")).toInt())};
     ASSERT_TRUE(copies.settlesAfter(small.last()));
 
     QStringList listed;
@@ -383,13 +395,15 @@ TEST_P(LargeCopyTest, QuickSmallCopiesAfterItAreEachKeptInCopyOrder)
         EXPECT_EQ(clip.copyCount, 1) << listed.last().toStdString();
     }
     QStringList expected;
-    for (auto text = small.crbegin(); text != small.crend(); ++text)
-        expected.append(QString::fromUtf8(*text));
+    for (auto each = small.crbegin(); each != small.crend(); ++each)
+        expected.append(QString::fromUtf8(*each));
     if (row.served)
         expected.append(QStringLiteral("large"));
     EXPECT_EQ(listed, expected);
-    // xclip's own process tells nothing; the helper tells each time it hands the text out.
-    EXPECT_LE(owner->output().count("delivered "), 1) << owner->output().constData();
+    // xclip tells nothing; the helper tells each time it hands the text out.
+    QFile deliveries(told);
+    if (deliveries.open(QIODevice::ReadOnly))
+        EXPECT_LE(deliveries.readAll().count("delivered "), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Owners, LargeCopyTest, ::testing::ValuesIn(largeCopyRows),

@@ -2,6 +2,7 @@
 
 #include "clips/Intake.h"
 #include "common/CopyEventPrinter.h"
+#include "common/Eventually.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/ManualClock.h"
 
@@ -52,14 +53,16 @@ protected:
             clipboard, [this] { return frontApp; }, clock);
         QObject::connect(watcher.get(), &PasteboardWatcher::copied,
                          [this](const CopyEvent &event) { events.append(event); });
+        latest = watcher.get();
         return watcher;
     }
 
-    // What one copy by another application yields.
+    // What one copy by another application yields, once a large one has been decoded too.
     std::optional<CopyEvent> copied(const ClipboardContent &content)
     {
         const qsizetype before = events.size();
         clipboard.copy(content);
+        EXPECT_TRUE(eventually([&] { return !latest->isReading(); }));
         return events.size() > before ? std::optional(events.last()) : std::nullopt;
     }
 
@@ -67,6 +70,7 @@ protected:
     FakeClipboard clipboard;
     std::optional<QString> frontApp = editor;
     QList<CopyEvent> events;
+    const PasteboardWatcher *latest = nullptr;
 };
 
 struct ReadCase
