@@ -7,6 +7,7 @@
 #include "store/LibraryStore.h"
 #include "x11/HelperProcess.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -334,9 +335,9 @@ const LargeCopyRow largeCopyRows[] = {
 };
 
 // The copies are made by a script, whatever the test's own thread is doing meanwhile: the
-// large one from file $2; once it is on the clipboard, small ones by xclip, the first at once and
-// the others half a second apart.
-// The helper program is $1; what it tells goes to file $3, and its process is told as "owner".
+// large one from file $2; once it is on the clipboard, small ones by xclip, the first at once
+// and the others half a second apart. The helper program is $1; what it tells goes to file
+// $3, and its process is told as "owner".
 QString copyScript(const LargeCopyRow &row, const QList<QByteArray> &small)
 {
     QString script = row.helper
@@ -377,16 +378,17 @@ TEST_P(LargeCopyTest, SmallCopiesMadeWhileItIsReadAreEachKeptInCopyOrder)
     HelperProcess script(QStringLiteral("/bin/sh"),
                          {"-c", copyScript(row, small), "copies",
                           QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER), text.fileName(), told});
-    ASSERT_TRUE(script.waitForExit(60'000));
-    const struct Owner
+    // The owner the script leaves behind, stopped or not, goes with the test.
+    const struct OwnerGoes
     {
-        pid_t pid;
-        ~Owner()
+        const HelperProcess &script;
+        ~OwnerGoes()
         {
-            if (pid > 0)
+            if (const pid_t pid = script.latest(QStringLiteral("owner")).toInt(); pid > 0)
                 ::kill(pid, SIGKILL);
         }
-    } owner{pid_t(script.latest(QStringLiteral("owner")).toInt())};
+    } ownerGoes{script};
+    ASSERT_TRUE(script.waitForExit(60'000));
     ASSERT_TRUE(copies.settlesAfter(small.last()));
 
     QStringList listed;
