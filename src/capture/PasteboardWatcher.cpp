@@ -2,9 +2,11 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QImageReader>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -36,7 +38,9 @@ PasteboardWatcher::PasteboardWatcher(Clipboard &clipboard, FrontmostApp frontmos
     , m_frontmostApp(std::move(frontmostApp))
     , m_clock(clock)
     , m_lastChangeCount(clipboard.changeCount())
-{}
+{
+    connect(&m_clipboard, &Clipboard::readDone, this, &PasteboardWatcher::readDone);
+}
 
 void PasteboardWatcher::setShouldIgnore(ShouldIgnore shouldIgnore)
 {
@@ -48,7 +52,7 @@ void PasteboardWatcher::start()
     if (m_started)
         return;
     m_started = true;
-    connect(&m_clipboard, &Clipboard::changed, this, &PasteboardWatcher::poll);
+    connect(&m_clipboard, &Clipboard::changed, this, &PasteboardWatcher::take);
 }
 
 void PasteboardWatcher::stop()
@@ -56,42 +60,70 @@ void PasteboardWatcher::stop()
     if (!m_started)
         return;
     m_started = false;
-    disconnect(&m_clipboard, &Clipboard::changed, this, &PasteboardWatcher::poll);
+    disconnect(&m_clipboard, &Clipboard::changed, this, &PasteboardWatcher::take);
     emit finished();
 }
 
 void PasteboardWatcher::poll()
 {
-    const qint64 changeCount = m_clipboard.changeCount();
-    if (changeCount == m_lastChangeCount)
+    take(m_clipboard.changeCount());
+}
+
+// Nothing of a copy made while an ignored application is in front is read.
+void PasteboardWatcher::take(qint64 change)
+{
+    if (change <= m_lastChangeCount)
         return;
-    m_lastChangeCount = changeCount;
+    m_lastChangeCount = change;
     if (accessBehavior() == ClipboardAccess::AlwaysDeny)
         return;
-    std::optional<QString> sourceApp;
-    const std::optional<ClipboardSnapshot> content = readUnlessIgnored(sourceApp);
-    if (!content || content->stamp == m_lastStamp)
+    std::optional<QString> sourceApp = m_frontmostApp();
+    if (m_shouldIgnore(sourceApp))
         return;
-    m_lastStamp = content->stamp;
-    std::optional<CopyEvent> event = eventFrom(*content, sourceApp);
+    m_reads.insert(change, {std::move(sourceApp), copyTime()});
+    m_clipboard.read(change, &PasteboardWatcher::wantedFormats);
+}
+
+// Decoding a large text or picture would keep the main thread from taking the changes after
+// it.
+void PasteboardWatcher::readDone(qint64 change, const std::optional<ClipboardSnapshot> &content)
+{
+    const auto taken = m_reads.constFind(change);
+    if (taken == m_reads.constEnd())
+        return;
+    if (!content) {
+        deliver(change, std::nullopt);
+        return;
+    }
+    qsizetype bytes = 0;
+    for (const QByteArray &data : content->data)
+        bytes += data.size();
+    if (bytes < largeReadBytes) {
+        deliver(change, eventFrom(*content, *taken));
+        return;
+    }
+    auto *conversion = new QFutureWatcher<std::optional<CopyEvent>>(this);
+    connect(conversion, &QFutureWatcherBase::finished, this, [this, change, conversion] {
+        deliver(change, conversion->result());
+        conversion->deleteLater();
+    });
+    conversion->setFuture(QtConcurrent::run(&PasteboardWatcher::eventFrom, *content, *taken));
+}
+
+void PasteboardWatcher::deliver(qint64 change, const std::optional<CopyEvent> &event)
+{
+    m_reads.remove(change);
     if (event && m_started)
         emit copied(*event);
 }
 
-std::optional<CopyEvent> PasteboardWatcher::read()
+QDateTime PasteboardWatcher::copyTime()
 {
-    std::optional<QString> sourceApp;
-    const std::optional<ClipboardSnapshot> content = readUnlessIgnored(sourceApp);
-    return content ? eventFrom(*content, sourceApp) : std::nullopt;
-}
-
-std::optional<ClipboardSnapshot>
-PasteboardWatcher::readUnlessIgnored(std::optional<QString> &sourceApp)
-{
-    sourceApp = m_frontmostApp();
-    if (m_shouldIgnore(sourceApp))
-        return std::nullopt;
-    return m_clipboard.read(&PasteboardWatcher::wantedFormats);
+    QDateTime at = m_clock.now();
+    if (m_lastCopyAt && at <= *m_lastCopyAt)
+        at = m_lastCopyAt->addMSecs(1);
+    m_lastCopyAt = at;
+    return at;
 }
 
 QStringList PasteboardWatcher::wantedFormats(const QStringList &types)
@@ -125,7 +157,7 @@ std::optional<QString> PasteboardWatcher::imageFormat(const QStringList &types)
 }
 
 std::optional<CopyEvent> PasteboardWatcher::eventFrom(const ClipboardSnapshot &content,
-                                                      const std::optional<QString> &sourceApp) const
+                                                      const Taken &taken)
 {
     QStringList types = content.formats;
     if (types.contains(selfMarker))
@@ -137,7 +169,7 @@ std::optional<CopyEvent> PasteboardWatcher::eventFrom(const ClipboardSnapshot &c
         types.removeAll(ClipboardFormats::passwordManagerHint);
     }
 
-    CopyEvent event{.pasteboardTypes = types, .sourceApp = sourceApp, .at = m_clock.now()};
+    CopyEvent event{.pasteboardTypes = types, .sourceApp = taken.sourceApp, .at = taken.at};
     if (std::optional<QStringList> paths = filePaths(content)) {
         event.files = std::move(*paths);
         return event;

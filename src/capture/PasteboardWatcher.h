@@ -5,6 +5,7 @@
 #include "platform/Clipboard.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 
 #include <functional>
@@ -21,6 +22,8 @@ public:
     static inline const QString &selfMarker = ClipboardFormats::selfMarker;
     static inline const QString chromiumSourceURL = QStringLiteral("chromium/x-source-url");
     static constexpr qsizetype maxImageBytes = 12'000'000;
+    // From this size on, what a read found is turned into a copy event on the thread pool.
+    static constexpr qsizetype largeReadBytes = 1'000'000;
 
     // The identifier of the application in front at the moment of a read.
     using FrontmostApp = std::function<std::optional<QString>()>;
@@ -34,22 +37,22 @@ public:
     // Consulted afresh at every read.
     void setShouldIgnore(ShouldIgnore shouldIgnore);
 
-    // Starts delivering copied(): a poll at once whenever the clipboard announces a change,
-    // so that the content is read while its owner still offers it and quick successive
-    // copies each count. The clipboard announces every change, so nothing wakes the watcher
-    // in between.
+    // Starts delivering copied(): each change the clipboard announces is read at once, beside
+    // the reads still under way, so that the content is read while its owner still offers it
+    // and quick successive copies each count however long an earlier one takes. The
+    // clipboard announces every change, so nothing wakes the watcher in between.
     void start();
     // Stops the delivery and sends finished(). Idempotent.
     void stop();
     bool isStarted() const { return m_started; }
+    // A change taken is still being read, or what it found turned into a copy event.
+    bool isReading() const { return !m_reads.isEmpty(); }
 
     ClipboardAccess accessBehavior() const { return m_clipboard.accessBehavior(); }
 
-    // One polling step: a change is consumed whether or not it yields an event. A read that
-    // finds the owner of the read before it has found the same copy again and yields nothing.
+    // One polling step: takes the clipboard's latest change if it is new. A change is consumed
+    // whether or not it yields an event.
     void poll();
-    // One read, regardless of the change count and the access setting.
-    std::optional<CopyEvent> read();
 
     static void write(Clipboard &clipboard, const QString &text,
                       const std::optional<RichText> &rich, bool secret = false);
@@ -62,13 +65,23 @@ signals:
     void finished();
 
 private:
-    // The clipboard's content, unless the application in front is ignored.
-    std::optional<ClipboardSnapshot> readUnlessIgnored(std::optional<QString> &sourceApp);
+    // What is known of a change as it is taken: its source, and the time of the copy, which
+    // keeps copies in the order they were made whichever read ends first.
+    struct Taken
+    {
+        std::optional<QString> sourceApp;
+        QDateTime at;
+    };
+
+    void take(qint64 change);
+    void readDone(qint64 change, const std::optional<ClipboardSnapshot> &content);
+    void deliver(qint64 change, const std::optional<CopyEvent> &event);
+    // The clock's time, after that of the copy before even within one tick of the clock.
+    QDateTime copyTime();
     // Every format the read of a copy offering the types needs, in the order of reading.
     static QStringList wantedFormats(const QStringList &types);
     static std::optional<QString> imageFormat(const QStringList &types);
-    std::optional<CopyEvent> eventFrom(const ClipboardSnapshot &content,
-                                       const std::optional<QString> &sourceApp) const;
+    static std::optional<CopyEvent> eventFrom(const ClipboardSnapshot &content, const Taken &taken);
     static std::optional<QStringList> filePaths(const ClipboardSnapshot &content);
     static std::optional<CopyEvent> imageEvent(CopyEvent event, const ClipboardSnapshot &content);
 
@@ -77,6 +90,7 @@ private:
     Clock &m_clock;
     ShouldIgnore m_shouldIgnore = [](const std::optional<QString> &) { return false; };
     qint64 m_lastChangeCount;
-    std::optional<CopyStamp> m_lastStamp;
+    QHash<qint64, Taken> m_reads;
+    std::optional<QDateTime> m_lastCopyAt;
     bool m_started = false;
 };

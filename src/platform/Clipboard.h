@@ -36,7 +36,8 @@ class Clipboard : public QObject
     Q_OBJECT
 
 public:
-    // Picks, from the formats on offer, those whose data a read needs.
+    // Picks, from the formats on offer, those whose data a read needs. Called on the thread
+    // that reads, so it must touch nothing another thread changes.
     using FormatChooser = std::function<QStringList(const QStringList &formats)>;
 
     using QObject::QObject;
@@ -45,12 +46,12 @@ public:
     virtual qint64 changeCount() const = 0;
     virtual ClipboardAccess accessBehavior() const = 0;
 
-    // Asks for the formats on offer, then for the data of those chosen, in one pass. None
-    // when there is nothing to read: the clipboard holds one of our own marked copies, or its
-    // owner changed during the read (that change is announced in turn). An unmarked copy of
-    // ours, written as any program would write it or copied in a text field of ours, reads as
-    // any copy.
-    virtual std::optional<ClipboardSnapshot> read(const FormatChooser &choose) = 0;
+    // Starts reading what the given change of owner offers: its formats, then the data of
+    // those chosen. Returns at once, and readDone() answers every call once, so a slow or
+    // large copy holds up neither the caller nor the reads of the copies after it. A copy
+    // whose owner was replaced before it could be asked, went away or fell silent during
+    // the read reads as none; so does one whose owner may have answered with a later copy.
+    virtual void read(qint64 change, const FormatChooser &choose) = 0;
 
     // Replaces the content; the clipboard offers it until someone else takes over.
     virtual void write(const ClipboardContent &content) = 0;
@@ -59,9 +60,11 @@ public:
     virtual bool offerAsPrimarySelection() = 0;
 
 signals:
-    // The content changed; changeCount() has already stepped. Sent for every change, so
-    // that readers need no timer of their own.
-    void changed();
+    // The owner changed; changeCount() has already stepped to the change given. Sent for
+    // every change, in order, so that readers need no timer of their own.
+    void changed(qint64 change);
+    // What the read of a change found: none when there was nothing to read.
+    void readDone(qint64 change, const std::optional<ClipboardSnapshot> &snapshot);
     // accessBehavior() has become another.
     void accessChanged();
 };

@@ -1,40 +1,37 @@
 #include "platform/QtClipboard.h"
 
-#include "platform/X11Connection.h"
-
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+
+#include <utility>
 
 QtClipboard::QtClipboard(QObject *parent)
     : Clipboard(parent)
     , m_clipboard(QGuiApplication::clipboard())
 {
-    const std::optional<X11Connection> application = X11Connection::ofApplication();
-    m_reader = X11ClipboardReader::open(application ? application->raw() : nullptr);
-    if (m_reader)
-        connect(m_reader.get(), &X11ClipboardReader::changed, this, &Clipboard::changed);
+    std::unique_ptr<X11ClipboardReader> reader = X11ClipboardReader::open();
+    if (!reader)
+        return;
+    m_reader = std::make_unique<WorkerThread<X11ClipboardReader>>(QStringLiteral("clipboard"),
+                                                                  std::move(reader));
+    X11ClipboardReader *worker = m_reader->worker();
+    connect(worker, &X11ClipboardReader::changed, this, [this](qint64 change) {
+        m_changeCount = change;
+        emit changed(change);
+    });
+    connect(worker, &X11ClipboardReader::readDone, this, &Clipboard::readDone);
+    m_reader->post([worker] { worker->begin(); });
 }
 
-std::optional<ClipboardSnapshot> QtClipboard::read(const FormatChooser &choose)
+void QtClipboard::read(qint64 change, const FormatChooser &choose)
 {
-    if (!m_reader)
-        return std::nullopt;
-    return m_reader->read(choose, [this](const FormatChooser &chosen) { return ownCopy(chosen); });
-}
-
-// What Qt holds for a window of ours: a write of ours, or a copy in one of our text fields.
-std::optional<ClipboardSnapshot> QtClipboard::ownCopy(const FormatChooser &choose) const
-{
-    const QMimeData *mime = m_clipboard->mimeData(QClipboard::Clipboard);
-    if (!mime)
-        return std::nullopt;
-    ClipboardSnapshot snapshot{.formats = mime->formats()};
-    if (snapshot.formats.contains(ClipboardFormats::selfMarker))
-        return std::nullopt;
-    for (const QString &format : choose(snapshot.formats))
-        snapshot.data.insert(format, mime->data(format));
-    return snapshot;
+    if (!m_reader) {
+        QMetaObject::invokeMethod(
+            this, [this, change] { emit readDone(change, std::nullopt); }, Qt::QueuedConnection);
+        return;
+    }
+    m_reader->worker()->read(change, choose);
 }
 
 namespace {

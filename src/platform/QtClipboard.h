@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/WorkerThread.h"
 #include "platform/Clipboard.h"
 #include "platform/X11ClipboardReader.h"
 
@@ -8,10 +9,9 @@
 class QClipboard;
 
 // The X11 clipboard: written through Qt, which then serves our content to other
-// applications, and watched and read on a connection of its own. Needs a QGuiApplication
-// on the xcb platform; the offscreen platform has no clipboard to share. The server would
-// ask this very thread for content of ours, so a copy made in the application (an unmarked
-// write, a text field's Ctrl+C) is read from what Qt holds.
+// applications (our own reads included), and watched and read on a connection and a thread
+// of its own. Needs a QGuiApplication on the xcb platform; the offscreen platform has no
+// clipboard to share.
 class QtClipboard final : public Clipboard
 {
     Q_OBJECT
@@ -19,19 +19,18 @@ class QtClipboard final : public Clipboard
 public:
     explicit QtClipboard(QObject *parent = nullptr);
 
-    qint64 changeCount() const override { return m_reader ? m_reader->changeCount() : 0; }
+    qint64 changeCount() const override { return m_changeCount; }
     // Linux has no such setting, so it never changes.
     ClipboardAccess accessBehavior() const override { return ClipboardAccess::Default; }
 
-    std::optional<ClipboardSnapshot> read(const FormatChooser &choose) override;
+    void read(qint64 change, const FormatChooser &choose) override;
 
     void write(const ClipboardContent &content) override;
     bool offerAsPrimarySelection() override;
 
 private:
-    std::optional<ClipboardSnapshot> ownCopy(const FormatChooser &choose) const;
-
     QClipboard *m_clipboard;
-    std::unique_ptr<X11ClipboardReader> m_reader;
+    std::unique_ptr<WorkerThread<X11ClipboardReader>> m_reader;
+    qint64 m_changeCount = 0;
     ClipboardContent m_written;
 };

@@ -1,115 +1,77 @@
 #pragma once
 
 #include "platform/Clipboard.h"
+#include "platform/X11AtomNames.h"
+#include "platform/X11SelectionRead.h"
 
-#include <QHash>
+#include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
-// Watches and reads the X11 clipboard on a connection of its own, so that neither waits on
-// the application's event handling. The server announces every change of owner (XFixes)
-// with the time the owner took the clipboard; a read asks the owner for its TIMESTAMP, then
-// its formats, then in one pass for every format wanted and, when the owner told its time,
-// its TIMESTAMP again. A copy made by the application itself is read from the application's
-// own memory: the server would ask this very thread for it.
+// Watches and reads the X11 clipboard on a connection and a thread of its own, so that
+// neither the application nor the reads of later copies wait on a slow or large copy. The
+// server announces every change of owner (XFixes); each change asked for is read at once,
+// beside the reads still under way, and each read's answer goes to the change it was made
+// for. An owner's window is watched, so that a read whose owner has gone ends at once.
 class X11ClipboardReader final : public QObject
 {
     Q_OBJECT
 
 public:
-    // How long a read waits for an owner that has fallen silent: no answer, and no piece of
-    // an incremental transfer. A large copy from a slow owner may take longer in all.
-    static constexpr int silenceLimitMs = 2'000;
+    // Reads side by side at most, the oldest giving way; and what they may hold together.
+    static constexpr std::size_t maximumReads = 64;
+    static constexpr qsizetype maximumBytesHeld = 2 * X11SelectionRead::maximumTransferBytes;
+    // How long the events may keep the thread before it takes the reads asked for meanwhile.
+    static constexpr int turnMs = 2;
 
-    // What the application offers while one of its windows owns the clipboard, without a
-    // round trip to itself; none for a copy that is not to be read.
-    using OwnContent =
-        std::function<std::optional<ClipboardSnapshot>(const Clipboard::FormatChooser &choose)>;
-
-    // None when the display cannot be reached or lacks XFixes. Windows of the given
-    // connection (the application's) count as our own: their content is never asked of the
-    // server.
-    static std::unique_ptr<X11ClipboardReader> open(xcb_connection_t *application);
+    // Made on any thread; none when the display cannot be reached or lacks XFixes.
+    static std::unique_ptr<X11ClipboardReader> open();
     ~X11ClipboardReader() override;
 
-    // Steps once for every change of owner.
-    qint64 changeCount() const { return m_changeCount; }
-    // Whose copy it is is told by the owner the latest notice names, once every notice the
-    // server has sent is in: Qt may not have heard yet that another program took over.
-    std::optional<ClipboardSnapshot> read(const Clipboard::FormatChooser &choose,
-                                          const OwnContent &own);
+    // On the thread the reader has been moved to: starts watching.
+    void begin();
+    // Any thread: the read starts on the reader's thread as soon as the slice of a transfer
+    // under way there has been taken. A change not the latest then reads as none: its owner
+    // can no longer be asked.
+    void read(qint64 change, const Clipboard::FormatChooser &choose);
 
 signals:
-    void changed();
+    void changed(qint64 change);
+    void readDone(qint64 change, const std::optional<ClipboardSnapshot> &snapshot);
 
 private:
-    // One format asked of the owner, and what came of it.
-    struct Transfer
-    {
-        xcb_atom_t target;
-        xcb_atom_t property;
-        QString format; // the name it is read for, if it is content
-        bool done = false;
-        bool incremental = false;
-        xcb_atom_t type = XCB_ATOM_NONE;
-        uint8_t itemBits = 0; // the property's format
-        std::optional<QByteArray> data;
-    };
-
-    struct Property
-    {
-        xcb_atom_t type;
-        uint8_t itemBits;
-        QByteArray value;
-    };
-
-    X11ClipboardReader(xcb_connection_t *connection, quint32 ownBase, quint32 ownMask);
+    explicit X11ClipboardReader(xcb_connection_t *connection);
     bool setUp();
-    xcb_atom_t atom(const QByteArray &name);
-    QByteArray nameOf(xcb_atom_t atom);
-    void requestNames(const QList<xcb_atom_t> &atoms);
-
-    bool transfer(std::vector<Transfer> &transfers);
-    void drain();
-    void catchUp();
-    bool isOurs(xcb_window_t window) const;
-    // Each gives true when the event moved one of the transfers on.
-    bool handle(const xcb_generic_event_t *event, std::vector<Transfer> *transfers);
-    bool received(const xcb_selection_notify_event_t *notice, std::vector<Transfer> &transfers);
-    bool receivedChunk(const xcb_property_notify_event_t *notice, std::vector<Transfer> &transfers);
-    std::optional<Property> takeProperty(xcb_atom_t property);
-    void renewWindow();
-    std::optional<ClipboardSnapshot> readNow(const Clipboard::FormatChooser &choose,
-                                             const OwnContent &own);
-    std::optional<ClipboardSnapshot> readOwn(const Clipboard::FormatChooser &choose,
-                                             const OwnContent &own);
-    static std::optional<ClipboardSnapshot> dropped();
-    void announceLater();
-
-    std::vector<Transfer> contentTransfers(const Transfer &offer,
-                                           const Clipboard::FormatChooser &choose,
-                                           QStringList &formats);
-    QStringList formatsOf(const QList<xcb_atom_t> &targets, QHash<QString, xcb_atom_t> &targetOf);
-    static QByteArray utf8Text(const Transfer &transfer);
-    static std::optional<quint32> timeOf(const Transfer &transfer);
+    void pump();
+    void startAsked();
+    void start(qint64 change, const Clipboard::FormatChooser &choose);
+    void handle(const xcb_generic_event_t &event);
+    void noticed(const xcb_generic_event_t &event);
+    void settle();
+    void makeRoom();
+    void giveUpSilent();
+    void armSilence();
+    void lose();
 
     xcb_connection_t *m_connection;
-    const quint32 m_ownBase;
-    const quint32 m_ownMask;
+    X11AtomNames m_atoms;
     xcb_window_t m_window = XCB_WINDOW_NONE;
     uint8_t m_firstXFixesEvent = 0;
-    xcb_atom_t m_clipboard = XCB_ATOM_NONE;
-    QHash<QByteArray, xcb_atom_t> m_atoms;
-    QHash<xcb_atom_t, QByteArray> m_names;
-    xcb_window_t m_owner = XCB_WINDOW_NONE;
-    quint32 m_noticeTime = 0;
-    qint64 m_changeCount = 0;
-    bool m_announcePending = false;
+    qsizetype m_bytesLeft = maximumBytesHeld;
+    X11SelectionRead::Context m_context;
+    X11SelectionRead::Owner m_latest;
+    std::vector<std::unique_ptr<X11SelectionRead>> m_reads;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    bool m_watching = false;
+    QTimer m_silence;
+    QMutex m_askedLock;
+    QList<std::pair<qint64, Clipboard::FormatChooser>> m_asked;
 };

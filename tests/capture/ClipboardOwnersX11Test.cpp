@@ -1,3 +1,4 @@
+#include "base/WorkerThread.h"
 #include "capture/PasteboardWatcher.h"
 #include "clips/Intake.h"
 #include "common/Eventually.h"
@@ -6,12 +7,15 @@
 #include "store/LibraryStore.h"
 #include "x11/HelperProcess.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -61,8 +65,8 @@ QByteArray numberedLines(qsizetype bytes)
     return text;
 }
 
-// The watcher as the application runs it, storing every copy: every read answers a change
-// notice.
+// The watcher as the application runs it, storing every copy on a worker thread of its own:
+// every read answers a change notice.
 class ClipboardCopies
 {
 public:
@@ -72,8 +76,10 @@ public:
     {
         QObject::connect(&m_watcher, &PasteboardWatcher::copied, [this](const CopyEvent &event) {
             m_texts.append(event.text);
-            if (const std::optional<Clip> clip = Intake::clip(event))
-                m_store->ingest(*clip);
+            m_worker.post([this, event] {
+                if (const std::optional<Clip> clip = Intake::clip(event))
+                    m_store->ingest(*clip);
+            });
         });
         m_watcher.start();
     }
@@ -84,16 +90,24 @@ public:
         return eventually([&] { return m_texts.contains(wanted); }, timeoutMs);
     }
 
-    // A last copy by another owner: the watcher takes changes in order, so once it has
-    // arrived every earlier copy has been read as often as it ever will be.
+    // Once the last copy has arrived and no read is under way, every earlier copy has been
+    // read as often as it ever will be; then the worker stores what it was given.
+    bool settlesAfter(const QByteArray &last, int timeoutMs = 20'000)
+    {
+        if (!arrives(last, timeoutMs) || !eventually([&] { return !m_watcher.isReading(); }))
+            return false;
+        std::atomic<bool> stored = false;
+        m_worker.post([&stored] { stored = true; });
+        return eventually([&] { return stored.load(); });
+    }
+
+    // A last copy by another owner.
     void expectEachStoredOnce(const QList<QByteArray> &texts)
     {
         const Copy sentinel = helperCopy({"text/plain=sentinel"});
-        ASSERT_TRUE(arrives("sentinel"));
-        LibraryFilter all;
-        all.limit = 1000;
+        ASSERT_TRUE(settlesAfter("sentinel"));
         QHash<QString, int> copyCounts;
-        for (const Clip &row : m_store->fetch(all))
+        for (const Clip &row : rows())
             copyCounts.insert(row.text, row.copyCount);
         QStringList wrong;
         for (const QByteArray &text : texts) {
@@ -106,18 +120,27 @@ public:
         EXPECT_TRUE(wrong.isEmpty()) << "not stored once: " << wrong.join(", ").toStdString();
     }
 
-    bool isStored(const QByteArray &text) const
+    // Newest first, as the library lists them.
+    QList<Clip> rows() const
     {
         LibraryFilter all;
         all.limit = 1000;
-        const QList<Clip> rows = m_store->fetch(all);
+        QList<Clip> rows;
+        for (const Clip &row : m_store->fetch(all))
+            rows.append(m_store->whole(row).value_or(row));
+        return rows;
+    }
+
+    bool isStored(const QByteArray &text) const
+    {
+        const QList<Clip> all = rows();
         const QString wanted = QString::fromUtf8(text);
-        return std::any_of(rows.begin(), rows.end(), [&](const Clip &row) {
-            return m_store->whole(row).value_or(row).text == wanted;
-        });
+        return std::any_of(all.begin(), all.end(),
+                           [&](const Clip &row) { return row.text == wanted; });
     }
 
     const QStringList &texts() const { return m_texts; }
+    bool isReading() const { return m_watcher.isReading(); }
 
 private:
     QTemporaryDir m_images;
@@ -125,6 +148,8 @@ private:
     QtClipboard m_clipboard;
     PasteboardWatcher m_watcher;
     QStringList m_texts;
+    // Last, so that it ends first: its jobs use the store.
+    WorkerThread<> m_worker{QStringLiteral("copies")};
 };
 
 // The clipboard's owner as the server sees it, asked on a connection of the test's own.
@@ -251,7 +276,7 @@ TEST(XclipCopies, LargeCopiesAreStoredWhole)
         SCOPED_TRACE(size);
         const QByteArray text = numberedLines(size);
         const Copy copy = xclip(text);
-        ASSERT_TRUE(copies.arrives(text, 60'000));
+        ASSERT_TRUE(copies.settlesAfter(text, 60'000));
         EXPECT_TRUE(copies.isStored(text));
     }
 }
@@ -263,7 +288,7 @@ TEST(IncrementalCopies, SlowOwnerThatKeepsSendingIsReadToTheEnd)
     ClipboardCopies copies;
     const QByteArray text = numberedLines(12 * 20'000 - 100);
     const Copy copy = helperCopy({"--raw", "--chunk", "20000", "--pause", "250"}, text);
-    ASSERT_TRUE(copies.arrives(text));
+    ASSERT_TRUE(copies.settlesAfter(text));
     EXPECT_TRUE(copies.isStored(text));
 }
 
@@ -277,5 +302,113 @@ TEST(IncrementalCopies, OwnerFallingSilentIsGivenUpAndTheNextCopyIsStored)
     copies.expectEachStoredOnce({});
     EXPECT_EQ(copies.texts(), QStringList{"sentinel"});
 }
+
+// A large or slow copy, still being handed out when small copies follow it.
+struct LargeCopyRow
+{
+    const char *name;
+    qsizetype bytes;
+    // How the helper program hands the text out, or none for xclip.
+    const char *helper;
+    // Sent to the owner once its transfer has begun, if any.
+    const char *signal;
+    // Whether its owner hands it out to the end.
+    bool served;
+};
+
+void PrintTo(const LargeCopyRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+// 2 MiB in pieces of 64 KiB a tenth of a second apart: over three seconds, while the small
+// copies are made.
+const char slowPieces[] = "--chunk 65536 --pause 100";
+
+const LargeCopyRow largeCopyRows[] = {
+    {"xclip_answering_the_time_with_its_text", qsizetype(16) << 20, nullptr, "", true},
+    {"owner_answering_the_time_with_its_text", qsizetype(2) << 20,
+     "--timestamp-as-text --chunk 65536 --pause 5", "", true},
+    {"slow_owner", qsizetype(2) << 20, slowPieces, "", true},
+    {"owner_that_stops_answering", qsizetype(2) << 20, slowPieces, "STOP", false},
+    {"owner_that_goes_away", qsizetype(2) << 20, slowPieces, "KILL", false},
+};
+
+// The copies are made by a script, whatever the test's own thread is doing meanwhile: the
+// large one from file $2; once it is on the clipboard, small ones by xclip, the first at once
+// and the others half a second apart. The helper program is $1; what it tells goes to file
+// $3, and its process is told as "owner".
+QString copyScript(const LargeCopyRow &row, const QList<QByteArray> &small)
+{
+    QString script = row.helper
+                         ? QStringLiteral("\"$1\" --raw %1 < \"$2\" > \"$3\" & owner=$!;"
+                                          "echo \"owner $owner\";"
+                                          "until grep -q copied \"$3\"; do sleep 0.05; done;")
+                               .arg(QString::fromUtf8(row.helper))
+                         : QStringLiteral("xclip -selection clipboard \"$2\";");
+    if (*row.signal)
+        script += QStringLiteral("until grep -q delivered \"$3\"; do sleep 0.01; done;"
+                                 "kill -%1 $owner;")
+                      .arg(QString::fromUtf8(row.signal));
+    for (const QByteArray &text : small)
+        script += QStringLiteral("sleep %1; printf '%2' | xclip -selection clipboard;")
+                      .arg(text == small.first() ? "0.1" : "0.5", QString::fromUtf8(text));
+    return script;
+}
+
+class LargeCopyTest : public ::testing::TestWithParam<LargeCopyRow>
+{};
+
+// Each small copy is kept once, the library lists every copy in the order they were made,
+// and the large one is kept when its owner hands it out to the end, handed out once.
+TEST_P(LargeCopyTest, SmallCopiesMadeWhileItIsReadAreEachKeptInCopyOrder)
+{
+    const LargeCopyRow &row = GetParam();
+    ClipboardCopies copies;
+    QTemporaryDir files;
+    const QByteArray large = numberedLines(row.bytes);
+    QFile text(files.filePath(QStringLiteral("large.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly) && text.write(large) == large.size());
+    text.close();
+    const QString told = files.filePath(QStringLiteral("owner.txt"));
+    QList<QByteArray> small;
+    for (int number = 1; number <= 5; ++number)
+        small.append("https://example.org/after-a-large-copy/" + QByteArray::number(number));
+
+    HelperProcess script(QStringLiteral("/bin/sh"),
+                         {"-c", copyScript(row, small), "copies",
+                          QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER), text.fileName(), told});
+    // The owner the script leaves behind, stopped or not, goes with the test.
+    const struct OwnerGoes
+    {
+        const HelperProcess &script;
+        ~OwnerGoes()
+        {
+            if (const pid_t pid = script.latest(QStringLiteral("owner")).toInt(); pid > 0)
+                ::kill(pid, SIGKILL);
+        }
+    } ownerGoes{script};
+    ASSERT_TRUE(script.waitForExit(60'000));
+    ASSERT_TRUE(copies.settlesAfter(small.last()));
+
+    QStringList listed;
+    for (const Clip &clip : copies.rows()) {
+        listed.append(clip.text == QString::fromUtf8(large) ? QStringLiteral("large") : clip.text);
+        EXPECT_EQ(clip.copyCount, 1) << listed.last().toStdString();
+    }
+    QStringList expected;
+    for (auto each = small.crbegin(); each != small.crend(); ++each)
+        expected.append(QString::fromUtf8(*each));
+    if (row.served)
+        expected.append(QStringLiteral("large"));
+    EXPECT_EQ(listed, expected);
+    // xclip tells nothing; the helper tells each time it hands the text out.
+    QFile deliveries(told);
+    if (deliveries.open(QIODevice::ReadOnly))
+        EXPECT_LE(deliveries.readAll().count("delivered "), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, LargeCopyTest, ::testing::ValuesIn(largeCopyRows),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

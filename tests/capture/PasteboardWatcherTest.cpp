@@ -2,6 +2,7 @@
 
 #include "clips/Intake.h"
 #include "common/CopyEventPrinter.h"
+#include "common/Eventually.h"
 #include "fakes/FakeClipboard.h"
 #include "fakes/ManualClock.h"
 
@@ -52,13 +53,24 @@ protected:
             clipboard, [this] { return frontApp; }, clock);
         QObject::connect(watcher.get(), &PasteboardWatcher::copied,
                          [this](const CopyEvent &event) { events.append(event); });
+        latest = watcher.get();
         return watcher;
+    }
+
+    // What one copy by another application yields, once a large one has been decoded too.
+    std::optional<CopyEvent> copied(const ClipboardContent &content)
+    {
+        const qsizetype before = events.size();
+        clipboard.copy(content);
+        EXPECT_TRUE(eventually([&] { return !latest->isReading(); }));
+        return events.size() > before ? std::optional(events.last()) : std::nullopt;
     }
 
     ManualClock clock{readTime};
     FakeClipboard clipboard;
     std::optional<QString> frontApp = editor;
     QList<CopyEvent> events;
+    const PasteboardWatcher *latest = nullptr;
 };
 
 struct ReadCase
@@ -84,91 +96,77 @@ TEST_F(PasteboardWatcherTest, ReadsFilesElseImageElseTextWithItsRichForms)
          CopyEvent{.text = "hi",
                    .pasteboardTypes = {html, rtf, plainText},
                    .rich = RichText::make("{\\rtf1 hi}", "<b>hi</b>"),
-                   .sourceApp = editor,
-                   .at = readTime}},
+                   .sourceApp = editor}},
         {"empty rich parts are left out", contentOf({{html, ""}, {plainText, "hi"}}),
-         CopyEvent{.text = "hi",
-                   .pasteboardTypes = {html, plainText},
-                   .sourceApp = editor,
-                   .at = readTime}},
+         CopyEvent{.text = "hi", .pasteboardTypes = {html, plainText}, .sourceApp = editor}},
         {"empty text is passed on", contentOf({{plainText, ""}}),
-         CopyEvent{.pasteboardTypes = {plainText}, .sourceApp = editor, .at = readTime}},
+         CopyEvent{.pasteboardTypes = {plainText}, .sourceApp = editor}},
         {"html without text is no copy", contentOf({{html, "<p>only</p>"}}), std::nullopt},
         {"text keeps its source page",
          contentOf({{plainText, "quote"}, {source, sourcePage.toUtf8()}}),
          CopyEvent{.text = "quote",
                    .pasteboardTypes = {plainText, source},
                    .sourceApp = editor,
-                   .sourceURL = sourcePage,
-                   .at = readTime}},
+                   .sourceURL = sourcePage}},
         {"file urls make a file copy without source page",
          contentOf({{uriList, "file:///home/ann/a%20b.txt\r\n# comment\r\nfile:///tmp/c.png\r\n"},
                     {plainText, "a b.txt"},
                     {source, sourcePage.toUtf8()}}),
          CopyEvent{.files = QStringList{"/home/ann/a b.txt", "/tmp/c.png"},
                    .pasteboardTypes = {uriList, plainText, source},
-                   .sourceApp = editor,
-                   .at = readTime}},
+                   .sourceApp = editor}},
         {"web addresses in a uri list are text",
          contentOf({{uriList, "https://example.org/\r\n"}, {plainText, "https://example.org/"}}),
          CopyEvent{.text = "https://example.org/",
                    .pasteboardTypes = {uriList, plainText},
-                   .sourceApp = editor,
-                   .at = readTime}},
+                   .sourceApp = editor}},
         {"a png is kept as offered", contentOf({{png, pngBytes}, {source, sourcePage.toUtf8()}}),
          CopyEvent{.image = pngBytes,
                    .imageSize = ImageSize{4, 3},
                    .pasteboardTypes = {png, source},
                    .sourceApp = editor,
-                   .sourceURL = sourcePage,
-                   .at = readTime}},
+                   .sourceURL = sourcePage}},
         {"another image format is converted to png", contentOf({{"image/jpeg", jpeg}}),
          CopyEvent{.image = encoded(QImage::fromData(jpeg), "PNG"),
                    .imageSize = ImageSize{5, 2},
                    .pasteboardTypes = {"image/jpeg"},
-                   .sourceApp = editor,
-                   .at = readTime}},
+                   .sourceApp = editor}},
         {"text wins over an image", contentOf({{png, pngBytes}, {plainText, "caption"}}),
-         CopyEvent{.text = "caption",
-                   .pasteboardTypes = {png, plainText},
-                   .sourceApp = editor,
-                   .at = readTime}},
+         CopyEvent{.text = "caption", .pasteboardTypes = {png, plainText}, .sourceApp = editor}},
         {"an image that does not decode is no copy", contentOf({{png, "not a png"}}), std::nullopt},
         {"our own marker is never read", contentOf({{plainText, "ours"}, {marker, "1"}}),
          std::nullopt},
         {"a secret hint is a pasteboard type", contentOf({{plainText, "pw"}, {hint, "secret"}}),
-         CopyEvent{.text = "pw",
-                   .pasteboardTypes = {plainText, hint},
-                   .sourceApp = editor,
-                   .at = readTime}},
+         CopyEvent{.text = "pw", .pasteboardTypes = {plainText, hint}, .sourceApp = editor}},
         {"any other hint is left out", contentOf({{plainText, "pw"}, {hint, "public"}}),
-         CopyEvent{
-             .text = "pw", .pasteboardTypes = {plainText}, .sourceApp = editor, .at = readTime}},
+         CopyEvent{.text = "pw", .pasteboardTypes = {plainText}, .sourceApp = editor}},
         {"concealed types are passed on", contentOf({{plainText, "pw"}, {concealed, ""}}),
-         CopyEvent{.text = "pw",
-                   .pasteboardTypes = {plainText, concealed},
-                   .sourceApp = editor,
-                   .at = readTime}},
+         CopyEvent{.text = "pw", .pasteboardTypes = {plainText, concealed}, .sourceApp = editor}},
         {"a clipboard whose owner left is no copy", ClipboardContent(), std::nullopt},
     };
 
     const auto watcher = makeWatcher();
+    watcher->start();
     for (const ReadCase &test : cases) {
         SCOPED_TRACE(test.name);
-        clipboard.copyQuietly(test.content);
-        EXPECT_EQ(watcher->read(), test.expected);
+        clock.advance(std::chrono::seconds(1));
+        std::optional<CopyEvent> expected = test.expected;
+        if (expected)
+            expected->at = clock.now();
+        EXPECT_EQ(copied(test.content), expected);
     }
 }
 
 TEST_F(PasteboardWatcherTest, SecretMarksReachIntakeAsConcealed)
 {
     const auto watcher = makeWatcher();
+    watcher->start();
     for (const QString &type : {ClipboardFormats::passwordManagerHint,
                                 QStringLiteral("org.nspasteboard.ConcealedType")}) {
         SCOPED_TRACE(type.toStdString());
-        clipboard.copyQuietly(contentOf({{ClipboardFormats::plainText, "ordinary words"},
-                                         {type, ClipboardFormats::passwordManagerSecret}}));
-        const std::optional<CopyEvent> event = watcher->read();
+        const std::optional<CopyEvent> event =
+            copied(contentOf({{ClipboardFormats::plainText, "ordinary words"},
+                              {type, ClipboardFormats::passwordManagerSecret}}));
         ASSERT_TRUE(event);
         EXPECT_EQ(Intake::clip(*event)->sensitive, SensitiveReason::Concealed);
     }
@@ -180,14 +178,13 @@ TEST_F(PasteboardWatcherTest, ImageOfExactlyTheLimitIsCapturedOneByteMoreIsNot)
     const QByteArray png = encoded(picture(2, 2), "PNG");
     const QByteArray atLimit = png + QByteArray(PasteboardWatcher::maxImageBytes - png.size(), 0);
     const auto watcher = makeWatcher();
+    watcher->start();
 
-    clipboard.copyQuietly(contentOf({{ClipboardFormats::png, atLimit}}));
-    const std::optional<CopyEvent> captured = watcher->read();
+    const std::optional<CopyEvent> captured = copied(contentOf({{ClipboardFormats::png, atLimit}}));
     ASSERT_TRUE(captured);
     EXPECT_EQ(captured->image->size(), PasteboardWatcher::maxImageBytes);
 
-    clipboard.copyQuietly(contentOf({{ClipboardFormats::png, atLimit + '\0'}}));
-    EXPECT_EQ(watcher->read(), std::nullopt);
+    EXPECT_EQ(copied(contentOf({{ClipboardFormats::png, atLimit + '\0'}})), std::nullopt);
 }
 
 TEST_F(PasteboardWatcherTest, IgnoredApplicationsCopyIsNotReadAtAll)
@@ -255,20 +252,44 @@ TEST_F(PasteboardWatcherTest, AnnouncedChangeIsReadAtOnceSoQuickCopiesEachCount)
     EXPECT_EQ(events.at(1).text, QStringLiteral("second"));
 }
 
-// A change read only after the next owner took over finds that owner; its own notice then
-// finds it again, and the copy must count once.
-TEST_F(PasteboardWatcherTest, ReadFindingTheOwnerOfTheReadBeforeYieldsNothing)
+// A large copy is still being read when a small one made a second later has been read: each
+// keeps the time it was made at, so the library lists them in the order they were made.
+TEST_F(PasteboardWatcherTest, ReadsEndingOutOfOrderKeepTheTimesOfTheirCopies)
 {
     const auto watcher = makeWatcher();
     watcher->start();
-    clipboard.copyQuietly(contentOf({{ClipboardFormats::plainText, "overtaken"}}));
-    clipboard.copy(contentOf({{ClipboardFormats::plainText, "latest"}}));
-    clipboard.announceAgain();
-    ASSERT_EQ(events.size(), 1);
-    EXPECT_EQ(events.first().text, QStringLiteral("latest"));
+    clipboard.holdReads();
+    clipboard.copy(contentOf({{ClipboardFormats::plainText, "large"}}));
+    const qint64 large = clipboard.changeCount();
+    clock.advance(std::chrono::seconds(1));
+    clipboard.copy(contentOf({{ClipboardFormats::plainText, "small"}}));
+    EXPECT_TRUE(watcher->isReading());
 
-    clipboard.copy(contentOf({{ClipboardFormats::plainText, "latest"}}));
-    EXPECT_EQ(events.size(), 2);
+    clipboard.answerHeld(clipboard.changeCount());
+    clipboard.answerHeld(large);
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events.at(0).text, QStringLiteral("small"));
+    EXPECT_EQ(events.at(0).at, readTime.addSecs(1));
+    EXPECT_EQ(events.at(1).text, QStringLiteral("large"));
+    EXPECT_EQ(events.at(1).at, readTime);
+    EXPECT_FALSE(watcher->isReading());
+}
+
+// The clock's time may not move between two copies; their order must still show.
+TEST_F(PasteboardWatcherTest, CopiesWithinOneTickOfTheClockKeepTheirOrder)
+{
+    const auto watcher = makeWatcher();
+    watcher->start();
+    clipboard.holdReads();
+    for (const char *text : {"first", "second", "third"})
+        clipboard.copy(contentOf({{ClipboardFormats::plainText, text}}));
+    for (qint64 change = clipboard.changeCount(); change > 0; --change)
+        clipboard.answerHeld(change);
+    ASSERT_EQ(events.size(), 3);
+    EXPECT_EQ(events.at(2).text, QStringLiteral("first"));
+    EXPECT_LT(events.at(2).at, events.at(1).at);
+    EXPECT_LT(events.at(1).at, events.at(0).at);
+    EXPECT_EQ(events.at(2).at, readTime);
 }
 
 TEST_F(PasteboardWatcherTest, EventsFlowOnlyWhileStarted)

@@ -3,7 +3,7 @@
 void FakeClipboard::copy(const ClipboardContent &content)
 {
     copyQuietly(content);
-    emit changed();
+    emit changed(m_changeCount);
 }
 
 void FakeClipboard::copyQuietly(const ClipboardContent &content)
@@ -11,7 +11,6 @@ void FakeClipboard::copyQuietly(const ClipboardContent &content)
     m_content = content;
     m_ours = false;
     ++m_changeCount;
-    ++m_ownerTime;
 }
 
 void FakeClipboard::write(const ClipboardContent &content)
@@ -28,12 +27,6 @@ bool FakeClipboard::offerAsPrimarySelection()
     return true;
 }
 
-void FakeClipboard::announceAgain()
-{
-    ++m_changeCount;
-    emit changed();
-}
-
 void FakeClipboard::setAccessBehavior(ClipboardAccess access)
 {
     if (access == m_access)
@@ -42,16 +35,27 @@ void FakeClipboard::setAccessBehavior(ClipboardAccess access)
     emit accessChanged();
 }
 
-std::optional<ClipboardSnapshot> FakeClipboard::read(const FormatChooser &choose)
+void FakeClipboard::read(qint64 change, const FormatChooser &choose)
 {
-    m_reads.append(QStringLiteral("formats"));
-    ClipboardSnapshot snapshot{.formats = m_content.names(), .stamp = {.time = m_ownerTime}};
-    for (const QString &format : choose(snapshot.formats)) {
-        m_reads.append(format);
-        if (const std::optional<QByteArray> data = m_content.data(format))
-            snapshot.data.insert(format, *data);
+    std::optional<ClipboardSnapshot> snapshot;
+    if (change == m_changeCount) {
+        m_reads.append(QStringLiteral("formats"));
+        snapshot = ClipboardSnapshot{.formats = m_content.names()};
+        for (const QString &format : choose(snapshot->formats)) {
+            m_reads.append(format);
+            if (const std::optional<QByteArray> data = m_content.data(format))
+                snapshot->data.insert(format, *data);
+        }
     }
-    return snapshot;
+    if (m_holding)
+        m_held.insert(change, snapshot);
+    else
+        emit readDone(change, snapshot);
+}
+
+void FakeClipboard::answerHeld(qint64 change)
+{
+    emit readDone(change, m_held.take(change));
 }
 
 #include "moc_FakeClipboard.cpp"

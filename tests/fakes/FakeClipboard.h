@@ -14,9 +14,10 @@ public:
     void copy(const ClipboardContent &content);
     // The same, but the change is not announced: a watcher sees it only when it reads.
     void copyQuietly(const ClipboardContent &content);
-    // One more notice for the copy already there, as when a change is read only after the
-    // next owner has taken over and that owner's own notice follows.
-    void announceAgain();
+    // Reads are answered only by answerHeld() from now on, as a slow owner's are.
+    void holdReads() { m_holding = true; }
+    // Answers a held read with what the clipboard offered when it was asked.
+    void answerHeld(qint64 change);
     // Announced when it changes, as a system setting would be.
     void setAccessBehavior(ClipboardAccess access);
 
@@ -28,7 +29,8 @@ public:
 
     qint64 changeCount() const override { return m_changeCount; }
     ClipboardAccess accessBehavior() const override { return m_access; }
-    std::optional<ClipboardSnapshot> read(const FormatChooser &choose) override;
+    // Answered at once unless reads are held; a change that is not the latest reads as none.
+    void read(qint64 change, const FormatChooser &choose) override;
     void write(const ClipboardContent &content) override;
     bool offerAsPrimarySelection() override;
     // What was offered as the primary selection; none until an offer.
@@ -40,7 +42,8 @@ private:
     // The content is our own write, not another application's copy.
     bool m_ours = false;
     qint64 m_changeCount = 0;
-    quint32 m_ownerTime = 0;
+    bool m_holding = false;
+    QHash<qint64, std::optional<ClipboardSnapshot>> m_held;
     ClipboardAccess m_access = ClipboardAccess::Default;
     QStringList m_reads;
 };

@@ -9,20 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
-#include <ostream>
-#include <vector>
-
-void PrintTo(const CopyStamp &stamp, std::ostream *out)
-{
-    *out << "{time " << stamp.time << ", change ";
-    if (stamp.change)
-        *out << *stamp.change;
-    else
-        *out << '-';
-    *out << '}';
-}
 
 namespace {
 
@@ -36,6 +23,23 @@ bool waitForChange(const QtClipboard &clipboard, qint64 count)
     return eventually([&] { return clipboard.changeCount() >= count; });
 }
 
+// Reads the change and waits for its answer.
+std::optional<ClipboardSnapshot> readChange(QtClipboard &clipboard, qint64 change,
+                                            const Clipboard::FormatChooser &choose = everything)
+{
+    std::optional<std::optional<ClipboardSnapshot>> answer;
+    const QMetaObject::Connection connection =
+        QObject::connect(&clipboard, &Clipboard::readDone,
+                         [&](qint64 done, const std::optional<ClipboardSnapshot> &snapshot) {
+                             if (done == change)
+                                 answer = snapshot;
+                         });
+    clipboard.read(change, choose);
+    EXPECT_TRUE(eventually([&] { return answer.has_value(); })) << "change " << change;
+    QObject::disconnect(connection);
+    return answer.value_or(std::nullopt);
+}
+
 TEST(QtClipboard, CountsEachCopyAndReadsOnlyTheContentFormatsAskedFor)
 {
     QtClipboard clipboard;
@@ -43,7 +47,7 @@ TEST(QtClipboard, CountsEachCopyAndReadsOnlyTheContentFormatsAskedFor)
 
     const auto xclip = Xclip::copy(QStringLiteral("text/html"), "<p>hi</p>");
     ASSERT_TRUE(waitForChange(clipboard, before + 1));
-    std::optional<ClipboardSnapshot> snapshot = clipboard.read(everything);
+    std::optional<ClipboardSnapshot> snapshot = readChange(clipboard, clipboard.changeCount());
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(snapshot->formats, QStringList{"text/html"});
     EXPECT_EQ(snapshot->value(QStringLiteral("text/html")), QByteArray("<p>hi</p>"));
@@ -51,7 +55,8 @@ TEST(QtClipboard, CountsEachCopyAndReadsOnlyTheContentFormatsAskedFor)
     HelperProcess owner(QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER),
                         {"text/plain=plain ü", "x-special/other=1"});
     ASSERT_TRUE(waitForChange(clipboard, before + 2));
-    snapshot = clipboard.read([](const QStringList &) { return QStringList{"text/plain"}; });
+    snapshot = readChange(clipboard, clipboard.changeCount(),
+                          [](const QStringList &) { return QStringList{"text/plain"}; });
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(snapshot->formats, (QStringList{"text/plain", "x-special/other"}));
     EXPECT_EQ(snapshot->value(QStringLiteral("text/plain")), QStringLiteral("plain ü").toUtf8());
@@ -59,52 +64,20 @@ TEST(QtClipboard, CountsEachCopyAndReadsOnlyTheContentFormatsAskedFor)
     EXPECT_EQ(owner.waitForLine(QStringLiteral("delivered")), QStringLiteral("text/plain"));
 }
 
-// Owners that tell their time (Qt, and ours through xcb alone) and owners that answer
-// TIMESTAMP with their text, as xclip does: every read of one copy finds the same stamp, and
-// the next copy another, however alike the texts begin.
-TEST(QtClipboard, EachCopyHasAStampOfItsOwn)
+// The server would hand the request to the owner of the moment, whose copy is another.
+TEST(QtClipboard, AChangeWhoseOwnerWasReplacedReadsAsNothingAndAsksNoOne)
 {
-    using Copy = std::function<std::unique_ptr<HelperProcess>(const QByteArray &text)>;
-    const Copy xclip = [](const QByteArray &text) { return Xclip::copy("UTF8_STRING", text); };
-    const auto xcbOwner = [](const QStringList &arguments) -> Copy {
-        return [arguments](const QByteArray &text) {
-            auto owner = std::make_unique<HelperProcess>(QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER),
-                                                         arguments);
-            owner->feed(text);
-            return owner;
-        };
-    };
-    const Copy qtProgram = [](const QByteArray &text) {
-        return std::make_unique<HelperProcess>(
-            QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER),
-            QStringList{"text/plain=" + QString::fromUtf8(text)});
-    };
-    const std::pair<const char *, Copy> copies[] = {
-        {"xclip", xclip},
-        {"xclip again", xclip},
-        {"xcb owner answering with text", xcbOwner({"--raw", "--timestamp-as-text"})},
-        {"xcb owner", xcbOwner({"--raw"})},
-        {"Qt program", qtProgram},
-    };
     QtClipboard clipboard;
-    // Each owner is kept until the end: one leaving would be a change of its own.
-    std::vector<std::unique_ptr<HelperProcess>> owners;
-    QList<CopyStamp> stamps;
-    for (const auto &[name, copy] : copies) {
-        SCOPED_TRACE(name);
-        const QByteArray text = "same start, by " + QByteArray(name);
-        const qint64 before = clipboard.changeCount();
-        owners.push_back(copy(text));
-        ASSERT_TRUE(waitForChange(clipboard, before + 1));
-        const std::optional<ClipboardSnapshot> first = clipboard.read(everything);
-        const std::optional<ClipboardSnapshot> again = clipboard.read(everything);
-        ASSERT_TRUE(first && again);
-        EXPECT_EQ(first->value(QStringLiteral("text/plain")), text);
-        EXPECT_NE(first->stamp.time, 0u);
-        EXPECT_EQ(again->stamp, first->stamp);
-        EXPECT_FALSE(stamps.contains(first->stamp));
-        stamps.append(first->stamp);
-    }
+    const auto first = Xclip::copy(QStringLiteral("UTF8_STRING"), "first");
+    ASSERT_TRUE(waitForChange(clipboard, 1));
+    HelperProcess second(QStringLiteral(QUILLMOOR_CLIPBOARD_OWNER), {"text/plain=second"});
+    ASSERT_TRUE(waitForChange(clipboard, 2));
+
+    EXPECT_EQ(readChange(clipboard, 1), std::nullopt);
+    EXPECT_EQ(second.latest(QStringLiteral("delivered")), QString());
+    const std::optional<ClipboardSnapshot> latest = readChange(clipboard, 2);
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->value(QStringLiteral("text/plain")), QByteArray("second"));
 }
 
 TEST(QtClipboard, OwnerLeavingIsAChangeToNothing)
@@ -116,13 +89,13 @@ TEST(QtClipboard, OwnerLeavingIsAChangeToNothing)
     const qint64 owned = clipboard.changeCount();
     owner.reset();
     ASSERT_TRUE(waitForChange(clipboard, owned + 1));
-    const std::optional<ClipboardSnapshot> snapshot = clipboard.read(everything);
+    const std::optional<ClipboardSnapshot> snapshot = readChange(clipboard, owned + 1);
     ASSERT_TRUE(snapshot);
     EXPECT_TRUE(snapshot->formats.isEmpty());
     EXPECT_TRUE(snapshot->data.isEmpty());
 }
 
-TEST(QtClipboard, WritesEveryFormatUnderItsOwnNameForOtherClientsButNeverReadsItsOwn)
+TEST(QtClipboard, WritesEveryFormatUnderItsOwnNameForOtherClientsAndItself)
 {
     QtClipboard clipboard;
     ClipboardContent content;
@@ -131,7 +104,11 @@ TEST(QtClipboard, WritesEveryFormatUnderItsOwnNameForOtherClientsButNeverReadsIt
     content.add(QStringLiteral("x-kde-passwordManagerHint"), "secret");
     clipboard.write(content);
     ASSERT_TRUE(waitForChange(clipboard, 1));
-    EXPECT_EQ(clipboard.read(everything), std::nullopt);
+    const std::optional<ClipboardSnapshot> own =
+        readChange(clipboard, 1, [](const QStringList &) { return QStringList(); });
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->formats,
+              (QStringList{"text/plain", "app.clip.self", "x-kde-passwordManagerHint"}));
 
     const std::optional<QByteArray> targets = Xclip::read(QStringLiteral("TARGETS"));
     ASSERT_TRUE(targets);
@@ -145,7 +122,7 @@ TEST(QtClipboard, WritesEveryFormatUnderItsOwnNameForOtherClientsButNeverReadsIt
 }
 
 // The welcome's sample link is written as any program would write it, unmarked: it reads
-// back as a copy, though the X server cannot ask this very thread for it.
+// back as a copy, served by this very program while its reader waits on a thread of its own.
 TEST(QtClipboard, AnUnmarkedCopyOfOursReadsAsAnyCopy)
 {
     QtClipboard clipboard;
@@ -156,11 +133,11 @@ TEST(QtClipboard, AnUnmarkedCopyOfOursReadsAsAnyCopy)
         const qint64 before = clipboard.changeCount();
         clipboard.write(content);
         ASSERT_TRUE(waitForChange(clipboard, before + 1));
-        const std::optional<ClipboardSnapshot> snapshot = clipboard.read(everything);
+        const std::optional<ClipboardSnapshot> snapshot =
+            readChange(clipboard, clipboard.changeCount());
         ASSERT_TRUE(snapshot) << text.constData();
         EXPECT_EQ(snapshot->formats, QStringList{QStringLiteral("text/plain")});
         EXPECT_EQ(snapshot->value(QStringLiteral("text/plain")), text);
-        EXPECT_EQ(snapshot->stamp.change, clipboard.changeCount());
     }
 }
 
