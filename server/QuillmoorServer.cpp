@@ -71,7 +71,11 @@ QuillmoorServer::QuillmoorServer(const ServerOptions &options, ServerClock clock
     , m_codes(m_database, m_clock, {options.codeSendsPerWindow, 15})
     , m_anonymousRate(options.anonymousSignInsPerMinute, m_clock)
     , m_handoffs(m_database, m_clock)
-    , m_storage(options.storage, options.dataFolder, m_clock)
+    , m_storage(options.storage,
+                StorageGuard::dataDisk(options.dataFolder,
+                                       databasePath(options.dataFolder) + QStringLiteral("-wal"),
+                                       [this] { return m_checkpointer.growthToCome(); }),
+                m_clock)
     , m_clips(m_database, m_clock, m_storage)
     , m_search(m_database)
     , m_pictures(m_database, m_storage)
@@ -88,13 +92,20 @@ QuillmoorServer::QuillmoorServer(const ServerOptions &options, ServerClock clock
     QObject::connect(&m_filing, &FilingService::filed, &m_hub, &ChangeHub::changed,
                      Qt::QueuedConnection);
     m_filing.scheduleLeftovers();
+    m_options.transport.spoolFolder.hasRoomFor = [this](qint64 bytes) {
+        return m_storage.spoolHasRoomFor(StorageGuard::Spooled::Body, bytes);
+    };
+    m_options.transport.answerSpoolFolder.hasRoomFor = [this](qint64 bytes) {
+        return m_storage.spoolHasRoomFor(StorageGuard::Spooled::Answer, bytes);
+    };
+    qCInfo(serverLog, "%s", qPrintable(m_storage.diskSummary()));
 }
 
 QuillmoorServer::~QuillmoorServer() = default;
 
 quint16 QuillmoorServer::listen()
 {
-    if (!QDir().mkpath(m_options.transport.spoolFolder)) {
+    if (!QDir().mkpath(m_options.transport.spoolFolder.path)) {
         qCCritical(serverLog, "cannot create the spool folder");
         return 0;
     }

@@ -1,21 +1,16 @@
 #include "server/ServerOptions.h"
 
+#include "server/core/ServerSchema.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 constexpr qint64 optionMiB = 1024 * 1024;
-// What the write-ahead log may grow by before its checkpoint: 65,536 pages of 4 KiB.
-constexpr qint64 walGrowthMiB = 256;
-
-// Room for the log's growth and for every body and answer the listener may spool at once.
-qint64 reserveFor(qint64 bodyBytes, qint64 answerBytes)
-{
-    return walGrowthMiB * optionMiB + bodyBytes + answerBytes;
-}
 
 std::optional<int> positiveNumber(const QString &text, int minimum)
 {
@@ -170,13 +165,22 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         QStringLiteral("count"), QString::number(storage.firstDayBytes / optionMiB));
     const QCommandLineOption diskReserve(
         QStringLiteral("disk-reserve-mb"),
-        QStringLiteral("Free space kept on the data folder's file system, in MiB, for the "
-                       "write-ahead log's growth (%1 MiB) and the bodies and answers spooled "
-                       "to disk. Under it a push or upload with new data is answered 503; "
-                       "deletions, sign-in merges and reads go on. Default: the log's growth "
-                       "and the body and answer totals (%2).")
-            .arg(walGrowthMiB)
-            .arg(reserveFor(transport.maxBufferedBytes, transport.maxAnswerBytes) / optionMiB),
+        QStringLiteral(
+            "Free space kept on the data folder's file system, in MiB, beyond what the "
+            "write-ahead log may still take (its growth up to %1 MiB and the copy back of what "
+            "it holds). New data is judged by what it adds as it is written. Under the reserve a "
+            "push is answered 200: its deletions and the changes that do not grow are taken, "
+            "and a growing clip is named in neither list, so that the device goes on to pull "
+            "and sends it again later; a picture, a diagnostics payload or an install request "
+            "is answered 503. Bodies set aside on disk may use the reserve but its last %2 MiB "
+            "(half of it, when less), answers all but half of that. 0 keeps none. Default: a "
+            "sixteenth of the "
+            "file system, at most %3 MiB (%4 MiB of 1 GiB, %5 MiB of 10 GiB).")
+            .arg(ServerSchema::logBytesAtCheckpoint / optionMiB)
+            .arg(StorageGuard::lastKeptBytes / optionMiB)
+            .arg(StorageGuard::shareOf(std::numeric_limits<qint64>::max()) / optionMiB)
+            .arg(StorageGuard::shareOf(1024 * optionMiB) / optionMiB)
+            .arg(StorageGuard::shareOf(10 * 1024 * optionMiB) / optionMiB),
         QStringLiteral("count"));
     const QCommandLineOption maxInstalls(
         QStringLiteral("max-install-requests"),
@@ -286,7 +290,8 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     options.transport.maxAnswerBytes = qint64(*answers) * optionMiB;
     options.transport.maxPeerBufferedBytes = qint64(*peerBuffered) * optionMiB;
     options.transport.maxPeerAnswerBytes = qint64(*peerAnswers) * optionMiB;
-    options.transport.spoolFolder = QDir(options.dataFolder).filePath(QStringLiteral("spool"));
+    options.transport.spoolFolder.path = QDir(options.dataFolder).filePath(QStringLiteral("spool"));
+    options.transport.answerSpoolFolder.path = options.transport.spoolFolder.path;
 
     const std::optional<int> fetches = positiveNumber(parser.value(maxFetches), 1);
     if (!fetches) {
@@ -298,11 +303,9 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
 
     const std::optional<int> accountMiB = positiveNumber(parser.value(accountStorage), 0);
     const std::optional<int> firstDayMiB = positiveNumber(parser.value(firstDayStorage), 0);
+    // Without it, the reserve follows the file system's size.
     const std::optional<int> reserveMiB =
-        parser.isSet(diskReserve)
-            ? positiveNumber(parser.value(diskReserve), 0)
-            : int(reserveFor(options.transport.maxBufferedBytes, options.transport.maxAnswerBytes) /
-                  optionMiB);
+        parser.isSet(diskReserve) ? positiveNumber(parser.value(diskReserve), 0) : 0;
     const std::optional<int> installs = positiveNumber(parser.value(maxInstalls), 0);
     const std::optional<int> rules = positiveNumber(parser.value(maxRules), 1);
     if (!accountMiB || !firstDayMiB || !reserveMiB || !installs || !rules) {
@@ -311,7 +314,8 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     }
     options.storage.accountBytes = qint64(*accountMiB) * optionMiB;
     options.storage.firstDayBytes = qint64(*firstDayMiB) * optionMiB;
-    options.storage.diskReserveBytes = qint64(*reserveMiB) * optionMiB;
+    if (parser.isSet(diskReserve))
+        options.storage.diskReserveBytes = qint64(*reserveMiB) * optionMiB;
     options.storage.maxInstallRequests = *installs;
     options.storage.maxSiteRules = *rules;
     return options;

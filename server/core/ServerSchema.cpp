@@ -6,12 +6,6 @@ namespace ServerSchema {
 
 namespace {
 
-// 256 MiB of log at the default page size. While writes go on beside the checkpointer the
-// log never starts over from its beginning; only a copy made by the writer lets it, and the
-// writer's commit then waits for the file's syncs. At 32 MiB, a steady stream of large pushes
-// had the writer do so a few times a second, holding up every other write each time.
-constexpr int writerCheckpointPages = 65536;
-
 const char *const firstVersion = R"SQL(
 CREATE TABLE account (
   id TEXT NOT NULL PRIMARY KEY,
@@ -358,10 +352,13 @@ std::shared_ptr<Database> open(const QString &path, int readers)
         [](Connection &db) {
             // The log is copied back by a checkpointer of its own; the writer does so only
             // when the log has grown far, which keeps its file bounded. What a statement or a
-            // joined write would need to undo stays in memory rather than in a file.
-            db.executeScript(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = "
-                                            "NORMAL; PRAGMA wal_autocheckpoint = %1; "
+            // joined write would need to undo stays in memory rather than in a file. The page
+            // size takes hold in a new file only.
+            db.executeScript(QStringLiteral("PRAGMA page_size = %1; PRAGMA journal_mode = WAL; "
+                                            "PRAGMA synchronous = NORMAL; "
+                                            "PRAGMA wal_autocheckpoint = %2; "
                                             "PRAGMA temp_store = MEMORY;")
+                                 .arg(pageBytes)
                                  .arg(writerCheckpointPages));
         },
         migrations(), readers);

@@ -111,11 +111,8 @@ void SyncEndpoints::addRoutes(HttpRouter &router)
 HttpAnswer SyncEndpoints::push(HttpRequest &&request)
 {
     const ServerAccount account = m_auth.require(request);
-    const std::optional<SyncStore::PushOutcome> taken =
+    const SyncStore::PushOutcome outcome =
         m_clips.push(account.id, receivedClips(std::move(request)));
-    if (!taken)
-        throw Failure(Status::ServiceUnavailable, QStringLiteral("storage full; try again later"));
-    const SyncStore::PushOutcome &outcome = *taken;
     if (outcome.needsFiling)
         m_filing.schedule(account.id);
     m_hub.changed(account.id);

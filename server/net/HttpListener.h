@@ -3,6 +3,7 @@
 #include "server/core/HttpMessage.h"
 #include "server/core/NoticeSocket.h"
 #include "server/core/Routes.h"
+#include "server/net/SpoolFile.h"
 
 #include <QHostAddress>
 
@@ -68,9 +69,11 @@ public:
         // pictures, and at most an eighth of all.
         qint64 maxAnswerBytes = 1024LL * 1024 * 1024;
         qint64 maxPeerAnswerBytes = 16 * 1024 * 1024;
-        // Where bodies and answers past the first bytes wait; inside the data folder, so that
-        // its disk reserve covers them (empty: the system's temporary folder).
-        QString spoolFolder;
+        // Where bodies and answers past the first bytes wait, inside the data folder, and
+        // whether its disk has room for more of them (empty: the system's temporary folder).
+        // Answers have a folder of their own, so that they may take room bodies may not.
+        SpoolFile::Folder spoolFolder;
+        SpoolFile::Folder answerSpoolFolder;
         // A WebSocket that answers no ping within this time is closed.
         std::chrono::milliseconds socketTimeout{60'000};
         // Requests served at once; a few may wait for the database's one writer.

@@ -775,7 +775,7 @@ std::shared_ptr<SpoolFile> HttpSession::spoolOf(HttpAnswer &answer) const
 {
     if (m_headOnly || answer.body.size() <= HttpListener::memoryBytes)
         return nullptr;
-    std::shared_ptr<SpoolFile> spool = SpoolFile::create(core().limits.spoolFolder);
+    std::shared_ptr<SpoolFile> spool = SpoolFile::create(core().limits.answerSpoolFolder);
     if (!spool || !spool->append(answer.body)) {
         answer = busyAnswer();
         return nullptr;

@@ -9,9 +9,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-std::unique_ptr<SpoolFile> SpoolFile::create(const QString &folder)
+std::unique_ptr<SpoolFile> SpoolFile::create(const Folder &folder)
 {
-    const QString place = folder.isEmpty() ? QDir::tempPath() : folder;
+    const QString place = folder.path.isEmpty() ? QDir::tempPath() : folder.path;
     QByteArray pattern = QDir(place).filePath(QStringLiteral("spool-XXXXXX")).toLocal8Bit();
     const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor < 0) {
@@ -20,11 +20,12 @@ std::unique_ptr<SpoolFile> SpoolFile::create(const QString &folder)
         return nullptr;
     }
     ::unlink(pattern.constData());
-    return std::unique_ptr<SpoolFile>(new SpoolFile(descriptor));
+    return std::unique_ptr<SpoolFile>(new SpoolFile(descriptor, folder.hasRoomFor));
 }
 
-SpoolFile::SpoolFile(int descriptor)
+SpoolFile::SpoolFile(int descriptor, std::function<bool(qint64 bytes)> hasRoomFor)
     : m_descriptor(descriptor)
+    , m_hasRoomFor(std::move(hasRoomFor))
 {}
 
 SpoolFile::~SpoolFile()
@@ -34,6 +35,9 @@ SpoolFile::~SpoolFile()
 
 bool SpoolFile::append(const QByteArray &bytes)
 {
+    // Judged as the bytes arrive: the peer is refused as when a budget has no room for it.
+    if (m_hasRoomFor && !m_hasRoomFor(bytes.size()))
+        return false;
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t wrote = ::pwrite(m_descriptor, bytes.constData() + done,

@@ -9,6 +9,8 @@
 #include "server/sync/StoredSize.h"
 #include "server/sync/TextSlices.h"
 
+#include <limits>
+
 using ClipRows::listColumn;
 using ClipRows::numberColumn;
 using ClipRows::textColumn;
@@ -17,12 +19,6 @@ namespace {
 
 constexpr qsizetype maxSliceClips = 100;
 const QString overQuota = QStringLiteral("over quota");
-
-QString storedBytesQuery()
-{
-    return QStringLiteral("SELECT (%1) AS bytes FROM clip WHERE account = ? AND id = ?")
-        .arg(StoredSize::pushedBytesSql());
-}
 
 } // namespace
 
@@ -58,17 +54,15 @@ SyncStore::SyncStore(std::shared_ptr<Database> database, ServerClock clock,
     , m_writes(m_database)
 {}
 
-std::optional<SyncStore::PushOutcome> SyncStore::push(const QString &account,
-                                                      const QList<ClipJson::Received> &clips)
+SyncStore::PushOutcome SyncStore::push(const QString &account,
+                                       const QList<ClipJson::Received> &clips)
 {
-    // Under the reserve the push is taken whole or not at all: a clip refused on its own
-    // would never be sent again, while a refused push is, at a later pass.
-    const bool mayGrow = !m_storage.underReserve();
-    if (!mayGrow && grows(account, clips))
-        return std::nullopt;
     // A large push is written in slices, each joined to a transaction of its own, so that
-    // other accounts' writes go between them instead of waiting for the whole push.
+    // other accounts' writes go between them instead of waiting for the whole push. The
+    // disk's room is read again for each slice, and what the push has written counts
+    // against it until then.
     PushOutcome outcome;
+    qint64 diskRoom = std::numeric_limits<qint64>::max();
     qsizetype from = 0;
     do {
         const qsizetype to = TextSlices::sliceEnd(
@@ -80,33 +74,17 @@ std::optional<SyncStore::PushOutcome> SyncStore::push(const QString &account,
             SliceWrite slice{to > from ? AccountSequence::take(db, account, to - from) : 0,
                              {},
                              {},
-                             mayGrow ? m_storage.room(db, account) : 0};
+                             m_storage.room(db, account),
+                             std::min(diskRoom, m_storage.diskRoom())};
             for (qsizetype index = from; index < to; ++index)
                 pushOne(db, account, clips[index], outcome, slice);
             insertNew(db, account, slice);
             outcome.cursor = AccountSequence::current(db, account);
+            diskRoom = slice.diskRoom;
         });
         from = to;
     } while (from < clips.size());
     return outcome;
-}
-
-bool SyncStore::grows(const QString &account, const QList<ClipJson::Received> &clips) const
-{
-    return m_database->read([&](Connection &db) {
-        for (const ClipJson::Received &received : clips) {
-            if (!received.clip)
-                continue;
-            const std::optional<qint64> stored =
-                db.firstRow(storedBytesQuery(), {account, received.clip->id},
-                            [](const Row &row) { return row.integer("bytes"); });
-            // A deletion of a clip the server never held is a new row all the same.
-            if (!stored ||
-                (!received.clip->deletedAt && StoredSize::pushedBytes(*received.clip) > *stored))
-                return true;
-        }
-        return false;
-    });
 }
 
 void SyncStore::pushOne(Connection &db, const QString &account, const ClipJson::Received &received,
@@ -149,12 +127,17 @@ void SyncStore::pushOne(Connection &db, const QString &account, const ClipJson::
     }
     const qint64 growth = stored ? StoredSize::pushedBytes(clip) - stored->pushedBytes
                                  : StoredSize::clipRowBytes + StoredSize::pushedBytes(clip);
-    if (growth <= slice.room) {
+    if (growth <= std::min(slice.room, slice.diskRoom)) {
         take(db, account, clip, stored, outcome, slice);
         slice.room -= std::max<qint64>(growth, 0);
+        slice.diskRoom -= std::max<qint64>(growth, 0);
     } else if (stored && clip.deletedAt) {
         // A deletion always goes; the content that would not fit stays as it was stored.
         deleteOnly(db, clip, *stored, slice);
+    } else if (growth > slice.diskRoom) {
+        // Named in neither list, the clip stays waiting on the device, which goes on to pull
+        // and sends it again at a later pass, once the disk may have room.
+        return;
     } else {
         // The device keeps the clip as a refused one; the rest of the push goes on.
         outcome.rejected.append({received.receivedId, overQuota});

@@ -11,9 +11,10 @@
 #include <memory>
 
 // Every account's clips. A push takes or refuses each clip on its own, last writer by
-// update time winning, and a new or growing clip only while its account has room (a
-// deletion always goes, without the new content that would not fit); every change takes
-// the account's next change number, and a pull pages through the changes after a cursor.
+// update time winning, and a new or growing clip only while its account and the disk have
+// room (a deletion always goes, without the new content that would not fit); every change
+// takes the account's next change number, and a pull pages through the changes after a
+// cursor.
 class SyncStore
 {
 public:
@@ -48,9 +49,9 @@ public:
     SyncStore(std::shared_ptr<Database> database, ServerClock clock, const StorageGuard &storage,
               int rowsPerWrite = WriteSlices::rows);
 
-    // Nothing, and nothing written, when the disk is under its reserve and a clip of the push
-    // would add to what the account stores.
-    std::optional<PushOutcome> push(const QString &account, const QList<ClipJson::Received> &clips);
+    // A clip that would add to what the account stores while the disk has no room above its
+    // reserve is named in neither list: nothing of it is written.
+    PushOutcome push(const QString &account, const QList<ClipJson::Received> &clips);
     // Deletes the account's agent clips that nobody kept and whose expiry has passed, each a
     // change like any other; the deletion is dated at the expiry. True when there were any.
     // A slice at a time, each a write of its own.
@@ -73,12 +74,10 @@ private:
         qint64 nextSeq = 0;
         QList<QVariantList> rows;
         QStringList ids;
-        // The bytes the account may still grow by.
+        // The bytes the account may still grow by, and the growth the disk may still take.
         qint64 room = 0;
+        qint64 diskRoom = 0;
     };
-
-    // Whether a clip of the push would add to what the account stores.
-    bool grows(const QString &account, const QList<ClipJson::Received> &clips) const;
 
     void pushOne(Connection &db, const QString &account, const ClipJson::Received &received,
                  PushOutcome &outcome, SliceWrite &slice) const;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -22,13 +23,21 @@ public:
     WalCheckpointer(const WalCheckpointer &) = delete;
     WalCheckpointer &operator=(const WalCheckpointer &) = delete;
 
+    // The bytes by which the database's file still grows as the log is copied back into it,
+    // as of the last checkpoint: the size its last commit gave the database, less the
+    // file's.
+    qint64 growthToCome() const { return m_growthToCome.load(); }
+
 private:
     void run();
+    void measureGrowthToCome();
 
+    const QString m_path;
     sqlite3 *m_db = nullptr;
     const std::chrono::milliseconds m_period;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;
+    std::atomic<qint64> m_growthToCome{0};
     std::thread m_thread;
 };

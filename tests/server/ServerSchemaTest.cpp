@@ -6,7 +6,6 @@
 #include "server/sync/StoredSize.h"
 #include "server/sync/SyncStore.h"
 
-#include <QDir>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -29,7 +28,7 @@ TEST(ServerSchemaTest, AnOlderDatabaseTakesAgentClipsAfterTheUpgrade)
 
     database->migrate(ServerSchema::migrations());
     const ServerClock clock = [] { return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC); };
-    const StorageGuard storage({.diskReserveBytes = 0}, QDir::tempPath(), clock);
+    const StorageGuard storage({.diskReserveBytes = 0}, {}, clock);
     SyncStore store(database, clock, storage);
     const std::optional<ServerClip> old = store.clip(QStringLiteral("ann"), QStringLiteral("old"));
     ASSERT_TRUE(old);
@@ -90,7 +89,7 @@ TEST(ServerSchemaTest, AnAccountsStoredBytesFollowItsClips)
     EXPECT_EQ(storedBytesOf(*database, "ann"), 256 + 12 + 4 + 1 + 8);
 
     const ServerClock clock = [] { return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC); };
-    const StorageGuard storage({.diskReserveBytes = 0}, QDir::tempPath(), clock);
+    const StorageGuard storage({.diskReserveBytes = 0}, {}, clock);
     SyncStore store(database, clock, storage);
     AccountStore accounts(database, clock);
     const QString account = accounts.signInAnonymously(QStringLiteral("192.0.2.7")).account.id;
@@ -116,7 +115,7 @@ TEST(ServerSchemaTest, AnAccountsStoredBytesFollowItsClips)
         clip.userTags = test.userTags;
         const qint64 before = storedBytesOf(*database, account);
 
-        ASSERT_TRUE(store.push(account, {{clip.id, clip, {}}}));
+        ASSERT_EQ(store.push(account, {{clip.id, clip, {}}}).accepted.size(), 1) << test.name;
 
         EXPECT_EQ(storedBytesOf(*database, account) - before,
                   StoredSize::clipRowBytes + StoredSize::pushedBytes(clip))

@@ -75,24 +75,25 @@ private:
     std::unique_ptr<ServerProcess> m_before;
 };
 
-TEST_P(StorageLimitTest, ANewClipIsRefusedAloneOrTheWholePushUnderTheReserve)
+// Over a bound the new clip is refused; under the reserve it is named in neither list, so
+// that the device sends it again once there is room.
+TEST_P(StorageLimitTest, ANewClipIsRefusedOrLeftWaitingWhileTheRestOfThePushGoes)
 {
     const QString fresh = newId().toLower();
     const HttpProbe::Reply reply =
         push(s, {wireClip(fresh, bulkText('n'), at(2)),
                  wireClip(z, "to be deleted", at(2), {{"kept", true}, {"pinned", true}})});
 
-    if (underReserve()) {
-        EXPECT_EQ(reply.status, 503) << reply.body.toStdString();
-        EXPECT_FALSE(pullAll(s).value(z).value("pinned").toBool()); // nothing of it written
-        return;
-    }
     ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
     EXPECT_EQ(idsOf(reply.json().value("accepted").toArray()), QStringList{z});
     const QJsonArray rejected = reply.json().value("rejected").toArray();
-    ASSERT_EQ(rejected.size(), 1);
-    EXPECT_EQ(rejected[0].toObject().value("id").toString(), fresh);
-    EXPECT_EQ(rejected[0].toObject().value("reason").toString(), "over quota");
+    if (underReserve()) {
+        EXPECT_TRUE(rejected.isEmpty()) << reply.body.toStdString();
+    } else {
+        ASSERT_EQ(rejected.size(), 1);
+        EXPECT_EQ(rejected[0].toObject().value("id").toString(), fresh);
+        EXPECT_EQ(rejected[0].toObject().value("reason").toString(), "over quota");
+    }
     const QHash<QString, QJsonObject> pulled = pullAll(s);
     EXPECT_TRUE(pulled.value(z).value("pinned").toBool());
     EXPECT_FALSE(pulled.contains(fresh));

@@ -6,7 +6,6 @@
 #include "server/sync/PictureStore.h"
 #include "server/sync/SyncStore.h"
 
-#include <QDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -91,7 +90,7 @@ protected:
     QDateTime now = sliceStart;
     ServerClock clock = [this] { return now; };
     // No reserve: the test machine's free space is no part of what is checked here.
-    StorageGuard storage{{.diskReserveBytes = 0}, QDir::tempPath(), clock};
+    StorageGuard storage{{.diskReserveBytes = 0}, {}, clock};
     SyncStore store{database, clock, storage, sliceRows};
     AccountStore accounts{database, clock, sliceRows};
 };

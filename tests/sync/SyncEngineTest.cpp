@@ -382,6 +382,46 @@ TEST_F(SyncEngineTest, AClipTheServerRefusesStaysOnThisDeviceAndStopsSorting)
     EXPECT_NE(find(*a, small.id)->aiState, AIState::LocalOnly);
 }
 
+// The server starts again on its data and port with a reserve above its disk's free space:
+// a new clip waits on the device while the pass goes on to pull, so a pin made elsewhere
+// arrives; once the server has room again the clip goes up.
+TEST_F(SyncEngineTest, ANewClipWaitsWhileTheServerIsShortOfDiskAndChangesStillArrive)
+{
+    joinOneAccount();
+    const Clip shared = a->addText(u"pinned on the other device"_s);
+    a->syncNow();
+    b->syncNow();
+    ASSERT_TRUE(find(*b, shared.id));
+    // The first server's folder holds the data, and stays until the test ends.
+    std::vector<std::unique_ptr<ServerProcess>> stopped;
+    const QString data = server->dataFolder();
+    const QString listen = u"127.0.0.1:%1"_s.arg(server->port());
+    const auto restart = [&](const QString &reserveMiB) {
+        server->terminate();
+        ASSERT_EQ(server->exitCode(TestBuild::scaledMs(10000)), 0);
+        stopped.push_back(std::move(server));
+        server = std::make_unique<ServerProcess>(QStringList{
+            u"--listen"_s, listen, u"--data"_s, data, u"--disk-reserve-mb"_s, reserveMiB});
+        ASSERT_TRUE(server->isRunning()) << server->errors().toStdString();
+    };
+    restart(u"100000000"_s);
+    // Every pass of b from now on pushes the new clip before it pulls.
+    const Clip waiting = b->addText(u"waits for room on the server"_s);
+
+    a->store->update(shared.id, [](Clip &c) { c.pinned = true; });
+    a->syncNow();
+    b->syncNow();
+
+    EXPECT_TRUE(find(*b, shared.id)->pinned);
+    EXPECT_EQ(b->engine->lastError(), std::nullopt);
+    EXPECT_EQ(b->store->outbox(200, true).size(), 1);
+    restart(u"0"_s);
+    b->syncNow();
+    a->syncNow();
+    EXPECT_TRUE(b->store->outbox(200, true).isEmpty());
+    EXPECT_TRUE(find(*a, waiting.id));
+}
+
 // The keyring holding the token is locked: passes wait without a new session of their own,
 // the account stays, and its unlocking alone starts the pass that takes the clips up.
 TEST_F(SyncEngineTest, ALockedKeyringHoldsPassesBackAndKeepsTheAccount)
