@@ -29,6 +29,10 @@ bool KeyboardHome::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_window && event->type() == QEvent::KeyPress)
         return leaveText(*static_cast<QKeyEvent *>(event));
+    if (event->type() == QEvent::Hide && !event->spontaneous() && watched->isWidgetType()) {
+        letGo(*static_cast<QWidget *>(watched));
+        return false;
+    }
     if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
@@ -57,6 +61,19 @@ bool KeyboardHome::leaveText(const QKeyEvent &key)
     m_home = m_grid;
     m_grid->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+// Qt hands the keyboard of a widget being hidden (a section built again, another clip shown, the
+// clip gone) to the next widget as if the user had tabbed there, which would make that widget the
+// home and scroll the column to it. The user chose nothing: the keyboard goes to nothing, and
+// from there home.
+void KeyboardHome::letGo(QWidget &hidden)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || hidden.isWindow() || !inWindow(&hidden) ||
+        (focus != &hidden && !hidden.isAncestorOf(focus)))
+        return;
+    focus->clearFocus();
 }
 
 // After the event that moved the keyboard is over: a closing popup or dialog hands the

@@ -559,6 +559,109 @@ TEST_F(LibraryWindowTest, AClickOffThePulledCardsTextsOrEscapeGivesTheKeysBackTo
     }
 }
 
+// A text of the pulled card that has the keys and is then dropped, its clip deleted with Delete
+// or by a pull or its section built again for a pull's change, gives them back to the grid, not
+// to whatever Qt would pass them to as if the user had tabbed there (a tab of the shelves, the
+// note), and the column stays where the user has it. A clip copied meanwhile builds the tabs
+// again, after the card in the order Tab follows.
+TEST_F(LibraryWindowTest, ATextDroppedWithTheKeysGivesThemBackToTheGrid)
+{
+    QStringList lines;
+    for (int line = 1; line <= 800; ++line)
+        lines.append(QStringLiteral("line %1 of a long text").arg(line, 4, 10, QChar(u'0')));
+    const QString sentence = QStringLiteral("Take the second left after the bridge, then ");
+    struct Text
+    {
+        const char *name;
+        std::function<void(Clip &)> clip;
+        std::function<QWidget *(ClipInspector &)> find;
+    };
+    const auto named = [](const char *name) {
+        return [name](ClipInspector &inspector) {
+            return inspector.findChild<QWidget *>(QString::fromLatin1(name));
+        };
+    };
+    const QList<Text> texts{
+        {"the text box",
+         [](Clip &clip) {
+             clip.title = QStringLiteral("Directions");
+             clip.text = QStringLiteral("Take the second left\nthen park by the mill");
+         },
+         named("textBox")},
+        {"the paged text", [&](Clip &clip) { clip.text = lines.join(u'\n'); }, named("headline")},
+        {"a code block",
+         [](Clip &clip) {
+             clip.kind = ClipKind::Code;
+             clip.text = QStringLiteral("let answer = 42;\nreturn answer;");
+         },
+         [](ClipInspector &inspector) { return inspector.findChild<CodeBlock *>(); }},
+        {"the long headline", [&](Clip &clip) { clip.text = sentence.repeated(5).trimmed(); },
+         named("headline")},
+    };
+    struct Drop
+    {
+        const char *name;
+        std::function<void(const Clip &)> drop;
+        // Whether the card stays, its column with it.
+        bool stays;
+    };
+    const QList<Drop> drops{
+        {"Delete",
+         [this](const Clip &) { QTest::keyClick(window->windowHandle(), Qt::Key_Delete); }, false},
+        {"a pull deleting it", [this](const Clip &clip) { library.store->deleteClip(clip.id); },
+         false},
+        {"a pull changing it",
+         [this](const Clip &clip) {
+             library.store->update(clip.id, [](Clip &changed) { changed.text += u"\n(edited)"_s; });
+         },
+         true},
+    };
+    add(QStringLiteral("an older clip"));
+    open();
+    ASSERT_TRUE(eventuallyActive(window.get()));
+    for (const Text &t : texts) {
+        for (const Drop &d : drops) {
+            const std::string name = std::string(t.name) + ", " + d.name;
+            const Clip clip = add(t.name, t.clip);
+            ASSERT_TRUE(settle()) << name;
+            QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centreOf(clip));
+            ASSERT_EQ(state().selected(), clip.id) << name;
+            ClipInspector *inspector = view().side()->inspector();
+            ASSERT_NE(inspector, nullptr) << name;
+            QWidget *text = nullptr;
+            ASSERT_TRUE(eventually([&] {
+                text = t.find(*inspector);
+                auto *paged = qobject_cast<PagedDocument *>(text);
+                return text && text->isVisible() && (!paged || paged->isComplete());
+            })) << name;
+            auto *column = view().side()->findChild<PagedScrollArea *>();
+            ASSERT_NE(column, nullptr) << name;
+            column->verticalScrollBar()->setValue(0);
+            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(14, 8));
+            QCoreApplication::sendPostedEvents();
+            ASSERT_EQ(QApplication::focusWidget(), text) << name;
+            add(QStringLiteral("copied meanwhile"));
+            ASSERT_TRUE(settle()) << name;
+
+            d.drop(clip);
+            ASSERT_TRUE(settle()) << name;
+            EXPECT_TRUE(eventually([&] { return QApplication::focusWidget() == &grid(); }))
+                << name << ": the keys are with "
+                << (QApplication::focusWidget()
+                        ? QApplication::focusWidget()->metaObject()->className()
+                        : "nothing");
+            if (d.stays) {
+                ASSERT_EQ(view().side()->findChild<PagedScrollArea *>(), column) << name;
+                EXPECT_EQ(column->verticalScrollBar()->value(), 0) << name << ": the column moved";
+            }
+            const std::optional<QUuid> selected = state().selected();
+            QTest::keyClick(window->windowHandle(), Qt::Key_Right);
+            EXPECT_NE(state().selected(), selected) << name << ": Right left the selection";
+            EXPECT_TRUE(state().selectedClip()) << name;
+        }
+    }
+}
+
 // Ctrl+F, the desktop's key for finding, from anywhere in the window.
 TEST_F(LibraryWindowTest, CtrlFPutsTheKeyboardInTheSearchFieldWithItsTextChosen)
 {
