@@ -552,7 +552,8 @@ TEST_F(ProgressTest, HoldsNoMoreUnsentInTheKernelThanASendBufferForAPeerThatRead
     RawConnection unread(server->port(), "127.0.0.2", 5000, unreadReceiveBuffer);
     unread.send(pull.repeated(pulls));
     const auto unsent = [&] { return unsentOnServerEnd(server->port(), unread.localPort()); };
-    ASSERT_TRUE(eventually([&] { return unsent() >= answerBytes; }, shareAnswerMs));
+    // Most of the first answer waits in the kernel; what the peer's window took of it does not.
+    ASSERT_TRUE(eventually([&] { return unsent() >= answerBytes / 2; }, shareAnswerMs));
 
     qsizetype mostUnsent = unsent();
     const bool whole = unread.readBytes(pulls * answerBytes, shareAnswerMs,
