@@ -5,6 +5,7 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
+#include <future>
 #include <sys/resource.h>
 #include <thread>
 
@@ -408,6 +409,8 @@ void ListenerCore::abortAll()
     }
     if (m_grace)
         m_grace->cancel();
+    // Nothing more starts: what waits for a worker holds its connection, which holds this.
+    turns.close();
     for (const std::shared_ptr<OpenConnection> &connection : live)
         connection->abort();
 }
@@ -451,12 +454,17 @@ HttpListener::~HttpListener()
 {
     if (!m_threads)
         return;
-    // Every connection ends; the workers finish what they run and the I/O thread delivers
-    // their answers into closed sockets, then finds nothing left to do.
-    asio::post(m_core->io, [core = m_core, acceptor = m_acceptor] {
+    // Every connection ends and nothing more starts on the workers; then the workers finish
+    // what they run and the I/O thread delivers their answers into closed sockets, then finds
+    // nothing left to do. Work given to the workers once they were joined would never run,
+    // and what it holds would never go.
+    std::promise<void> aborted;
+    asio::post(m_core->io, [core = m_core, acceptor = m_acceptor, &aborted] {
         acceptor->close();
         core->abortAll();
+        aborted.set_value();
     });
+    aborted.get_future().wait();
     m_core->workers.join();
     m_threads->work.reset();
     m_threads->io.join();

@@ -31,6 +31,8 @@ bool WorkerTurns::Address::idle() const
 
 void WorkerTurns::take(const Turn &turn, std::function<void()> start)
 {
+    if (m_closed)
+        return;
     auto [address, added] = m_addresses.try_emplace(turn.address);
     if (added) {
         if (const auto known = m_remembered.find(turn.address); known != m_remembered.end()) {
@@ -65,6 +67,15 @@ void WorkerTurns::end(const Turn &turn, std::chrono::steady_clock::duration work
     if (address.idle())
         remember(found);
     dispatch();
+}
+
+void WorkerTurns::close()
+{
+    m_closed = true;
+    for (auto &[key, address] : m_addresses) {
+        address.waiting[0].clear();
+        address.waiting[1].clear();
+    }
 }
 
 void WorkerTurns::dispatch()

@@ -40,6 +40,8 @@ public:
     void take(const Turn &turn, std::function<void()> start);
     // The request that took the turn is done with its worker, which it held so long.
     void end(const Turn &turn, std::chrono::steady_clock::duration worked);
+    // Starts nothing more, and lets go of what waits.
+    void close();
 
 private:
     struct Waiting
@@ -99,4 +101,5 @@ private:
     int m_buildsRunning = 0;
     quint64 m_arrivals = 0;
     bool m_dispatching = false;
+    bool m_closed = false;
 };

@@ -436,7 +436,8 @@ TEST_F(NeighbourhoodsTest, LeaveAnotherClientRoomToPush)
 }
 
 // A push whose body arrives at its pace, beside an idle connection of the same address,
-// when a third connection of that address comes: the idle one makes room.
+// when a third connection of that address comes: the idle one makes room. The pace asked is
+// a MiB in ten minutes, which a few KiB at each turn of the test keeps on a busy machine.
 class ProgressTest : public ServerTest
 {
 protected:
@@ -444,7 +445,8 @@ protected:
 
     QStringList serverArguments() const override
     {
-        return {"--max-peer-connections", "2", "--progress-grace", QString::number(graceMs)};
+        return {"--max-peer-connections", "2",     "--progress-grace", QString::number(graceMs),
+                "--body-time-per-mb",     "600000"};
     }
 };
 
