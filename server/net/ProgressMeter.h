@@ -23,8 +23,8 @@ public:
     // The peer moved this many more bytes.
     void moved(Clock::time_point now, qint64 bytes);
     // How long the peer has moved nothing, once it has had its grace and moved less than the
-    // floor over the last grace time; nothing while it keeps up. Bytes count when they are
-    // told, which may be up to an eighth of the grace late.
+    // floor over the last grace time; nothing while it keeps up. Bytes count from when they
+    // are told; those told within an eighth of the grace of each other count from the last.
     std::optional<Clock::duration> stalledFor(Clock::time_point now);
 
 private:
