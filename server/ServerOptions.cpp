@@ -26,11 +26,16 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "The Quillmoor sync server.\n\n"
-        "A connection keeps its place by progress: once its peer has sent or taken nothing for "
-        "the grace time (idle, a head not yet whole, a body whose bytes stopped, an answer it "
-        "does not take), it may be closed, with a reset, to make room for a new connection at a "
-        "cap, from the IPv6 /48 (or IPv4 address) holding most, then the address holding most. "
-        "A body arriving at its pace and a request being served keep their place.\n\n"
+        "A connection keeps its place by progress: once its peer has sent or taken less than a "
+        "MiB per body time per MiB over the grace time (idle, a head not yet whole, a body that "
+        "trickles, an answer it does not take), it may be closed, with a reset, to make room for "
+        "a new connection at a cap, from the IPv6 /48 (or IPv4 address) holding most, then the "
+        "address holding most. A body arriving at its pace and a request waiting for a worker "
+        "or on one keep their place; no further request of a connection is read while its "
+        "answer waits unsent.\n\n"
+        "The workers take turns across addresses and /48s: a request of an address with nothing "
+        "running goes first, then of the one that has had least of the workers; large answers "
+        "are built on half the workers at most, and stop once their peer has gone.\n\n"
         "Totals, each shared per address (an IPv6 /64) and per account, a /48 holding a quarter "
         "at most, so that 32 addresses fill none of them: request bodies (past 64 KiB on disk "
         "in DATA/spool) and unread answers above 64 KiB (on disk), connections and change-notice "
@@ -114,8 +119,8 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList &arguments, 
         QStringLiteral("ms"), QString::number(transport.stallTimeout.count()));
     const QCommandLineOption progressGrace(
         QStringLiteral("progress-grace"),
-        QStringLiteral("Time after which a connection whose peer sends or takes nothing may be "
-                       "closed to make room for a new one."),
+        QStringLiteral("Time over which a connection whose peer sends or takes less than a MiB "
+                       "per body time per MiB may be closed to make room for a new one."),
         QStringLiteral("ms"), QString::number(transport.progressGrace.count()));
     const QCommandLineOption maxBuffered(
         QStringLiteral("max-buffered-mb"),

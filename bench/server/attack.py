@@ -3,20 +3,26 @@
 
 Starts the given server binary on a free loopback port with a fresh data folder and the
 default limits, runs one hostile shape from 32 loopback addresses (127.0.2.x, free accounts)
-and meanwhile an honest client from 127.0.0.1 that, every few seconds, signs in, pushes a
-1 MB clip, pulls it, and asks something cheap from a fresh address (127.0.3.x); with the
-article shape it also looks up a fast loopback page's article, with the socket shape it opens
-a fresh device's change-notice WebSocket. A step succeeds with its expected status within
-5 s. Prints the success of each step as JSON.
+and meanwhile an honest client from 127.0.0.1 that, every few seconds, signs in, opens its
+change-notice WebSocket, pushes a 1 MB clip, hears the change notice, pulls it, and asks
+something cheap from a fresh address (127.0.3.x); with the article shape it also looks up a
+fast loopback page's article, with the socket shape it opens a fresh device's change-notice
+WebSocket. A step succeeds with its expected status within 5 s. Prints the success of each
+step as JSON, with the processor time the server took.
 
-    taskset -c 4-7 python3 bench/server/attack.py --server build/server/quillmoor-server \
-        --shape pulls --seconds 180
+    python3 bench/server/attack.py --server build/server/quillmoor-server \
+        --shape pulls --seconds 180 --server-cpus 0-3 --attacker-cpus 4-5 --honest-cpus 6-7
 
 Shapes: pulls (64 connections an address, pipelined pulls of a 60 KB page each, a 4 KiB
 receive window, nothing read, reset and reopened every 59 s), answers (two 8 MB pull pages an
 address, read 4 KiB at a time just above the pace the server asks), bodies (64 MiB push heads,
 bodies sent at pace), articles (lookups of a page that dribbles, from many accounts), sockets
-(change-notice WebSockets, as many as each address may open, pings answered).
+(change-notice WebSockets, as many as each address may open, pings answered), bursts (two
+connections an address asking for an 8 MB pull page, reading nothing, asking again every 59 s;
+with --leave-after, leaving that long after asking, and asking again at once), trickles (64
+connections an address, each a 64 MiB push head and then a byte every 1.9 s), pipelined (64
+connections an address, each a pull of a 60 KB page and 4,000 small requests behind it, a
+4 KiB receive window, nothing read). Closed connections of the last two are opened again.
 """
 
 import argparse
@@ -89,6 +95,20 @@ def reset(sock):
         sock.close()
     except OSError:
         pass
+
+
+def cpu_list(text):
+    """The processors a list such as "0-3,6" names."""
+    cpus = set()
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        cpus.update(range(int(first), int(last or first) + 1))
+    return cpus
+
+
+def pin(text):
+    if text:
+        os.sched_setaffinity(0, cpu_list(text))
 
 
 def open_socket(port, frm, receive_window=None, timeout=2.0):
@@ -485,11 +505,161 @@ class Sockets(Shape):
             reset(sock)
 
 
+class Bursts(Shape):
+    """Two 4 MB clips an address; its connections ask for the 8 MB page and read nothing."""
+
+    def prepare(self):
+        self.tokens = []
+        for a in range(self.args.addresses):
+            frm = attacker_address(a)
+            token = sign_in(self.port, frm)
+            clips = [clip(("%d" % i) * (4 * 1000 * 1000)) for i in range(2)]
+            status, _, data = request(self.port, frm, "POST", "/api/sync/push",
+                                      push_body(clips), token, 120)
+            if status != 200:
+                raise RuntimeError("attacker push: %d %s" % (status, data[:200]))
+            self.tokens.append(token)
+
+    def attack(self, stop, stats):
+        line = "GET /api/sync/pull?since=0 HTTP/1.1\r\nHost: q\r\nAuthorization: Bearer %s\r\n\r\n"
+        counts = {"bursts": 0, "asked": 0, "failed": 0}
+        while not stop.is_set():
+            held = []
+            for a, token in enumerate(self.tokens):
+                for _ in range(self.args.per_address):
+                    try:
+                        sock = open_socket(self.port, attacker_address(a), 4096)
+                        sock.sendall((line % token).encode())
+                        held.append(sock)
+                        counts["asked"] += 1
+                    except OSError:
+                        counts["failed"] += 1
+            counts["bursts"] += 1
+            stats.update(counts)
+            stop.wait(self.args.leave_after or self.args.reopen)
+            for sock in held:
+                reset(sock)
+
+
+TCP_ESTABLISHED = 1
+
+
+def established(sock):
+    """Whether the connection is still open both ways, read without taking what arrived."""
+    try:
+        return sock.getsockopt(socket.IPPROTO_TCP, socket.TCP_INFO, 1)[0] == TCP_ESTABLISHED
+    except OSError:
+        return False
+
+
+class Held(Shape):
+    """Connections an address keeps open, each sent what opens it as the server takes it,
+    none read; opened again once the server closed them."""
+
+    receive_window = None
+
+    def prepare(self):
+        self.tokens = [sign_in(self.port, attacker_address(a))
+                       for a in range(self.args.addresses)]
+
+    def opening(self, token):
+        raise NotImplementedError
+
+    def keep(self, sock):
+        """Called every --trickle-every seconds for each open connection."""
+
+    def attack(self, stop, stats):
+        held = {}  # socket: [address index, bytes still to send]
+        counts = {"opened": 0, "closed": 0, "refused": 0}
+
+        def send_some(sock, entry):
+            try:
+                sent = sock.send(entry[1])
+                entry[1] = entry[1][sent:]
+            except (BlockingIOError, InterruptedError):
+                pass
+            except OSError:
+                pass
+
+        def fill():
+            per = [0] * len(self.tokens)
+            for entry in held.values():
+                per[entry[0]] += 1
+            for a, token in enumerate(self.tokens):
+                for _ in range(per[a], self.args.per_address):
+                    try:
+                        sock = open_socket(self.port, attacker_address(a), self.receive_window)
+                    except OSError:
+                        counts["refused"] += 1
+                        break
+                    sock.setblocking(False)
+                    held[sock] = [a, self.opening(token)]
+                    send_some(sock, held[sock])
+                    counts["opened"] += 1
+
+        fill()
+        next_keep = time.monotonic() + self.args.trickle_every
+        while not stop.is_set():
+            stop.wait(min(0.5, max(0.0, next_keep - time.monotonic())))
+            for sock, entry in list(held.items()):
+                if not established(sock):
+                    del held[sock]
+                    reset(sock)
+                    counts["closed"] += 1
+                elif entry[1]:
+                    send_some(sock, entry)
+            if time.monotonic() >= next_keep:
+                for sock, entry in held.items():
+                    if not entry[1]:
+                        self.keep(sock)
+                next_keep = time.monotonic() + self.args.trickle_every
+            fill()
+            stats.update(counts)
+        for sock in list(held):
+            reset(sock)
+
+
+class Trickles(Held):
+    """A 64 MiB push head, then a byte every so often."""
+
+    def opening(self, token):
+        return ("POST /api/sync/push HTTP/1.1\r\nHost: q\r\nAuthorization: Bearer %s\r\n"
+                "Content-Type: application/json\r\nContent-Length: %d\r\n\r\n{"
+                % (token, 64 * 1024 * 1024)).encode()
+
+    def keep(self, sock):
+        try:
+            sock.send(b" ")
+        except OSError:
+            pass
+
+
+class Pipelined(Held):
+    """A 60 KB pull page and thousands of small requests behind it, nothing read."""
+
+    receive_window = 4096
+
+    def prepare(self):
+        super().prepare()
+        for a, token in enumerate(self.tokens):
+            status, _, _ = request(self.port, attacker_address(a), "POST", "/api/sync/push",
+                                   push_body([clip("u" * 60000)]), token, 60)
+            if status != 200:
+                raise RuntimeError("attacker push: %d" % status)
+
+    def opening(self, token):
+        pull = ("GET /api/sync/pull?since=0 HTTP/1.1\r\nHost: q\r\n"
+                "Authorization: Bearer %s\r\n\r\n" % token).encode()
+        small = b"GET /api/sign-in/providers HTTP/1.1\r\nHost: q\r\n\r\n"
+        return pull + small * self.args.pipeline_small
+
+
 SHAPES = {"pulls": Pulls, "answers": Answers, "bodies": Bodies, "articles": Articles,
-          "sockets": Sockets}
+          "sockets": Sockets, "bursts": Bursts, "trickles": Trickles, "pipelined": Pipelined}
 
 
 def run_attack(shape, stop, stats):
+    pin(shape.args.attacker_cpus)
     try:
         shape.attack(stop, stats)
     except Exception as failure:  # reported in the figures
@@ -561,8 +731,37 @@ class Honest:
                 sock.close()
             return sock is not None
 
+        notices = None
+        heard_before = b""
+
+        def listen():
+            nonlocal notices, heard_before
+            notices, heard_before = websocket_open(self.port, HONEST, token)
+            return notices is not None
+
+        def heard():
+            # The push's change notice, within the step's time of the push's answer.
+            if not notices:
+                return False
+            data = heard_before
+            deadline = time.monotonic() + STEP_SECONDS
+            while b'"changed"' not in data and time.monotonic() < deadline:
+                notices.settimeout(max(0.01, deadline - time.monotonic()))
+                chunk = notices.recv(65536)
+                if not chunk:
+                    return False
+                data += chunk
+            return b'"changed"' in data
+
         self.step("signin", signin)
+        listen_ok = self.step("notice_open", listen)
         self.step("push", push)
+        if listen_ok:
+            self.step("notice", heard)
+        else:
+            self.step("notice", lambda: False)
+        if notices:
+            reset(notices)
         self.step("pull", pull)
         self.step("fresh", fresh)
         if self.args.shape == "articles":
@@ -576,6 +775,8 @@ class Honest:
 def start_server(args, data):
     command = [args.server, "--data", data, "--listen", "127.0.0.1:0",
                "--fetch-allow-loopback"] + args.server_arg
+    if args.server_cpus:
+        command = ["taskset", "-c", args.server_cpus] + command
     log = open(os.path.join(data, "..", "server.log"), "w")
     process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=log, text=True)
     line = process.stdout.readline()
@@ -585,6 +786,13 @@ def start_server(args, data):
         raise RuntimeError("the server did not start: %r" % line)
     threading.Thread(target=process.stdout.read, daemon=True).start()
     return process, int(found.group(1))
+
+
+def process_cpu_seconds(pid):
+    """The processor time, user and system, the process has taken so far."""
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def kernel_tcp_pages():
@@ -612,10 +820,20 @@ def main():
     parser.add_argument("--period", type=float, default=3.0, help="seconds between rounds")
     parser.add_argument("--server-arg", action="append", default=[],
                         help="an extra server argument, such as --disk-reserve-mb=0")
+    parser.add_argument("--leave-after", type=float, default=0,
+                        help="seconds after asking that the connections leave (bursts)")
+    parser.add_argument("--trickle-every", type=float, default=1.9,
+                        help="seconds between a trickle's bytes (trickles)")
+    parser.add_argument("--pipeline-small", type=int, default=4000,
+                        help="small requests behind the pull (pipelined)")
+    parser.add_argument("--server-cpus", help="processors the server runs on, such as 0-3")
+    parser.add_argument("--attacker-cpus", help="processors the attack runs on")
+    parser.add_argument("--honest-cpus", help="processors the honest client runs on")
     args = parser.parse_args()
     if args.per_address is None:
         args.per_address = {"pulls": 64, "answers": 2, "bodies": 2, "articles": 0,
-                            "sockets": 40}[args.shape]
+                            "sockets": 40, "bursts": 2, "trickles": 64,
+                            "pipelined": 64}[args.shape]
 
     folder = tempfile.mkdtemp(prefix="quillmoor-attack-")
     data = os.path.join(folder, "data")
@@ -633,8 +851,11 @@ def main():
         shape.prepare()
         attacker = multiprocessing.Process(target=run_attack, args=(shape, stop, stats))
         attacker.start()
+        pin(args.honest_cpus)
         # The attack takes its places first.
         time.sleep(5)
+        cpu_before = process_cpu_seconds(server.pid)
+        attack_started = time.monotonic()
         honest = Honest(args, port, pages_port)
         peak_pages = 0
         rounds = 0
@@ -646,15 +867,21 @@ def main():
             peak_pages = max(peak_pages, kernel_tcp_pages())
             time.sleep(max(0.0, started + args.period - time.monotonic()))
         attacker_stats = dict(stats)
+        server_cores = ((process_cpu_seconds(server.pid) - cpu_before)
+                        / (time.monotonic() - attack_started))
         stop.set()
         attacker.join(30)
         if attacker.is_alive():
             # Killed, it may hold the event's lock: the event is not touched again.
             attacker.kill()
             stop = None
+        ok = sum(done[0] for done in honest.steps.values())
+        asked = sum(done[1] for done in honest.steps.values())
         result = {"shape": args.shape, "server": args.server, "seconds": args.seconds,
-                  "rounds": rounds,
+                  "addresses": args.addresses, "rounds": rounds,
                   "honest": {name: "%d/%d" % tuple(done) for name, done in honest.steps.items()},
+                  "honest_within_5s": "%d/%d (%.1f %%)" % (ok, asked, 100.0 * ok / max(1, asked)),
+                  "server_cores": round(server_cores, 2),
                   "slowest_s": honest.slowest, "attacker": attacker_stats,
                   "kernel_tcp_mib_peak": round(peak_pages * 4096 / 2**20),
                   "affinity": sorted(os.sched_getaffinity(0))}

@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int titleLength = 80;
+// What the filer reads of a text for its shelf, title, summary, tags and key points: a long
+// text is filed by its opening, so that filing a clip costs the same past this length.
+constexpr qsizetype readChars = 64 * 1024;
 constexpr int summaryLength = 200;
 constexpr int maxTags = 5;
 
@@ -61,6 +64,42 @@ bool looksLikePrompt(const QString &text)
     return opening.match(text).hasMatch() || text.contains(QLatin1String("{{"));
 }
 
+QString openingOf(const QString &text)
+{
+    QString opening = text.left(readChars);
+    if (opening.size() < text.size() && opening.back().isHighSurrogate())
+        opening.chop(1);
+    return opening;
+}
+
+bool isWordStart(char32_t point)
+{
+    return QChar::isLetterOrNumber(point);
+}
+
+bool isWordPart(char32_t point)
+{
+    return isWordStart(point) || point == U'\'' || point == U'’' || point == U'-';
+}
+
+// The words wordsOf would find, counted in one pass over the whole text, with nothing kept.
+qsizetype wordCountOf(const QString &text)
+{
+    qsizetype words = 0;
+    bool inWord = false;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        char32_t point = text[at].unicode();
+        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+            point = QChar::surrogateToUcs4(text[at], text[at + 1]);
+            ++at;
+        }
+        if (!inWord && isWordStart(point))
+            ++words;
+        inWord = inWord ? isWordPart(point) : isWordStart(point);
+    }
+    return words;
+}
+
 QStringList wordsOf(const QString &text)
 {
     static const QRegularExpression word(QStringLiteral(R"([\p{L}\p{N}][\p{L}\p{N}'’-]*)"));
@@ -70,7 +109,8 @@ QStringList wordsOf(const QString &text)
     return words;
 }
 
-QString shelfOfContent(const QString &kind, const QString &text, const std::optional<QString> &site)
+QString shelfOfContent(const QString &kind, const QString &opening, qsizetype words,
+                       const std::optional<QString> &site)
 {
     if (kind == QLatin1String("url"))
         return site ? shelfOfSite(*site) : QStringLiteral("read");
@@ -84,10 +124,9 @@ QString shelfOfContent(const QString &kind, const QString &text, const std::opti
         return QStringLiteral("reference");
     if (kind == QLatin1String("image"))
         return QStringLiteral("ideas");
-    if (looksLikePrompt(text))
+    if (looksLikePrompt(opening))
         return QStringLiteral("prompts");
-    return wordsOf(text).size() >= RuleFiler::longTextWords ? QStringLiteral("read")
-                                                            : QStringLiteral("ideas");
+    return words >= RuleFiler::longTextWords ? QStringLiteral("read") : QStringLiteral("ideas");
 }
 
 // Cuts at a word boundary and marks the cut.
@@ -139,7 +178,7 @@ QStringList proseSentences(const QString &kind, const QString &text)
     return sentences;
 }
 
-QString titleOf(const PushedClip &clip, const std::optional<QUrl> &page,
+QString titleOf(const PushedClip &clip, const QString &opening, const std::optional<QUrl> &page,
                 const std::optional<QString> &site)
 {
     if (clip.kind == QLatin1String("image"))
@@ -155,10 +194,11 @@ QString titleOf(const PushedClip &clip, const std::optional<QUrl> &page,
             last[0] = last[0].toUpper();
         return shortened(last, titleLength);
     }
-    return shortened(firstLine(clip.text), titleLength);
+    return shortened(firstLine(opening), titleLength);
 }
 
-std::optional<QString> summaryOf(const PushedClip &clip, const std::optional<QString> &site)
+std::optional<QString> summaryOf(const PushedClip &clip, const QString &opening,
+                                 const std::optional<QString> &site)
 {
     const QString &kind = clip.kind;
     if (kind == QLatin1String("url"))
@@ -175,7 +215,7 @@ std::optional<QString> summaryOf(const PushedClip &clip, const std::optional<QSt
             .arg(lines == 1 ? QString() : QStringLiteral("s"))
             .arg(kind == QLatin1String("json") ? QStringLiteral("JSON") : kind);
     }
-    const QStringList sentences = proseSentences(kind, clip.text);
+    const QStringList sentences = proseSentences(kind, opening);
     if (sentences.size() < 2)
         return std::nullopt;
     return shortened(sentences.mid(0, 2).join(QLatin1Char(' ')), summaryLength);
@@ -217,7 +257,7 @@ QStringList keywordsOf(const QString &text)
     return repeated.mid(0, 3);
 }
 
-QStringList tagsOf(const PushedClip &clip, const QString &collection,
+QStringList tagsOf(const PushedClip &clip, const QString &opening, const QString &collection,
                    const std::optional<QString> &site)
 {
     static const QHash<QString, QString> kindTags{
@@ -240,7 +280,7 @@ QStringList tagsOf(const PushedClip &clip, const QString &collection,
         add(QStringLiteral("prompt"));
     if (site)
         add(*site);
-    for (const QString &keyword : keywordsOf(clip.text))
+    for (const QString &keyword : keywordsOf(opening))
         add(keyword);
     return tags;
 }
@@ -255,14 +295,13 @@ QString tierOf(const PushedClip &clip)
     return QStringLiteral("normal");
 }
 
-void addReadingFields(Filing &filing, const QString &kind, const QString &text)
+void addReadingFields(Filing &filing, const QString &kind, const QString &opening, qsizetype words)
 {
-    const qsizetype words = wordsOf(text).size();
     if (words < RuleFiler::longTextWords)
         return;
     filing.readingMinutes = (words + RuleFiler::wordsPerMinute - 1) / RuleFiler::wordsPerMinute;
     QStringList points;
-    for (const QString &block : proseBlocks(kind, text)) {
+    for (const QString &block : proseBlocks(kind, opening)) {
         const QStringList sentences = sentencesOf(block);
         if (!sentences.isEmpty() && points.size() < 3)
             points.append(shortened(sentences.first(), summaryLength));
@@ -288,6 +327,7 @@ Filing RuleFiler::file(const PushedClip &clip, const std::optional<QString> &rul
         filing.aiState = QStringLiteral("failed");
         return filing;
     }
+    const qsizetype words = wordCountOf(text);
     const std::optional<QUrl> page = ClipAddress::pageOf(clip);
     const std::optional<QString> site = ClipAddress::siteOf(clip);
     filing.site = site;
@@ -298,14 +338,15 @@ Filing RuleFiler::file(const PushedClip &clip, const std::optional<QString> &rul
     } else if (filing.skillRepo) {
         filing.collection = QStringLiteral("skills");
     } else {
-        filing.collection = shelfOfContent(clip.kind, text, site);
+        filing.collection = shelfOfContent(clip.kind, openingOf(text), words, site);
     }
-    filing.title = titleOf(clip, page, site);
-    filing.summary = summaryOf(clip, site);
-    filing.tags = tagsOf(clip, *filing.collection, site);
+    const QString opening = openingOf(clip.text);
+    filing.title = titleOf(clip, opening, page, site);
+    filing.summary = summaryOf(clip, opening, site);
+    filing.tags = tagsOf(clip, opening, *filing.collection, site);
     filing.tier = tierOf(clip);
     if (clip.kind != QLatin1String("url") && clip.kind != QLatin1String("code"))
-        addReadingFields(filing, clip.kind, text);
+        addReadingFields(filing, clip.kind, openingOf(text), words);
     filing.aiState = QStringLiteral("done");
     return filing;
 }

@@ -5,6 +5,7 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
+#include <future>
 #include <sys/resource.h>
 #include <thread>
 
@@ -187,7 +188,15 @@ ListenerCore::ListenerCore(const HttpListener::Limits &limits, HttpListener::Ser
              ByteBudget::shareOf(limits.maxBufferedBytes, limits.maxPeerBufferedBytes))
     , answers(limits.maxAnswerBytes,
               ByteBudget::shareOf(limits.maxAnswerBytes, limits.maxPeerAnswerBytes))
+    , turns(limits.workers)
 {}
+
+qint64 ListenerCore::progressFloorBytes() const
+{
+    constexpr qint64 mebibyte = 1024 * 1024;
+    return mebibyte * limits.progressGrace.count() /
+           std::max<qint64>(1, limits.bodyTimePerMiB.count());
+}
 
 asio::ip::address ListenerCore::networkOf(const asio::ip::address &peer)
 {
@@ -289,7 +298,7 @@ std::shared_ptr<OpenConnection> ListenerCore::closeOldestSocket(Scope scope,
 std::shared_ptr<OpenConnection> ListenerCore::closeStalled(Scope scope)
 {
     // The one to close: first one already closing, then from the /48 and then the address
-    // holding most, the longest stalled.
+    // holding most, the longest quiet.
     using Clock = std::chrono::steady_clock;
     using Rank = std::tuple<bool, int, int, Clock::duration>;
     const auto now = Clock::now();
@@ -300,13 +309,13 @@ std::shared_ptr<OpenConnection> ListenerCore::closeStalled(Scope scope)
         if (!scope.holds(tracked))
             continue;
         std::shared_ptr<OpenConnection> connection = tracked.connection.lock();
-        const auto since = connection ? connection->stalledSince() : std::nullopt;
-        const bool closing = since == Clock::time_point::min();
-        if (!since || (!closing && now - *since < limits.progressGrace))
+        const auto stalled = connection ? connection->stalledFor(now) : std::nullopt;
+        if (!stalled)
             continue;
+        const bool closing = *stalled == Clock::duration::max();
         const Rank rank{closing, countOf(m_perSite, tracked.site),
                         countOf(m_perPeer, tracked.network),
-                        closing ? Clock::duration() : now - *since};
+                        closing ? Clock::duration() : *stalled};
         if (!best || rank > *best) {
             best = rank;
             chosen = std::move(connection);
@@ -322,55 +331,6 @@ ListenerCore::closeTracked(quint64 id, std::shared_ptr<OpenConnection> connectio
     connection->abort();
     forget(id);
     return connection;
-}
-
-bool ListenerCore::mayStart(const Turns &turns, const QString &account, Lane lane) const
-{
-    return turns.taken < std::max(1, limits.workers / 4) &&
-           (lane == Lane::Small || !turns.takenBy.contains(account));
-}
-
-void ListenerCore::start(Turns &turns, Waiting next, Lane lane)
-{
-    ++turns.taken;
-    if (lane == Lane::Large)
-        ++turns.takenBy[next.account];
-    next.start();
-}
-
-void ListenerCore::takeTurn(const QString &address, const QString &account, Lane lane,
-                            std::function<void()> start)
-{
-    Turns &turns = m_turns[{address, lane}];
-    if (mayStart(turns, account, lane))
-        ListenerCore::start(turns, {account, std::move(start)}, lane);
-    else
-        turns.waiting.push_back({account, std::move(start)});
-}
-
-void ListenerCore::endTurn(const QString &address, const QString &account, Lane lane)
-{
-    const auto found = m_turns.find({address, lane});
-    if (found == m_turns.end())
-        return;
-    Turns &turns = found->second;
-    --turns.taken;
-    if (lane == Lane::Large && --turns.takenBy[account] == 0)
-        turns.takenBy.erase(account);
-    // The first that waits and may start now: a request of an account whose large one runs
-    // lets the next account's pass.
-    const auto next =
-        std::find_if(turns.waiting.begin(), turns.waiting.end(), [&](const Waiting &waiting) {
-            return mayStart(turns, waiting.account, lane);
-        });
-    if (next != turns.waiting.end()) {
-        Waiting starting = std::move(*next);
-        turns.waiting.erase(next);
-        start(turns, std::move(starting), lane);
-        return;
-    }
-    if (turns.taken == 0 && turns.waiting.empty())
-        m_turns.erase(found);
 }
 
 void ListenerCore::track(ConnectionSlot &slot, std::weak_ptr<OpenConnection> connection)
@@ -449,6 +409,8 @@ void ListenerCore::abortAll()
     }
     if (m_grace)
         m_grace->cancel();
+    // Nothing more starts: what waits for a worker holds its connection, which holds this.
+    turns.close();
     for (const std::shared_ptr<OpenConnection> &connection : live)
         connection->abort();
 }
@@ -492,12 +454,17 @@ HttpListener::~HttpListener()
 {
     if (!m_threads)
         return;
-    // Every connection ends; the workers finish what they run and the I/O thread delivers
-    // their answers into closed sockets, then finds nothing left to do.
-    asio::post(m_core->io, [core = m_core, acceptor = m_acceptor] {
+    // Every connection ends and nothing more starts on the workers; then the workers finish
+    // what they run and the I/O thread delivers their answers into closed sockets, then finds
+    // nothing left to do. Work given to the workers once they were joined would never run,
+    // and what it holds would never go.
+    std::promise<void> aborted;
+    asio::post(m_core->io, [core = m_core, acceptor = m_acceptor, &aborted] {
         acceptor->close();
         core->abortAll();
+        aborted.set_value();
     });
+    aborted.get_future().wait();
     m_core->workers.join();
     m_threads->work.reset();
     m_threads->io.join();

@@ -28,16 +28,19 @@ struct HttpListenerThreads;
 // of a body must arrive, and each
 // MiB of an answer be taken by the peer, within a set time of the one before, and a body
 // that stops arriving is closed after the stall time; a connection has one answer in flight
-// at most: the next request is read once the answer has gone. Refusals answer and close.
+// at most: the next request is read once the kernel has sent all of it. Refusals answer and
+// close.
 // Bodies and answers past their first 64 KiB wait in files of the spool folder.
 // Connections and WebSockets are counted in all and per address (an IPv6 peer by its /64);
 // WebSockets have caps of their own below the connections'. An IPv6 /48 may hold a quarter
 // of each total. A connection keeps its place by progress: one whose peer has sent or taken
-// nothing for the grace time (an idle connection, a head or body that stalled, an answer the
-// peer does not take) may be closed, abortively, to make room for a new one when a cap is
-// reached, from the /48 and then the address holding most, the longest stalled first;
-// without one the new connection is closed at once. Endpoints run on a small pool of worker
-// threads, never on the thread that moves bytes.
+// less than a floor rate over the grace time, the pace a body must keep (an idle connection,
+// a head not yet whole, a body that trickles, an answer the peer does not take), may be
+// closed, abortively, to make room for a new one when a cap is reached, from the /48 and then
+// the address holding most, the longest quiet first; without one the new connection is
+// closed at once. A request waiting for a worker or on one is not judged. Endpoints run on a
+// small pool of worker threads, never on the thread that moves bytes, taking turns across
+// addresses and /48s (WorkerTurns); a large answer stops being built once its peer has gone.
 class HttpListener
 {
 public:
@@ -57,8 +60,8 @@ public:
         std::chrono::milliseconds bodyTimePerMiB{60'000};
         // A body with nothing arriving for this long is closed, whatever came before.
         std::chrono::milliseconds stallTimeout{10'000};
-        // A connection whose peer has sent or taken nothing for this long may be closed to
-        // make room for a new one.
+        // A connection whose peer has sent or taken less than a MiB per bodyTimePerMiB over
+        // this long may be closed to make room for a new one.
         std::chrono::milliseconds progressGrace{2'000};
         // Bodies held at once, in all, on disk past the first bytes of each; an address and
         // an account may hold the largest body a route takes, and at most an eighth of all.

@@ -47,6 +47,10 @@ constexpr std::size_t headStartBytes = 512;
 constexpr auto sessionLinger = 2s;
 // Notices waiting for a WebSocket that does not read them; beyond this it is closed.
 constexpr std::size_t maxQueuedNotices = 64;
+// How soon, and then how seldom at most, a written answer is looked at again until the kernel
+// has sent all of it.
+constexpr auto firstSentCheck = 1ms;
+constexpr auto slowestSentCheck = 200ms;
 
 HttpMethod methodOfVerb(http::verb verb)
 {
@@ -200,7 +204,8 @@ public:
 
     void drainNow() override {}
 
-    std::optional<std::chrono::steady_clock::time_point> stalledSince() override
+    std::optional<std::chrono::steady_clock::duration>
+    stalledFor(std::chrono::steady_clock::time_point) override
     {
         return std::nullopt;
     }
@@ -301,7 +306,9 @@ HttpSession::HttpSession(tcp::socket socket, std::unique_ptr<ConnectionSlot> slo
     , m_answerClaim(core().answers, PeerNetwork::of(m_peer).toString(),
                     PeerNetwork::siteOf(m_peer).toString())
     , m_timer(m_socket.get_executor())
+    , m_sentCheck(m_socket.get_executor())
     , m_buffer(sessionBufferBytes)
+    , m_progress(core().limits.progressGrace, core().progressFloorBytes())
 {}
 
 HttpSession::~HttpSession() = default;
@@ -317,30 +324,25 @@ void HttpSession::start()
     readHead();
 }
 
-std::optional<std::chrono::steady_clock::time_point> HttpSession::stalledSince()
+std::optional<std::chrono::steady_clock::duration>
+HttpSession::stalledFor(std::chrono::steady_clock::time_point now)
 {
     switch (m_state) {
-    case State::WaitingForRequest:
-    case State::ReadingHead:
-        return m_waitingSince;
-    case State::ReadingBody:
-        return m_lastProgress;
-    case State::Writing: {
-        // The kernel's unsent queue not shrinking: the peer takes nothing.
-        const qint64 taken = takenOf(m_written);
-        if (taken > m_takenSeen) {
-            m_takenSeen = taken;
-            m_lastTaken = std::chrono::steady_clock::now();
-        }
-        return m_lastTaken;
-    }
     case State::Closing:
         // On its way out: the first to make room.
-        return std::chrono::steady_clock::time_point::min();
+        return std::chrono::steady_clock::duration::max();
     case State::Serving:
+        // Waiting for a worker or on one: the peer owes nothing.
+        return std::nullopt;
+    case State::Writing:
+        noteTaken();
+        break;
+    case State::WaitingForRequest:
+    case State::ReadingHead:
+    case State::ReadingBody:
         break;
     }
-    return std::nullopt;
+    return m_progress.stalledFor(now);
 }
 
 void HttpSession::drainNow()
@@ -413,6 +415,14 @@ void HttpSession::keepPace(qint64 bytesDone)
     }
 }
 
+void HttpSession::noteTaken()
+{
+    // The kernel's unsent queue not shrinking: the peer takes nothing.
+    const qint64 taken = takenOf(m_written);
+    m_progress.moved(std::chrono::steady_clock::now(), taken - m_takenSeen);
+    m_takenSeen = std::max(m_takenSeen, taken);
+}
+
 std::chrono::steady_clock::time_point HttpSession::paceDue(Expiry why) const
 {
     const auto nextMiB = m_paceStart + core().limits.bodyTimePerMiB;
@@ -440,7 +450,7 @@ void HttpSession::nextRequest()
         return;
     }
     m_state = State::WaitingForRequest;
-    m_waitingSince = std::chrono::steady_clock::now();
+    m_progress.restart(std::chrono::steady_clock::now());
     arm(core().limits.idleTimeout, Expiry::Idle);
     m_socket.async_wait(tcp::socket::wait_read,
                         [self = shared_from_this()](beast::error_code error) {
@@ -455,7 +465,8 @@ void HttpSession::nextRequest()
 void HttpSession::readHead()
 {
     m_state = State::ReadingHead;
-    m_waitingSince = std::chrono::steady_clock::now();
+    m_progress.restart(std::chrono::steady_clock::now());
+    m_bodySeen = 0;
     m_parser.emplace();
     m_parser->header_limit(std::uint32_t(HttpListener::maxHeadBytes));
     // The route's cap is applied once the head is known.
@@ -662,6 +673,8 @@ void HttpSession::bodyRead(beast::error_code error)
         return;
     }
     const qint64 arrived = (m_bodySpool ? m_bodySpool->size() : 0) + m_parser->get().body().size();
+    m_progress.moved(std::chrono::steady_clock::now(), arrived - m_bodySeen);
+    m_bodySeen = arrived;
     if (!m_bodyClaim.hold(arrived)) {
         refuseBusy();
         return;
@@ -705,26 +718,30 @@ void HttpSession::serve()
     m_request.body = std::move(m_parser->get().body());
     const qint64 bodySize = m_bodySpool ? m_bodySpool->size() : m_request.body.size();
     m_largeExchange = bodySize >= largeExchangeBytes;
-    const bool large = bodySize > smallBodyBytes || (m_route && m_route->largeAnswer);
-    m_lane = large ? ListenerCore::Lane::Large : ListenerCore::Lane::Small;
-    m_turnAccount = m_request.account ? m_request.account->id : QString();
-    core().takeTurn(m_answerClaim.address(), m_turnAccount, m_lane,
-                    [self = shared_from_this()] { self->serveNow(); });
+    const bool build = m_route && m_route->largeAnswer;
+    const bool large = build || bodySize > smallBodyBytes;
+    m_turn = {m_answerClaim.address(), m_answerClaim.holder().site,
+              m_request.account ? m_request.account->id : QString(),
+              large ? WorkerTurns::Lane::Large : WorkerTurns::Lane::Small, build};
+    core().turns.take(m_turn, [self = shared_from_this()] { self->serveNow(); });
 }
 
 void HttpSession::serveNow()
 {
     // A large request is not started while its address, its account or the whole has no room
     // left for answers not yet read; small answers are never held back.
-    m_answerClaim.setAccount(m_turnAccount);
-    if (m_lane == ListenerCore::Lane::Large && !core().answers.hasRoom(m_answerClaim.holder(), 1)) {
-        core().endTurn(m_answerClaim.address(), m_turnAccount, m_lane);
+    m_answerClaim.setAccount(m_turn.account);
+    if (m_turn.lane == WorkerTurns::Lane::Large &&
+        !core().answers.hasRoom(m_answerClaim.holder(), 1)) {
+        core().turns.end(m_turn, {});
         refuseBusy();
         return;
     }
-    // Called by the endpoint on the worker while the session waits for its answer.
+    // Called by the endpoint on the worker while the session waits for its answer. A large
+    // answer stops growing once its peer has gone.
     m_request.answerRoom = [self = shared_from_this()](qsizetype bytes) {
-        return bytes <= HttpListener::smallAnswerBytes || self->m_answerClaim.hold(bytes);
+        return bytes <= HttpListener::smallAnswerBytes ||
+               (!self->peerGone() && self->m_answerClaim.hold(bytes));
     };
     HttpResponder respond = [self = shared_from_this()](HttpAnswer answer) {
         std::shared_ptr<SpoolFile> spool = self->spoolOf(answer);
@@ -738,15 +755,17 @@ void HttpSession::serveNow()
     // back there, off the thread that moves bytes.
     asio::post(core().workers, [self = shared_from_this(), request = std::move(m_request),
                                 spooled = std::shared_ptr<SpoolFile>(std::move(m_bodySpool)),
-                                respond = std::move(respond), account = m_turnAccount,
-                                lane = m_lane]() mutable {
-        const auto endTurn = [self, account, lane] {
-            self->core().endTurn(self->m_answerClaim.address(), account, lane);
+                                respond = std::move(respond), turn = m_turn]() mutable {
+        // The turn is charged the worker's time it took.
+        const auto started = std::chrono::steady_clock::now();
+        const auto endTurn = [self, turn, started] {
+            const auto worked = std::chrono::steady_clock::now() - started;
+            return [self, turn, worked] { self->core().turns.end(turn, worked); };
         };
         // A request whose peer has gone, while it waited for a worker, is not served.
         if (self->peerGone()) {
-            asio::post(self->m_socket.get_executor(), [self, endTurn] {
-                endTurn();
+            asio::post(self->m_socket.get_executor(), [self, ended = endTurn()] {
+                ended();
                 self->close();
             });
             return;
@@ -757,7 +776,7 @@ void HttpSession::serveNow()
         self->core().service.serve(self->m_route, std::move(request), std::move(respond));
         // The turn ends once the endpoint has returned: an answer that comes later (a page
         // being fetched) holds no worker meanwhile.
-        asio::post(self->m_socket.get_executor(), endTurn);
+        asio::post(self->m_socket.get_executor(), endTurn());
     });
 }
 
@@ -809,7 +828,8 @@ void HttpSession::answer(HttpAnswer answer, bool close, std::shared_ptr<SpoolFil
     }
     m_written = 0;
     m_takenSeen = 0;
-    m_lastTaken = std::chrono::steady_clock::now();
+    // The peer owes its taking from now: serving was the server's time.
+    m_progress.restart(std::chrono::steady_clock::now());
     startPace(Expiry::Write);
     writeSome();
 }
@@ -844,14 +864,39 @@ void HttpSession::wroteSome(beast::error_code error, std::size_t bytes)
     }
     // The answer stays held, and counted, until the peer has taken all of it.
     m_written += qint64(bytes);
+    // A peer takes its answer at the pace a body must arrive at, or is let go; what the
+    // kernel took at once but the peer did not is no progress.
+    noteTaken();
+    keepPace(m_takenSeen);
     if (m_written == m_head.size() + m_bodySize) {
+        awaitSent(firstSentCheck);
+        return;
+    }
+    writeSome();
+}
+
+void HttpSession::awaitSent(std::chrono::milliseconds again)
+{
+    // A peer that takes none of its answer would otherwise have each pipelined request after
+    // it read, served and queued in the kernel, and be judged on none of them.
+    int unsent = 0;
+    if (m_closeAfter || ::ioctl(m_socket.native_handle(), SIOCOUTQNSD, &unsent) != 0 ||
+        unsent == 0) {
         written({});
         return;
     }
-    // A peer takes its answer at the pace a body must arrive at, or is let go; what the
-    // kernel took at once but the peer did not is no progress.
-    keepPace(takenOf(m_written));
-    writeSome();
+    m_sentCheck.expires_after(again);
+    m_sentCheck.async_wait([self = shared_from_this(), again](beast::error_code error) {
+        if (error || self->m_state != State::Writing)
+            return;
+        if (self->m_expired == Expiry::Write) {
+            self->written(asio::error::timed_out);
+            return;
+        }
+        self->noteTaken();
+        self->keepPace(self->m_takenSeen);
+        self->awaitSent(std::min<std::chrono::milliseconds>(again * 2, slowestSentCheck));
+    });
 }
 
 void HttpSession::written(beast::error_code error)
@@ -919,6 +964,7 @@ void HttpSession::upgrade(ServerAccount account)
 void HttpSession::close()
 {
     disarm();
+    m_sentCheck.cancel();
     m_state = State::Closing;
     beast::error_code ignored;
     std::lock_guard lock(m_socketGuard);

@@ -6,7 +6,9 @@
 #include "server/net/ByteArrayBody.h"
 #include "server/net/ByteBudget.h"
 #include "server/net/HttpListener.h"
+#include "server/net/ProgressMeter.h"
 #include "server/net/SpoolFile.h"
+#include "server/net/WorkerTurns.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -14,7 +16,6 @@
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/parser.hpp>
-#include <deque>
 #include <map>
 #include <mutex>
 
@@ -29,10 +30,13 @@ public:
     virtual void drainNow() = 0;
     // Closes at once, whatever it was doing.
     virtual void abort() = 0;
-    // Since when its peer has made no progress: idle between requests, since its head
-    // started, since its body's last bytes arrived, since the peer last took some of its
-    // answer. Nothing while it serves or carries a WebSocket.
-    virtual std::optional<std::chrono::steady_clock::time_point> stalledSince() = 0;
+    // How long its peer has moved nothing, once it has fallen behind the listener's floor
+    // rate for the grace time: idle between requests, a head not yet whole, a body that
+    // arrives too slowly, an answer the peer does not take; the longest time there is when it
+    // is on its way out. Nothing while it keeps up, while a request waits for or holds a
+    // worker, and while it carries a WebSocket.
+    virtual std::optional<std::chrono::steady_clock::duration>
+    stalledFor(std::chrono::steady_clock::time_point now) = 0;
 };
 
 // What the listener shares with its connections: the limits, the service, the I/O context
@@ -51,6 +55,12 @@ public:
     // Request bodies as they arrive, and answers until the peer has taken them.
     ByteBudget bodies;
     ByteBudget answers;
+    // Who goes next on the workers; on the I/O thread.
+    WorkerTurns turns;
+
+    // What a peer must send or take over the grace time to keep its place: the pace a body
+    // must keep, so that no body that keeps it is closed to make room.
+    qint64 progressFloorBytes() const;
 
     // What counts as one peer in the connection caps: an IPv4 address, or an IPv6 address's
     // /64, as the sign-ins and the budgets count them.
@@ -69,15 +79,6 @@ public:
     // total: no /48) holds more than one beyond this one's. Where one does, the oldest
     // WebSocket of the one holding most is closed to make room.
     bool admitSocket(const ConnectionSlot &slot);
-
-    // Small requests (no large body, no large answer) and large ones of an address take
-    // turns apart, so that a small one never waits behind the same address's large ones.
-    enum class Lane { Small, Large };
-    // Runs start at once when the address and lane have a turn free, else when one of its
-    // requests is done; endTurn says that one is done. Both run on the I/O thread.
-    void takeTurn(const QString &address, const QString &account, Lane lane,
-                  std::function<void()> start);
-    void endTurn(const QString &address, const QString &account, Lane lane);
 
     // Runs on the I/O thread.
     void startDrain(std::chrono::milliseconds grace, std::function<void()> done);
@@ -111,26 +112,6 @@ private:
     static int countOf(const Counts &counts, const boost::asio::ip::address &network);
     void finishDrain();
 
-    struct Waiting
-    {
-        QString account;
-        std::function<void()> start;
-    };
-    struct Turns
-    {
-        int taken = 0;
-        std::map<QString, int> takenBy; // large turns, by account
-        std::deque<Waiting> waiting;
-    };
-    // Requests of one address and lane on the workers at once: a quarter of the workers at
-    // most, so that one address's two lanes never take more than half, and one large request
-    // per account, so that one
-    // device's large pulls never have many large answers made for it at once nor hold back
-    // another account behind the same address.
-    bool mayStart(const Turns &turns, const QString &account, Lane lane) const;
-    static void start(Turns &turns, Waiting next, Lane lane);
-
-    std::map<std::pair<QString, Lane>, Turns> m_turns; // on the I/O thread
     std::mutex m_mutex;
     Counts m_perPeer;
     Counts m_perSite;
@@ -175,7 +156,8 @@ public:
     void start();
     void drainNow() override;
     void abort() override;
-    std::optional<std::chrono::steady_clock::time_point> stalledSince() override;
+    std::optional<std::chrono::steady_clock::duration>
+    stalledFor(std::chrono::steady_clock::time_point now) override;
 
 private:
     enum class State { WaitingForRequest, ReadingHead, ReadingBody, Serving, Writing, Closing };
@@ -193,6 +175,8 @@ private:
     std::chrono::steady_clock::time_point paceDue(Expiry why) const;
     // What the peer has taken of what was written: the kernel's unsent bytes are not.
     qint64 takenOf(qint64 written);
+    // Counts what the peer has taken of the answer since last looked at.
+    void noteTaken();
 
     void nextRequest();
     void readHead();
@@ -214,6 +198,9 @@ private:
     bool spillBody(bool whole);
     void writeSome();
     void wroteSome(boost::beast::error_code error, std::size_t bytes);
+    // Once the answer is written, the next request waits until the kernel has sent it all,
+    // looking again after the given time, which grows.
+    void awaitSent(std::chrono::milliseconds again);
     void written(boost::beast::error_code error);
     void refuse(HttpStatus status, const char *message);
     void refuseBusy();
@@ -230,6 +217,7 @@ private:
     BudgetClaim m_bodyClaim;
     BudgetClaim m_answerClaim;
     boost::asio::steady_timer m_timer;
+    boost::asio::steady_timer m_sentCheck;
     quint64 m_timerRound = 0;
     Expiry m_armedFor = Expiry::None;
     Expiry m_expired = Expiry::None;
@@ -238,15 +226,15 @@ private:
     std::optional<Parser> m_parser;
     const Routes::Route *m_route = nullptr;
     HttpRequest m_request;
-    std::chrono::steady_clock::time_point m_waitingSince;
     std::chrono::steady_clock::time_point m_paceStart;
     std::chrono::steady_clock::time_point m_lastProgress;
-    // What the peer had taken of the answer when last looked at, and when that grew.
+    ProgressMeter m_progress;
+    // What had arrived of the body, and what the peer had taken of the answer, when last
+    // looked at.
+    qint64 m_bodySeen = 0;
     qint64 m_takenSeen = 0;
-    std::chrono::steady_clock::time_point m_lastTaken;
     qint64 m_paceMiB = 0;
-    ListenerCore::Lane m_lane = ListenerCore::Lane::Small;
-    QString m_turnAccount;
+    WorkerTurns::Turn m_turn;
     qint64 m_written = 0;
     bool m_largeExchange = false;
     bool m_closeAfter = false;

@@ -74,27 +74,23 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// A connection whose progress the test sets: stalled for so long, or progressing.
+// A connection whose progress the test sets: stalled for so long, or keeping its place.
 class FakeConnection : public OpenConnection
 {
 public:
     // Stalled for the longest time possible stands for one on its way out.
     explicit FakeConnection(std::optional<Clock::duration> stalledFor)
-    {
-        if (stalledFor == Clock::duration::max())
-            m_since = Clock::time_point::min();
-        else if (stalledFor)
-            m_since = Clock::now() - *stalledFor;
-    }
+        : m_stalledFor(stalledFor)
+    {}
 
     void drainNow() override {}
     void abort() override { aborted = true; }
-    std::optional<Clock::time_point> stalledSince() override { return m_since; }
+    std::optional<Clock::duration> stalledFor(Clock::time_point) override { return m_stalledFor; }
 
     bool aborted = false;
 
 private:
-    std::optional<Clock::time_point> m_since;
+    std::optional<Clock::duration> m_stalledFor;
 };
 
 // Connections of one address, all stalled for the same time (or progressing).
@@ -163,19 +159,18 @@ void PrintTo(const Eviction &eviction, std::ostream *out)
 class EvictionTest : public testing::TestWithParam<Eviction>
 {
 protected:
-    // 16 connections in all, 2 per address, 4 (a quarter) per /48, a grace of a second.
+    // 16 connections in all, 2 per address, 4 (a quarter) per /48.
     static HttpListener::Limits limits()
     {
         HttpListener::Limits limits;
         limits.maxConnections = 16;
         limits.maxPeerConnections = 2;
-        limits.progressGrace = 1s;
         limits.workers = 1;
         return limits;
     }
 };
 
-TEST_P(EvictionTest, ClosesOneStalledPastItsGraceFromWhereMostAreHeld)
+TEST_P(EvictionTest, ClosesOneStalledFromWhereMostAreHeld)
 {
     const auto core = std::make_shared<ListenerCore>(limits(), HttpListener::Service{});
     const HeldConnections held = hold(*core, GetParam().held, false);
@@ -191,7 +186,6 @@ TEST_P(EvictionTest, ClosesOneStalledPastItsGraceFromWhereMostAreHeld)
 
 constexpr auto stalled = std::optional<Clock::duration>(5s);
 constexpr auto longStalled = std::optional<Clock::duration>(50s);
-constexpr auto withinGrace = std::optional<Clock::duration>(0s);
 constexpr auto progressing = std::optional<Clock::duration>();
 constexpr auto closing = std::optional<Clock::duration>(Clock::duration::max());
 
@@ -214,11 +208,6 @@ INSTANTIATE_TEST_SUITE_P(
                  0},
         Eviction{"ProgressingPeersKeepTheirPlace",
                  {{"2001:db8:1:1::1", 2, progressing}},
-                 "2001:db8:1:1::2",
-                 false,
-                 -1},
-        Eviction{"PeersWithinTheirGraceKeepTheirPlace",
-                 {{"2001:db8:1:1::1", 2, withinGrace}},
                  "2001:db8:1:1::2",
                  false,
                  -1},
@@ -261,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"198.51.100.4", 2, progressing},
                   {"198.51.100.5", 2, progressing},
                   {"198.51.100.6", 2, progressing},
-                  {"198.51.100.7", 2, withinGrace},
-                  {"198.51.100.8", 2, withinGrace}},
+                  {"198.51.100.7", 2, progressing},
+                  {"198.51.100.8", 2, progressing}},
                  "203.0.113.1",
                  false,
                  -1}),

@@ -436,7 +436,8 @@ TEST_F(NeighbourhoodsTest, LeaveAnotherClientRoomToPush)
 }
 
 // A push whose body arrives at its pace, beside an idle connection of the same address,
-// when a third connection of that address comes: the idle one makes room.
+// when a third connection of that address comes: the idle one makes room. The pace asked is
+// a MiB in ten minutes, which a few KiB at each turn of the test keeps on a busy machine.
 class ProgressTest : public ServerTest
 {
 protected:
@@ -444,7 +445,8 @@ protected:
 
     QStringList serverArguments() const override
     {
-        return {"--max-peer-connections", "2", "--progress-grace", QString::number(graceMs)};
+        return {"--max-peer-connections", "2",     "--progress-grace", QString::number(graceMs),
+                "--body-time-per-mb",     "600000"};
     }
 };
 
@@ -552,7 +554,8 @@ TEST_F(ProgressTest, HoldsNoMoreUnsentInTheKernelThanASendBufferForAPeerThatRead
     RawConnection unread(server->port(), "127.0.0.2", 5000, unreadReceiveBuffer);
     unread.send(pull.repeated(pulls));
     const auto unsent = [&] { return unsentOnServerEnd(server->port(), unread.localPort()); };
-    ASSERT_TRUE(eventually([&] { return unsent() >= answerBytes; }, shareAnswerMs));
+    // Most of the first answer waits in the kernel; what the peer's window took of it does not.
+    ASSERT_TRUE(eventually([&] { return unsent() >= answerBytes / 2; }, shareAnswerMs));
 
     qsizetype mostUnsent = unsent();
     const bool whole = unread.readBytes(pulls * answerBytes, shareAnswerMs,

@@ -123,6 +123,21 @@ TEST(RuleFilerTest, LongTextsGetReadingFields)
     EXPECT_TRUE(filing.summary);
 }
 
+// A long text costs its filing no more than its opening does: the shelf, title, summary, tags
+// and key points come from the opening, the reading time from every word.
+TEST(RuleFilerTest, ALongTextIsFiledByItsOpeningAndTimedByAllItsWords)
+{
+    const SkillCatalogue catalogue;
+    const QString text =
+        QStringLiteral("alpha beta ").repeated(10000) + QStringLiteral("zebra ").repeated(20000);
+
+    const Filing filing = RuleFiler(catalogue).file(pushedClip("text", text), std::nullopt);
+
+    EXPECT_EQ(filing.readingMinutes, 200);
+    EXPECT_TRUE(filing.tags.contains(QStringLiteral("alpha")));
+    EXPECT_FALSE(filing.tags.contains(QStringLiteral("zebra")));
+}
+
 TEST(RuleFilerTest, ShortTextsHaveNoReadingFields)
 {
     const SkillCatalogue catalogue;
