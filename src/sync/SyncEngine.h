@@ -48,6 +48,7 @@ public:
     QFuture<void> ensureSessionPublic();
     // Asks the server to mail a sign-in code, under a session made first when there is none.
     QFuture<void> sendCode(const QString &email);
+    // Signs in with the mailed code, under a session made first when there is none.
     QFuture<void> signIn(const QString &email, const QString &code);
     QFuture<void> signInWithApple(const QString &identityToken, const QString &rawNonce,
                                   const std::optional<QString> &authorizationCode,

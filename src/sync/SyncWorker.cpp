@@ -476,7 +476,7 @@ void SyncWorker::leaveAccount()
 
 Task<void> SyncWorker::signIn(QString email, QString code)
 {
-    co_await signInExchange([=, this] { return m_api.verifyCode(email, code); });
+    co_await signInUnderSession([=, this] { return m_api.verifyCode(email, code); });
 }
 
 // Whether the stored token is known to be a signed-in account's: as last read, else as the
@@ -555,6 +555,34 @@ void SyncWorker::adoptAccount(const AccountInfo &account)
     setAccount(account);
 }
 
+// A sign-in that carries the session token goes under the session there is, made first when
+// there is none, as a pass may have just forgotten a refused token and not yet stored the next.
+// When a pass ends that session meanwhile, it goes once more under the one that follows. Its
+// own 401 says nothing of the session: the server answers so to a wrong code or identity token.
+Task<void> SyncWorker::signInUnderSession(std::function<QFuture<void>()> exchange)
+{
+    for (bool retried = false;; retried = true) {
+        co_await ensureSession();
+        const quint64 epoch = m_accountEpoch;
+        try {
+            co_await signInExchange(exchange);
+            co_return;
+        } catch (const SyncError &error) {
+            if (retried || !overtaken(error, epoch))
+                throw;
+        }
+    }
+}
+
+// The call was made under a session that a pass ended meanwhile: it carried a token that is no
+// longer the device's and was refused, or found the token already forgotten as it was to be
+// sent. Either way the session that follows should carry it.
+bool SyncWorker::overtaken(const SyncError &error, quint64 epoch) const
+{
+    const bool refused = error.kind() == SyncError::Case::Http && error.status() == 401;
+    return epoch != m_accountEpoch && (refused || error.kind() == SyncError::Case::NoToken);
+}
+
 // A sign-in call that carries the session token. When the server refuses the token, the
 // session ends here as a pass would end it (or a pass ended it meanwhile), and the call goes
 // once more under the session that follows: the form never fails on a token the server no
@@ -573,11 +601,7 @@ template<typename T> Task<T> SyncWorker::underLiveSession(std::function<QFuture<
                 co_return co_await call();
             }
         } catch (const SyncError &error) {
-            // Refused under a session that a pass ended meanwhile: the call carried a token
-            // that is no longer the device's, and goes again under the one that follows.
-            const bool overtaken = error.kind() == SyncError::Case::Http && error.status() == 401 &&
-                                   epoch != m_accountEpoch;
-            if (retried || !(overtaken || sessionRefused(error, sent, epoch)))
+            if (retried || !(overtaken(error, epoch) || sessionRefused(error, sent, epoch)))
                 throw;
         }
     }
@@ -588,10 +612,7 @@ Task<void> SyncWorker::signInWithApple(QString identityToken, QString rawNonce,
                                        std::optional<QString> givenName,
                                        std::optional<QString> familyName)
 {
-    // Not under a live session's retry: the server also answers 401 to an identity token it
-    // refuses, which says nothing of the session.
-    co_await ensureSession();
-    co_await signInExchange([=, this] {
+    co_await signInUnderSession([=, this] {
         return m_api.signInWithApple(identityToken, rawNonce, authorizationCode, givenName,
                                      familyName);
     });

@@ -101,6 +101,8 @@ private:
     void publishHold();
     void recordSignedIn(const AccountInfo &account);
     bool knownSignedIn();
+    Task<void> signInUnderSession(std::function<QFuture<void>()> exchange);
+    bool overtaken(const SyncError &error, quint64 epoch) const;
     Task<void> signInExchange(std::function<QFuture<void>()> exchange);
     Task<void> followSignIn(QString sent, std::exception_ptr unanswered);
     void adoptAccount(const AccountInfo &account);

@@ -1,13 +1,70 @@
 #include "SyncTestSupport.h"
+#include "api/ServerRelay.h"
 #include "store/DatabaseError.h"
 
+#include <QMutex>
 #include <QSettings>
+#include <QThread>
+#include <QWaitCondition>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString ann = u"ann@example.com"_s;
+const QByteArray accountPath = "/api/account";
+
+// A secret store that can stop the next token read made off the threads let through (the
+// test's and the engine's, so on the thread that reads a call's token) until the gate opens.
+class GatedSecrets : public FakeSecrets
+{
+public:
+    Lookup lookup(const QString &service) override
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_closed && !m_through.contains(QThread::currentThread())) {
+            m_closed = false;
+            m_holding = true;
+            // Bounded only so that a failed test cannot hang; open() tells if it passed.
+            const QDeadlineTimer limit(TestBuild::scaledMs(60'000));
+            while (m_holding && m_opened.wait(&m_mutex, limit)) {
+            }
+            m_holding = false;
+        }
+        lock.unlock();
+        return FakeSecrets::lookup(service);
+    }
+
+    void holdNextRead(const QList<QThread *> &through)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_through = through;
+        m_closed = true;
+    }
+
+    bool holding() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_holding;
+    }
+
+    // Whether a read was still held, to go on now.
+    bool open()
+    {
+        const QMutexLocker lock(&m_mutex);
+        const bool held = m_holding;
+        m_holding = false;
+        m_opened.wakeAll();
+        return held;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QWaitCondition m_opened;
+    QList<QThread *> m_through;
+    bool m_closed = false;
+    bool m_holding = false;
+};
 
 // A device whose session the server refuses: its account was deleted on another device, or
 // the server lost it.
@@ -99,6 +156,55 @@ TEST_F(SessionEnd, ASignInCodeIsAskedForUnderANewSessionWhenTheServerLostTheOld)
     settled(device.engine->sendCode(ann));
     settled(device.engine->signIn(ann, mailedCode(server, ann)));
     device.syncNow();
+    ASSERT_TRUE(device.engine->account());
+    EXPECT_EQ(device.engine->account()->email, ann);
+}
+
+// A pass finds the lost session refused and forgets its token while the call asking for a code
+// has read the token it is to carry but not yet sent it: the code is asked for under the new
+// session that follows instead of failing for want of a token, and the sign-in works.
+TEST_F(SessionEnd, ACodeAskedForAsAPassFindsTheSessionRefusedIsAskedForUnderTheNextSession)
+{
+    ServerRelay relay(server.baseUrl());
+    const auto secrets = std::make_shared<GatedSecrets>();
+    Device relayed(relay.base(), secrets);
+    QThread *engineThread = nullptr;
+    QObject::connect(
+        relayed.engine.get(), &SyncEngine::accountChanged, relayed.engine.get(),
+        [&] { engineThread = QThread::currentThread(); }, Qt::DirectConnection);
+    settled(relayed.engine->syncOnce());
+    ASSERT_TRUE(relayed.engine->account());
+    settled(relayed.api.deleteAccount());
+
+    relay.hold(accountPath, ServerRelay::Hold::Release);
+    QFuture<void> pass = relayed.engine->syncOnce();
+    ASSERT_TRUE(eventually([&] { return relay.waiting(accountPath) == 1; }));
+    secrets->holdNextRead({QThread::currentThread(), engineThread});
+    QFuture<void> asked = relayed.engine->sendCode(ann);
+    ASSERT_TRUE(eventually([&] { return secrets->holding(); }));
+    relay.release(accountPath);
+    settled(pass);
+    ASSERT_EQ(relayed.api.tokens().read(), std::nullopt);
+    ASSERT_TRUE(secrets->open());
+
+    settled(asked);
+    settled(relayed.engine->signIn(ann, mailedCode(server, ann)));
+    ASSERT_TRUE(relayed.engine->account());
+    EXPECT_EQ(relayed.engine->account()->email, ann);
+}
+
+// The code was mailed, then a pass found the session lost and forgot its token before any
+// new one was made: the sign-in makes the session it goes under instead of failing.
+TEST_F(SessionEnd, ASignInAfterAPassForgotTheRefusedTokenGoesUnderANewSession)
+{
+    settled(device.engine->syncOnce());
+    settled(device.engine->sendCode(ann));
+    const QString code = mailedCode(server, ann);
+    settled(device.api.deleteAccount());
+    settled(device.engine->syncOnce());
+    ASSERT_EQ(device.api.tokens().read(), std::nullopt);
+
+    settled(device.engine->signIn(ann, code));
     ASSERT_TRUE(device.engine->account());
     EXPECT_EQ(device.engine->account()->email, ann);
 }
