@@ -27,6 +27,19 @@ bool isMediaReference(const std::optional<QString> &location)
     return location && location->startsWith(QLatin1String("media:"));
 }
 
+// Runs `update` (a time, then a clip's id and version) for each clip still at the version
+// sent: one changed meanwhile keeps its newer state and goes up again.
+void updateEachUnchanged(Database &database, const QList<Clip> &clips, const QString &update,
+                         const QDateTime &at)
+{
+    const QString time = StoreDate::toText(at);
+    database.write([&](Connection &db) {
+        for (const Clip &clip : clips)
+            db.execute(update,
+                       {time, ClipRecord::idText(clip.id), StoreDate::toText(clip.updatedAt)});
+    });
+}
+
 // A local location whose file is gone: the picture of a clip deleted here, released with it.
 bool namesMissingFile(const std::optional<QString> &location)
 {
@@ -150,43 +163,31 @@ void LibraryStore::markAllDirty()
 
 void LibraryStore::markSynced(const QList<Clip> &clips, const QDateTime &at)
 {
-    const QString syncedAt = StoreDate::toText(at);
-    m_db->write([&](Connection &db) {
-        for (const Clip &clip : clips) {
-            // A clip that waited for room is the server's to file now.
-            db.execute(QStringLiteral("UPDATE clip SET dirty = 0, syncedAt = ?, aiState = CASE "
-                                      "WHEN roomRefusedAt IS NOT NULL AND aiState = 'local_only' "
-                                      "THEN 'pending' ELSE aiState END, roomRefusedAt = NULL "
-                                      "WHERE id = ? AND updatedAt = ?"),
-                       {syncedAt, ClipRecord::idText(clip.id), StoreDate::toText(clip.updatedAt)});
-        }
-    });
+    // A clip that waited for room is the server's to file now.
+    updateEachUnchanged(*m_db, clips,
+                        QStringLiteral("UPDATE clip SET dirty = 0, syncedAt = ?, aiState = CASE "
+                                       "WHEN roomRefusedAt IS NOT NULL AND aiState = 'local_only' "
+                                       "THEN 'pending' ELSE aiState END, roomRefusedAt = NULL "
+                                       "WHERE id = ? AND updatedAt = ?"),
+                        at);
 }
 
 void LibraryStore::markRefused(const QList<Clip> &clips, const QDateTime &at)
 {
-    const QString syncedAt = StoreDate::toText(at);
-    m_db->write([&](Connection &db) {
-        for (const Clip &clip : clips) {
-            db.execute(QStringLiteral("UPDATE clip SET dirty = 0, syncedAt = ?, aiState = CASE "
-                                      "aiState WHEN 'pending' THEN 'local_only' ELSE aiState END, "
-                                      "roomRefusedAt = NULL WHERE id = ? AND updatedAt = ?"),
-                       {syncedAt, ClipRecord::idText(clip.id), StoreDate::toText(clip.updatedAt)});
-        }
-    });
+    updateEachUnchanged(*m_db, clips,
+                        QStringLiteral("UPDATE clip SET dirty = 0, syncedAt = ?, aiState = CASE "
+                                       "aiState WHEN 'pending' THEN 'local_only' ELSE aiState END, "
+                                       "roomRefusedAt = NULL WHERE id = ? AND updatedAt = ?"),
+                        at);
 }
 
 void LibraryStore::markWaitingForRoom(const QList<Clip> &clips, const QDateTime &at)
 {
-    const QString refusedAt = StoreDate::toText(at);
-    m_db->write([&](Connection &db) {
-        for (const Clip &clip : clips) {
-            db.execute(QStringLiteral("UPDATE clip SET roomRefusedAt = ?, aiState = CASE aiState "
-                                      "WHEN 'pending' THEN 'local_only' ELSE aiState END "
-                                      "WHERE id = ? AND updatedAt = ? AND dirty = 1"),
-                       {refusedAt, ClipRecord::idText(clip.id), StoreDate::toText(clip.updatedAt)});
-        }
-    });
+    updateEachUnchanged(*m_db, clips,
+                        QStringLiteral("UPDATE clip SET roomRefusedAt = ?, aiState = CASE aiState "
+                                       "WHEN 'pending' THEN 'local_only' ELSE aiState END "
+                                       "WHERE id = ? AND updatedAt = ? AND dirty = 1"),
+                        at);
 }
 
 void LibraryStore::applyRemote(const Clip &clip, const QDateTime &serverTime)

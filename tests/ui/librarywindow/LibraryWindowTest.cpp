@@ -47,6 +47,41 @@ class LibraryWindowTest : public WindowFixture
 public:
     QLineEdit *field() { return view().searchField()->lineEdit(); }
 
+    // Finds a text of the pulled card.
+    using TextOf = std::function<QWidget *(ClipInspector &)>;
+
+    static TextOf named(const char *name)
+    {
+        return [name](ClipInspector &inspector) {
+            return inspector.findChild<QWidget *>(QString::fromLatin1(name));
+        };
+    }
+
+    // Pulls the clip's card with a click and gives its text once it is shown whole; nullptr
+    // when the card or the text never is.
+    QWidget *pullShowing(const Clip &clip, const TextOf &textOf)
+    {
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centreOf(clip));
+        if (state().selected() != clip.id)
+            return nullptr;
+        QWidget *text = nullptr;
+        const bool shown = eventually([&] {
+            ClipInspector *inspector = view().side()->inspector();
+            text = inspector ? textOf(*inspector) : nullptr;
+            auto *paged = qobject_cast<PagedDocument *>(text);
+            return text && text->isVisible() && text->height() > 20 &&
+                   (!paged || paged->isComplete());
+        });
+        return shown ? text : nullptr;
+    }
+
+    // Names the widget with the keys, for a failure's message.
+    static const char *keysHolder()
+    {
+        QWidget *focus = QApplication::focusWidget();
+        return focus ? focus->metaObject()->className() : "nothing";
+    }
+
     // The library's card widget of a clip at a moment, as a picture of the card alone.
     QImage widgetCard(const Clip &clip, QSize size, const QDateTime &now, bool details = true)
     {
@@ -339,14 +374,9 @@ TEST_F(LibraryWindowTest, ATextOfThePulledCardKeepsTheKeysItWasSelectedIn)
     {
         const char *name;
         std::function<void(Clip &)> clip;
-        std::function<QWidget *(ClipInspector &)> text;
+        TextOf text;
         // What Ctrl+A then Ctrl+C puts on the clipboard.
         QString whole;
-    };
-    const auto named = [](const char *name) {
-        return [name](ClipInspector &inspector) {
-            return inspector.findChild<QWidget *>(QString::fromLatin1(name));
-        };
     };
     const QList<Case> cases{
         {"the text box",
@@ -381,18 +411,8 @@ TEST_F(LibraryWindowTest, ATextOfThePulledCardKeepsTheKeysItWasSelectedIn)
     for (const Case &c : cases) {
         const Clip clip = add(c.name, c.clip);
         ASSERT_TRUE(settle()) << c.name;
-        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centreOf(clip));
-        ASSERT_EQ(state().selected(), clip.id) << c.name;
-        const auto text = [&]() -> QWidget * {
-            auto *inspector = view().side()->findChild<ClipInspector *>();
-            return inspector ? c.text(*inspector) : nullptr;
-        };
-        ASSERT_TRUE(eventually([&] {
-            auto *paged = qobject_cast<PagedDocument *>(text());
-            return text() && text()->isVisible() && text()->height() > 20 &&
-                   (!paged || paged->isComplete());
-        })) << c.name;
-        QWidget *shown = text();
+        QWidget *shown = pullShowing(clip, c.text);
+        ASSERT_NE(shown, nullptr) << c.name;
         clipboard->setText(QStringLiteral("primed"));
 
         QTest::mousePress(shown, Qt::LeftButton, {}, QPoint(14, 10));
@@ -455,7 +475,7 @@ TEST_F(LibraryWindowTest, AClickOffThePulledCardsTextsOrEscapeGivesTheKeysBackTo
     {
         const char *name;
         std::function<void(Clip &)> clip;
-        const char *objectName;
+        TextOf text;
     };
     const QList<Text> texts{
         {"the text box",
@@ -463,8 +483,8 @@ TEST_F(LibraryWindowTest, AClickOffThePulledCardsTextsOrEscapeGivesTheKeysBackTo
              clip.title = QStringLiteral("Directions");
              clip.text = lines.mid(0, 80).join(u'\n');
          },
-         "textBox"},
-        {"the paged text", [&](Clip &clip) { clip.text = lines.join(u'\n'); }, "headline"},
+         named("textBox")},
+        {"the paged text", [&](Clip &clip) { clip.text = lines.join(u'\n'); }, named("headline")},
     };
     // Moves the column to what the user acts on, which it gives, and the act.
     using Show = std::function<QWidget *(ClipInspector &, PagedScrollArea &)>;
@@ -516,15 +536,9 @@ TEST_F(LibraryWindowTest, AClickOffThePulledCardsTextsOrEscapeGivesTheKeysBackTo
             const std::string name = std::string(t.name) + ", " + a.name;
             const Clip clip = add(t.name, t.clip);
             ASSERT_TRUE(settle()) << name;
-            QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centreOf(clip));
-            ASSERT_EQ(state().selected(), clip.id) << name;
+            QWidget *text = pullShowing(clip, t.text);
+            ASSERT_NE(text, nullptr) << name;
             ClipInspector *inspector = view().side()->inspector();
-            ASSERT_NE(inspector, nullptr) << name;
-            auto *text = inspector->findChild<QWidget *>(QString::fromLatin1(t.objectName));
-            ASSERT_TRUE(eventually([&] {
-                auto *paged = qobject_cast<PagedDocument *>(text);
-                return text->isVisible() && (!paged || paged->isComplete());
-            })) << name;
             PagedScrollArea *column = nullptr;
             for (QWidget *up = inspector->parentWidget(); up && !column; up = up->parentWidget())
                 column = qobject_cast<PagedScrollArea *>(up);
@@ -545,10 +559,7 @@ TEST_F(LibraryWindowTest, AClickOffThePulledCardsTextsOrEscapeGivesTheKeysBackTo
 
             a.act(*target);
             EXPECT_TRUE(eventually([&] { return QApplication::focusWidget() == &grid(); }))
-                << name << ": the keys are with "
-                << (QApplication::focusWidget()
-                        ? QApplication::focusWidget()->metaObject()->className()
-                        : "nothing");
+                << name << ": the keys are with " << keysHolder();
             QCoreApplication::sendPostedEvents();
             EXPECT_EQ(bar->value(), scrolled) << name << ": the column moved";
             EXPECT_EQ(state().selected(), clip.id) << name;
@@ -574,12 +585,7 @@ TEST_F(LibraryWindowTest, ATextDroppedWithTheKeysGivesThemBackToTheGrid)
     {
         const char *name;
         std::function<void(Clip &)> clip;
-        std::function<QWidget *(ClipInspector &)> find;
-    };
-    const auto named = [](const char *name) {
-        return [name](ClipInspector &inspector) {
-            return inspector.findChild<QWidget *>(QString::fromLatin1(name));
-        };
+        TextOf find;
     };
     const QList<Text> texts{
         {"the text box",
@@ -624,16 +630,8 @@ TEST_F(LibraryWindowTest, ATextDroppedWithTheKeysGivesThemBackToTheGrid)
             const std::string name = std::string(t.name) + ", " + d.name;
             const Clip clip = add(t.name, t.clip);
             ASSERT_TRUE(settle()) << name;
-            QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centreOf(clip));
-            ASSERT_EQ(state().selected(), clip.id) << name;
-            ClipInspector *inspector = view().side()->inspector();
-            ASSERT_NE(inspector, nullptr) << name;
-            QWidget *text = nullptr;
-            ASSERT_TRUE(eventually([&] {
-                text = t.find(*inspector);
-                auto *paged = qobject_cast<PagedDocument *>(text);
-                return text && text->isVisible() && (!paged || paged->isComplete());
-            })) << name;
+            QWidget *text = pullShowing(clip, t.find);
+            ASSERT_NE(text, nullptr) << name;
             auto *column = view().side()->findChild<PagedScrollArea *>();
             ASSERT_NE(column, nullptr) << name;
             column->verticalScrollBar()->setValue(0);
@@ -646,10 +644,7 @@ TEST_F(LibraryWindowTest, ATextDroppedWithTheKeysGivesThemBackToTheGrid)
             d.drop(clip);
             ASSERT_TRUE(settle()) << name;
             EXPECT_TRUE(eventually([&] { return QApplication::focusWidget() == &grid(); }))
-                << name << ": the keys are with "
-                << (QApplication::focusWidget()
-                        ? QApplication::focusWidget()->metaObject()->className()
-                        : "nothing");
+                << name << ": the keys are with " << keysHolder();
             if (d.stays) {
                 ASSERT_EQ(view().side()->findChild<PagedScrollArea *>(), column) << name;
                 EXPECT_EQ(column->verticalScrollBar()->value(), 0) << name << ": the column moved";
