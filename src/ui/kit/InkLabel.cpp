@@ -2,9 +2,11 @@
 
 #include "base/TextBounds.h"
 #include "ui/kit/LineLimit.h"
+#include "ui/kit/ScrollKeys.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 
 #include <cmath>
 
@@ -159,6 +161,17 @@ void InkLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
     refit();
+}
+
+// A text taller than what scrolls it has its ends there: Home and End, with or without Ctrl,
+// go on to the scroll area instead of moving a caret out of view.
+void InkLabel::keyPressEvent(QKeyEvent *event)
+{
+    if (ScrollKeys::toEnds(*event)) {
+        event->ignore();
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }
 
 void InkLabel::changeEvent(QEvent *event)

@@ -3,6 +3,8 @@
 #include "common/Eventually.h"
 #include "common/WindowShown.h"
 #include "ui/cards/PagedDocument.h"
+#include "ui/kit/InkLabel.h"
+#include "ui/kit/Theme.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -140,6 +142,57 @@ TEST(PagedScrollAreaTest, HomeAndEndInTheTextShowItsFirstAndLastLine)
         QTest::keyClick(&pages, c.key, c.modifiers);
         EXPECT_TRUE(lineShown()) << c.name << " left the column at " << bar->value();
         EXPECT_TRUE(pages.hasFocus()) << c.name;
+    }
+}
+
+// A shorter text, a label that selects with the keyboard, is taller than the column too: its
+// ends are the column's, not a caret's that moves out of view.
+TEST(PagedScrollAreaTest, HomeAndEndInALabelShowItsFirstAndLastLine)
+{
+    PagedScrollArea scroll;
+    auto *content = new QWidget;
+    auto *stack = new QVBoxLayout(content);
+    auto *label = new InkLabel(numberedLines(120), QFont(), Theme::ink, std::nullopt);
+    label->setFocusPolicy(Qt::ClickFocus);
+    stack->addWidget(new QLineEdit(u"Above"_s));
+    stack->addWidget(label);
+    stack->addWidget(new QLineEdit(u"After"_s));
+    scroll.resize(300, 400);
+    scroll.setContent(content);
+    scroll.show();
+    scroll.activateWindow();
+    ASSERT_TRUE(eventuallyActive(&scroll));
+    label->setFocus(Qt::MouseFocusReason);
+    QScrollBar *bar = scroll.verticalScrollBar();
+    ASSERT_GT(label->height(), 2 * scroll.viewport()->height());
+    const int line = label->fontMetrics().height();
+    struct Case
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int from;
+        // The label's first or last line, in its own place.
+        QRect shown;
+    };
+    const QRect first(0, 0, label->width(), line);
+    const QRect last(0, label->height() - line, label->width(), line);
+    const Case cases[] = {
+        {"Home", Qt::Key_Home, Qt::NoModifier, bar->maximum(), first},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, bar->maximum(), first},
+        {"End", Qt::Key_End, Qt::NoModifier, 0, last},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 0, last},
+    };
+    for (const Case &c : cases) {
+        bar->setValue(c.from);
+        const auto lineShown = [&] {
+            const QRect at = c.shown.translated(label->mapTo(scroll.viewport(), QPoint()));
+            return scroll.viewport()->rect().contains(at);
+        };
+        ASSERT_FALSE(lineShown()) << c.name;
+        QTest::keyClick(label, c.key, c.modifiers);
+        EXPECT_TRUE(lineShown()) << c.name << " left the column at " << bar->value();
+        EXPECT_TRUE(label->hasFocus()) << c.name;
     }
 }
 
