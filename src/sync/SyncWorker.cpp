@@ -224,8 +224,10 @@ Task<void> SyncWorker::syncOnce()
         clearLastError();
         co_return;
     }
-    // Signed in or out meanwhile: the pass nudged by that change starts afresh.
-    if (epoch != m_accountEpoch)
+    // Signed in or out meanwhile: the pass nudged by that change starts afresh. So too while a
+    // sign-in waits for its answer: the session may have gone over to the account already, and
+    // the library goes to it once, in the pass the answer starts.
+    if (epoch != m_accountEpoch || m_signInsAsked > 0)
         co_return;
     setAccount(account);
     applyOwnerRule(*m_account);
@@ -499,18 +501,20 @@ Task<void> SyncWorker::signInExchange(std::function<QFuture<void>()> exchange)
 {
     const std::optional<QString> sent = m_api.tokens().read();
     const bool fromAnonymous = sent && !knownSignedIn();
-    std::exception_ptr unanswered;
+    std::exception_ptr failed;
+    ++m_signInsAsked;
     try {
         co_await exchange();
     } catch (...) {
-        if (!fromAnonymous || !wentUnanswered(std::current_exception()))
-            throw;
-        unanswered = std::current_exception();
+        failed = std::current_exception();
     }
-    if (unanswered)
-        co_await followSignIn(*sent, unanswered);
-    else
+    --m_signInsAsked;
+    if (!failed)
         co_await takeNewAccount();
+    else if (fromAnonymous && wentUnanswered(failed))
+        co_await followSignIn(*sent, failed);
+    else
+        std::rethrow_exception(failed);
 }
 
 // Asks for the account behind the token every few seconds until it is a signed-in one, the

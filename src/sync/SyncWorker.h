@@ -135,6 +135,8 @@ private:
     // Moves on with every sign-in, sign-out and deletion: an answer asked for under an
     // earlier account never becomes the account shown.
     quint64 m_accountEpoch = 0;
+    // Sign-ins sent and not yet answered.
+    int m_signInsAsked = 0;
     ChangeListener *m_listener = nullptr;
     // Kept while the last pass found the token in a keyring that is locked or silent: its
     // unlocking, or its answering again, wakes the loop.

@@ -114,12 +114,16 @@ class AnsweredSignIn : public RelayedSignIn, public testing::WithParamInterface<
 
 // The answer arrives, at once or after a pass has run under the token the sign-in was asked
 // with (its calls may leave before the answer comes and reach the server after the sign-in
-// is done): the device goes on signed in under the new token, the one session left.
+// is done, and read the account the session has gone over to): the device goes on signed in
+// under the new token, the one session left, its library pushed to the account once.
 TEST_P(AnsweredSignIn, LeavesTheNewTokenTheOnlySession)
 {
     Device device(relay.base());
     const QString code = readyToSignIn(device);
     const std::optional<QString> asked = device.api.tokens().read();
+    QList<QUuid> pushed;
+    QObject::connect(device.engine.get(), &SyncEngine::pushSent, device.engine.get(),
+                     [&pushed](const QList<QUuid> &ids) { pushed.append(ids); });
 
     relay.hold(verifyPath, Hold::Release);
     const QFuture<void> signingIn = device.engine->signIn(bea, code);
@@ -137,6 +141,7 @@ TEST_P(AnsweredSignIn, LeavesTheNewTokenTheOnlySession)
     EXPECT_EQ(device.engine->account()->email, bea);
     EXPECT_EQ(onServer(u"session"_s), 1);
     EXPECT_EQ(HttpProbe(server.baseUrl()).get("/api/account", *asked).status, 401);
+    EXPECT_EQ(pushed.size(), 1) << "the one clip, pushed again for the account once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AnsweredSignIn,
