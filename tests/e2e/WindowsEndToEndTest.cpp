@@ -58,12 +58,13 @@ TEST(WindowsEndToEnd, SettingsLeftBehindOrMinimisedComesToTheFrontWithTheKeys)
     const QPoint onLibrary = library->onScreen(QPoint(60, library->geometry.height() / 2));
     ASSERT_FALSE(settings->frame.contains(onLibrary));
 
-    struct Away
+    // What the user does, named for the failure message.
+    struct Step
     {
         const char *name;
-        std::function<void()> leave;
+        std::function<void()> take;
     };
-    const QList<Away> aways{
+    const QList<Step> aways{
         {"behind the library", [&] { desktop.click(onLibrary); }},
         {"minimised",
          [&] {
@@ -72,12 +73,7 @@ TEST(WindowsEndToEnd, SettingsLeftBehindOrMinimisedComesToTheFrontWithTheKeys)
              desktop.click(onLibrary);
          }},
     };
-    struct Ask
-    {
-        const char *name;
-        std::function<void()> ask;
-    };
-    const QList<Ask> asks{
+    const QList<Step> asks{
         {"Ctrl+,",
          [&] {
              desktop.press({XK_Control_L, XK_comma});
@@ -96,13 +92,13 @@ TEST(WindowsEndToEnd, SettingsLeftBehindOrMinimisedComesToTheFrontWithTheKeys)
              desktop.click(QPoint(foot.x() + foot.width() - 12 - 26 - 12 - 13, foot.bottom() - 22));
          }},
     };
-    for (const Away &away : aways) {
-        for (const Ask &ask : asks) {
-            away.leave();
+    for (const Step &away : aways) {
+        for (const Step &ask : asks) {
+            away.take();
             ASSERT_TRUE(desktop.waitUntilWorkingIn(QStringLiteral("Quillmoor")))
                 << away.name << '\n'
                 << app->readLog().toStdString();
-            ask.ask();
+            ask.take();
             EXPECT_TRUE(desktop.waitUntilWorkingIn(QStringLiteral("General")))
                 << ask.name << " left Settings " << away.name << '\n'
                 << app->readLog().toStdString();

@@ -10,16 +10,6 @@
 
 namespace {
 
-// The marker the view draws before a row of a block of list rows, if it draws one.
-std::optional<QString> drawnMarker(const QTextBlock &block, int row)
-{
-    const QTextBlockFormat format = block.blockFormat();
-    if (!format.hasProperty(MarkdownDocument::markerColumnProperty))
-        return std::nullopt;
-    const QVariant first = format.property(MarkdownDocument::markerNumberProperty);
-    return first.isValid() ? QString::number(first.toInt() + row) : QStringLiteral("•");
-}
-
 // Rules and pictures stand in blocks of their own, which hold no text to copy.
 bool holdsNoText(const QTextBlock &block)
 {
@@ -39,7 +29,7 @@ QString rowsOf(const QTextBlock &block, int from, int to)
     const auto startRow = [&](int position) {
         if (position < from || position >= to)
             return;
-        if (const std::optional<QString> marker = drawnMarker(block, row))
+        if (const std::optional<QString> marker = MarkdownDocument::markerOf(block, row))
             text += *marker + u' ';
     };
     startRow(block.position());

@@ -359,6 +359,15 @@ QVariant barOf(const QTextBlock &block)
 
 } // namespace
 
+std::optional<QString> MarkdownDocument::markerOf(const QTextBlock &block, int row)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    if (!format.hasProperty(markerColumnProperty))
+        return std::nullopt;
+    const QVariant first = format.property(markerNumberProperty);
+    return first.isValid() ? QString::number(first.toInt() + row) : QStringLiteral("•");
+}
+
 // Draws the markers of a block of list rows, one at the start of each row's first line: right
 // aligned in the column for numbers, a bullet at its start.
 void MarkdownDocument::paintMarkers(QPainter &painter, const QTextBlock &block, const QRectF &box)
@@ -378,8 +387,7 @@ void MarkdownDocument::paintMarkers(QPainter &painter, const QTextBlock &block, 
         const int start = line.textStart();
         if (start > 0 && text.at(start - 1) != QChar::LineSeparator)
             continue;
-        const QString marker =
-            first.isValid() ? QString::number(first.toInt() + row) : QStringLiteral("•");
+        const QString marker = *markerOf(block, row);
         ++row;
         const qreal x = first.isValid() ? column - metrics.horizontalAdvance(marker) : 0;
         painter.drawText(QPointF(box.left() + x, box.top() + line.y() + line.ascent()), marker);

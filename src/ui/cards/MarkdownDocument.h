@@ -94,6 +94,9 @@ public:
     // Draws the quotes' bars and the list markers of the blocks that meet `clip`, in the
     // document's coordinates; a view of the document calls it after drawing the text.
     static void paintMarks(QPainter &painter, const QTextDocument &document, const QRectF &clip);
+    // The marker drawn before a row of a block of list rows: its number, or a bullet; none
+    // when the block has no marker column.
+    static std::optional<QString> markerOf(const QTextBlock &block, int row);
     // Under the text: the rounded grounds of the code blocks that meet the clip.
     static void paintGrounds(QPainter &painter, const QTextDocument &document, const QRectF &clip);
     void appendRule(const QColor &color, qreal thickness, qreal above, qreal below);

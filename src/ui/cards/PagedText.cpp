@@ -279,28 +279,30 @@ PagedText::Range PagedText::selected(qsizetype page) const
     return {page == first.page ? first.position : 0, page == last.page ? last.position : end};
 }
 
-QString PagedText::toPlainText() const
+QString PagedText::drawnBetween(Spot first, Spot last) const
 {
     QString text;
-    for (qsizetype index = 0; index < pageCount(); ++index) {
-        text += DrawnText::between(page(index), 0, page(index).characterCount() - 1);
-        if (index + 1 < pageCount() && !runsOn(index))
+    for (qsizetype index = first.page; index <= last.page; ++index) {
+        const int end = page(index).characterCount() - 1;
+        text += DrawnText::between(page(index), index == first.page ? first.position : 0,
+                                   index == last.page ? last.position : end);
+        if (index < last.page && !runsOn(index))
             text += u'\n';
     }
     return text;
 }
 
+QString PagedText::toPlainText() const
+{
+    if (m_pages.empty())
+        return {};
+    return drawnBetween({}, {pageCount() - 1, m_pages.back()->characterCount() - 1});
+}
+
 QString PagedText::selectedText() const
 {
     const auto [first, last] = std::minmax(m_anchor, m_cursor);
-    QString text;
-    for (qsizetype index = first.page; first != last && index <= last.page; ++index) {
-        const Range range = selected(index);
-        text += DrawnText::between(page(index), range.start, range.end);
-        if (index < last.page && !runsOn(index))
-            text += u'\n';
-    }
-    return text;
+    return first == last ? QString() : drawnBetween(first, last);
 }
 
 QTextCursor PagedText::cursorOn(qsizetype page) const

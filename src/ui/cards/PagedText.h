@@ -138,6 +138,9 @@ private:
     void extendTo(const QPointF &point);
     // A drag held past the part of the text in view scrolls towards the pointer.
     void scrollWhileDragging();
+    // The text from one place to a later one as it is drawn: a page that does not run on into
+    // the next ends in a line feed.
+    QString drawnBetween(Spot first, Spot last) const;
     // The part of the page the selection covers; empty when it covers none.
     Range selected(qsizetype page) const;
     void paintPage(QPainter &painter, qsizetype page, const QRectF &clip) const;

@@ -69,11 +69,14 @@ void FactsGrid::setFacts(const QList<Fact> &facts, const Clip &clip,
         // Only the source's row shows its icon.
         const std::optional<QString> bundle =
             facts[at].type == Fact::Type::From ? sourceBundle : std::nullopt;
-        if (at < m_rows.size() && m_rows[at].fact == facts[at] && m_rows[at].bundle == bundle)
+        if (at == m_rows.size()) {
+            m_rows.append(addRow(at, facts[at], clip, bundle, saveTags));
             continue;
-        if (at < m_rows.size())
-            dropRow(m_rows[at]);
-        addRow(at, facts[at], clip, bundle, saveTags);
+        }
+        if (m_rows[at].fact == facts[at] && m_rows[at].bundle == bundle)
+            continue;
+        dropRow(m_rows[at]);
+        m_rows[at] = addRow(at, facts[at], clip, bundle, saveTags);
     }
     while (m_rows.size() > facts.size())
         dropRow(m_rows.takeLast());
@@ -84,8 +87,8 @@ void FactsGrid::setFacts(const QList<Fact> &facts, const Clip &clip,
         delete m_tags;
 }
 
-void FactsGrid::addRow(int at, const Fact &fact, const Clip &clip,
-                       const std::optional<QString> &bundle, const SaveTags &saveTags)
+FactsGrid::Row FactsGrid::addRow(int at, const Fact &fact, const Clip &clip,
+                                 const std::optional<QString> &bundle, const SaveTags &saveTags)
 {
     auto *label = new InkLabel(fact.label, m_font, Theme::secondary, 1, this);
     label->setWordWrap(false);
@@ -97,11 +100,7 @@ void FactsGrid::addRow(int at, const Fact &fact, const Clip &clip,
     }
     m_grid->addWidget(label, at, 0, Qt::AlignLeading | Qt::AlignTop);
     m_grid->addWidget(shown, at, 1, Qt::AlignTop);
-    const Row row{fact, bundle, label, shown};
-    if (at < m_rows.size())
-        m_rows[at] = row;
-    else
-        m_rows.append(row);
+    return {fact, bundle, label, shown};
 }
 
 // Out of the tree at once; deleted later, as a child may be emitting. The topics editor stays

@@ -46,8 +46,9 @@ private:
         QPointer<QWidget> value;
     };
 
-    void addRow(int at, const InspectorFacts::Fact &fact, const Clip &clip,
-                const std::optional<QString> &bundle, const SaveTags &saveTags);
+    // Puts the fact's label and value in the grid's row `at`.
+    Row addRow(int at, const InspectorFacts::Fact &fact, const Clip &clip,
+               const std::optional<QString> &bundle, const SaveTags &saveTags);
     void dropRow(const Row &row);
     QWidget *worth(const InspectorFacts::Fact &fact);
     QWidget *value(const InspectorFacts::Fact &fact, const Clip &clip,

@@ -2,6 +2,7 @@
 
 #include "ui/kit/Theme.h"
 #include "ui/kit/TintedLabel.h"
+#include "ui/kit/WindowFront.h"
 #include "ui/onboarding/ProviderButton.h"
 #include "ui/onboarding/model/BrowserHandOff.h"
 
@@ -43,13 +44,12 @@ BrowserSignInButton::BrowserSignInButton(BrowserHandOff &handOff, QWidget *paren
     follow();
 }
 
-// The user comes back from the browser to the window where they started.
+// The user comes back from the browser to the window where they started; one closed meanwhile
+// stays closed.
 void BrowserSignInButton::bringWindowForward()
 {
-    QWidget *shown = window();
-    shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
-    shown->raise();
-    shown->activateWindow();
+    if (window()->isVisible())
+        WindowFront::bring(window());
 }
 
 bool BrowserSignInButton::waiting() const

@@ -4,6 +4,7 @@
 #include "library/LibraryModel.h"
 #include "store/LibraryStore.h"
 #include "ui/kit/ScreenRoom.h"
+#include "ui/kit/WindowFront.h"
 #include "ui/shell/ShellContext.h"
 
 #include <QAction>
@@ -44,7 +45,7 @@ QWidget *SceneWindows::existing(const QString &name) const
 QWidget *SceneWindows::open(const QString &name)
 {
     if (QWidget *window = existing(name)) {
-        present(window);
+        WindowFront::bring(window);
         return window;
     }
     const ShellRegistry::WindowMaker *maker = m_registry.window(name);
@@ -60,14 +61,14 @@ QWidget *SceneWindows::open(const QString &name)
     installShortcuts(window);
     m_windows.insert(name, window);
     placeOnPointerScreen(window);
-    present(window);
+    WindowFront::bring(window);
     return window;
 }
 
 QWidget *SceneWindows::openReader(const QUuid &clip)
 {
     if (QWidget *window = m_readers.value(clip).data()) {
-        present(window);
+        WindowFront::bring(window);
         return window;
     }
     if (!m_registry.reader()) {
@@ -86,7 +87,7 @@ QWidget *SceneWindows::openReader(const QUuid &clip)
     installShortcuts(window);
     m_readers.insert(clip, window);
     placeOnPointerScreen(window);
-    present(window);
+    WindowFront::bring(window);
     return window;
 }
 
@@ -117,16 +118,6 @@ void SceneWindows::placeOnPointerScreen(QWidget *window)
     window->resize(placed.size());
     // A top-level window's position is its frame's.
     window->move(placed.topLeft() - QPoint(frame.left(), frame.top()));
-}
-
-void SceneWindows::present(QWidget *window)
-{
-    // A minimised window is unmapped, and Qt holds its activation back until the window is
-    // mapped again: it comes back first, as it was before.
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
 }
 
 void SceneWindows::installShortcuts(QWidget *window) const

@@ -44,7 +44,6 @@ public:
 private:
     // A new window opens on the screen under the pointer.
     static void placeOnPointerScreen(QWidget *window);
-    void present(QWidget *window);
     void installShortcuts(QWidget *window) const;
 
     const ShellRegistry &m_registry;

@@ -47,16 +47,6 @@ class LibraryWindowTest : public WindowFixture
 public:
     QLineEdit *field() { return view().searchField()->lineEdit(); }
 
-    // Finds a text of the pulled card.
-    using TextOf = std::function<QWidget *(ClipInspector &)>;
-
-    static TextOf named(const char *name)
-    {
-        return [name](ClipInspector &inspector) {
-            return inspector.findChild<QWidget *>(QString::fromLatin1(name));
-        };
-    }
-
     // Pulls the clip's card with a click and gives its text once it is shown whole; nullptr
     // when the card or the text never is.
     QWidget *pullShowing(const Clip &clip, const TextOf &textOf)
@@ -364,10 +354,7 @@ TEST_F(LibraryWindowTest, DeleteDeletesOnlyWhileTheGridHasTheKeyboard)
 // Delete still deletes the clip. The keys come to the window as the keyboard sends them.
 TEST_F(LibraryWindowTest, ATextOfThePulledCardKeepsTheKeysItWasSelectedIn)
 {
-    QString lines;
-    for (int line = 1; line <= 800; ++line)
-        lines += QStringLiteral("line %1 of a long text\n").arg(line, 4, 10, QChar(u'0'));
-    lines.chop(1);
+    const QString lines = numberedLines().join(u'\n');
     const QString sentence = QStringLiteral("Take the second left after the bridge, then ");
     const QString headline = sentence.repeated(5).trimmed();
     struct Case
@@ -468,9 +455,7 @@ TEST_F(LibraryWindowTest, AClickBesideThePulledCardsTextsLeavesTheKeysWithTheGri
 // the selection, which the Escape left alone, and the column stays where the user has it.
 TEST_F(LibraryWindowTest, AClickOffThePulledCardsTextsOrEscapeGivesTheKeysBackToTheGrid)
 {
-    QStringList lines;
-    for (int line = 1; line <= 800; ++line)
-        lines.append(QStringLiteral("line %1 of a long text").arg(line, 4, 10, QChar(u'0')));
+    const QStringList lines = numberedLines();
     struct Text
     {
         const char *name;
@@ -539,9 +524,7 @@ TEST_F(LibraryWindowTest, AClickOffThePulledCardsTextsOrEscapeGivesTheKeysBackTo
             QWidget *text = pullShowing(clip, t.text);
             ASSERT_NE(text, nullptr) << name;
             ClipInspector *inspector = view().side()->inspector();
-            PagedScrollArea *column = nullptr;
-            for (QWidget *up = inspector->parentWidget(); up && !column; up = up->parentWidget())
-                column = qobject_cast<PagedScrollArea *>(up);
+            PagedScrollArea *column = columnOf(*inspector);
             ASSERT_NE(column, nullptr) << name;
             QScrollBar *bar = column->verticalScrollBar();
 
@@ -577,9 +560,7 @@ TEST_F(LibraryWindowTest, AClickOffThePulledCardsTextsOrEscapeGivesTheKeysBackTo
 // again, after the card in the order Tab follows.
 TEST_F(LibraryWindowTest, ATextDroppedWithTheKeysGivesThemBackToTheGrid)
 {
-    QStringList lines;
-    for (int line = 1; line <= 800; ++line)
-        lines.append(QStringLiteral("line %1 of a long text").arg(line, 4, 10, QChar(u'0')));
+    const QStringList lines = numberedLines();
     const QString sentence = QStringLiteral("Take the second left after the bridge, then ");
     struct Text
     {
@@ -1138,9 +1119,7 @@ TEST_F(LibraryWindowTest, ALongTopicNeverWidensThePulledCardsInspector)
     state().setSelected(clip.id);
     ClipInspector *inspector = view().side()->inspector();
     ASSERT_NE(inspector, nullptr);
-    PagedScrollArea *scroll = nullptr;
-    for (QWidget *up = inspector->parentWidget(); up && !scroll; up = up->parentWidget())
-        scroll = qobject_cast<PagedScrollArea *>(up);
+    PagedScrollArea *scroll = columnOf(*inspector);
     ASSERT_NE(scroll, nullptr);
     ASSERT_TRUE(eventually([&] { return inspector->width() > 0; }));
     QCoreApplication::processEvents();

@@ -18,18 +18,7 @@
 
 namespace {
 
-class SideColumnTest : public WindowFixture
-{
-public:
-    PagedScrollArea *columnScroll(ClipInspector &inspector)
-    {
-        for (QWidget *up = inspector.parentWidget(); up; up = up->parentWidget()) {
-            if (auto *scroll = qobject_cast<PagedScrollArea *>(up))
-                return scroll;
-        }
-        return nullptr;
-    }
-};
+using SideColumnTest = WindowFixture;
 
 QString quarterlyNotes()
 {
@@ -45,9 +34,7 @@ QString quarterlyNotes()
 // for its height again and again, whatever it shows, the column scrolling.
 TEST_F(SideColumnTest, ASettledColumnLaysNothingOutAgain)
 {
-    QString lines;
-    for (int line = 1; line <= 800; ++line)
-        lines += QStringLiteral("line %1 of a long text\n").arg(line, 4, 10, QChar(u'0'));
+    const QString lines = numberedLines().join(u'\n') + u'\n';
     QString code;
     for (int line = 1; line <= 40; ++line)
         code += QStringLiteral("let value%1 = compute(%1);\n").arg(line);
@@ -102,7 +89,7 @@ TEST_F(SideColumnTest, ASettledColumnLaysNothingOutAgain)
         state().setSelected(clip.id);
         ClipInspector *inspector = view().side()->inspector();
         ASSERT_NE(inspector, nullptr);
-        PagedScrollArea *scroll = columnScroll(*inspector);
+        PagedScrollArea *scroll = columnOf(*inspector);
         ASSERT_NE(scroll, nullptr);
         ASSERT_TRUE(eventually([&] {
             const auto *pages = inspector->findChild<PagedDocument *>();
@@ -120,23 +107,15 @@ TEST_F(SideColumnTest, ASettledColumnLaysNothingOutAgain)
 // in it, and only the row that counts the copies is built again.
 TEST_F(SideColumnTest, ACopyOfTheShownClipKeepsItsInspectorAndItsSelection)
 {
-    QString lines;
-    for (int line = 1; line <= 800; ++line)
-        lines += QStringLiteral("line %1 of a long text\n").arg(line, 4, 10, QChar(u'0'));
-    // The text of the inspector that a case selects in.
-    using Find = std::function<QWidget *(ClipInspector &)>;
-    const auto named = [](const char *name) -> Find {
-        return [name](ClipInspector &inspector) {
-            return inspector.findChild<QLabel *>(QString::fromLatin1(name));
-        };
-    };
+    const QString lines = numberedLines().join(u'\n') + u'\n';
     struct Case
     {
         const char *name;
         ClipKind kind;
         QString text;
         std::optional<QString> title;
-        Find find;
+        // The text of the inspector that the case selects in.
+        TextOf find;
     };
     const QList<Case> cases{
         {"the text box", ClipKind::Text, QStringLiteral("Take the second left\nthen park"),

@@ -7,8 +7,10 @@
 #include "platform/ApplicationIndex.h"
 #include "present/DisplayContext.h"
 #include "present/SourceName.h"
+#include "ui/cards/PagedScrollArea.h"
 #include "ui/clipkit/KitContext.h"
 #include "ui/clipkit/KitImages.h"
+#include "ui/inspector/ClipInspector.h"
 #include "ui/kit/BreathingTicker.h"
 #include "ui/librarywindow/ClipGridView.h"
 #include "ui/librarywindow/LibraryView.h"
@@ -17,9 +19,12 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QStringList>
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
+
+#include <functional>
 
 class NoApplications final : public ApplicationIndex
 {
@@ -115,6 +120,35 @@ public:
     QByteArray clipboardData(const QString &format)
     {
         return this->clipboard.content().data(format).value_or(QByteArray());
+    }
+
+    // Finds a text of the pulled card.
+    using TextOf = std::function<QWidget *(ClipInspector &)>;
+
+    static TextOf named(const char *name)
+    {
+        return [name](ClipInspector &inspector) {
+            return inspector.findChild<QWidget *>(QString::fromLatin1(name));
+        };
+    }
+
+    // The scroll area of the side column that the inspector stands in.
+    static PagedScrollArea *columnOf(ClipInspector &inspector)
+    {
+        for (QWidget *up = inspector.parentWidget(); up; up = up->parentWidget()) {
+            if (auto *scroll = qobject_cast<PagedScrollArea *>(up))
+                return scroll;
+        }
+        return nullptr;
+    }
+
+    // "line 0001 of a long text" to "line 0800 …": a text the inspector pages.
+    static QStringList numberedLines()
+    {
+        QStringList lines;
+        for (int line = 1; line <= 800; ++line)
+            lines.append(QStringLiteral("line %1 of a long text").arg(line, 4, 10, QChar(u'0')));
+        return lines;
     }
 
     NoApplications applications;

@@ -1,4 +1,5 @@
 #include "common/Eventually.h"
+#include "common/LayoutQuiet.h"
 #include "present/MarkdownSegments.h"
 #include "ui/cards/DigestCard.h"
 #include "ui/cards/DocumentObjects.h"
@@ -21,21 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Counts the layout requests a widget is sent.
-class LayoutRequests : public QObject
-{
-public:
-    explicit LayoutRequests(QWidget &widget) { widget.installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        count += event->type() == QEvent::LayoutRequest;
-        return false;
-    }
-};
 
 QStringList digestPoints()
 {
@@ -85,7 +71,7 @@ TEST(DocumentWidget, AskingTheHeightAtAnotherWidthChangesNothingShown)
         QObject::connect(shown->document().documentLayout(),
                          &QAbstractTextDocumentLayout::documentSizeChanged, &column,
                          [&reports] { ++reports; });
-        LayoutRequests requests(column);
+        LayoutQuiet quiet(column);
 
         const int asked = shown->heightForWidth(200);
         QCoreApplication::sendPostedEvents();
@@ -98,7 +84,7 @@ TEST(DocumentWidget, AskingTheHeightAtAnotherWidthChangesNothingShown)
         EXPECT_GT(asked, shown->heightForWidth(int(width))) << "narrower, the text is taller";
         EXPECT_EQ(shown->document().textWidth(), width);
         EXPECT_EQ(reports, 0) << "the document shown was laid out again";
-        EXPECT_EQ(requests.count, 0);
+        EXPECT_EQ(quiet.count(), 0);
     }
 }
 
