@@ -327,7 +327,11 @@ Filing RuleFiler::file(const PushedClip &clip, const std::optional<QString> &rul
         filing.aiState = QStringLiteral("failed");
         return filing;
     }
-    const qsizetype words = wordCountOf(text);
+    // Code and links are shelved by their kind and given no reading time: their words go
+    // uncounted.
+    const bool readable = clip.kind != QLatin1String("url") && clip.kind != QLatin1String("code");
+    const qsizetype words = readable ? wordCountOf(text) : 0;
+    const QString trimmedOpening = openingOf(text);
     const std::optional<QUrl> page = ClipAddress::pageOf(clip);
     const std::optional<QString> site = ClipAddress::siteOf(clip);
     filing.site = site;
@@ -338,15 +342,15 @@ Filing RuleFiler::file(const PushedClip &clip, const std::optional<QString> &rul
     } else if (filing.skillRepo) {
         filing.collection = QStringLiteral("skills");
     } else {
-        filing.collection = shelfOfContent(clip.kind, openingOf(text), words, site);
+        filing.collection = shelfOfContent(clip.kind, trimmedOpening, words, site);
     }
     const QString opening = openingOf(clip.text);
     filing.title = titleOf(clip, opening, page, site);
     filing.summary = summaryOf(clip, opening, site);
     filing.tags = tagsOf(clip, opening, *filing.collection, site);
     filing.tier = tierOf(clip);
-    if (clip.kind != QLatin1String("url") && clip.kind != QLatin1String("code"))
-        addReadingFields(filing, clip.kind, openingOf(text), words);
+    if (readable)
+        addReadingFields(filing, clip.kind, trimmedOpening, words);
     filing.aiState = QStringLiteral("done");
     return filing;
 }
