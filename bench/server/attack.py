@@ -89,6 +89,20 @@ def sign_in(port, frm, timeout=30):
     return token
 
 
+def signed_in_with(port, addresses, clips_of, timeout):
+    """Signs in each attacker address and pushes it the clips clips_of() makes: the tokens."""
+    tokens = []
+    for a in range(addresses):
+        frm = attacker_address(a)
+        token = sign_in(port, frm)
+        status, _, data = request(port, frm, "POST", "/api/sync/push", push_body(clips_of()),
+                                  token, timeout)
+        if status != 200:
+            raise RuntimeError("attacker push: %d %s" % (status, data[:200]))
+        tokens.append(token)
+    return tokens
+
+
 def reset(sock):
     try:
         sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
@@ -183,15 +197,8 @@ class Shape:
 
 class Pulls(Shape):
     def prepare(self):
-        self.tokens = []
-        for a in range(self.args.addresses):
-            frm = attacker_address(a)
-            token = sign_in(self.port, frm)
-            status, _, _ = request(self.port, frm, "POST", "/api/sync/push",
-                                   push_body([clip("u" * 60000)]), token, 60)
-            if status != 200:
-                raise RuntimeError("attacker push: %d" % status)
-            self.tokens.append(token)
+        self.tokens = signed_in_with(self.port, self.args.addresses,
+                                     lambda: [clip("u" * 60000)], 60)
 
     def attack(self, stop, stats):
         held = []
@@ -222,16 +229,8 @@ class Answers(Shape):
     """Two 8 MB pull pages an address, each read 4 KiB at a time, just above the pace."""
 
     def prepare(self):
-        self.tokens = []
-        for a in range(self.args.addresses):
-            frm = attacker_address(a)
-            token = sign_in(self.port, frm)
-            clips = [clip(("%d" % i) * 990000) for i in range(9)]
-            status, _, data = request(self.port, frm, "POST", "/api/sync/push",
-                                      push_body(clips), token, 120)
-            if status != 200:
-                raise RuntimeError("attacker push: %d %s" % (status, data[:200]))
-            self.tokens.append(token)
+        self.tokens = signed_in_with(self.port, self.args.addresses,
+                                     lambda: [clip(("%d" % i) * 990000) for i in range(9)], 120)
 
     def attack(self, stop, stats):
         line = "GET /api/sync/pull?since=0 HTTP/1.1\r\nHost: q\r\nAuthorization: Bearer %s\r\n\r\n"
@@ -509,16 +508,9 @@ class Bursts(Shape):
     """Two 4 MB clips an address; its connections ask for the 8 MB page and read nothing."""
 
     def prepare(self):
-        self.tokens = []
-        for a in range(self.args.addresses):
-            frm = attacker_address(a)
-            token = sign_in(self.port, frm)
-            clips = [clip(("%d" % i) * (4 * 1000 * 1000)) for i in range(2)]
-            status, _, data = request(self.port, frm, "POST", "/api/sync/push",
-                                      push_body(clips), token, 120)
-            if status != 200:
-                raise RuntimeError("attacker push: %d %s" % (status, data[:200]))
-            self.tokens.append(token)
+        self.tokens = signed_in_with(
+            self.port, self.args.addresses,
+            lambda: [clip(("%d" % i) * (4 * 1000 * 1000)) for i in range(2)], 120)
 
     def attack(self, stop, stats):
         line = "GET /api/sync/pull?since=0 HTTP/1.1\r\nHost: q\r\nAuthorization: Bearer %s\r\n\r\n"
@@ -576,8 +568,6 @@ class Held(Shape):
             try:
                 sent = sock.send(entry[1])
                 entry[1] = entry[1][sent:]
-            except (BlockingIOError, InterruptedError):
-                pass
             except OSError:
                 pass
 
@@ -640,12 +630,8 @@ class Pipelined(Held):
     receive_window = 4096
 
     def prepare(self):
-        super().prepare()
-        for a, token in enumerate(self.tokens):
-            status, _, _ = request(self.port, attacker_address(a), "POST", "/api/sync/push",
-                                   push_body([clip("u" * 60000)]), token, 60)
-            if status != 200:
-                raise RuntimeError("attacker push: %d" % status)
+        self.tokens = signed_in_with(self.port, self.args.addresses,
+                                     lambda: [clip("u" * 60000)], 60)
 
     def opening(self, token):
         pull = ("GET /api/sync/pull?since=0 HTTP/1.1\r\nHost: q\r\n"

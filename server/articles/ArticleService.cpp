@@ -69,7 +69,7 @@ void ArticleService::admit()
             start(*next);
         } else if (const std::optional<FetchSlots::Lookup> slow =
                        m_slots.slowest(now, readSoFar())) {
-            m_fetcher.cancel(*m_lookups.value(*slow).fetch);
+            m_fetcher.cancel(*m_lookups.constFind(*slow)->fetch);
         } else {
             break;
         }
@@ -80,10 +80,10 @@ void ArticleService::admit()
 
 void ArticleService::start(FetchSlots::Lookup id)
 {
-    const PageFetcher::Ticket fetch =
-        m_fetcher.fetch(m_lookups.value(id).page, [this, id](std::optional<FetchedPage> page) {
-            fetched(id, std::move(page));
-        });
+    // A copy: a fetch refused at once takes the lookup, its page too, before fetch returns.
+    const QUrl url = m_lookups.constFind(id)->page;
+    const PageFetcher::Ticket fetch = m_fetcher.fetch(
+        url, [this, id](std::optional<FetchedPage> page) { fetched(id, std::move(page)); });
     // The fetch may have ended already, its address refused before any connection.
     if (const auto lookup = m_lookups.find(id); lookup != m_lookups.end())
         lookup->fetch = fetch;

@@ -43,8 +43,6 @@ public:
 
     explicit FetchSlots(Limits limits);
 
-    const Limits &limits() const { return m_limits; }
-
     // A lookup gets in line, unless its account, address or /48 has all its shares already.
     bool join(Lookup lookup, const Asker &asker, Clock::time_point now);
     // The first lookup in line, when a slot is free: it holds the slot from now.

@@ -1,5 +1,6 @@
 #include "server/filing/RuleFiler.h"
 
+#include "clips/TextCut.h"
 #include "server/filing/MarkdownProse.h"
 #include "server/sync/ClipAddress.h"
 
@@ -62,14 +63,6 @@ bool looksLikePrompt(const QString &text)
         QStringLiteral(R"(^(you are|act as|pretend|your task|imagine you|i want you to)\b)"),
         QRegularExpression::CaseInsensitiveOption);
     return opening.match(text).hasMatch() || text.contains(QLatin1String("{{"));
-}
-
-QString openingOf(const QString &text)
-{
-    QString opening = text.left(readChars);
-    if (opening.size() < text.size() && opening.back().isHighSurrogate())
-        opening.chop(1);
-    return opening;
 }
 
 bool isWordStart(char32_t point)
@@ -327,7 +320,11 @@ Filing RuleFiler::file(const PushedClip &clip, const std::optional<QString> &rul
         filing.aiState = QStringLiteral("failed");
         return filing;
     }
-    const qsizetype words = wordCountOf(text);
+    // Code and links are shelved by their kind and given no reading time: their words go
+    // uncounted.
+    const bool readable = clip.kind != QLatin1String("url") && clip.kind != QLatin1String("code");
+    const qsizetype words = readable ? wordCountOf(text) : 0;
+    const QString trimmedOpening = TextCut::beginning(text, readChars);
     const std::optional<QUrl> page = ClipAddress::pageOf(clip);
     const std::optional<QString> site = ClipAddress::siteOf(clip);
     filing.site = site;
@@ -338,15 +335,15 @@ Filing RuleFiler::file(const PushedClip &clip, const std::optional<QString> &rul
     } else if (filing.skillRepo) {
         filing.collection = QStringLiteral("skills");
     } else {
-        filing.collection = shelfOfContent(clip.kind, openingOf(text), words, site);
+        filing.collection = shelfOfContent(clip.kind, trimmedOpening, words, site);
     }
-    const QString opening = openingOf(clip.text);
+    const QString opening = TextCut::beginning(clip.text, readChars);
     filing.title = titleOf(clip, opening, page, site);
     filing.summary = summaryOf(clip, opening, site);
     filing.tags = tagsOf(clip, opening, *filing.collection, site);
     filing.tier = tierOf(clip);
-    if (clip.kind != QLatin1String("url") && clip.kind != QLatin1String("code"))
-        addReadingFields(filing, clip.kind, openingOf(text), words);
+    if (readable)
+        addReadingFields(filing, clip.kind, trimmedOpening, words);
     filing.aiState = QStringLiteral("done");
     return filing;
 }

@@ -423,6 +423,12 @@ void HttpSession::noteTaken()
     m_takenSeen = std::max(m_takenSeen, taken);
 }
 
+void HttpSession::keepPaceWithTaken()
+{
+    noteTaken();
+    keepPace(m_takenSeen);
+}
+
 std::chrono::steady_clock::time_point HttpSession::paceDue(Expiry why) const
 {
     const auto nextMiB = m_paceStart + core().limits.bodyTimePerMiB;
@@ -431,12 +437,18 @@ std::chrono::steady_clock::time_point HttpSession::paceDue(Expiry why) const
     return nextMiB;
 }
 
+std::optional<int> HttpSession::kernelHolds(unsigned long request)
+{
+    int bytes = 0;
+    if (::ioctl(m_socket.native_handle(), request, &bytes) != 0)
+        return std::nullopt;
+    return bytes;
+}
+
 qint64 HttpSession::takenOf(qint64 written)
 {
-    int unsent = 0;
-    if (::ioctl(m_socket.native_handle(), SIOCOUTQ, &unsent) != 0)
-        return written;
-    return std::max<qint64>(0, written - unsent);
+    const std::optional<int> unsent = kernelHolds(SIOCOUTQ);
+    return unsent ? std::max<qint64>(0, written - *unsent) : written;
 }
 
 void HttpSession::nextRequest()
@@ -866,8 +878,7 @@ void HttpSession::wroteSome(beast::error_code error, std::size_t bytes)
     m_written += qint64(bytes);
     // A peer takes its answer at the pace a body must arrive at, or is let go; what the
     // kernel took at once but the peer did not is no progress.
-    noteTaken();
-    keepPace(m_takenSeen);
+    keepPaceWithTaken();
     if (m_written == m_head.size() + m_bodySize) {
         awaitSent(firstSentCheck);
         return;
@@ -879,9 +890,7 @@ void HttpSession::awaitSent(std::chrono::milliseconds again)
 {
     // A peer that takes none of its answer would otherwise have each pipelined request after
     // it read, served and queued in the kernel, and be judged on none of them.
-    int unsent = 0;
-    if (m_closeAfter || ::ioctl(m_socket.native_handle(), SIOCOUTQNSD, &unsent) != 0 ||
-        unsent == 0) {
+    if (m_closeAfter || kernelHolds(SIOCOUTQNSD).value_or(0) == 0) {
         written({});
         return;
     }
@@ -893,8 +902,7 @@ void HttpSession::awaitSent(std::chrono::milliseconds again)
             self->written(asio::error::timed_out);
             return;
         }
-        self->noteTaken();
-        self->keepPace(self->m_takenSeen);
+        self->keepPaceWithTaken();
         self->awaitSent(std::min<std::chrono::milliseconds>(again * 2, slowestSentCheck));
     });
 }

@@ -173,10 +173,15 @@ private:
     void startPace(Expiry why);
     void keepPace(qint64 bytesDone);
     std::chrono::steady_clock::time_point paceDue(Expiry why) const;
+    // The bytes the kernel holds of the socket's output by the ioctl request (SIOCOUTQ: not yet
+    // acknowledged, SIOCOUTQNSD: not yet sent), or none when it cannot tell.
+    std::optional<int> kernelHolds(unsigned long request);
     // What the peer has taken of what was written: the kernel's unsent bytes are not.
     qint64 takenOf(qint64 written);
     // Counts what the peer has taken of the answer since last looked at.
     void noteTaken();
+    // An answer's pace is kept by what the peer has taken of it.
+    void keepPaceWithTaken();
 
     void nextRequest();
     void readHead();

@@ -26,7 +26,7 @@ WorkerTurns::WorkerTurns(int workers)
 
 bool WorkerTurns::Address::idle() const
 {
-    return running == 0 && waiting[0].empty() && waiting[1].empty();
+    return running() == 0 && waiting[0].empty() && waiting[1].empty();
 }
 
 void WorkerTurns::take(const Turn &turn, std::function<void()> start)
@@ -54,7 +54,6 @@ void WorkerTurns::end(const Turn &turn, std::chrono::steady_clock::duration work
     double &expected = address.history.expected[laneIndex(turn.lane)];
     expected = expected == 0 ? cost : (expected + cost) / 2;
     address.history.finish += cost;
-    --address.running;
     --address.lanes[laneIndex(turn.lane)];
     if (turn.lane == Lane::Large && --address.largeBy[turn.account] == 0)
         address.largeBy.erase(turn.account);
@@ -107,7 +106,7 @@ std::optional<WorkerTurns::Choice> WorkerTurns::next()
             const Site &site = m_sites[waiting->turn.site];
             const double finish =
                 startTag(address->second, site) + address->second.history.expected[laneIndex(lane)];
-            const Rank rank{site.running, address->second.running, finish, waiting->arrival};
+            const Rank rank{site.running, address->second.running(), finish, waiting->arrival};
             if (!best || rank < bestRank) {
                 best = Choice{address, waiting, lane};
                 bestRank = rank;
@@ -142,7 +141,6 @@ void WorkerTurns::start(const Choice &choice)
     m_virtualTime = std::max(m_virtualTime, startTag(address, site));
     address.history.finish = std::max(address.history.finish, m_virtualTime);
     site.finish = std::max(site.finish, m_virtualTime);
-    ++address.running;
     ++site.running;
     ++address.lanes[laneIndex(choice.lane)];
     if (choice.lane == Lane::Large)

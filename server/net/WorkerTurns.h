@@ -60,11 +60,11 @@ private:
     struct Address
     {
         History history;
-        int running = 0;
-        int lanes[2] = {0, 0};
+        int lanes[2] = {0, 0};          // running, by lane
         std::map<QString, int> largeBy; // by account
         std::deque<Waiting> waiting[2];
 
+        int running() const { return lanes[0] + lanes[1]; }
         bool idle() const;
     };
     struct Site
