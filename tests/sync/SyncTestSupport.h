@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 
 // Lets the event loop run until the future is done, then gives its outcome (or throws).
@@ -58,14 +59,18 @@ public:
     {
         engine.reset();
         // A pass the old engine started and never finished would otherwise count as still
-        // running; what the old engine had queued went with it.
-        started = passes;
+        // running.
+        started = passes.load();
         engine = std::make_unique<SyncEngine>(api, *store, *clock,
                                               SettingsFile{settingsPath(), QSettings::IniFormat});
-        QObject::connect(engine.get(), &SyncEngine::passStarted, engine.get(),
-                         [this] { ++started; });
-        QObject::connect(engine.get(), &SyncEngine::passFinished, engine.get(),
-                         [this] { ++passes; });
+        // Counted on the engine's thread as it starts and ends them, so that a pass already
+        // under way when a change is made never counts as one begun after it.
+        QObject::connect(
+            engine.get(), &SyncEngine::passStarted, engine.get(), [this] { ++started; },
+            Qt::DirectConnection);
+        QObject::connect(
+            engine.get(), &SyncEngine::passFinished, engine.get(), [this] { ++passes; },
+            Qt::DirectConnection);
         engine->setMediaDirectory(imagesFolder());
     }
 
@@ -137,8 +142,8 @@ public:
     std::unique_ptr<LibraryStore> store;
     APIClient api;
     std::unique_ptr<SyncEngine> engine;
-    int started = 0;
-    int passes = 0;
+    std::atomic<int> started = 0;
+    std::atomic<int> passes = 0;
 };
 
 // The newest code the server mailed to the address.
