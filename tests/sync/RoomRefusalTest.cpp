@@ -81,19 +81,6 @@ protected:
                 u"100"_s};
     }
 
-    // The same data folder and port, with a bound of 100 MiB.
-    void raiseBound()
-    {
-        const quint16 port = server->port();
-        server->terminate();
-        ASSERT_EQ(server->exitCode(10000), 0);
-        previous = std::move(server);
-        server = std::make_unique<ServerProcess>(
-            bound(100) + QStringList{u"--data"_s, previous->dataFolder(), u"--listen"_s,
-                                     u"127.0.0.1:%1"_s.arg(port)});
-        ASSERT_TRUE(server->isRunning()) << server->errors().toStdString();
-    }
-
     // The change the server is to have no room for, made on A.
     Clip makeChange(Refused change)
     {
@@ -119,7 +106,7 @@ protected:
     std::optional<qint64> serverLength(const QUuid &id) const
     {
         // A server started again keeps the first one's data folder.
-        const QString folder = (previous ? previous : server)->dataFolder();
+        const QString folder = (stopped.empty() ? server : stopped.front())->dataFolder();
         const auto database = Database::openFile(QDir(folder).filePath(u"server.sqlite"_s));
         return database->read([&id](Connection &db) {
             return db.firstRow(u"SELECT length(COALESCE(note, text)) AS n FROM clip WHERE id = ?"_s,
@@ -146,7 +133,7 @@ protected:
             Qt::DirectConnection);
     }
 
-    std::unique_ptr<ServerProcess> previous;
+    std::vector<std::unique_ptr<ServerProcess>> stopped;
     std::unique_ptr<ServerProcess> server;
     std::unique_ptr<Device> a;
     std::unique_ptr<Device> b;
@@ -195,7 +182,7 @@ TEST_P(RoomRefusal, AChangeRefusedForRoomWaitsAndGoesOnceThereIsRoom)
         b->syncNow();
         break;
     case Room::RaisedBound:
-        raiseBound();
+        restartServer(server, stopped, bound(100));
         a->clock->advance(SyncWorker::roomRetry);
         break;
     case Room::None:

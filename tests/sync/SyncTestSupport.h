@@ -6,6 +6,7 @@
 #include "clips/ContentHash.h"
 #include "common/Eventually.h"
 #include "common/QtPrinters.h"
+#include "common/TestBuild.h"
 #include "fakes/ClockRunner.h"
 #include "fakes/ManualClock.h"
 #include "server/ServerProcess.h"
@@ -23,6 +24,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <vector>
 
 // Lets the event loop run until the future is done, then gives its outcome (or throws).
 template<typename T> T settled(QFuture<T> future)
@@ -168,4 +170,21 @@ inline void signInByEmail(Device &device, const ServerProcess &server, const QSt
     settled(device.engine->ensureSessionPublic());
     settled(device.api.sendCode(address));
     settled(device.engine->signIn(address, mailedCode(server, address)));
+}
+
+// Stops the server and starts another with the switches given, on the same port and the data
+// of the first server stopped (of this one, when it is the first). Each stopped server is kept
+// in `stopped`, as the first one's folder holds the data.
+inline void restartServer(std::unique_ptr<ServerProcess> &server,
+                          std::vector<std::unique_ptr<ServerProcess>> &stopped,
+                          const QStringList &switches)
+{
+    const QString data = (stopped.empty() ? server : stopped.front())->dataFolder();
+    const QString listen = QStringLiteral("127.0.0.1:%1").arg(server->port());
+    server->terminate();
+    ASSERT_EQ(server->exitCode(TestBuild::scaledMs(10000)), 0);
+    stopped.push_back(std::move(server));
+    server = std::make_unique<ServerProcess>(
+        QStringList{QStringLiteral("--listen"), listen, QStringLiteral("--data"), data} + switches);
+    ASSERT_TRUE(server->isRunning()) << server->errors().toStdString();
 }
