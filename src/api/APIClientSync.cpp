@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int mediaTimeoutMs = 60'000;
-
 QString mediaPath(const QUuid &id)
 {
     return QStringLiteral("api/media/") + id.toString(QUuid::WithoutBraces).toLower();
@@ -72,7 +70,7 @@ OutgoingRequest APIClient::pictureRequest(const QString &path, const QByteArray 
                                           const QString &token) const
 {
     OutgoingRequest request = bearerRequest(path, method, body, token);
-    request.request.setTransferTimeout(mediaTimeoutMs);
+    request.request.setTransferTimeout(int(m_limits.pictureSilence.count()));
     request.deadline = m_limits.pictureDeadline;
     request.answerCap = m_limits.pictureCap;
     return request;

@@ -64,11 +64,6 @@ void PasteboardWatcher::stop()
     emit finished();
 }
 
-void PasteboardWatcher::poll()
-{
-    take(m_clipboard.changeCount());
-}
-
 // Nothing of a copy made while an ignored application is in front is read.
 void PasteboardWatcher::take(qint64 change)
 {

@@ -50,10 +50,6 @@ public:
 
     ClipboardAccess accessBehavior() const { return m_clipboard.accessBehavior(); }
 
-    // One polling step: takes the clipboard's latest change if it is new. A change is consumed
-    // whether or not it yields an event.
-    void poll();
-
     static void write(Clipboard &clipboard, const QString &text,
                       const std::optional<RichText> &rich, bool secret = false);
     // Does nothing at all, and gives false, when the file cannot be read as an image.

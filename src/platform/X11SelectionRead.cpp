@@ -149,7 +149,6 @@ void X11SelectionRead::takeSlice(Request &request)
         return;
     }
     request.type = reply->type;
-    request.itemBits = reply->format;
     if (!request.incremental && !collecting) {
         // Nobody waits for its deletion.
         request.done = true;

@@ -99,7 +99,6 @@ private:
         // What the owner wrote before it went is still taken.
         bool ownerGone = false;
         xcb_atom_t type = XCB_ATOM_NONE;
-        uint8_t itemBits = 0; // the property's format
         std::optional<QByteArray> data;
     };
 

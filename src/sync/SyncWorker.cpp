@@ -26,6 +26,12 @@ KeyringWait keyringWaitOf(const std::optional<SyncError> &error)
     return KeyringWait::None;
 }
 
+// The server refused the token the call carried.
+bool tokenRefused(const SyncError &error)
+{
+    return error.kind() == SyncError::Case::Http && error.status() == 401;
+}
+
 // The call went out and no answer came back: its deadline or its silence time-out passed,
 // or the connection closed first. The server may have done what it asked all the same.
 bool wentUnanswered(const std::exception_ptr &failure)
@@ -231,7 +237,7 @@ Task<void> SyncWorker::syncOnce()
         co_return;
     setAccount(account);
     applyOwnerRule(*m_account);
-    co_await pushChanges();
+    co_await pushFrom(Outbox::Changes);
     co_await pullChanges();
     if (epoch != m_accountEpoch)
         co_return;
@@ -287,11 +293,6 @@ void SyncWorker::applyOwnerRule(const AccountInfo &account)
 bool SyncWorker::includeImages() const
 {
     return m_mediaDirectory && m_account;
-}
-
-Task<void> SyncWorker::pushChanges()
-{
-    co_await pushFrom(Outbox::Changes);
 }
 
 // Changes refused for want of room are offered again once there may be room: after a
@@ -434,13 +435,10 @@ Task<void> SyncWorker::takeNewAccount()
 bool SyncWorker::sessionRefused(const SyncError &error, const std::optional<QString> &sent,
                                 quint64 epoch)
 {
-    if (error.kind() != SyncError::Case::Http || error.status() != 401 || epoch != m_accountEpoch ||
-        !sent || m_api.tokens().read() != sent)
+    if (!tokenRefused(error) || epoch != m_accountEpoch || !sent || m_api.tokens().read() != sent)
         return false;
     // Unknown counts as signed in: holding is the side that sends nothing anywhere.
-    const std::optional<std::optional<QString>> mark =
-        logged("sync.signedIn", [this] { return m_store.meta(signedInKey); });
-    const bool anonymous = mark && *mark == QStringLiteral("0");
+    const bool anonymous = !markedSignedIn().value_or(true);
     m_api.signOut();
     if (anonymous) {
         qCInfo(Log::sync, "the server refused the anonymous session: starting a new one");
@@ -487,9 +485,20 @@ bool SyncWorker::knownSignedIn()
 {
     if (m_account)
         return !m_account->anonymous;
+    return markedSignedIn().value_or(false);
+}
+
+// Whether the library was last synced with a signed-in account, as it recorded; nothing when
+// the mark is unreadable, cleared or unlike either.
+std::optional<bool> SyncWorker::markedSignedIn()
+{
     const std::optional<std::optional<QString>> mark =
         logged("sync.signedIn", [this] { return m_store.meta(signedInKey); });
-    return mark && *mark == QStringLiteral("1");
+    if (mark && *mark == QStringLiteral("1"))
+        return true;
+    if (mark && *mark == QStringLiteral("0"))
+        return false;
+    return std::nullopt;
 }
 
 // A sign-in, then the new account at once. The server answers a sign-in from an anonymous
@@ -531,7 +540,7 @@ Task<void> SyncWorker::followSignIn(QString sent, std::exception_ptr unanswered)
         try {
             account = co_await m_api.account();
         } catch (const SyncError &error) {
-            refused = error.kind() == SyncError::Case::Http && error.status() == 401;
+            refused = tokenRefused(error);
         } catch (...) {
             // Out of reach for now: asked again after the pause.
         }
@@ -583,8 +592,8 @@ Task<void> SyncWorker::signInUnderSession(std::function<QFuture<void>()> exchang
 // sent. Either way the session that follows should carry it.
 bool SyncWorker::overtaken(const SyncError &error, quint64 epoch) const
 {
-    const bool refused = error.kind() == SyncError::Case::Http && error.status() == 401;
-    return epoch != m_accountEpoch && (refused || error.kind() == SyncError::Case::NoToken);
+    return epoch != m_accountEpoch &&
+           (tokenRefused(error) || error.kind() == SyncError::Case::NoToken);
 }
 
 // A sign-in call that carries the session token. When the server refuses the token, the

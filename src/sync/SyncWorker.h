@@ -79,7 +79,6 @@ private:
 
     Task<void> loop(std::shared_ptr<bool> running);
     Task<void> tick(std::shared_ptr<bool> running, std::chrono::milliseconds interval);
-    Task<void> pushChanges();
     Task<void> pushWaiting();
     Task<void> pushFrom(Outbox outbox);
     QList<Clip> readOutbox(Outbox outbox, int limit, const std::optional<Clip> &after);
@@ -101,6 +100,7 @@ private:
     void publishHold();
     void recordSignedIn(const AccountInfo &account);
     bool knownSignedIn();
+    std::optional<bool> markedSignedIn();
     Task<void> signInUnderSession(std::function<QFuture<void>()> exchange);
     bool overtaken(const SyncError &error, quint64 epoch) const;
     Task<void> signInExchange(std::function<QFuture<void>()> exchange);

@@ -200,7 +200,7 @@ TEST_F(PasteboardWatcherTest, IgnoredApplicationsCopyIsNotReadAtAll)
 
     // The list is asked afresh at every copy, and the ignored change stays consumed.
     watcher->setShouldIgnore([](const std::optional<QString> &) { return false; });
-    watcher->poll();
+    clipboard.announce();
     EXPECT_TRUE(events.isEmpty());
     clipboard.copy(contentOf({{ClipboardFormats::plainText, "seen"}}));
     ASSERT_EQ(events.size(), 1);
@@ -212,17 +212,17 @@ TEST_F(PasteboardWatcherTest, ContentPresentAtCreationIsNeverCaptured)
     clipboard.copyQuietly(contentOf({{ClipboardFormats::plainText, "before"}}));
     const auto watcher = makeWatcher();
     watcher->start();
-    watcher->poll();
+    clipboard.announce();
     EXPECT_TRUE(events.isEmpty());
 }
 
-TEST_F(PasteboardWatcherTest, TwoPollsWithoutAChangeYieldOneEvent)
+TEST_F(PasteboardWatcherTest, AChangeAnnouncedTwiceYieldsOneEvent)
 {
     const auto watcher = makeWatcher();
     watcher->start();
     clipboard.copyQuietly(contentOf({{ClipboardFormats::plainText, "one"}}));
-    watcher->poll();
-    watcher->poll();
+    clipboard.announce();
+    clipboard.announce();
     EXPECT_EQ(events.size(), 1);
 }
 
@@ -236,7 +236,7 @@ TEST_F(PasteboardWatcherTest, ChangeMadeWhileAccessIsDeniedIsSkippedForGood)
     EXPECT_TRUE(clipboard.reads().isEmpty());
 
     clipboard.setAccessBehavior(ClipboardAccess::Default);
-    watcher->poll();
+    clipboard.announce();
     EXPECT_TRUE(events.isEmpty());
     clipboard.copy(contentOf({{ClipboardFormats::plainText, "allowed"}}));
     EXPECT_EQ(events.size(), 1);
@@ -299,12 +299,14 @@ TEST_F(PasteboardWatcherTest, EventsFlowOnlyWhileStarted)
     QObject::connect(watcher.get(), &PasteboardWatcher::finished, [&finished] { ++finished; });
 
     clipboard.copy(contentOf({{ClipboardFormats::plainText, "before start"}}));
-    watcher->poll();
     watcher->start();
+    // A read still under way as the watcher stops ends in no event either.
+    clipboard.holdReads();
+    clipboard.copy(contentOf({{ClipboardFormats::plainText, "read while stopping"}}));
     watcher->stop();
     watcher->stop();
+    clipboard.answerHeld(clipboard.changeCount());
     clipboard.copy(contentOf({{ClipboardFormats::plainText, "after stop"}}));
-    watcher->poll();
 
     EXPECT_TRUE(events.isEmpty());
     EXPECT_EQ(finished, 1);

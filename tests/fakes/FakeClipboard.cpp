@@ -3,7 +3,7 @@
 void FakeClipboard::copy(const ClipboardContent &content)
 {
     copyQuietly(content);
-    emit changed(m_changeCount);
+    announce();
 }
 
 void FakeClipboard::copyQuietly(const ClipboardContent &content)

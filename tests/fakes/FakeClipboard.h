@@ -12,8 +12,10 @@ public:
 
     // Another application copies: the content is replaced and the change announced.
     void copy(const ClipboardContent &content);
-    // The same, but the change is not announced: a watcher sees it only when it reads.
+    // The same, but the change is not announced: a watcher sees it only once announce() is.
     void copyQuietly(const ClipboardContent &content);
+    // Announces the latest change, once more or for the first time.
+    void announce() { emit changed(m_changeCount); }
     // Reads are answered only by answerHeld() from now on, as a slow owner's are.
     void holdReads() { m_holding = true; }
     // Answers a held read with what the clipboard offered when it was asked.

@@ -4,7 +4,6 @@
 #include <QMutex>
 
 #include <algorithm>
-#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -58,32 +57,6 @@ private:
     QList<QDateTime> m_times;
 };
 
-// Passes counted as the engine's thread starts and ends them, so that a pass already under way
-// when a change is made never counts as one begun after it.
-struct PassCount
-{
-    std::atomic<int> started = 0;
-    std::atomic<int> finished = 0;
-
-    void follow(SyncEngine &engine)
-    {
-        QObject::connect(
-            &engine, &SyncEngine::passStarted, &engine, [this] { ++started; },
-            Qt::DirectConnection);
-        QObject::connect(
-            &engine, &SyncEngine::passFinished, &engine, [this] { ++finished; },
-            Qt::DirectConnection);
-    }
-
-    // Asks for a pass and waits until one begun since has ended.
-    void syncNow(SyncEngine &engine)
-    {
-        const int before = started;
-        engine.nudge();
-        EXPECT_TRUE(eventually([&] { return started > before && finished >= started; }));
-    }
-};
-
 // One account, bounded at one MiB, on two devices, A and B. A holds a filler clip the server
 // keeps, then a change the server has no room for: a new clip or a filed clip's note grown past
 // the bound (or a clip too large for any room). Room is then made, or not, and A syncs.
@@ -98,8 +71,6 @@ protected:
         b = std::make_unique<Device>(server->baseUrl());
         signInByEmail(*a, *server, roomAccount);
         signInByEmail(*b, *server, roomAccount);
-        aPasses.follow(*a->engine);
-        bPasses.follow(*b->engine);
         a->start();
         b->start();
     }
@@ -108,19 +79,6 @@ protected:
     {
         return {u"--account-storage-mb"_s, QString::number(mebibytes), u"--first-day-storage-mb"_s,
                 u"100"_s};
-    }
-
-    // The same data folder and port, with a bound of 100 MiB.
-    void raiseBound()
-    {
-        const quint16 port = server->port();
-        server->terminate();
-        ASSERT_EQ(server->exitCode(10000), 0);
-        previous = std::move(server);
-        server = std::make_unique<ServerProcess>(
-            bound(100) + QStringList{u"--data"_s, previous->dataFolder(), u"--listen"_s,
-                                     u"127.0.0.1:%1"_s.arg(port)});
-        ASSERT_TRUE(server->isRunning()) << server->errors().toStdString();
     }
 
     // The change the server is to have no room for, made on A.
@@ -136,7 +94,7 @@ protected:
         }
         const Clip filed = a->addText(u"a note to grow"_s);
         EXPECT_TRUE(eventually([&] {
-            aPasses.syncNow(*a->engine);
+            a->syncNow();
             return a->store->clip(filed.id)->aiState == AIState::Done;
         })) << "filed by the server";
         a->store->update(filed.id, [](Clip &clip) { clip.note = grownNote; });
@@ -148,7 +106,7 @@ protected:
     std::optional<qint64> serverLength(const QUuid &id) const
     {
         // A server started again keeps the first one's data folder.
-        const QString folder = (previous ? previous : server)->dataFolder();
+        const QString folder = (stopped.empty() ? server : stopped.front())->dataFolder();
         const auto database = Database::openFile(QDir(folder).filePath(u"server.sqlite"_s));
         return database->read([&id](Connection &db) {
             return db.firstRow(u"SELECT length(COALESCE(note, text)) AS n FROM clip WHERE id = ?"_s,
@@ -175,12 +133,10 @@ protected:
             Qt::DirectConnection);
     }
 
-    std::unique_ptr<ServerProcess> previous;
+    std::vector<std::unique_ptr<ServerProcess>> stopped;
     std::unique_ptr<ServerProcess> server;
     std::unique_ptr<Device> a;
     std::unique_ptr<Device> b;
-    PassCount aPasses;
-    PassCount bPasses;
     RoomSends sends;
 };
 
@@ -191,14 +147,14 @@ TEST_P(RoomRefusal, AChangeRefusedForRoomWaitsAndGoesOnceThereIsRoom)
     const RoomCase test = GetParam();
     const bool waitsForRoom = test.change != Refused::TooLargeClip;
     const Clip filler = a->addText(fillerText);
-    aPasses.syncNow(*a->engine);
+    a->syncNow();
     ASSERT_EQ(serverLength(filler.id), fillerText.size());
     const Clip change = makeChange(test.change);
     const std::optional<qint64> before = serverLength(change.id);
     const qint64 length = change.note ? change.note->size() : change.text.size();
     recordSends(change.id);
 
-    aPasses.syncNow(*a->engine);
+    a->syncNow();
     ASSERT_EQ(sends.times().size(), 1);
     EXPECT_EQ(serverLength(change.id), before) << "refused";
     const Clip refused = *a->store->clip(change.id);
@@ -208,7 +164,7 @@ TEST_P(RoomRefusal, AChangeRefusedForRoomWaitsAndGoesOnceThereIsRoom)
 
     // A pull bringing the server's older copy leaves the change as it is.
     a->store->setMeta(u"sync.cursor"_s, u"0"_s);
-    aPasses.syncNow(*a->engine);
+    a->syncNow();
     const Clip pulled = *a->store->clip(change.id);
     EXPECT_EQ(pulled.note, change.note);
     EXPECT_EQ(pulled.text.size(), change.text.size());
@@ -220,20 +176,20 @@ TEST_P(RoomRefusal, AChangeRefusedForRoomWaitsAndGoesOnceThereIsRoom)
         a->store->deleteClip(filler.id);
         break;
     case Room::DeletedElsewhere:
-        bPasses.syncNow(*b->engine);
+        b->syncNow();
         ASSERT_TRUE(b->store->clip(filler.id));
         b->store->deleteClip(filler.id);
-        bPasses.syncNow(*b->engine);
+        b->syncNow();
         break;
     case Room::RaisedBound:
-        raiseBound();
+        restartServer(server, stopped, bound(100));
         a->clock->advance(SyncWorker::roomRetry);
         break;
     case Room::None:
         a->clock->advance(SyncWorker::roomRetry);
         break;
     }
-    aPasses.syncNow(*a->engine);
+    a->syncNow();
     const bool roomMade = test.room != Room::None;
     EXPECT_EQ(sends.times().size(), sentBefore + (waitsForRoom ? 1 : 0))
         << "offered on the first pass that may find room";
@@ -243,8 +199,8 @@ TEST_P(RoomRefusal, AChangeRefusedForRoomWaitsAndGoesOnceThereIsRoom)
     if (roomMade && waitsForRoom)
         EXPECT_TRUE(a->store->outbox(1000, true).isEmpty()) << "taken, nothing left to send";
 
-    aPasses.syncNow(*a->engine);
-    aPasses.syncNow(*a->engine);
+    a->syncNow();
+    a->syncNow();
     const QList<QDateTime> times = sends.times();
     // The offer that followed a deletion may come sooner; every other is an hour apart.
     const qsizetype spaced = test.room == Room::DeletedHere || test.room == Room::DeletedElsewhere

@@ -394,17 +394,7 @@ TEST_F(SyncEngineTest, ANewClipWaitsWhileTheServerIsShortOfDiskAndChangesStillAr
     ASSERT_TRUE(find(*b, shared.id));
     // The first server's folder holds the data, and stays until the test ends.
     std::vector<std::unique_ptr<ServerProcess>> stopped;
-    const QString data = server->dataFolder();
-    const QString listen = u"127.0.0.1:%1"_s.arg(server->port());
-    const auto restart = [&](const QString &reserveMiB) {
-        server->terminate();
-        ASSERT_EQ(server->exitCode(TestBuild::scaledMs(10000)), 0);
-        stopped.push_back(std::move(server));
-        server = std::make_unique<ServerProcess>(QStringList{
-            u"--listen"_s, listen, u"--data"_s, data, u"--disk-reserve-mb"_s, reserveMiB});
-        ASSERT_TRUE(server->isRunning()) << server->errors().toStdString();
-    };
-    restart(u"100000000"_s);
+    restartServer(server, stopped, {u"--disk-reserve-mb"_s, u"100000000"_s});
     // Every pass of b from now on pushes the new clip before it pulls.
     const Clip waiting = b->addText(u"waits for room on the server"_s);
 
@@ -415,7 +405,7 @@ TEST_F(SyncEngineTest, ANewClipWaitsWhileTheServerIsShortOfDiskAndChangesStillAr
     EXPECT_TRUE(find(*b, shared.id)->pinned);
     EXPECT_EQ(b->engine->lastError(), std::nullopt);
     EXPECT_EQ(b->store->outbox(200, true).size(), 1);
-    restart(u"0"_s);
+    restartServer(server, stopped, {u"--disk-reserve-mb"_s, u"0"_s});
     b->syncNow();
     a->syncNow();
     EXPECT_TRUE(b->store->outbox(200, true).isEmpty());

@@ -6,6 +6,7 @@
 #include "clips/ContentHash.h"
 #include "common/Eventually.h"
 #include "common/QtPrinters.h"
+#include "common/TestBuild.h"
 #include "fakes/ClockRunner.h"
 #include "fakes/ManualClock.h"
 #include "server/ServerProcess.h"
@@ -21,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <vector>
 
 // Lets the event loop run until the future is done, then gives its outcome (or throws).
 template<typename T> T settled(QFuture<T> future)
@@ -58,14 +61,18 @@ public:
     {
         engine.reset();
         // A pass the old engine started and never finished would otherwise count as still
-        // running; what the old engine had queued went with it.
-        started = passes;
+        // running.
+        started = passes.load();
         engine = std::make_unique<SyncEngine>(api, *store, *clock,
                                               SettingsFile{settingsPath(), QSettings::IniFormat});
-        QObject::connect(engine.get(), &SyncEngine::passStarted, engine.get(),
-                         [this] { ++started; });
-        QObject::connect(engine.get(), &SyncEngine::passFinished, engine.get(),
-                         [this] { ++passes; });
+        // Counted on the engine's thread as it starts and ends them, so that a pass already
+        // under way when a change is made never counts as one begun after it.
+        QObject::connect(
+            engine.get(), &SyncEngine::passStarted, engine.get(), [this] { ++started; },
+            Qt::DirectConnection);
+        QObject::connect(
+            engine.get(), &SyncEngine::passFinished, engine.get(), [this] { ++passes; },
+            Qt::DirectConnection);
         engine->setMediaDirectory(imagesFolder());
     }
 
@@ -137,8 +144,8 @@ public:
     std::unique_ptr<LibraryStore> store;
     APIClient api;
     std::unique_ptr<SyncEngine> engine;
-    int started = 0;
-    int passes = 0;
+    std::atomic<int> started = 0;
+    std::atomic<int> passes = 0;
 };
 
 // The newest code the server mailed to the address.
@@ -163,4 +170,21 @@ inline void signInByEmail(Device &device, const ServerProcess &server, const QSt
     settled(device.engine->ensureSessionPublic());
     settled(device.api.sendCode(address));
     settled(device.engine->signIn(address, mailedCode(server, address)));
+}
+
+// Stops the server and starts another with the switches given, on the same port and the data
+// of the first server stopped (of this one, when it is the first). Each stopped server is kept
+// in `stopped`, as the first one's folder holds the data.
+inline void restartServer(std::unique_ptr<ServerProcess> &server,
+                          std::vector<std::unique_ptr<ServerProcess>> &stopped,
+                          const QStringList &switches)
+{
+    const QString data = (stopped.empty() ? server : stopped.front())->dataFolder();
+    const QString listen = QStringLiteral("127.0.0.1:%1").arg(server->port());
+    server->terminate();
+    ASSERT_EQ(server->exitCode(TestBuild::scaledMs(10000)), 0);
+    stopped.push_back(std::move(server));
+    server = std::make_unique<ServerProcess>(
+        QStringList{QStringLiteral("--listen"), listen, QStringLiteral("--data"), data} + switches);
+    ASSERT_TRUE(server->isRunning()) << server->errors().toStdString();
 }
